@@ -1,0 +1,52 @@
+# What every script needs: where things are, how to report, how to get Debian packages.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cache=${OSTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel}
+jobs=${OSTREL_JOBS:-$(nproc)}
+mkdir -p "$cache"
+
+say() { printf '==> %s\n' "$*" >&2; }
+fail() { printf 'error: %s\n' "$*" >&2; exit 1; }
+as_root() { if ((EUID == 0)); then "$@"; else sudo "$@"; fi; }
+
+# install_packages LIST...: installs what scripts/packages/LIST.txt names and the machine lacks.
+install_packages() {
+    local list wanted=() missing
+    for list; do
+        mapfile -t -O "${#wanted[@]}" wanted < <(sed 's/ *#.*//; /^$/d' "$root/scripts/packages/$list.txt")
+    done
+    mapfile -t missing < <(comm -23 <(printf '%s\n' "${wanted[@]}" | sort -u) \
+        <(dpkg-query -W -f '${db:Status-Status} ${Package}\n' | sed -n 's/^installed //p' | sort -u))
+    ((${#missing[@]})) || return 0
+    say "Installing ${missing[*]}"
+    local apt=(as_root env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600)
+    "${apt[@]}" update || say "Some package lists could not be refreshed; going on with the others"
+    "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# cached NAME COMMAND...: runs COMMAND with the empty folder $cache/NAME as its last argument, unless an
+# earlier run got to the end. An interrupted run starts over, and two at once take turns.
+cached() {
+    local folder=$cache/$1
+    shift
+    [[ -e $folder.done ]] && return
+    mkdir -p "$(dirname "$folder")"
+    (
+        flock 9
+        [[ -e $folder.done ]] && exit
+        rm -rf "$folder" 2>/dev/null || as_root rm -rf "$folder"
+        mkdir "$folder"
+        "$@" "$folder" 9>&-
+        touch "$folder.done"
+    ) 9>"$folder.lock"
+}
+
+# build PRESET [TARGET...]
+build() {
+    local preset=$1
+    shift
+    say "Building ($preset)"
+    [[ -e $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" --log-level=WARNING >&2
+    cmake --build "$root/build/$preset" -j "$jobs" ${1:+--target "$@"} >&2
+}
