@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QUrl>
+
+#include "base/task.h"
+#include "matrix/event.h"
+#include "matrix/rooms/power_levels.h"
+#include "matrix/rooms/receipts.h"
+#include "matrix/rooms/room_summary.h"
+
+Q_MOC_INCLUDE("matrix/sync/sync_update.h")
+
+namespace ostrel::matrix {
+
+class Client;
+class Outbox;
+class RoomActions;
+class RoomMembers;
+class Timeline;
+struct RoomUpdate;
+
+/// One room as the sync has described it. Reading never fails and never waits. A room is deleted when it is
+/// forgotten and at logout, so keep its id or a `QPointer` rather than a reference.
+///
+/// At start only what a list of rooms needs is in memory: the state behind the accessors below, the types of
+/// `ClientConfig::importantStateTypes`, the own receipts, and the members who give the room its name or wrote
+/// its last event. What syncs bring is added, and `load` brings the rest.
+class Room : public QObject {
+    Q_OBJECT
+
+public:
+    Room(Client& client, RoomId id);
+    ~Room() override;
+
+    Client& client() const { return _client; }
+    const RoomId& id() const { return _id; }
+
+    /// Loads all stored state and receipts, once. Opening a timeline does it too.
+    Task<> load();
+    bool isLoaded() const { return _loaded; }
+
+    /// A live timeline that starts with the newest stored events. See "matrix/timeline/timeline.h".
+    Task<std::unique_ptr<Timeline>> openTimeline();
+    Outbox& outbox();              ///< Sending: matrix/timeline/outbox.h
+    RoomActions& actions();        ///< Everything else that changes the room: matrix/rooms/room_actions.h
+    RoomMembers& members() const;  ///< matrix/rooms/room_members.h
+
+    const RoomSummary& summary() const { return _summary; }
+    Membership membership() const { return _summary.membership; }
+    int notificationCount() const { return _summary.notificationCount; }
+    int highlightCount() const { return _summary.highlightCount; }
+    bool isEncrypted() const { return _summary.encryption.view().isObject(); }
+    /// The newest message, poll or call event, edits applied and local echoes included. In a room without
+    /// any, the newest state event; for an invitation, that. Null when nothing is known.
+    EventPtr lastEvent() const;
+
+    /// Null when the room has no such state, or it is not in memory.
+    EventPtr state(const QString& type, const QString& stateKey = {}) const;
+    /// The content of `state`; absent without one. Valid until the room next changes.
+    JsonView stateContent(const QString& type, const QString& stateKey = {}) const;
+    /// All state of one type, ordered by state key.
+    QList<EventPtr> states(const QString& type) const;
+
+    /// The name, else the alias, else the names of the members, in English; empty only when nothing is known.
+    QString displayName() const;
+    QString name() const;
+    QString topic() const;
+    QString canonicalAlias() const;
+    /// The room's picture; for a direct chat without one, the partner's.
+    QUrl avatarUrl() const;
+    QList<EventId> pinnedEvents() const;
+    /// "type" of the creation event; empty for an ordinary room.
+    QString roomType() const;
+    bool isSpace() const;
+    /// The rooms of this space, in the order that the space gives them.
+    QList<RoomId> spaceChildren() const;
+    QList<RoomId> spaceParents() const;
+    /// From "m.direct", or from an invitation that is marked as direct.
+    std::optional<UserId> directPartner() const;
+    bool isDirect() const { return directPartner().has_value(); }
+
+    PowerLevels powerLevels() const;
+    /// What the own user may do here.
+    Permissions permissions() const;
+
+    /// The content of this room's account data of `type`, if any. Valid until the room next changes.
+    JsonView accountData(const QString& type) const;
+    bool hasTag(const QString& tag) const;
+    bool isMarkedUnread() const;
+    /// Empty when there is no marker.
+    EventId fullyReadEventId() const;
+
+    const Receipts& receipts() const { return _receipts; }
+    /// May include the own user.
+    const QList<UserId>& typingUsers() const { return _typingUsers; }
+
+    /// Takes in a change that has been stored.
+    void apply(const RoomUpdate& update);
+
+signals:
+    /// Anything above has changed; once per sync that touches the room, after the signals below.
+    void changed();
+    void stateChanged(const ostrel::matrix::EventPtr& event);
+    void receiptsChanged();
+    void typingChanged();
+    /// What has changed, in full; this is how timelines stay live.
+    void applied(const ostrel::matrix::RoomUpdate& update);
+
+private:
+    void applyState(const RoomUpdate& update);
+    QString nameFromMembers() const;
+
+    Client& _client;
+    RoomId _id;
+    RoomSummary _summary;
+    QHash<QString, QMap<QString, EventPtr>> _state;
+    QHash<QString, Json> _accountData;
+    Receipts _receipts;
+    QList<UserId> _typingUsers;
+    bool _loaded = false;
+
+    std::unique_ptr<RoomMembers> _members;
+    std::unique_ptr<RoomActions> _actions;
+    std::unique_ptr<Outbox> _outbox;
+};
+
+}  // namespace ostrel::matrix

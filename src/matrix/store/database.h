@@ -1,0 +1,145 @@
+#pragma once
+
+#include <concepts>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <QByteArray>
+#include <QString>
+
+#include "base/json.h"
+#include "matrix/ids.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ostrel::matrix {
+
+/// The rows of one running query. Columns count from 0.
+class Rows {
+public:
+    Rows(Rows&& other) noexcept;
+    Rows& operator=(Rows&&) = delete;
+    ~Rows();
+
+    /// Moves to the next row, the first one at first; false at the end.
+    bool next();
+
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    QString text(int column) const;
+    QByteArray bytes(int column) const;
+    /// Null when the column holds no JSON.
+    Json json(int column) const;
+
+private:
+    friend class Database;
+
+    Rows(sqlite3_stmt* statement, bool* busy) : _statement(statement), _busy(busy) {}
+
+    void bind(int index, std::nullopt_t);
+    void bind(int index, qint64 value);
+    void bind(int index, std::string_view text);
+    void bind(int index, const char* text) { bind(index, std::string_view(text)); }
+    void bind(int index, const std::string& text) { bind(index, std::string_view(text)); }
+    void bind(int index, QLatin1StringView text) { bind(index, QString(text)); }
+    void bind(int index, const QString& text);
+    void bind(int index, const QByteArray& blob);
+    void bind(int index, JsonView json);
+    void bind(int index, const Json& json) { bind(index, json.view()); }
+    template <char Sigil>
+    void bind(int index, const Id<Sigil>& id) {
+        bind(index, id.toString());
+    }
+    template <typename T>
+    void bind(int index, const std::optional<T>& value) {
+        value ? bind(index, *value) : bind(index, std::nullopt);
+    }
+
+    sqlite3_stmt* _statement;
+    /// The cache's mark that the statement is in use; null for a statement that these rows own.
+    bool* _busy;
+};
+
+/// One SQLite connection, for one thread. SQL is always a literal and values are always bound: integers,
+/// texts
+/// (`QString`, `std::string_view`, ids), blobs (`QByteArray`), `Json`, and optionals of those. Statements
+/// are prepared once. Every failure is a `StoreError`.
+///
+///     for (auto rows = database.query("SELECT name FROM pets WHERE owner = ?", owner); rows.next();)
+///         names << rows.text(0);
+class Database {
+public:
+    /// SQL known at compile time.
+    struct Sql {
+        consteval Sql(const char* text) : text(text) {}
+        const char* text;
+    };
+
+    static std::unique_ptr<Database> open(const QString& path);
+    ~Database();
+
+    template <typename... Values>
+    [[nodiscard]] Rows query(Sql sql, const Values&... values) {
+        Rows rows = prepare(sql);
+        [[maybe_unused]] int index = 0;
+        (rows.bind(++index, values), ...);
+        return rows;
+    }
+
+    /// Runs a statement that yields no rows, and returns how many it changed.
+    template <typename... Values>
+    int execute(Sql sql, const Values&... values) {
+        query(sql, values...).next();
+        return changes();
+    }
+
+    qint64 lastInsertId() const;
+
+    /// Brings the tables of `component` up to date: step n leads from version n to n + 1, and may hold
+    /// several statements. Released steps never change. Fails for tables of a newer version than the steps
+    /// reach.
+    void migrate(std::string_view component, std::initializer_list<Sql> steps);
+    /// Empties every table of every component, leaving nothing readable in the file. Not within a
+    /// transaction.
+    void wipe();
+
+private:
+    friend class Transaction;
+
+    struct Prepared {
+        sqlite3_stmt* statement = nullptr;
+        bool busy = false;
+    };
+
+    explicit Database(sqlite3* connection) : _connection(connection) {}
+
+    Rows prepare(Sql sql);
+    void run(const char* script);
+    int changes() const;
+
+    sqlite3* _connection;
+    int _openTransactions = 0;
+    std::unordered_map<const char*, Prepared> _prepared;
+};
+
+/// Rolls back unless committed. Transactions nest.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+
+private:
+    Database& _database;
+    bool _open = true;
+};
+
+}  // namespace ostrel::matrix

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QSet>
+
+#include "base/worker.h"
+#include "matrix/store/database.h"
+
+namespace ostrel::matrix {
+
+class Decryptor;
+
+/// What the jobs of the store's worker work with. A job that needs only the database takes a `Database&`.
+struct StoreContext {
+    std::unique_ptr<Database> database;
+    UserId ownUserId;
+    /// Null without end-to-end encryption.
+    std::shared_ptr<Decryptor> decryptor;
+
+    operator Database&() const { return *database; }
+};
+
+/// The account's database and the one thread that may touch it. Jobs run in the order in which they are
+/// given, and their results arrive in that order. A job may outlive its caller, so it captures by value.
+class Store : public QObject {
+public:
+    /// Opens or creates the database and brings its tables up to date.
+    static Task<std::unique_ptr<Store>> open(QString path);
+
+    /// Runs `job` on the worker in one transaction, which is rolled back if it throws.
+    ///
+    ///     const int count = co_await store.transact([owner](Database& database) { return countPets(database,
+    ///     owner); });
+    template <std::invocable<StoreContext&> Job>
+    auto transact(Job job) {
+        return _worker.run([this, job = std::move(job)]() mutable {
+            JobTransaction transaction(_context);
+            if constexpr (std::is_void_v<decltype(job(_context))>) {
+                job(_context);
+                transaction.commit();
+            } else {
+                auto result = job(_context);
+                transaction.commit();
+                return result;
+            }
+        });
+    }
+
+    /// Finishes once everything that was given before is on disk.
+    Task<> flush();
+    /// Empties all tables.
+    Task<> wipe();
+
+private:
+    /// A transaction that tells the decryptor when it is rolled back.
+    class JobTransaction {
+    public:
+        explicit JobTransaction(StoreContext& context) : _context(context), _transaction(context) {}
+        ~JobTransaction();
+
+        void commit();
+
+    private:
+        StoreContext& _context;
+        std::optional<Transaction> _transaction;
+    };
+
+    Store() = default;
+
+    StoreContext _context;
+    Worker _worker{QStringLiteral("matrix store")};
+};
+
+}  // namespace ostrel::matrix
