@@ -1,0 +1,123 @@
+# The three kinds of target that the tree is made of. Each takes all sources in and below its folder.
+
+set(OSTREL_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+set(QT_QML_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml)
+
+add_library(ostrel_include_paths INTERFACE)
+target_include_directories(ostrel_include_paths INTERFACE ${PROJECT_SOURCE_DIR}/src ${OSTREL_GENERATED_DIR})
+
+# Third-party headers are parsed once per kind of target. Ours are not in here: they change too often.
+function(ostrel_add_precompiled_header name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "HEADERS;DEPENDS")
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/empty.cpp CONTENT "")
+    add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/empty.cpp)
+    target_link_libraries(${name} PRIVATE ${arg_DEPENDS})
+    target_precompile_headers(${name} PRIVATE ${arg_HEADERS})
+endfunction()
+
+set(OSTREL_CORE_HEADERS
+    <algorithm> <chrono> <coroutine> <deque> <functional> <list> <map> <memory> <optional> <ranges> <set> <span>
+    <stop_token> <unordered_map> <variant> <vector> <boost/json/value.hpp> <QAbstractListModel> <QCoreApplication>
+    <QDateTime> <QDebug> <QDir> <QHash> <QObject> <QPointer> <QRegularExpression> <QSet> <QThreadPool> <QUrl>)
+set(OSTREL_QUICK_HEADERS ${OSTREL_CORE_HEADERS} <QColor> <QImage> <QQmlEngine> <QQuickItem> <QQuickWindow>)
+ostrel_add_precompiled_header(pch_core HEADERS ${OSTREL_CORE_HEADERS} DEPENDS Qt6::Core Boost::json)
+ostrel_add_precompiled_header(pch_quick HEADERS ${OSTREL_QUICK_HEADERS} DEPENDS Qt6::Quick Boost::json)
+
+# Sets `sources` to the C++ files in and below this folder, leaving out the other system's.
+function(ostrel_find_sources)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.h *.cpp)
+    list(FILTER sources EXCLUDE REGEX "^${OSTREL_OTHER_SYSTEM}/")
+    return(PROPAGATE sources)
+endfunction()
+if(WIN32)
+    set(OSTREL_OTHER_SYSTEM linux)
+else()
+    set(OSTREL_OTHER_SYSTEM windows)
+endif()
+
+# ostrel_add_library(NAME DEPENDS ...): the static library ostrel_NAME, without QML.
+function(ostrel_add_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PCH" "DEPENDS")
+    if(NOT arg_PCH)
+        set(arg_PCH pch_core)
+    endif()
+    ostrel_find_sources()
+    add_library(ostrel_${name} STATIC ${sources})
+    set_target_properties(ostrel_${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(ostrel_${name} PUBLIC ostrel_include_paths ${arg_DEPENDS})
+    target_precompile_headers(ostrel_${name} REUSE_FROM ${arg_PCH})
+endfunction()
+
+# Turns each NAME.strings into the C++ class and the QML singleton NameStrings.
+function(ostrel_generate_strings target)
+    set(generator ${PROJECT_SOURCE_DIR}/cmake/generate_strings.py)
+    file(GLOB_RECURSE tables CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src *.strings)
+    foreach(table IN LISTS tables)
+        string(REGEX REPLACE "\\.strings$" "_strings" stem ${OSTREL_GENERATED_DIR}/${table})
+        set(outputs ${stem}.h ${stem}_qml.h ${stem}.cpp)
+        add_custom_command(OUTPUT ${outputs}
+            COMMAND Python3::Interpreter ${generator} ${PROJECT_SOURCE_DIR}/src ${table} ${OSTREL_GENERATED_DIR}
+            DEPENDS ${generator} ${PROJECT_SOURCE_DIR}/src/${table}
+            COMMENT "Generating texts from ${table}")
+        target_sources(${target} PRIVATE ${outputs})
+    endforeach()
+endfunction()
+
+# Qt's generated type registration includes our headers by their bare names.
+function(ostrel_let_registration_find_headers target)
+    get_target_property(headers ${target} SOURCES)
+    list(FILTER headers INCLUDE REGEX "\\.h$")
+    foreach(header IN LISTS headers)
+        cmake_path(ABSOLUTE_PATH header)
+        cmake_path(GET header PARENT_PATH folder)
+        list(APPEND options -idirafter${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES options)
+    set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${target}_qmltyperegistrations.cpp
+        APPEND PROPERTY COMPILE_OPTIONS ${options})
+endfunction()
+
+# ostrel_add_module(NAME URI Ostrel.Name DEPENDS ...): the static library ostrel_NAME with its QML module and texts.
+# The module is flat: a QML file's name is unique in it, whatever folder it lies in.
+function(ostrel_add_module name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "URI" "DEPENDS")
+    set(target ostrel_${name})
+    ostrel_add_library(${name} PCH pch_quick DEPENDS Qt6::Quick ${arg_DEPENDS})
+    ostrel_generate_strings(${target})
+
+    file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.qml)
+    foreach(file IN LISTS qml_files)
+        cmake_path(GET file FILENAME alias)
+        file(STRINGS ${file} pragma REGEX "^pragma Singleton")
+        set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${alias})
+        if(pragma)
+            set_source_files_properties(${file} PROPERTIES QT_QML_SINGLETON_TYPE ON)
+        endif()
+    endforeach()
+
+    set(imports QtQuick)
+    foreach(dependency IN LISTS arg_DEPENDS)
+        if(TARGET ${dependency}plugin)
+            get_target_property(uri ${dependency} QT_QML_MODULE_URI)
+            list(APPEND imports ${uri})
+        endif()
+    endforeach()
+    if(OSTREL_PRECOMPILE_QML)
+        set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+    else()
+        set(no_cachegen NO_CACHEGEN)
+    endif()
+    qt_add_qml_module(${target} URI ${arg_URI} VERSION 1.0 RESOURCE_PREFIX /qt/qml NO_LINT NO_IMPORT_SCAN
+        ${no_cachegen} DEPENDENCIES ${imports} QML_FILES ${qml_files})
+    ostrel_let_registration_find_headers(${target})
+    set_property(GLOBAL APPEND PROPERTY OSTREL_QML_PLUGINS ${target}plugin)
+endfunction()
+
+# Adds every folder below this one that has a CMakeLists.txt.
+function(ostrel_add_subdirectories)
+    file(GLOB lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+    foreach(list IN LISTS lists)
+        cmake_path(GET list PARENT_PATH folder)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QQuickView>
+#include <QStringList>
+
+#include "base/provider.h"
+#include "base/task.h"
+
+namespace ostrel {
+
+/// One run of Ostrel: its services and its view. Destroying it saves, stops and closes everything.
+class Application : public QObject {
+public:
+    /// `parent` is the host's window, if the view is not to be a window of its own.
+    explicit Application(QWindow* parent = nullptr);
+
+    /// For overrides, before `start`.
+    ProviderScope& scope() { return _scope; }
+    QQuickView& view() { return _view; }
+
+    /// Runs the start sequence and fills the view. A failure leaves nothing to show.
+    Task<> start(QStringList arguments);
+
+private:
+    ProviderScope _scope;
+    QQuickView _view;
+};
+
+}  // namespace ostrel

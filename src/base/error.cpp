@@ -1,0 +1,53 @@
+#include "base/error.h"
+
+#include <utility>
+
+#include <QDebug>
+
+namespace ostrel {
+namespace {
+
+UncaughtHandler& uncaughtHandler() {
+    static UncaughtHandler handler;
+    return handler;
+}
+
+bool isCancellation(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Cancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+QString errorMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        return QString::fromUtf8(exception.what());
+    } catch (const Cancelled&) {
+        return QStringLiteral("Cancelled");
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+UncaughtHandler setUncaughtHandler(UncaughtHandler handler) {
+    return std::exchange(uncaughtHandler(), std::move(handler));
+}
+
+void reportUncaught(const std::exception_ptr& error) noexcept {
+    if (isCancellation(error)) return;
+    try {
+        if (uncaughtHandler()) return uncaughtHandler()(error);
+    } catch (...) {
+        // The guard itself failed; the console is all that is left.
+    }
+    qWarning().noquote() << "Ostrel: uncaught" << errorMessage(error);
+}
+
+}  // namespace ostrel

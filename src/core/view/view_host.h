@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+
+#include "core/view/view.h"
+
+namespace ostrel {
+
+/// Shows a `View` at its own size, takes the view's implicit size, and keeps the controller alive for as long
+/// as the item exists. A view that cannot be built is reported and replaced by `OstrelErrorWidget`.
+class ViewHost : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ostrel::View view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(QQuickItem* item READ item NOTIFY itemChanged)
+
+public:
+    explicit ViewHost(QQuickItem* parent = nullptr);
+    ~ViewHost() override;
+
+    View view() const { return _view; }
+    void setView(const View& view);
+    QQuickItem* item() const { return _item; }
+
+signals:
+    void viewChanged();
+    void itemChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF& geometry, const QRectF& previous) override;
+
+private:
+    void show();
+    QQuickItem* create(const View& view);
+    void retireItem();
+    void takeImplicitSize();
+
+    View _view;
+    QPointer<QQuickItem> _item;
+};
+
+}  // namespace ostrel

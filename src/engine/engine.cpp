@@ -1,0 +1,100 @@
+#include "engine/engine.h"
+
+#include <QThreadPool>
+
+#include "app/application.h"
+#include "base/async.h"
+#include "platform/gui_application.h"
+
+using namespace ostrel;
+
+struct OstrelEngine : QObject {
+public:
+    explicit OstrelEngine(const OstrelEngineSettings& settings) : _settings(settings) {
+        for (int i = 0; i < settings.argument_count; ++i)
+            _arguments.append(QString::fromUtf8(settings.arguments[i]));
+    }
+
+    ~OstrelEngine() override {
+        _application.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    OstrelWindowHandle createView(OstrelWindowHandle parent, QSize size) {
+        if (parent != 0) _hostWindow.reset(QWindow::fromWinId(parent));
+        _application = std::make_unique<Application>(_hostWindow.get());
+        QQuickView& view = _application->view();
+        view.setTitle("Ostrel");
+        view.resize(size);
+        start();
+        return view.winId();
+    }
+
+private:
+    void start() {
+        co_await nextTurn();
+        QString failure;
+        try {
+            co_await _application->start(_arguments);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+            reportUncaught(std::current_exception());
+        }
+        if (!failure.isNull()) {
+            co_await showFatalError("Ostrel", failure);
+            co_return requestExit(EXIT_FAILURE);
+        }
+        _application->view().show();
+        co_await nextSignal(_application->view(), &QQuickWindow::frameSwapped);
+        if (_settings.on_first_frame) _settings.on_first_frame(_settings.host);
+    }
+
+    void requestExit(int code) const {
+        if (_settings.on_exit_requested) _settings.on_exit_requested(_settings.host, code);
+        QCoreApplication::exit(code);
+    }
+
+    const OstrelEngineSettings _settings;
+    QStringList _arguments;
+    std::unique_ptr<QWindow> _hostWindow;
+    std::unique_ptr<Application> _application;
+};
+
+namespace {
+
+/// Qt gets no arguments, so that none of ours can be taken for one of its switches (which can load plugins).
+struct Toolkit {
+    int argc = 1;
+    char name[7] = "ostrel";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> application = createGuiApplication(argc, argv);
+};
+
+std::optional<Toolkit> toolkit;
+
+}  // namespace
+
+OstrelEngine* ostrel_engine_create(const OstrelEngineSettings* settings) {
+    OstrelEngine* engine = nullptr;
+    runGuarded([&] {
+        toolkit.emplace();
+        engine = new OstrelEngine(*settings);
+    });
+    return engine;
+}
+
+OstrelWindowHandle ostrel_engine_create_view(OstrelEngine* engine, OstrelWindowHandle parent, int width,
+                                             int height) {
+    OstrelWindowHandle view = 0;
+    runGuarded([&] { view = engine->createView(parent, {width, height}); });
+    return view;
+}
+
+int ostrel_engine_run(OstrelEngine*) {
+    return QGuiApplication::exec();
+}
+
+void ostrel_engine_shutdown(OstrelEngine* engine) {
+    delete engine;
+    toolkit.reset();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include <QGuiApplication>
+
+#include "base/task.h"
+
+namespace ostrel {
+
+/// The kind of application object that this system's services need. The arguments must outlive it.
+std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv);
+
+/// Shows a failure with the system's own means, for when ours did not come up. Finishes when it is dismissed.
+Task<> showFatalError(QString title, QString message);
+
+}  // namespace ostrel

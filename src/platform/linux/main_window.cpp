@@ -1,0 +1,17 @@
+#include "platform/main_window.h"
+
+namespace ostrel {
+
+bool MainWindow::isMinimized() const {
+    return _view->windowStates().testFlag(Qt::WindowMinimized);
+}
+
+void MainWindow::bringToFront() {
+    if (!_view) return;
+    _view->setWindowStates(_view->windowStates() & ~Qt::WindowMinimized);
+    _view->setVisible(true);
+    _view->raise();
+    _view->requestActivate();
+}
+
+}  // namespace ostrel

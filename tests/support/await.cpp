@@ -1,0 +1,40 @@
+#include "support/await.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+namespace ostrel::test {
+namespace {
+
+/// For conditions that change without an event: a file, another process.
+constexpr Duration kPollInterval = 20ms;
+
+/// Bounds `settle` while something, such as an animation, keeps the loop busy.
+constexpr int kMaxSettleTurns = 100;
+
+bool runOneTurn(QEventLoop::ProcessEventsFlags flags) {
+    const bool busy = QAbstractEventDispatcher::instance()->processEvents(flags);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return busy;
+}
+
+}  // namespace
+
+bool eventually(const std::function<bool()>& condition, Duration limit) {
+    const QDeadlineTimer deadline(limit);
+    QTimer poll;
+    poll.start(kPollInterval);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        runOneTurn(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void settle() {
+    for (int turn = 0; turn < kMaxSettleTurns; ++turn) runOneTurn(QEventLoop::AllEvents);
+}
+
+}  // namespace ostrel::test

@@ -1,0 +1,30 @@
+#include "support/test_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+#include "support/await.h"
+
+namespace ostrel::test {
+namespace {
+
+/// Lets the coroutines that died with a test's objects unwind, so that none of them shows up as a leak.
+class UnwindAfterEachTest final : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        QThreadPool::globalInstance()->waitForDone();
+        settle();
+    }
+};
+
+}  // namespace
+
+int runAllTests() {
+    setUncaughtHandler([](const std::exception_ptr& error) {
+        ADD_FAILURE() << "Uncaught: " << errorMessage(error).toStdString();
+    });
+    testing::UnitTest::GetInstance()->listeners().Append(new UnwindAfterEachTest);
+    return RUN_ALL_TESTS();
+}
+
+}  // namespace ostrel::test
