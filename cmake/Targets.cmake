@@ -116,6 +116,7 @@ endfunction()
 # Adds every folder below this one that has a CMakeLists.txt.
 function(ostrel_add_subdirectories)
     file(GLOB lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+    list(FILTER lists EXCLUDE REGEX "^${OSTREL_OTHER_SYSTEM}/")
     foreach(list IN LISTS lists)
         cmake_path(GET list PARENT_PATH folder)
         add_subdirectory(${folder})

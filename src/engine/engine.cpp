@@ -1,16 +1,19 @@
 #include "engine/engine.h"
 
+#include <QQmlEngine>
 #include <QThreadPool>
 
 #include "app/application.h"
 #include "base/async.h"
 #include "platform/gui_application.h"
+#include "platform/main_window.h"
 
 using namespace ostrel;
 
 struct OstrelEngine : QObject {
 public:
-    explicit OstrelEngine(const OstrelEngineSettings& settings) : _settings(settings) {
+    explicit OstrelEngine(const OstrelEngineSettings& settings)
+        : _settings(settings), _assetFolder(QString::fromUtf8(settings.asset_folder)) {
         for (int i = 0; i < settings.argument_count; ++i)
             _arguments.append(QString::fromUtf8(settings.arguments[i]));
     }
@@ -24,6 +27,10 @@ public:
         if (parent != 0) _hostWindow.reset(QWindow::fromWinId(parent));
         _application = std::make_unique<Application>(_hostWindow.get());
         QQuickView& view = _application->view();
+        if (!_assetFolder.isEmpty()) {
+            view.engine()->setImportPathList(
+                {"qrc:/qt/qml", "qrc:/qt-project.org/imports", _assetFolder + "/qml"});
+        }
         view.setTitle("Ostrel");
         view.resize(size);
         start();
@@ -44,8 +51,10 @@ private:
             co_await showFatalError("Ostrel", failure);
             co_return requestExit(EXIT_FAILURE);
         }
+        auto firstFrame = nextSignal(_application->view(), &QQuickWindow::frameSwapped);
         _application->view().show();
-        co_await nextSignal(_application->view(), &QQuickWindow::frameSwapped);
+        _application->scope().get(mainWindowProvider).forceRedraw();
+        co_await std::move(firstFrame);
         if (_settings.on_first_frame) _settings.on_first_frame(_settings.host);
     }
 
@@ -55,6 +64,7 @@ private:
     }
 
     const OstrelEngineSettings _settings;
+    const QString _assetFolder;
     QStringList _arguments;
     std::unique_ptr<QWindow> _hostWindow;
     std::unique_ptr<Application> _application;
@@ -77,6 +87,9 @@ std::optional<Toolkit> toolkit;
 OstrelEngine* ostrel_engine_create(const OstrelEngineSettings* settings) {
     OstrelEngine* engine = nullptr;
     runGuarded([&] {
+        if (settings->asset_folder) {
+            QCoreApplication::setLibraryPaths({QString::fromUtf8(settings->asset_folder) + "/plugins"});
+        }
         toolkit.emplace();
         engine = new OstrelEngine(*settings);
     });

@@ -27,6 +27,9 @@ typedef struct OstrelEngineSettings {
     int argument_count;
     const char* const* arguments;
 
+    /* The folder with the toolkit's "plugins" and "qml", in UTF-8, or null to use those of the system. */
+    const char* asset_folder;
+
     /* Each callback may be null, and gets `host` back. */
     void* host;
     /* The application has drawn its first frame. */

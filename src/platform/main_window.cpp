@@ -10,6 +10,7 @@ void MainWindow::attach(QWindow& view) {
     _view = &view;
     connect(&view, &QWindow::visibilityChanged, this, &MainWindow::refreshLifecycle);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::refreshLifecycle);
+    watchHostWindow();
     refreshLifecycle();
 }
 

@@ -27,10 +27,14 @@ public:
     /// Restores the window if it is minimised, and asks for the focus.
     void bringToFront();
 
+    /// Draws a frame, even while a host keeps its window hidden.
+    void forceRedraw();
+
 private:
     void refreshLifecycle();
 
     // What a host's window changes; each system has its own.
+    void watchHostWindow();
     bool isMinimized() const;
 
     QPointer<QWindow> _view;

@@ -2,6 +2,13 @@
 
 namespace ostrel {
 
+// The view is the top-level window here, so Qt reports all that happens to it.
+void MainWindow::watchHostWindow() {}
+
+void MainWindow::forceRedraw() {
+    _view->requestUpdate();
+}
+
 bool MainWindow::isMinimized() const {
     return _view->windowStates().testFlag(Qt::WindowMinimized);
 }
