@@ -10,13 +10,19 @@
 namespace ostrel::test {
 namespace {
 
-QString segment(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+QString segment(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
 
-QString roomPath(const QString& room, const QString& rest) { return "v3/rooms/" + segment(room) + u'/' + rest; }
+QString roomPath(const QString& room, const QString& rest) {
+    return "v3/rooms/" + segment(room) + u'/' + rest;
+}
 
 RawUser::Response perform(const RawUser& user, const QString& path, HttpRequest request) {
-    request.url = QUrl(user.homeserver.toString() + (path.startsWith(u'/') ? path : "/_matrix/client/" + path));
-    if (!user.accessToken.isEmpty()) request.headers.insert("Authorization", "Bearer " + user.accessToken.toUtf8());
+    request.url =
+        QUrl(user.homeserver.toString() + (path.startsWith(u'/') ? path : "/_matrix/client/" + path));
+    if (!user.accessToken.isEmpty())
+        request.headers.insert("Authorization", "Bearer " + user.accessToken.toUtf8());
     SystemClock clock;
     NetworkHttpClient http(clock);
     const HttpResponse response = await(http.send(std::move(request)));
@@ -25,7 +31,9 @@ RawUser::Response perform(const RawUser& user, const QString& path, HttpRequest 
 
 Json accepted(RawUser::Response response, const QString& path) {
     if (response.status == 200) return std::move(response.body);
-    throw Error(QString("%1 was answered with %2 %3").arg(path, QString::number(response.status), QString::fromUtf8(response.body.serialize())));
+    throw Error(
+        QString("%1 was answered with %2 %3")
+            .arg(path, QString::number(response.status), QString::fromUtf8(response.body.serialize())));
 }
 
 RawUser withSession(RawUser user, const Json& session) {
@@ -51,7 +59,9 @@ PrivateHomeserver::PrivateHomeserver(const QByteArray& extraConfig) {
     start();
 }
 
-PrivateHomeserver::~PrivateHomeserver() { stop(); }
+PrivateHomeserver::~PrivateHomeserver() {
+    stop();
+}
 
 void PrivateHomeserver::start() {
     startScript(_process, "homeserver", {"run", _folder.path()});
@@ -72,13 +82,19 @@ QString uniqueName(const QString& prefix) {
 }
 
 RawUser RawUser::create(const QString& prefix, const QUrl& homeserver) {
-    const RawUser user{.homeserver = homeserver, .name = uniqueName(prefix), .password = uniqueName("password")};
+    const RawUser user{
+        .homeserver = homeserver, .name = uniqueName(prefix), .password = uniqueName("password")};
     const auto auth = Json::object({{"type", "m.login.dummy"}});
-    return withSession(user, user.request("POST", "v3/register", Json::object({{"username", user.name}, {"password", user.password}, {"auth", auth}})));
+    return withSession(
+        user,
+        user.request("POST", "v3/register",
+                     Json::object({{"username", user.name}, {"password", user.password}, {"auth", auth}})));
 }
 
 RawUser RawUser::loginAgain(const QString& deviceName) const {
-    auto login = Json::object({{"type", "m.login.password"}, {"identifier", Json::object({{"type", "m.id.user"}, {"user", id}})}, {"password", password}});
+    auto login = Json::object({{"type", "m.login.password"},
+                               {"identifier", Json::object({{"type", "m.id.user"}, {"user", id}})},
+                               {"password", password}});
     if (!deviceName.isEmpty()) login.set("initial_device_display_name", deviceName);
     const RawUser user{.homeserver = homeserver, .name = name, .password = password};
     return withSession(user, user.request("POST", "v3/login", login));
@@ -97,10 +113,13 @@ RawUser::Response RawUser::tryRequest(const QByteArray& method, const QString& p
     return perform(*this, path, std::move(request));
 }
 
-QString RawUser::createRoom(const Json& options) const { return request("POST", "v3/createRoom", options)["room_id"].toString(); }
+QString RawUser::createRoom(const Json& options) const {
+    return request("POST", "v3/createRoom", options)["room_id"].toString();
+}
 
 QString RawUser::createEncryptedRoom(const QStringList& invite) const {
-    const auto encryption = Json::object({{"type", "m.room.encryption"}, {"content", Json::object({{"algorithm", "m.megolm.v1.aes-sha2"}})}});
+    const auto encryption = Json::object(
+        {{"type", "m.room.encryption"}, {"content", Json::object({{"algorithm", "m.megolm.v1.aes-sha2"}})}});
     return createRoom(Json::object({{"invite", invite}, {"initial_state", Json::array({encryption})}}));
 }
 
@@ -108,28 +127,40 @@ void RawUser::invite(const QString& room, const QString& user) const {
     request("POST", roomPath(room, "invite"), Json::object({{"user_id", user}}));
 }
 
-void RawUser::join(const QString& room) const { request("POST", "v3/join/" + segment(room)); }
+void RawUser::join(const QString& room) const {
+    request("POST", "v3/join/" + segment(room));
+}
 
-void RawUser::leave(const QString& room) const { request("POST", roomPath(room, "leave")); }
+void RawUser::leave(const QString& room) const {
+    request("POST", roomPath(room, "leave"));
+}
 
 void RawUser::setDisplayName(const QString& displayName) const {
-    request("PUT", "v3/profile/" + segment(id) + "/displayname", Json::object({{"displayname", displayName}}));
+    request("PUT", "v3/profile/" + segment(id) + "/displayname",
+            Json::object({{"displayname", displayName}}));
 }
 
 QString RawUser::send(const QString& room, const QString& type, const Json& content) const {
-    return request("PUT", roomPath(room, "send/" + segment(type) + u'/' + uniqueName("txn")), content)["event_id"].toString();
+    return request("PUT", roomPath(room, "send/" + segment(type) + u'/' + uniqueName("txn")),
+                   content)["event_id"]
+        .toString();
 }
 
 QString RawUser::sendText(const QString& room, const QString& body) const {
     return send(room, "m.room.message", Json::object({{"msgtype", "m.text"}, {"body", body}}));
 }
 
-QString RawUser::setState(const QString& room, const QString& type, const Json& content, const QString& stateKey) const {
-    return request("PUT", roomPath(room, "state/" + segment(type) + u'/' + segment(stateKey)), content)["event_id"].toString();
+QString RawUser::setState(const QString& room, const QString& type, const Json& content,
+                          const QString& stateKey) const {
+    return request("PUT", roomPath(room, "state/" + segment(type) + u'/' + segment(stateKey)),
+                   content)["event_id"]
+        .toString();
 }
 
-void RawUser::sendToDevice(const QString& user, const QString& device, const QString& type, const Json& content) const {
-    request("PUT", "v3/sendToDevice/" + segment(type) + u'/' + uniqueName("txn"), Json().setAt({"messages", user, device}, content));
+void RawUser::sendToDevice(const QString& user, const QString& device, const QString& type,
+                           const Json& content) const {
+    request("PUT", "v3/sendToDevice/" + segment(type) + u'/' + uniqueName("txn"),
+            Json().setAt({"messages", user, device}, content));
 }
 
 QString RawUser::upload(const QByteArray& bytes, const QByteArray& mimeType) const {
@@ -138,7 +169,9 @@ QString RawUser::upload(const QByteArray& bytes, const QByteArray& mimeType) con
     return accepted(perform(*this, path, request), path)["content_uri"].toString();
 }
 
-Json RawUser::event(const QString& room, const QString& eventId) const { return request("GET", roomPath(room, "event/" + segment(eventId))); }
+Json RawUser::event(const QString& room, const QString& eventId) const {
+    return request("GET", roomPath(room, "event/" + segment(eventId)));
+}
 
 Json RawUser::events(const QString& room, const QString& type) const {
     const QString filter = QString::fromUtf8(Json::object({{"types", QStringList{type}}}).serialize());

@@ -53,7 +53,8 @@ struct RawUser {
     /// Another session of the same user.
     RawUser loginAgain(const QString& deviceName = {}) const;
 
-    /// `path` may hold a query, and lies under "/_matrix/client/" unless it starts with "/": "v3/joined_rooms".
+    /// `path` may hold a query, and lies under "/_matrix/client/" unless it starts with "/":
+    /// "v3/joined_rooms".
     Json request(const QByteArray& method, const QString& path, const Json& body = {}) const;
     /// The same without throwing on an error status.
     Response tryRequest(const QByteArray& method, const QString& path, const Json& body = {}) const;
@@ -69,9 +70,11 @@ struct RawUser {
     /// These three return the event id.
     QString send(const QString& room, const QString& type, const Json& content) const;
     QString sendText(const QString& room, const QString& body) const;
-    QString setState(const QString& room, const QString& type, const Json& content, const QString& stateKey = {}) const;
+    QString setState(const QString& room, const QString& type, const Json& content,
+                     const QString& stateKey = {}) const;
 
-    void sendToDevice(const QString& user, const QString& device, const QString& type, const Json& content) const;
+    void sendToDevice(const QString& user, const QString& device, const QString& type,
+                      const Json& content) const;
     /// Returns the "mxc://" address.
     QString upload(const QByteArray& bytes, const QByteArray& mimeType) const;
 

@@ -12,7 +12,9 @@ Peer::Peer(const RawUser& user) {
         for (const auto& call : std::exchange(_pending, {})) call.fail(Error("The peer has ended"));
     });
     startScript(_process, "peer", {"run"});
-    _identity = call("login", Json::object({{"homeserver", user.homeserver.toString()}, {"user", user.id}, {"password", user.password}}));
+    _identity = call("login", Json::object({{"homeserver", user.homeserver.toString()},
+                                            {"user", user.id},
+                                            {"password", user.password}}));
 }
 
 Peer::~Peer() {
@@ -23,7 +25,8 @@ Peer::~Peer() {
 
 Json Peer::call(const QString& command, const Json& arguments) {
     auto answer = _pending[++_lastId].task();
-    _process.write(Json::object({{"id", _lastId}, {"command", command}, {"arguments", arguments}}).serialize() + '\n');
+    _process.write(
+        Json::object({{"id", _lastId}, {"command", command}, {"arguments", arguments}}).serialize() + '\n');
     return await(std::move(answer));
 }
 
@@ -31,21 +34,28 @@ void Peer::takeAnswers() {
     while (_process.canReadLine()) {
         const Json answer = Json::tryParse(_process.readLine()).value_or(Json());
         const Completer<Json> call = _pending.take(answer["id"].toInt());
-        answer["error"].exists() ? call.fail(Error(answer["error"].toString())) : call.complete(answer["result"]);
+        answer["error"].exists() ? call.fail(Error(answer["error"].toString()))
+                                 : call.complete(answer["result"]);
     }
 }
 
-void Peer::join(const QString& room) { call("join", Json::object({{"room", room}})); }
+void Peer::join(const QString& room) {
+    call("join", Json::object({{"room", room}}));
+}
 
 QString Peer::send(const QString& room, const QString& type, const Json& content) {
-    return call("send", Json::object({{"room", room}, {"type", type}, {"content", content}})).view().toString();
+    return call("send", Json::object({{"room", room}, {"type", type}, {"content", content}}))
+        .view()
+        .toString();
 }
 
 QString Peer::sendText(const QString& room, const QString& body) {
     return send(room, "m.room.message", Json::object({{"msgtype", "m.text"}, {"body", body}}));
 }
 
-Json Peer::read(const QString& room, const QString& eventId) { return call("read", Json::object({{"room", room}, {"event", eventId}})); }
+Json Peer::read(const QString& room, const QString& eventId) {
+    return call("read", Json::object({{"room", room}, {"event", eventId}}));
+}
 
 bool Peer::canRead(const QString& room, const QString& eventId) {
     return call("event", Json::object({{"room", room}, {"event", eventId}}))["failure"].isNull();

@@ -33,7 +33,8 @@ std::optional<HttpMessage> parseMessage(const QByteArray& bytes) {
 
 /// Every connection carries one request, which keeps the framing trivial.
 QByteArray head(const QByteArray& startLine, const HttpHeaders& headers, qsizetype bodySize) {
-    QByteArray text = startLine + "\r\nconnection: close\r\ncontent-length: " + QByteArray::number(bodySize) + "\r\n";
+    QByteArray text =
+        startLine + "\r\nconnection: close\r\ncontent-length: " + QByteArray::number(bodySize) + "\r\n";
     for (const auto& [name, value] : headers.asKeyValueRange()) {
         const QByteArray lowerName = name.toLower();
         if (lowerName != "connection" && lowerName != "content-length") text += name + ": " + value + "\r\n";
@@ -43,7 +44,9 @@ QByteArray head(const QByteArray& startLine, const HttpHeaders& headers, qsizety
 
 QSslConfiguration selfSigned(const QString& name) {
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-noenc", "-days", "2", "-keyout", "-", "-subj", "/CN=" + name, "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                              "-noenc", "-days", "2", "-keyout", "-", "-subj", "/CN=" + name, "-addext",
+                              "subjectAltName=DNS:localhost,IP:127.0.0.1"});
     if (!openssl.waitForFinished() || openssl.exitCode() != 0) throw Error("openssl made no certificate");
     const QByteArray pem = openssl.readAllStandardOutput();
     QSslConfiguration configuration;
@@ -67,7 +70,8 @@ QSslConfiguration trustedIdentity() {
 std::unique_ptr<QTcpServer> makeListener(ScriptedServer::Tls tls) {
     if (tls == ScriptedServer::Tls::off) return std::make_unique<QTcpServer>();
     auto listener = std::make_unique<QSslServer>();
-    listener->setSslConfiguration(tls == ScriptedServer::Tls::trusted ? trustedIdentity() : selfSigned("Stranger"));
+    listener->setSslConfiguration(tls == ScriptedServer::Tls::trusted ? trustedIdentity()
+                                                                      : selfSigned("Stranger"));
     return listener;
 }
 
@@ -79,7 +83,9 @@ QByteArray rewritten(const QByteArray& body, const std::function<void(Json&)>& c
 
 }  // namespace
 
-QString ServedRequest::path() const { return QUrl::fromPercentEncoding(target.split('?').first()); }
+QString ServedRequest::path() const {
+    return QUrl::fromPercentEncoding(target.split('?').first());
+}
 
 QString ServedRequest::query(const QString& name) const {
     const QString encoded = QString::fromUtf8(target).section(u'?', 1).replace(u'+', "%20");
@@ -94,7 +100,9 @@ Answer Answer::matrixError(int status, const QString& code, const QString& messa
     return json(Json::object({{"errcode", code}, {"error", message}}), status);
 }
 
-Answer Answer::redirect(const QUrl& location, int status) { return {.status = status, .headers = {{"location", location.toEncoded()}}}; }
+Answer Answer::redirect(const QUrl& location, int status) {
+    return {.status = status, .headers = {{"location", location.toEncoded()}}};
+}
 
 Exchange::Exchange(QTcpSocket& socket, ServedRequest request, QUrl upstream)
     : QObject(&socket), request(std::move(request)), _socket(socket), _upstream(std::move(upstream)) {}
@@ -105,7 +113,8 @@ void Exchange::answer(const Answer& answer) {
 }
 
 void Exchange::begin(const Answer& answer, qsizetype bodyBytes) {
-    write(head("HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted", answer.headers, answer.body.size()));
+    write(head("HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted", answer.headers,
+               answer.body.size()));
     write(answer.body.left(bodyBytes));
 }
 
@@ -113,7 +122,9 @@ void Exchange::write(const QByteArray& bytes) {
     if (_socket.state() == QAbstractSocket::ConnectedState) _socket.write(bytes);
 }
 
-void Exchange::close() { _socket.disconnectFromHost(); }
+void Exchange::close() {
+    _socket.disconnectFromHost();
+}
 
 void Exchange::forward(std::function<void(Answer)> then) {
     if (!then) then = [this](const Answer& upstreamAnswer) { answer(upstreamAnswer); };
@@ -121,23 +132,30 @@ void Exchange::forward(std::function<void(Answer)> then) {
     const auto finish = [this, upstream, then] {
         const auto message = parseMessage(upstream->readAll());
         if (!message) return answer({.status = 502, .body = "Bad gateway"});
-        then({.status = message->startLine.value(1).toInt(), .body = message->body, .headers = message->headers});
+        then({.status = message->startLine.value(1).toInt(),
+              .body = message->body,
+              .headers = message->headers});
     };
     // HTTP/1.0 rules out chunks, and the answer ends with the connection, which Qt reports as an error.
     connect(upstream, &QTcpSocket::errorOccurred, this, finish, Qt::SingleShotConnection);
     HttpHeaders headers = request.headers;
     headers.remove("accept-encoding");
     upstream->connectToHost(_upstream.host(), quint16(_upstream.port()));
-    upstream->write(head(request.method + ' ' + request.target + " HTTP/1.0", headers, request.body.size()) + request.body);
+    upstream->write(head(request.method + ' ' + request.target + " HTTP/1.0", headers, request.body.size()) +
+                    request.body);
 }
 
 Handler script::answer(Answer answer) {
     return [answer](Exchange& exchange) { exchange.answer(answer); };
 }
 
-Handler script::json(const Json& body, int status) { return answer(Answer::json(body, status)); }
+Handler script::json(const Json& body, int status) {
+    return answer(Answer::json(body, status));
+}
 
-Handler script::matrixError(int status, const QString& code) { return answer(Answer::matrixError(status, code)); }
+Handler script::matrixError(int status, const QString& code) {
+    return answer(Answer::matrixError(status, code));
+}
 
 Handler script::stall() {
     return [](Exchange&) {};
@@ -174,7 +192,8 @@ Handler script::rewriteAnswer(std::function<void(Json&)> change) {
     };
 }
 
-ScriptedServer::ScriptedServer(Options options) : _options(std::move(options)), _listener(makeListener(_options.tls)) {
+ScriptedServer::ScriptedServer(Options options)
+    : _options(std::move(options)), _listener(makeListener(_options.tls)) {
     connect(_listener.get(), &QTcpServer::pendingConnectionAvailable, this, &ScriptedServer::accept);
     // Below the ports that the system hands out by itself, so that nobody takes it while the server is down.
     constexpr int kAttempts = 100;
@@ -196,7 +215,9 @@ void ScriptedServer::on(const QByteArray& method, const QString& pattern, Handle
     _rules.push_front({method, QRegularExpression(pattern), std::move(handler), times});
 }
 
-void ScriptedServer::once(const QByteArray& method, const QString& pattern, Handler handler) { on(method, pattern, std::move(handler), 1); }
+void ScriptedServer::once(const QByteArray& method, const QString& pattern, Handler handler) {
+    on(method, pattern, std::move(handler), 1);
+}
 
 void ScriptedServer::goDown() {
     _listener->close();
@@ -204,7 +225,8 @@ void ScriptedServer::goDown() {
 }
 
 void ScriptedServer::goUp() {
-    if (!_listener->isListening() && !_listener->listen(QHostAddress::LocalHost, _port)) throw Error(_listener->errorString());
+    if (!_listener->isListening() && !_listener->listen(QHostAddress::LocalHost, _port))
+        throw Error(_listener->errorString());
 }
 
 QList<ServedRequest> ScriptedServer::requests(const QByteArray& method, const QString& pattern) const {
@@ -226,7 +248,8 @@ void ScriptedServer::accept() {
             const auto message = parseMessage(received);
             if (!message) return;
             received.clear();
-            serve(*socket, {message->startLine.value(0), message->startLine.value(1), message->headers, message->body});
+            serve(*socket, {message->startLine.value(0), message->startLine.value(1), message->headers,
+                            message->body});
         });
     }
 }
@@ -234,7 +257,9 @@ void ScriptedServer::accept() {
 void ScriptedServer::serve(QTcpSocket& socket, ServedRequest request) {
     _requests.append(request);
     auto& exchange = *new Exchange(socket, std::move(request), _options.upstream);
-    const auto rule = std::ranges::find_if(_rules, [&](const Rule& candidate) { return candidate.remaining > 0 && candidate.matches(exchange.request); });
+    const auto rule = std::ranges::find_if(_rules, [&](const Rule& candidate) {
+        return candidate.remaining > 0 && candidate.matches(exchange.request);
+    });
     if (rule != _rules.end()) {
         --rule->remaining;
         const Handler handler = rule->handler;  // It may change the rules.

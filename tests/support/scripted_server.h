@@ -90,8 +90,8 @@ Handler rewriteAnswer(std::function<void(Json&)> change);
 ///     ...
 ///     EXPECT_EQ(proxy.count("PUT", "/send/"), 2);
 ///
-/// A `method` may be "*". A `pattern` is a regular expression that is searched in the decoded path. The newest
-/// matching rule serves a request; without one it goes upstream, or is answered with 404.
+/// A `method` may be "*". A `pattern` is a regular expression that is searched in the decoded path. The
+/// newest matching rule serves a request; without one it goes upstream, or is answered with 404.
 class ScriptedServer : public QObject {
 public:
     enum class Tls {
@@ -112,7 +112,8 @@ public:
     QUrl url(const QString& pathAndQuery = {}) const;
     quint16 port() const { return _port; }
 
-    void on(const QByteArray& method, const QString& pattern, Handler handler, int times = std::numeric_limits<int>::max());
+    void on(const QByteArray& method, const QString& pattern, Handler handler,
+            int times = std::numeric_limits<int>::max());
     void once(const QByteArray& method, const QString& pattern, Handler handler);
     void clearRules() { _rules.clear(); }
 
@@ -122,7 +123,9 @@ public:
 
     /// What has been asked so far, oldest first.
     QList<ServedRequest> requests(const QByteArray& method = "*", const QString& pattern = {}) const;
-    qsizetype count(const QByteArray& method, const QString& pattern) const { return requests(method, pattern).size(); }
+    qsizetype count(const QByteArray& method, const QString& pattern) const {
+        return requests(method, pattern).size();
+    }
     void clearRequests() { _requests.clear(); }
 
 private:
