@@ -1,0 +1,71 @@
+#include "core/prefs/effects_prefs.h"
+
+#include "base/observable.h"
+#include "core/view/qml_scope.h"
+#include "platform/preference_store.h"
+
+namespace ostrel {
+namespace {
+
+constexpr QLatin1String kPrefix("ostrel.fx.");
+constexpr QLatin1String kReduceMotionKey("ostrel.fx.reduceMotion");
+constexpr QLatin1String kMessageEffectsKey("ostrel.fx.messageEffects");
+constexpr QLatin1String kDoubleTapToReactKey("ostrel.fx.doubleTapToReact");
+constexpr QLatin1String kQuickReactionKey("ostrel.fx.quickReaction");
+constexpr QLatin1String kSwipeToReplyKey("ostrel.fx.swipeToReply");
+constexpr QLatin1String kSwipeForwardKey("ostrel.fx.swipeForward");
+
+}  // namespace
+
+const Provider<EffectsPrefsController> effectsPrefsProvider([](ProviderScope& scope) {
+    return std::make_unique<EffectsPrefsController>(scope.get(sharedPreferencesProvider));
+});
+
+EffectsPrefs EffectsPrefs::read(const PreferenceStore& store) {
+    const EffectsPrefs defaults;
+    return {
+        .reduceMotion = store.getBool(kReduceMotionKey).value_or(defaults.reduceMotion),
+        .messageEffects = store.getBool(kMessageEffectsKey).value_or(defaults.messageEffects),
+        .doubleTapToReact = store.getBool(kDoubleTapToReactKey).value_or(defaults.doubleTapToReact),
+        .quickReaction = store.getString(kQuickReactionKey).value_or(defaults.quickReaction),
+        .swipeToReply = store.getBool(kSwipeToReplyKey).value_or(defaults.swipeToReply),
+        .swipeForward = store.getBool(kSwipeForwardKey).value_or(defaults.swipeForward),
+    };
+}
+
+EffectsPrefsController::EffectsPrefsController(PreferenceStore& store)
+    : _store(store), _prefs(EffectsPrefs::read(store)) {
+    connect(&store, &PreferenceStore::changed, this, [this](const QString& key) {
+        if (key.startsWith(kPrefix) && assign(_prefs, EffectsPrefs::read(_store))) emit changed();
+    });
+}
+
+EffectsPrefsController* EffectsPrefsController::create(QQmlEngine* engine, QJSEngine*) {
+    return singletonFrom(*engine, effectsPrefsProvider);
+}
+
+void EffectsPrefsController::setReduceMotion(bool on) {
+    _store.setBool(kReduceMotionKey, on);
+}
+
+void EffectsPrefsController::setMessageEffects(bool on) {
+    _store.setBool(kMessageEffectsKey, on);
+}
+
+void EffectsPrefsController::setDoubleTapToReact(bool on) {
+    _store.setBool(kDoubleTapToReactKey, on);
+}
+
+void EffectsPrefsController::setQuickReaction(const QString& emoji) {
+    _store.setString(kQuickReactionKey, emoji);
+}
+
+void EffectsPrefsController::setSwipeToReply(bool on) {
+    _store.setBool(kSwipeToReplyKey, on);
+}
+
+void EffectsPrefsController::setSwipeForward(bool on) {
+    _store.setBool(kSwipeForwardKey, on);
+}
+
+}  // namespace ostrel
