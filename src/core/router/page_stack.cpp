@@ -1,0 +1,139 @@
+#include "core/router/page_stack.h"
+
+#include <QQmlContext>
+
+namespace ostrel {
+namespace {
+
+constexpr int kTransitionMs = 320;
+/// How far a page travels, of its width, when it does not slide all the way.
+constexpr qreal kDrift = 0.25;
+
+void discard(ViewHost* host) {
+    host->setView({});
+    host->setVisible(false);
+    host->deleteLater();
+}
+
+}  // namespace
+
+PageStack::PageStack(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemIsFocusScope);
+    _transition.setDuration(kTransitionMs);
+    _transition.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (_transition.state() == QAbstractAnimation::Running) setProgress(value.toReal());
+    });
+    connect(&_transition, &QVariantAnimation::finished, this, &PageStack::finishTransition);
+}
+
+qreal PageStack::swipeEdge() const {
+    return _sliding && _progress < 1 ? (1 - _progress) * width() : -1;
+}
+
+void PageStack::componentComplete() {
+    QQuickItem::componentComplete();
+    connect(_router, &Router::changed, this, &PageStack::followRouter);
+    followRouter();
+}
+
+void PageStack::geometryChange(const QRectF& geometry, const QRectF& previous) {
+    QQuickItem::geometryChange(geometry, previous);
+    arrange();
+}
+
+void PageStack::followRouter() {
+    const std::vector<Router::Page> pages = _router->pages();
+    const std::size_t kept =
+        std::ranges::mismatch(_layers, pages, {}, &Layer::pageId, &Router::Page::id).in1 - _layers.begin();
+    if (kept == _layers.size() && kept == pages.size()) return;
+
+    const bool popped = kept > 0 && kept == pages.size();
+    const bool pushed = kept > 0 && kept == _layers.size();
+    const qreal progress = _leaving ? 1 : _progress;
+    _transition.stop();
+    _swipe.reset();
+    if (_leaving) discard(std::exchange(_leaving, nullptr));
+    for (; _layers.size() > kept; _layers.pop_back()) {
+        popped && !_leaving ? void(_leaving = _layers.back().host) : discard(_layers.back().host);
+    }
+    while (_layers.size() < pages.size()) {
+        const Router::Page& page = pages[_layers.size()];
+        _layers.push_back({page.id, createHost(page.view)});
+    }
+    if (!popped && !pushed) return finishTransition();
+    setProgress(pushed ? 0 : progress);
+    animateTo(pushed ? 1 : 0);
+}
+
+ViewHost* PageStack::createHost(const View& view) {
+    auto* host = new ViewHost(this);
+    QQmlEngine::setContextForObject(host, qmlContext(this));
+    host->setSize(size());
+    host->setView(view);
+    return host;
+}
+
+void PageStack::animateTo(qreal progress) {
+    if (!_animated && !_sliding) return finishTransition();
+    _transition.setStartValue(_progress);
+    _transition.setEndValue(progress);
+    _transition.start();
+}
+
+void PageStack::finishTransition() {
+    if (_leaving) discard(std::exchange(_leaving, nullptr));
+    _sliding = false;
+    setProgress(1);
+}
+
+void PageStack::setProgress(qreal progress) {
+    _progress = progress;
+    arrange();
+}
+
+void PageStack::arrange() {
+    std::vector<ViewHost*> hosts;
+    for (const Layer& layer : _layers) hosts.push_back(layer.host);
+    ViewHost* const current = hosts.empty() ? nullptr : hosts.back();
+    if (_leaving) hosts.push_back(_leaving);
+
+    for (std::size_t depth = 0; ViewHost * host : hosts | std::views::reverse) {
+        const bool isUpper = depth == 0;
+        host->setSize(size());
+        host->setVisible(isUpper || (depth == 1 && (_progress < 1 || _leaving)));
+        host->setX(width() * (isUpper ? (1 - _progress) * (_sliding ? 1 : kDrift) : -kDrift * _progress));
+        host->setOpacity(_sliding ? 1 : isUpper ? _progress : 1 - _progress);
+        host->setEnabled(host == current);
+        ++depth;
+    }
+    if (current) current->setFocus(true);
+    emit arranged();
+}
+
+void PageStack::beginSwipe(qreal translation) {
+    if (_swipe || _transition.state() == QAbstractAnimation::Running) return;
+    _direction = translation > 0 ? Direction::back : Direction::forward;
+    if (_direction == Direction::back ? !_router->canPop() : !_swipeForward || !_router->canGoForward())
+        return;
+
+    _sliding = true;
+    if (_direction == Direction::forward) _router->goForward();
+    _transition.stop();
+    _swipe = Swipe{.width = std::max(width(), 1.0)};
+}
+
+void PageStack::moveSwipe(qreal delta) {
+    if (!_swipe) return;
+    _swipe->move(delta * static_cast<int>(_direction));
+    setProgress(_direction == Direction::back ? 1 - _swipe->fraction() : _swipe->fraction());
+}
+
+void PageStack::endSwipe(qreal velocity) {
+    if (!_swipe) return;
+    const bool commits = std::exchange(_swipe, {})->commits(velocity * static_cast<int>(_direction));
+    if (commits == (_direction == Direction::back)) _router->pop();
+    if (!_leaving) animateTo(1);
+}
+
+}  // namespace ostrel
