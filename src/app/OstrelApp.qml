@@ -1,16 +1,10 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.App
 
-Rectangle {
-    id: root
-    property view page
-    color: "#0A1020"
-
-    ViewHost {
+Item {
+    PageStack {
         anchors.fill: parent
-        view: root.page
-        visible: !root.page.isEmpty
+        focus: true
+        router: Router
     }
-    Text { text: AppStrings.pageNotFound(1) }
 }

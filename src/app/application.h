@@ -3,6 +3,7 @@
 #include <QQuickView>
 #include <QStringList>
 
+#include "app/error_guard.h"
 #include "base/provider.h"
 #include "base/task.h"
 
@@ -10,9 +11,12 @@ namespace ostrel {
 
 /// One run of Ostrel: its services and its view. Destroying it saves, stops and closes everything.
 class Application : public QObject {
+    Q_OBJECT
+
 public:
     /// `parent` is the host's window, if the view is not to be a window of its own.
     explicit Application(QWindow* parent = nullptr);
+    ~Application() override;
 
     /// For overrides, before `start`.
     ProviderScope& scope() { return _scope; }
@@ -21,9 +25,18 @@ public:
     /// Runs the start sequence and fills the view. A failure leaves nothing to show.
     Task<> start(QStringList arguments);
 
+    /// The user started Ostrel a second time, with these arguments.
+    void startAgain(const QStringList& arguments);
+
+signals:
+    void exitRequested();
+
 private:
+    void showOstrelApp();
+
     ProviderScope _scope;
     QQuickView _view;
+    std::optional<ErrorGuard> _guard;
 };
 
 }  // namespace ostrel

@@ -7,6 +7,8 @@
 #include "base/async.h"
 #include "platform/gui_application.h"
 #include "platform/main_window.h"
+#include "platform/single_instance.h"
+#include "platform/standard_folders.h"
 
 using namespace ostrel;
 
@@ -26,6 +28,7 @@ public:
     OstrelWindowHandle createView(OstrelWindowHandle parent, QSize size) {
         if (parent != 0) _hostWindow.reset(QWindow::fromWinId(parent));
         _application = std::make_unique<Application>(_hostWindow.get());
+        connect(_application.get(), &Application::exitRequested, this, [this] { requestExit(EXIT_SUCCESS); });
         QQuickView& view = _application->view();
         if (!_assetFolder.isEmpty()) {
             view.engine()->setImportPathList(
@@ -42,12 +45,14 @@ private:
         co_await nextTurn();
         QString failure;
         try {
+            if (!claimDataFolder()) co_return requestExit(EXIT_SUCCESS);
             co_await _application->start(_arguments);
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
             reportUncaught(std::current_exception());
         }
         if (!failure.isNull()) {
+            QGuiApplication::setQuitOnLastWindowClosed(false);  // closing the message would exit with 0
             co_await showFatalError("Ostrel", failure);
             co_return requestExit(EXIT_FAILURE);
         }
@@ -58,6 +63,15 @@ private:
         if (_settings.on_first_frame) _settings.on_first_frame(_settings.host);
     }
 
+    /// False if another process has it, and now has our arguments too.
+    bool claimDataFolder() {
+        const QString folder = _application->scope().get(standardFoldersProvider).applicationSupport;
+        _instance = SingleInstance::claimOrHandOver(folder, _arguments);
+        if (!_instance) return false;
+        connect(_instance.get(), &SingleInstance::startedAgain, _application.get(), &Application::startAgain);
+        return true;
+    }
+
     void requestExit(int code) const {
         if (_settings.on_exit_requested) _settings.on_exit_requested(_settings.host, code);
         QCoreApplication::exit(code);
@@ -66,6 +80,7 @@ private:
     const OstrelEngineSettings _settings;
     const QString _assetFolder;
     QStringList _arguments;
+    std::unique_ptr<SingleInstance> _instance;
     std::unique_ptr<QWindow> _hostWindow;
     std::unique_ptr<Application> _application;
 };

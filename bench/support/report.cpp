@@ -1,0 +1,79 @@
+#include "support/report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "base/files.h"
+
+namespace ostrel::bench {
+namespace {
+
+constexpr double kNsPerMs = 1e6;
+
+double threadMs() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return time.tv_sec * 1e3 + time.tv_nsec / kNsPerMs;
+}
+
+}  // namespace
+
+void Report::atMost(const std::string& what, double figure, double limit, const std::string& unit) {
+    std::printf("%-6s %s: %.2f %s (at most %g)\n", judge(figure <= limit), what.c_str(), figure, unit.c_str(),
+                limit);
+    std::fflush(stdout);
+}
+
+void Report::atMostTimes(const std::string& what, double figure, double factor, double reference,
+                         const std::string& unit) {
+    std::printf("%-6s %s: %.2f %s, %.2f times the reference of %.2f (at most %g times)\n",
+                judge(figure <= factor * reference), what.c_str(), figure, unit.c_str(), figure / reference,
+                reference, factor);
+    std::fflush(stdout);
+}
+
+const char* Report::judge(bool met) {
+    _missed |= !met;
+    return met ? "ok" : "MISSED";
+}
+
+double millisecondsOf(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / kNsPerMs;
+}
+
+double threadMillisecondsOf(const std::function<void()>& work) {
+    const double start = threadMs();
+    work();
+    return threadMs() - start;
+}
+
+double percentile(std::vector<double> samples, double fraction) {
+    std::ranges::sort(samples);
+    return samples.at(std::min<std::size_t>(samples.size() - 1, fraction * samples.size()));
+}
+
+double residentMegabytes(qint64 processId) {
+    constexpr double kPagesPerMegabyte = 256;
+    return readFile(QStringLiteral("/proc/%1/statm").arg(processId)).split(' ').at(1).toDouble() /
+           kPagesPerMegabyte;
+}
+
+StallMeter::StallMeter() {
+    _heartbeat.setTimerType(Qt::PreciseTimer);
+    _heartbeat.callOnTimeout([this] {
+        _longestMs = longestMs();
+        _sinceBeat.start();
+    });
+    _sinceBeat.start();
+    _heartbeat.start(1);
+}
+
+double StallMeter::longestMs() const {
+    return std::max(_longestMs, _sinceBeat.nsecsElapsed() / kNsPerMs);
+}
+
+}  // namespace ostrel::bench

@@ -1,0 +1,28 @@
+#include "app/error_guard.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include "core/analyse/nutzer_analyse.h"
+
+namespace ostrel {
+
+ErrorGuard::ErrorGuard(NutzerAnalyse& log, const QQmlEngine& engine) : _previous(setUncaughtHandler({})) {
+    setUncaughtHandler([log = QPointer(&log), previous = _previous](const std::exception_ptr& error) {
+        if (log) log->meldeFehler(error, "zone");
+        qWarning().noquote() << "Ostrel: uncaught" << errorMessage(error);
+        if (previous) previous(error);
+    });
+    connect(&engine, &QQmlEngine::warnings, this, [&log](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings) {
+            const QString place = warning.url().toString() + u':' + QString::number(warning.line());
+            log.meldeFehler({warning.description(), "QQmlError"}, "rahmenwerk", {.stack = place});
+        }
+    });
+}
+
+ErrorGuard::~ErrorGuard() {
+    setUncaughtHandler(std::move(_previous));
+}
+
+}  // namespace ostrel
