@@ -1,0 +1,27 @@
+#include "features/chat/draft_store.h"
+
+#include "platform/preference_store.h"
+
+namespace ostrel {
+namespace {
+
+QString draftKey(const matrix::RoomId& room) {
+    return "chat.draft." + room.toString();
+}
+
+}  // namespace
+
+const Provider<DraftStore> draftStoreProvider([](ProviderScope& scope) {
+    return std::make_unique<DraftStore>(scope.get(sharedPreferencesProvider));
+});
+
+QString DraftStore::read(const matrix::RoomId& room) const {
+    return _store.getString(draftKey(room)).value_or(QString());
+}
+
+void DraftStore::write(const matrix::RoomId& room, const QString& text) {
+    if (text.trimmed().isEmpty()) return _store.remove(draftKey(room));
+    _store.setString(draftKey(room), text);
+}
+
+}  // namespace ostrel
