@@ -27,11 +27,12 @@ QByteArray produce(const QStringList& steps) {
 }  // namespace
 
 QByteArray sampleVideo(int rotationDegrees) {
-    return produce({"-f lavfi -i color=red:320x180:r=10:d=10 -f lavfi -i sine=d=10:r=8000 "
-                    "-vf drawbox=c=blue:t=fill:enable=gte(t\\,5),drawbox=w=80:h=45:c=white:t=fill "
-                    "-c:v mpeg4 -g 10 -c:a aac plain.mp4",
-                    QString("-i plain.mp4 -c copy -movflags faststart -metadata:s:v rotate=%1 video.mp4")
-                        .arg(-rotationDegrees)});
+    return produce(
+        {"-f lavfi -i color=red:320x180:r=10:d=10 -f lavfi -i sine=d=10:r=8000 "
+         "-vf drawbox=c=blue:t=fill:enable=gte(t\\,5),drawbox=w=80:h=45:c=white:t=fill "
+         "-c:v mpeg4 -g 10 -c:a aac plain.mp4",
+         QString("-i plain.mp4 -c copy -movflags faststart -metadata:s:v rotate=%1 video.mp4")
+             .arg(-rotationDegrees)});
 }
 
 QByteArray sampleSound() {
@@ -39,7 +40,8 @@ QByteArray sampleSound() {
 }
 
 QByteArray sampleGif() {
-    return produce({"-f lavfi -i color=red:120x90:r=5:d=0.4 -vf drawbox=c=blue:t=fill:enable=eq(n\\,1) clip.gif"});
+    return produce(
+        {"-f lavfi -i color=red:120x90:r=5:d=0.4 -vf drawbox=c=blue:t=fill:enable=eq(n\\,1) clip.gif"});
 }
 
 QByteArray samplePicture(QSize size, const QColor& colour) {

@@ -50,7 +50,8 @@ Duration fromSeconds(double seconds) {
 }
 
 Task<std::shared_ptr<mpv::Instance>> createInstance(mpv::InstanceOptions options) {
-    // libmpv refuses to start where numbers are written in another way. Qt's own formatting does not use this.
+    // libmpv refuses to start where numbers are written in another way. Qt's own formatting does not use
+    // this.
     if (qstrcmp(std::setlocale(LC_NUMERIC, nullptr), "C") != 0) std::setlocale(LC_NUMERIC, "C");
     try {
         co_return co_await runInBackground([options] { return mpv::Instance::create(options); });
@@ -112,7 +113,8 @@ void MediaPlayer::download(MediaSource source, std::shared_ptr<StreamBuffer> str
     HttpRequest request{.url = source.location, .headers = source.headers, .headTimeout = kHeadTimeout};
     request.abort = replaced;
     request.onHead = [stream](const HttpResponse& head) {
-        if (!head.isSuccess()) throw PlaybackError(PlaybackStrings().cannotPlay("HTTP " + QString::number(head.status)));
+        if (!head.isSuccess())
+            throw PlaybackError(PlaybackStrings().cannotPlay("HTTP " + QString::number(head.status)));
         if (const qint64 size = head.headers.value("content-length").toLongLong(); size > 0) {
             stream->announceSize(size);
         }
@@ -249,9 +251,10 @@ void MediaPlayer::renderFrames() {
         // The player waits for each frame to be taken, also for those before it has told their size.
         const bool isSizeKnown = !_videoSize.isEmpty();
         const QSize size = isSizeKnown ? frameSize() : QSize(16, 16);
-        const QImage frame = co_await runInBackground([instance = _instance, size, degrees = _rotationDegrees] {
-            return instance->render(size).transformed(QTransform().rotate(degrees));
-        });
+        const QImage frame =
+            co_await runInBackground([instance = _instance, size, degrees = _rotationDegrees] {
+                return instance->render(size).transformed(QTransform().rotate(degrees));
+            });
         if (!isSizeKnown || frame.isNull()) continue;
         _frame = frame;
         emit frameChanged();

@@ -61,7 +61,8 @@ public:
     MediaPlayer(const MediaBackend& backend, Kind kind, QObject* parent = nullptr);
     ~MediaPlayer() override;
 
-    /// Replaces the source, and finishes once it can play. Fails with `PlaybackError` or the download's error.
+    /// Replaces the source, and finishes once it can play. Fails with `PlaybackError` or the download's
+    /// error.
     Task<> open(MediaSource source);
     bool hasSource() const { return _hasSource; }
 

@@ -14,8 +14,12 @@ constexpr int kUnsupported = -18;
 
 /// Without any of these a stranger's file could make the player fetch, read or run something else.
 constexpr std::pair<const char*, const char*> kConfinement[] = {
-    {"config", "no"},   {"access-references", "no"}, {"demuxer", "lavf"},
-    {"sub-auto", "no"}, {"audio-file-auto", "no"},   {"sid", "no"},
+    {"config", "no"},
+    {"access-references", "no"},
+    {"demuxer", "lavf"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"sid", "no"},
     // Some formats open their references past the player, so FFmpeg gets no protocol of its own.
     {"demuxer-lavf-o", "protocol_whitelist=none"},
 };

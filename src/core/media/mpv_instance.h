@@ -22,8 +22,8 @@ struct InstanceOptions {
     std::shared_ptr<const StreamBuffer> stream;
 };
 
-/// One libmpv player, confined to the one file that it is given: it follows no playlist or reference, opens no
-/// connection and runs no script. Creating it, rendering and letting go of it block; the rest does not.
+/// One libmpv player, confined to the one file that it is given: it follows no playlist or reference, opens
+/// no connection and runs no script. Creating it, rendering and letting go of it block; the rest does not.
 class Instance {
 public:
     static constexpr const char* kStreamAddress = "ostrel://stream";

@@ -20,7 +20,8 @@ protected:
     }
 
     QColor centre() const {
-        return video.frame().isNull() ? QColor(Qt::black) : video.frame().pixelColor(video.frame().rect().center());
+        return video.frame().isNull() ? QColor(Qt::black)
+                                      : video.frame().pixelColor(video.frame().rect().center());
     }
 
     QTemporaryDir folder;
@@ -79,7 +80,8 @@ TEST_F(Playback, FilesThatPointElsewhereFailAndFetchNothing) {
     const QByteArray local = fileWith(sampleSound(), "private.ogg").location.toLocalFile().toUtf8();
     const std::pair<QString, QByteArray> files[] = {
         {"a.m3u", "#EXTM3U\n" + url + "\n"},
-        {"a.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1,\n" + url + "\n#EXT-X-ENDLIST\n"},
+        {"a.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1,\n" + url +
+                       "\n#EXT-X-ENDLIST\n"},
         {"a.edl", "# mpv EDL v0\n" + local + "\n"},
         {"a.ffconcat", "ffconcat version 1.0\nfile private.ogg\n"},
         {"cut.mp4", sampleVideo().first(300)},
@@ -94,7 +96,8 @@ TEST_F(Playback, FilesThatPointElsewhereFailAndFetchNothing) {
 
 TEST_F(Playback, SaysWhyItCannotPlay) {
     ScriptedServer empty;
-    EXPECT_THAT([&] { await(video.open({empty.url("/gone")})); }, ThrowsMessage<PlaybackError>(HasSubstr("404")));
+    EXPECT_THAT([&] { await(video.open({empty.url("/gone")})); },
+                ThrowsMessage<PlaybackError>(HasSubstr("404")));
 
     backend.libraryName = "absent";
     EXPECT_THAT([&] { await(audio.open(fileWith("x"))); },
