@@ -6,10 +6,10 @@ Rectangle {
     id: pane
 
     required property RoomsPaneController controller
-    readonly property bool collapsed: Router.wide && controller.sidebarCollapsed
+    readonly property bool collapsed: Router.wide && Sidebar.collapsed
     readonly property int listWidth: 360
     readonly property int railWidth: 44
-    property real sidebarWidth: controller.sidebarCollapsed ? railWidth : listWidth
+    property real sidebarWidth: Sidebar.collapsed ? railWidth : listWidth
 
     color: Theme.background
 
@@ -23,7 +23,7 @@ Rectangle {
     Shortcut {
         sequences: ["Ctrl+B", "Meta+B"]
         enabled: Router.wide && pane.visible && pane.enabled
-        onActivated: pane.controller.toggleSidebar()
+        onActivated: Sidebar.toggle()
     }
 
     Item {
@@ -50,7 +50,7 @@ Rectangle {
             visible: pane.collapsed
             iconName: "menu"
             text: AppStrings.showChatList
-            onClicked: pane.controller.toggleSidebar()
+            onClicked: Sidebar.toggle()
         }
     }
 

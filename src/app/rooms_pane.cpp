@@ -1,28 +1,17 @@
 #include "app/rooms_pane.h"
 
 #include "base/observable.h"
-#include "platform/preference_store.h"
 
 namespace ostrel {
-namespace {
 
-const QString kSidebarCollapsedKey = "ostrel.shell.sidebarCollapsed";
-
-}  // namespace
-
-View roomsPane(ProviderScope& scope) {
+View roomsPane(ProviderScope&) {
     View list;
     const auto makeChat = [](const matrix::RoomId&) { return View(); };
-    return View("App/RoomsPane",
-                std::make_shared<RoomsPaneController>(scope.get(sharedPreferencesProvider), list, makeChat));
+    return View("App/RoomsPane", std::make_shared<RoomsPaneController>(list, makeChat));
 }
 
-RoomsPaneController::RoomsPaneController(PreferenceStore& preferences, View list, ChatFactory makeChat)
-    : _preferences(preferences), _list(std::move(list)), _makeChat(std::move(makeChat)) {
-    connect(&preferences, &PreferenceStore::changed, this, [this](const QString& key) {
-        if (key == kSidebarCollapsedKey) emit sidebarCollapsedChanged();
-    });
-}
+RoomsPaneController::RoomsPaneController(View list, ChatFactory makeChat)
+    : _list(std::move(list)), _makeChat(std::move(makeChat)) {}
 
 void RoomsPaneController::follow(const RouteMatch& match) {
     const bool otherRoom = assign(_room, matrix::RoomId(match["roomId"]));
@@ -31,14 +20,6 @@ void RoomsPaneController::follow(const RouteMatch& match) {
         if (auto* follower = dynamic_cast<RouteFollower*>(view.controller())) follower->follow(match);
     }
     if (otherRoom) emit chatChanged();
-}
-
-bool RoomsPaneController::sidebarCollapsed() const {
-    return _preferences.getBool(kSidebarCollapsedKey).value_or(false);
-}
-
-void RoomsPaneController::toggleSidebar() {
-    _preferences.setBool(kSidebarCollapsedKey, !sidebarCollapsed());
 }
 
 }  // namespace ostrel

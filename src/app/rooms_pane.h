@@ -6,8 +6,6 @@
 
 namespace ostrel {
 
-class PreferenceStore;
-
 /// The chat list and the open chat: side by side in a wide window, one at a time in a narrow one. Both views
 /// outlast a change between the two.
 class RoomsPaneController : public QObject, public RouteFollower {
@@ -17,27 +15,22 @@ class RoomsPaneController : public QObject, public RouteFollower {
     Q_PROPERTY(ostrel::View list MEMBER _list CONSTANT)
     Q_PROPERTY(ostrel::View chat READ chat NOTIFY chatChanged)
     Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY chatChanged)
-    Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed NOTIFY sidebarCollapsedChanged)
 
 public:
     using ChatFactory = std::function<View(const matrix::RoomId&)>;
 
     /// The controllers of both views may be `RouteFollower`s, to learn of the open room and of the query.
-    RoomsPaneController(PreferenceStore& preferences, View list, ChatFactory makeChat);
+    RoomsPaneController(View list, ChatFactory makeChat);
 
     void follow(const RouteMatch& match) override;
 
     View chat() const { return _chat; }
     bool hasRoom() const { return !_room.isEmpty(); }
-    bool sidebarCollapsed() const;
-    Q_INVOKABLE void toggleSidebar();
 
 signals:
     void chatChanged();
-    void sidebarCollapsedChanged();
 
 private:
-    PreferenceStore& _preferences;
     View _list;
     ChatFactory _makeChat;
     matrix::RoomId _room;

@@ -74,6 +74,14 @@ void PreferenceStore::remove(const QString& key) {
     if (_values.remove(key) > 0) noteChange(key);
 }
 
+void PreferenceStore::watch(const QString& prefix, const QObject* context,
+                            std::function<void()> watcher) const {
+    connect(this, &PreferenceStore::changed, context,
+            [prefix, watcher = std::move(watcher)](const QString& key) {
+                if (key.startsWith(prefix)) watcher();
+            });
+}
+
 void PreferenceStore::noteChange(const QString& key) {
     ++_revision;
     _save.request();

@@ -46,6 +46,9 @@ public:
     void set(const QString& key, PreferenceValue value);
     void remove(const QString& key);
 
+    /// Calls `watcher` after each change of a key that begins with `prefix`, for as long as `context` lives.
+    void watch(const QString& prefix, const QObject* context, std::function<void()> watcher) const;
+
     /// Finishes once every change so far is on disk, or fails with `FileError`.
     Task<> flush();
 

@@ -40,9 +40,7 @@ const Provider<NutzerAnalyse> nutzerAnalyseProvider([](ProviderScope& scope) {
 NutzerAnalyse::NutzerAnalyse(PreferenceStore& preferences, Clock& clock)
     : _preferences(preferences), _clock(clock) {
     laden();
-    connect(&preferences, &PreferenceStore::changed, this, [this](const QString& key) {
-        if (key == kAktivKey) setAktiv(_preferences.getBool(kAktivKey).value_or(true));
-    });
+    preferences.watch(kAktivKey, this, [this] { setAktiv(_preferences.getBool(kAktivKey).value_or(true)); });
 }
 
 NutzerAnalyse::~NutzerAnalyse() {
