@@ -5,6 +5,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/launcher.h"
 #include "platform/standard_folders.h"
+#include "support/fake_notifications.h"
 
 namespace ostrel::test {
 
@@ -40,6 +41,7 @@ struct TestProfile {
         scope.override(standardFoldersProvider, std::make_shared<StandardFolders>(folders));
         scope.override(launcherProvider, launcher);
         scope.override(fileDialogsProvider, fileDialogs);
+        scope.override(notificationBackendProvider, notifications);
     }
 
     QTemporaryDir root;
@@ -50,6 +52,7 @@ struct TestProfile {
                                .downloads = root.filePath("downloads")};
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     std::shared_ptr<FakeFileDialogs> fileDialogs = std::make_shared<FakeFileDialogs>();
+    std::shared_ptr<FakeNotifications> notifications = std::make_shared<FakeNotifications>();
 };
 
 }  // namespace ostrel::test
