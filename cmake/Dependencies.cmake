@@ -1,6 +1,7 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Network Qml Quick Svg)
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(SQLite3 REQUIRED)
+find_package(Olm 3.2.13 REQUIRED CONFIG)
 find_package(md4c REQUIRED CONFIG)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
