@@ -122,11 +122,12 @@ private:
     Client(ClientConfig config, std::unique_ptr<Store> store, Clock& clock);
 
     Task<> beginSession(Session session);
+    Task<> suspendSession();
     Task<> endSession();
     Task<> activate(QString accessToken);
     void deactivate();
-    void forgetAccount();
-    void handleRejectedToken(LoginState next);
+    Task<> forgetAccount();
+    void setIdentity(const Session& session);
     void setLoginState(LoginState state);
 
     ClientConfig _config;

@@ -23,7 +23,7 @@ enum class SendStatus {
 /// What the local echo of a file is waiting for.
 enum class UploadStage { none, encrypting, uploading };
 
-/// How far an encrypted message can be attributed to its sender.
+/// How far an encrypted message can be attributed to its sender. Stored by value, so the order is fixed.
 enum class SenderTrust {
     unknown,  ///< The key does not prove the sender: it was forwarded or restored, or the device is unknown.
     unverified,  ///< From a device of the sender that has not been verified.

@@ -50,3 +50,8 @@ using UserId = Id<'@'>;
 using EventId = Id<'$'>;
 
 }  // namespace ostrel::matrix
+
+template <char Sigil>
+struct std::hash<ostrel::matrix::Id<Sigil>> {
+    size_t operator()(const ostrel::matrix::Id<Sigil>& id) const { return qHash(id); }
+};

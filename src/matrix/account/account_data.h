@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QHash>
@@ -27,10 +28,12 @@ public:
     bool contains(const QString& type) const { return _contents.contains(type); }
     /// Absent when there is none. Valid until the next change.
     JsonView content(const QString& type) const;
-    /// The server's present copy, for changing it without losing what another device has just written.
+    /// The server's present copy, which the sync may not have brought yet.
     Task<std::optional<Json>> fetch(QString type);
     /// Writes to the server; `content` answers with the new value once this returns.
     Task<> set(QString type, Json content);
+    /// Changes the server's present copy, an empty object if it has none. Calls take turns.
+    Task<> modify(QString type, std::function<void(Json&)> change);
 
     /// Who `room` is a direct chat with according to "m.direct".
     std::optional<UserId> directPartnerOf(const RoomId& room) const;
@@ -49,7 +52,7 @@ private:
     Client& _client;
     AccountDataMap _contents;
     QHash<RoomId, UserId> _directPartners;
-    AsyncMutex _directChatWrites;
+    AsyncMutex _modifying;
 };
 
 }  // namespace ostrel::matrix

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QUrl>
 
-#include "base/async.h"
+#include "base/task.h"
 #include "matrix/account/presence.h"
 #include "matrix/ids.h"
 
@@ -56,11 +56,10 @@ signals:
     void presenceChanged(const ostrel::matrix::Presence& presence);
 
 private:
-    Task<> setIgnored(UserId user, bool ignored);
+    JsonView ignoreList() const;
 
     Client& _client;
     QHash<UserId, Presence> _presences;
-    AsyncMutex _ignoreListWrites;
 };
 
 }  // namespace ostrel::matrix

@@ -63,6 +63,7 @@ public:
 private:
     Task<Path> endpoint(QString action, QUrl mxc);
     Task<QByteArray> fetch(QString action, QUrl mxc, Query query, Transfer transfer);
+    Task<QByteArray> pendingFileOf(EventPtr echo);
     Task<bool> usesAuthenticatedMedia();
 
     Client& _client;

@@ -20,6 +20,7 @@ public:
     std::optional<QByteArray> read(const QString& key) const;
     /// Larger files than `kMaxFileSize` are not kept.
     void write(const QString& key, const QByteArray& bytes) const;
+    void remove(const QString& key) const;
     void clear() const;
     const QString& folder() const { return _folder; }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 
 #include <QList>
 
@@ -33,6 +32,8 @@ struct PushDecision {
     bool highlight = false;
     /// The value of the sound tweak; empty for none.
     QString sound;
+
+    static PushDecision fromActions(JsonView actions);
 
     bool operator==(const PushDecision&) const = default;
 };

@@ -48,6 +48,7 @@ signals:
     void notification(const ostrel::matrix::EventPtr& event);
 
 private:
+    Task<> removeIfPresent(PushRuleKind kind, QString ruleId);
     void reload();
     Task<> refresh();
 

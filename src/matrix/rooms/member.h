@@ -9,6 +9,7 @@ namespace ostrel::matrix {
 
 struct Event;
 
+/// Stored by value, so the order is fixed.
 enum class Membership { leave, invite, join, knock, ban };
 
 /// Anything unknown counts as `leave`.

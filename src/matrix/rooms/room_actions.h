@@ -11,9 +11,13 @@
 
 namespace ostrel::matrix {
 
+class Api;
 class Room;
 
 enum class ReceiptVisibility { ownDevicesOnly, everyone };
+
+/// The content of the "m.room.encryption" event with which this client switches encryption on.
+Json defaultEncryptionContent();
 
 /// Requests that change one room. Each returns when the server has accepted it; the `Room` follows with the
 /// next sync. Empty reasons are left out.
@@ -39,6 +43,7 @@ public:
     /// The aliases that the own homeserver has for the room.
     Task<QStringList> localAliases();
 
+    /// Of a local echo that is not sent yet: discards it.
     Task<> redact(EventId event, QString reason = {});
     Task<> report(EventId event, QString reason = {});
 
@@ -54,6 +59,7 @@ public:
 
 private:
     Task<> changeMembership(QString action, UserId user, QString reason);
+    Api& api() const;
 
     Room& _room;
 };

@@ -33,7 +33,7 @@ public:
     /// `find`, else from the store, else from the server; none when `user` was never in the room.
     Task<std::optional<Member>> fetch(UserId user);
     /// Starts `fetch` in the background, once per user; `Room::changed` tells of the result.
-    void request(const UserId& user);
+    void request(UserId user);
 
     /// How to mention `user` in typed text: "@Kim" or "@[Kim Lee]", with "#" and four digits if the name is
     /// shared.
@@ -42,7 +42,9 @@ public:
     std::optional<UserId> resolveMention(const QString& mention) const;
 
 private:
-    Task<> fetchQuietly(UserId user);
+    Task<> downloadAll();
+    Task<> download(UserId user);
+    Task<qint64> timelinePosition();
 
     Room& _room;
     QSet<UserId> _requested;

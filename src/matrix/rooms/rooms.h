@@ -10,6 +10,7 @@
 
 #include "base/async.h"
 #include "matrix/event.h"
+#include "matrix/rooms/activity_order.h"
 
 Q_MOC_INCLUDE("matrix/rooms/room.h")
 
@@ -66,9 +67,9 @@ public:
     ~Rooms() override;
 
     /// Joined, invited and knocked rooms, most recent activity first.
-    const QList<Room*>& all() const { return _active; }
+    const QList<Room*>& all() const { return _active.rooms(); }
     /// Rooms that were left since this session began and are not forgotten.
-    const QList<Room*>& archive() const { return _archive; }
+    const QList<Room*>& archive() const { return _archive.rooms(); }
     /// Among both; null when unknown.
     Room* find(const RoomId& id) const;
     /// The most recently active direct chat with `user` that is joined, else an invitation to one, else null.
@@ -96,21 +97,16 @@ signals:
     void roomRemoved(const ostrel::matrix::RoomId& id);
 
 private:
-    struct Entry;
-    struct IdHash {
-        size_t operator()(const RoomId& id) const { return qHash(id); }
-    };
-
+    Task<RoomId> requestCreation(NewRoom room);
     void applyNow(const RoomUpdate& update);
-    void place(Entry& entry);
-    void unlist(const Entry& entry);
+    void place(Room& room);
     void remove(const RoomId& id);
     Task<> waitUntilJoined(RoomId id, RoomEncryption encryption = RoomEncryption::off);
 
     Client& _client;
-    std::unordered_map<RoomId, std::unique_ptr<Entry>, IdHash> _entries;
-    QList<Room*> _active;
-    QList<Room*> _archive;
+    std::unordered_map<RoomId, std::unique_ptr<Room>> _rooms;
+    ActivityOrder _active;
+    ActivityOrder _archive;
     /// Counts the calls of `clear`, which void the changes that still wait.
     int _generation = 0;
     AsyncMutex _applying;

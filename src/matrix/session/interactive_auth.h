@@ -47,7 +47,8 @@ private:
 
     explicit UiaRequest(AuthenticatedCall call) : _call(std::move(call)) {}
 
-    Task<> attempt(std::optional<Json> auth);
+    /// Yields the failure that ends the request, if any.
+    Task<std::exception_ptr> attempt(std::optional<Json> auth);
     void challenge(const MatrixError& error);
 
     AuthenticatedCall _call;
@@ -63,12 +64,16 @@ class InteractiveAuth : public QObject {
     Q_OBJECT
 
 public:
-    /// Makes the call, announcing it through `requested` for as long as the server wants confirmation.
+    /// Makes the call, announcing it through `requested` for as long as the server wants confirmation. Fails
+    /// when nobody listens.
     Task<Json> run(AuthenticatedCall call);
 
 signals:
     /// `request` waits for the user.
     void requested(std::shared_ptr<ostrel::matrix::UiaRequest> request);
+
+private:
+    void announce(const std::shared_ptr<UiaRequest>& request);
 };
 
 }  // namespace ostrel::matrix

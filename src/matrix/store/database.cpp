@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <utility>
-#include <vector>
 
 #include "matrix/errors.h"
 
@@ -109,6 +108,7 @@ std::unique_ptr<Database> Database::open(const QString& path) {
         PRAGMA busy_timeout = 5000;
         PRAGMA journal_mode = WAL;
         PRAGMA synchronous = FULL;
+        PRAGMA foreign_keys = ON;
         PRAGMA secure_delete = FAST;
         CREATE TABLE IF NOT EXISTS schema_versions (component TEXT PRIMARY KEY, version INTEGER NOT NULL);
     )");
@@ -151,6 +151,7 @@ void Database::wipe() {
         script += rows.text(0).toStdString();
     }
     Transaction transaction(*this);
+    run("PRAGMA defer_foreign_keys = ON");
     run(script.c_str());
     transaction.commit();
     run("VACUUM; PRAGMA wal_checkpoint(TRUNCATE);");

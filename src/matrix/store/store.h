@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QObject>
-#include <QSet>
 
 #include "base/worker.h"
 #include "matrix/store/database.h"
@@ -28,6 +28,9 @@ class Store : public QObject {
 public:
     /// Opens or creates the database and brings its tables up to date.
     static Task<std::unique_ptr<Store>> open(QString path);
+
+    /// Deletes a database that is not open.
+    static void deleteFiles(const QString& path);
 
     /// Runs `job` on the worker in one transaction, which is rolled back if it throws.
     ///

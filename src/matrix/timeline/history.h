@@ -11,7 +11,6 @@
 namespace ostrel::matrix {
 
 class Client;
-struct Gap;
 
 /// An unbroken run of a room's timeline.
 struct HistoryPage {
@@ -53,9 +52,7 @@ public:
     Task<> retryDecryption(QList<RoomKeyId> keys);
 
 private:
-    Task<> fillGap(RoomId room, Gap gap, int limit);
-
-    Task<QList<EventPtr>> decrypt(QList<Json> events, RoomId room);
+    Task<> fillGap(RoomId room, qint64 position, int limit);
 
     Client& _client;
 };

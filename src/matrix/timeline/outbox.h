@@ -13,7 +13,9 @@
 
 namespace ostrel::matrix {
 
+class Encryption;
 class Room;
+class Store;
 struct OutgoingMessage;
 
 struct SendOptions {
@@ -27,6 +29,9 @@ using SendResult = std::optional<EventId>;
 
 /// A new id that no other message of this device has.
 QString newTransactionId();
+
+/// The client's encryption; fails when it has none, since `room` is encrypted.
+Encryption& requireEncryption(const Room& room);
 
 /// What to put on the wire for an event in `room`.
 struct WireEvent {
@@ -65,6 +70,8 @@ public:
 
     /// Oldest first.
     QList<EventPtr> echoes() const;
+    /// The id that the server gave the message whose echo had the id `id`; any other id as it is.
+    EventId serverIdOf(const EventId& id) const;
     /// The bytes of a file that is not uploaded yet; none for any other message.
     Task<std::optional<QByteArray>> pendingFile(QString transactionId);
 
@@ -84,18 +91,23 @@ private:
     using EntryPtr = std::shared_ptr<Entry>;
 
     Task<SendResult> enqueue(OutgoingMessage message);
-    Task<SendResult> start(const EntryPtr& entry);
+    Task<SendResult> start(EntryPtr entry);
+    void resume(EntryPtr entry);
+    /// Yields the failure, if any.
+    Task<std::exception_ptr> save(OutgoingMessage message);
+    void forgetStored(QString transactionId);
     void drain();
     Task<> deliver(EntryPtr entry);
     Task<> attempt(EntryPtr entry);
     Task<> upload(EntryPtr entry);
     Task<> markSent(EntryPtr entry, EventId id);
-    Task<> markFailed(EntryPtr entry);
+    void markFailed(EntryPtr entry, std::exception_ptr failure);
 
     EntryPtr find(const QString& transactionId) const;
     Json withAssignedIds(Json content) const;
     void show(Entry& entry, UploadStage stage = UploadStage::none);
     void remove(EntryPtr entry, SendResult result);
+    Store& store() const;
 
     Room& _room;
     QList<EntryPtr> _entries;

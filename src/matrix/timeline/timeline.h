@@ -45,6 +45,9 @@ public:
     QList<EventPtr> edits(const Event& event) const;
     /// `event` with the content of its latest edit; `event` itself when it has none or is redacted.
     EventPtr displayEvent(const EventPtr& event) const;
+    /// The local echo of the latest edit of `event`, if sending it has failed: `displayEvent` shows its text, so
+    /// the message should be shown as failed, with a retry for this echo.
+    EventPtr failedEdit(const Event& event) const;
 
 signals:
     /// Each is emitted after `events` has changed in just that way. A local echo becomes its server copy by a
@@ -67,13 +70,14 @@ private:
     void dropBefore(qint64 position);
     void addSynced(const EventPtr& event);
     void showEcho(const EventPtr& echo);
-    void removeEcho(const QString& transactionId);
+    bool removeEcho(const QString& transactionId);
 
     int echoIndex(const QString& transactionId) const;
+    /// Of the newest server event that is not newer than `position`.
     int indexAt(qint64 position) const;
-    void insertAt(int index, const EventPtr& event);
-    void replaceAt(int index, const EventPtr& event);
-    void removeAt(int index);
+    void insertAt(int at, const EventPtr& event);
+    void replaceAt(int at, const EventPtr& event);
+    void removeAt(int at);
     void index(const EventPtr& event);
     void unindex(const EventPtr& event);
 

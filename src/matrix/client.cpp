@@ -1,0 +1,197 @@
+#include "matrix/client.h"
+
+#include "matrix/account/account.h"
+#include "matrix/account/account_data.h"
+#include "matrix/account/users.h"
+#include "matrix/api/api.h"
+#include "matrix/encryption.h"
+#include "matrix/log.h"
+#include "matrix/media/media.h"
+#include "matrix/push/push_rules.h"
+#include "matrix/rooms/room.h"
+#include "matrix/rooms/rooms.h"
+#include "matrix/session/auth.h"
+#include "matrix/session/interactive_auth.h"
+#include "matrix/store/outbox_store.h"
+#include "matrix/store/secret_box.h"
+#include "matrix/store/session_store.h"
+#include "matrix/store/store.h"
+#include "matrix/store/stored_room.h"
+#include "matrix/sync/sync_loop.h"
+#include "matrix/timeline/history.h"
+#include "matrix/timeline/outbox.h"
+
+namespace ostrel::matrix {
+
+namespace {
+
+/// What a start needs from the store.
+struct StoredAccount {
+    Session session;
+    AccountDataMap accountData;
+    QList<RoomUpdate> rooms;
+};
+
+std::optional<StoredAccount> loadAccount(StoreContext& context, const QByteArray& storeKey,
+                                         const QStringList& importantStateTypes) {
+    const SessionStore store(context);
+    std::optional<Session> session = store.device();
+    if (!session) return std::nullopt;
+    session->accessToken = store.accessToken(storeKey);
+    context.ownUserId = session->userId;
+
+    StoredAccount account{std::move(*session), store.accountData()};
+    for (const StoredRoom& room : StoredRoom::all(context)) account.rooms.append(room.listing(importantStateTypes));
+    return account;
+}
+
+std::unique_ptr<HttpClient> makeConnection(const ClientConfig& config, Clock& clock) {
+    return config.makeHttpClient ? config.makeHttpClient() : std::make_unique<NetworkHttpClient>(clock);
+}
+
+}  // namespace
+
+Task<std::unique_ptr<Client>> Client::open(ClientConfig config, Clock& clock) {
+    if (config.storeKey.size() != kStoreKeySize) throw StoreError(QStringLiteral("The store's key is missing."));
+    auto store = co_await Store::open(config.databasePath);
+    co_return std::unique_ptr<Client>(new Client(std::move(config), std::move(store), clock));
+}
+
+Client::Client(ClientConfig config, std::unique_ptr<Store> store, Clock& clock)
+    : _config(std::move(config)),
+      _clock(clock),
+      _store(std::move(store)),
+      _api(std::make_unique<Api>(makeConnection(_config, clock))),
+      _uia(std::make_unique<InteractiveAuth>()),
+      _auth(std::make_unique<Auth>(*this)),
+      _account(std::make_unique<Account>(*this)),
+      _accountData(std::make_unique<AccountData>(*this)),
+      _users(std::make_unique<Users>(*this)),
+      _pushRules(std::make_unique<PushRules>(*this)),
+      _media(std::make_unique<Media>(*this, makeConnection(_config, clock))),
+      _history(std::make_unique<History>(*this)),
+      _rooms(std::make_unique<Rooms>(*this)),
+      _sync(std::make_unique<SyncLoop>(*this)) {
+    if (_config.makeEncryption) _encryption = _config.makeEncryption(*this);
+    connect(_api.get(), &Api::tokenRejected, this, [this](bool softLogout) {
+        (softLogout ? suspendSession() : endSession()).detach();
+    });
+}
+
+Client::~Client() = default;
+
+void Client::destroy(std::unique_ptr<Client> client) {
+    const QString path = client->config().databasePath;
+    client.reset();
+    Store::deleteFiles(path);
+}
+
+QUrl Client::homeserver() const {
+    return _api->homeserver();
+}
+
+Room* Client::room(const RoomId& id) const {
+    return _rooms->find(id);
+}
+
+Task<> Client::restore() {
+    const auto turn = co_await _sessionChanges.lock();
+    if (_loginState != LoginState::loggedOut) co_return;
+
+    auto stored = co_await _store->transact(
+        [key = _config.storeKey, types = _config.importantStateTypes](StoreContext& context) {
+            return loadAccount(context, key, types);
+        });
+    if (!stored) co_return;
+
+    setIdentity(stored->session);
+    _accountData->apply(stored->accountData);
+    co_await _rooms->apply(std::move(stored->rooms));
+    auto unsent = co_await _store->transact([](Database& database) { return OutboxStore(database).all(); });
+
+    if (stored->session.accessToken.isEmpty()) {
+        setLoginState(LoginState::softLoggedOut);
+    } else {
+        co_await activate(stored->session.accessToken);
+    }
+    for (OutgoingMessage& message : unsent) {
+        if (Room* target = room(message.roomId)) target->outbox().restore(std::move(message));
+    }
+}
+
+Task<> Client::beginSession(Session session) {
+    const auto turn = co_await _sessionChanges.lock();
+    deactivate();
+    const auto previous = co_await _store->transact([](Database& database) { return SessionStore(database).device(); });
+    if (previous && !previous->isSameDevice(session)) co_await forgetAccount();
+
+    co_await _store->transact([session, key = _config.storeKey](StoreContext& context) {
+        SessionStore(context).save(session, key);
+        context.ownUserId = session.userId;
+    });
+    setIdentity(session);
+    co_await activate(session.accessToken);
+}
+
+Task<> Client::suspendSession() {
+    const auto turn = co_await _sessionChanges.lock();
+    if (!isLoggedIn()) co_return;
+    deactivate();
+    setLoginState(LoginState::softLoggedOut);
+    co_await _store->transact([](Database& database) { SessionStore(database).dropAccessToken(); });
+}
+
+Task<> Client::endSession() {
+    const auto turn = co_await _sessionChanges.lock();
+    deactivate();
+    const Finally announce(this, [this] { setLoginState(LoginState::loggedOut); });
+    co_await forgetAccount();
+}
+
+Task<> Client::activate(QString accessToken) {
+    _api->setAccessToken(std::move(accessToken));
+    std::shared_ptr<Decryptor> decryptor;
+    try {
+        if (_encryption) decryptor = co_await _encryption->start();
+    } catch (const StoreError&) {
+        _api->setAccessToken({});
+        throw;
+    } catch (const std::exception& error) {
+        qCCritical(matrixLog, "running without end-to-end encryption (%s)", error.what());
+    }
+    const bool hasSynced = co_await _store->transact([decryptor](StoreContext& context) {
+        context.decryptor = decryptor;
+        return SessionStore(context).syncPosition().hasSynced;
+    });
+    _sync->beginSession(hasSynced);
+    setLoginState(LoginState::loggedIn);
+}
+
+void Client::deactivate() {
+    if (_api->accessToken().isEmpty()) return;
+    _sync->endSession();
+    if (_encryption) _encryption->stop();
+    _api->setAccessToken({});
+}
+
+Task<> Client::forgetAccount() {
+    _rooms->clear();
+    _accountData->clear();
+    _users->clear();
+    _userId = {};
+    _deviceId.clear();
+    co_await _store->wipe();
+    co_await _media->clear();
+}
+
+void Client::setIdentity(const Session& session) {
+    if (_api->homeserver() != session.homeserver) _api->setHomeserver(session.homeserver);
+    _userId = session.userId;
+    _deviceId = session.deviceId;
+}
+
+void Client::setLoginState(LoginState state) {
+    if (std::exchange(_loginState, state) != state) emit loginStateChanged(state);
+}
+
+}  // namespace ostrel::matrix

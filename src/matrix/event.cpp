@@ -1,0 +1,91 @@
+#include "matrix/event.h"
+
+#include <algorithm>
+
+#include "matrix/api/response.h"
+
+namespace ostrel::matrix {
+
+namespace {
+
+/// The end of the year 9999. Arithmetic on times stays far from overflow, whatever an event claims.
+constexpr qint64 kLatestTimestamp = 253'402'300'799'999;
+
+EventId redactedIdOf(JsonView event) {
+    // Before room version 11 only the outer field is checked by servers; since then they copy the inner one out.
+    return EventId(event["redacts"].toString(event["content"]["redacts"].toString()));
+}
+
+}  // namespace
+
+std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
+    const JsonView stateKey = json["state_key"];
+    if (stateKey.exists() && !stateKey.isString()) return std::nullopt;
+
+    Event event{
+        .id = EventId(json["event_id"].toString()),
+        .roomId = std::move(roomId),
+        .sender = UserId(json["sender"].toString()),
+        .type = json["type"].toString(),
+        .stateKey = stateKey.asString(),
+        .originServerTs = std::clamp(json["origin_server_ts"].toInt(), qint64{0}, kLatestTimestamp),
+    };
+    if (event.type.isEmpty() || event.sender.isEmpty() || !json["content"].isObject()) return std::nullopt;
+
+    if (event.type == event_type::kRedaction) event.redacts = redactedIdOf(json);
+    event.content = take(json, "content");
+    if (json["unsigned"].isObject()) event.unsignedData = take(json, "unsigned");
+    return event;
+}
+
+Json Event::toJson() const {
+    Json json = Json::object({{"event_id", id}, {"room_id", roomId}, {"sender", sender}, {"type", type}});
+    json.set("origin_server_ts", originServerTs).set("content", content);
+    if (stateKey) json.set("state_key", *stateKey);
+    if (!redacts.isEmpty()) json.set("redacts", redacts);
+    if (unsignedData.view().isObject()) json.set("unsigned", unsignedData);
+    return json;
+}
+
+QString Event::transactionId() const {
+    return unsignedData["transaction_id"].toString();
+}
+
+JsonView Event::previousContent() const {
+    const JsonView previous = unsignedData["prev_content"];
+    return previous.isObject() ? previous : JsonView();
+}
+
+bool Event::isRedacted() const {
+    return redactedBecause().isObject();
+}
+
+JsonView Event::redactedBecause() const {
+    return unsignedData["redacted_because"];
+}
+
+bool Event::isUndecryptable() const {
+    return type == event_type::kEncrypted && messageType() == message_type::kBadEncrypted;
+}
+
+QString Event::messageType() const {
+    return type == event_type::kSticker ? type : content["msgtype"].toString(message_type::kText);
+}
+
+QString Event::body() const {
+    return content["body"].toString();
+}
+
+QString Event::relationType() const {
+    return content["m.relates_to"]["rel_type"].toString();
+}
+
+EventId Event::relatesTo() const {
+    return EventId(content["m.relates_to"]["event_id"].toString());
+}
+
+EventId Event::inReplyTo() const {
+    return EventId(content["m.relates_to"]["m.in_reply_to"]["event_id"].toString());
+}
+
+}  // namespace ostrel::matrix

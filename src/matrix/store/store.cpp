@@ -1,0 +1,130 @@
+#include "matrix/store/store.h"
+
+#include <QFile>
+
+#include "matrix/encryption.h"
+
+namespace ostrel::matrix {
+
+namespace {
+
+constexpr Database::Sql kInitialSchema = R"(
+    CREATE TABLE session (
+        only_row       INTEGER PRIMARY KEY CHECK (only_row = 1),
+        homeserver     TEXT NOT NULL,
+        user_id        TEXT NOT NULL,
+        device_id      TEXT NOT NULL,
+        access_token   BLOB,                        -- sealed; NULL after a soft logout
+        sync_token     TEXT NOT NULL DEFAULT '',    -- empty when the next sync is a first one
+        has_synced     INTEGER NOT NULL DEFAULT 0,
+        restart_due    INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE account_data (type TEXT PRIMARY KEY, content TEXT NOT NULL);
+
+    CREATE TABLE rooms (
+        key             INTEGER PRIMARY KEY AUTOINCREMENT,
+        id              TEXT NOT NULL UNIQUE,
+        membership      INTEGER NOT NULL DEFAULT 0,
+        heroes          TEXT,
+        joined_count    INTEGER,
+        invited_count   INTEGER,
+        notifications   INTEGER NOT NULL DEFAULT 0,
+        highlights      INTEGER NOT NULL DEFAULT 0,
+        encryption      TEXT,
+        has_all_members INTEGER NOT NULL DEFAULT 0,
+        next_position   INTEGER NOT NULL DEFAULT 0,
+        last_event      INTEGER NOT NULL DEFAULT 0, -- positions in events
+        last_edit       INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE room_account_data (
+        room INTEGER NOT NULL, type TEXT NOT NULL, content TEXT NOT NULL,
+        PRIMARY KEY (room, type)
+    ) WITHOUT ROWID;
+    CREATE TABLE state (
+        room INTEGER NOT NULL, type TEXT NOT NULL, state_key TEXT NOT NULL,
+        event_id TEXT NOT NULL,
+        as_of    INTEGER NOT NULL,                  -- the room's timeline position when a sync wrote it, else 0
+        json     BLOB NOT NULL,
+        UNIQUE (room, type, state_key)
+    );
+    CREATE TABLE receipts (
+        room INTEGER NOT NULL, user_id TEXT NOT NULL, thread_id TEXT NOT NULL,
+        event_id TEXT NOT NULL, timestamp INTEGER NOT NULL,
+        PRIMARY KEY (room, user_id, thread_id)
+    ) WITHOUT ROWID;
+
+    CREATE TABLE events (
+        room INTEGER NOT NULL, position INTEGER NOT NULL, id TEXT NOT NULL,
+        redacts         TEXT,
+        awaited_session TEXT,                       -- of an event that is not decrypted yet
+        json            BLOB NOT NULL,              -- as it came from the server
+        decryption      TEXT,                       -- the plaintext, or why there is none
+        UNIQUE (room, position),
+        UNIQUE (room, id)
+    );
+    CREATE INDEX events_by_awaited_session ON events (room, awaited_session) WHERE awaited_session IS NOT NULL;
+    CREATE INDEX events_by_redacted_id ON events (room, redacts) WHERE redacts IS NOT NULL;
+    CREATE TABLE gaps (                             -- events may be missing directly before position
+        room INTEGER NOT NULL, position INTEGER NOT NULL, token TEXT NOT NULL,
+        PRIMARY KEY (room, position)
+    ) WITHOUT ROWID;
+
+    CREATE TABLE outbox (
+        sequence       INTEGER PRIMARY KEY,
+        room_id        TEXT NOT NULL,
+        transaction_id TEXT NOT NULL,
+        type           TEXT NOT NULL,
+        content        TEXT NOT NULL,
+        created_at     INTEGER NOT NULL,
+        failed         INTEGER NOT NULL DEFAULT 0,
+        event_id       TEXT,
+        sent_at_token  TEXT,                        -- the sync token when the server accepted it
+        UNIQUE (room_id, transaction_id)
+    );
+    CREATE TABLE outbox_files (
+        message   INTEGER PRIMARY KEY REFERENCES outbox ON DELETE CASCADE,
+        name      TEXT NOT NULL,
+        mime_type TEXT NOT NULL,
+        shrink_to INTEGER,
+        bytes     BLOB NOT NULL
+    );
+)";
+
+}  // namespace
+
+Task<std::unique_ptr<Store>> Store::open(QString path) {
+    std::unique_ptr<Store> store(new Store);
+    co_await store->_worker.run([&context = store->_context, path] {
+        context.database = Database::open(path);
+        context.database->migrate("matrix", {kInitialSchema});
+    });
+    co_return store;
+}
+
+void Store::deleteFiles(const QString& path) {
+    for (const auto* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1StringView(suffix));
+}
+
+Task<> Store::flush() {
+    return _worker.run([] {});
+}
+
+Task<> Store::wipe() {
+    return _worker.run([this] {
+        _context.decryptor.reset();
+        _context.database->wipe();
+    });
+}
+
+Store::JobTransaction::~JobTransaction() {
+    if (!_transaction) return;
+    _transaction.reset();
+    if (_context.decryptor) _context.decryptor->rolledBack();
+}
+
+void Store::JobTransaction::commit() {
+    _transaction->commit();
+    _transaction.reset();
+}
+
+}  // namespace ostrel::matrix

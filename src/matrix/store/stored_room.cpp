@@ -1,0 +1,160 @@
+#include "matrix/store/stored_room.h"
+
+#include <algorithm>
+#include <array>
+
+#include "matrix/store/outbox_store.h"
+#include "matrix/store/store.h"
+
+namespace ostrel::matrix {
+
+namespace {
+
+/// A room of this size may be a direct chat, or have no heroes to be named after: its members are all listed.
+constexpr int kSmallRoomSize = 2;
+/// Counts those who have left as well.
+constexpr int kSmallRoomMemberLimit = 8;
+
+bool isListedType(const QString& type) {
+    using namespace event_type;
+    static constexpr std::array kTypes = {kCreate,     kName,        kTopic,     kAvatar,       kCanonicalAlias,
+                                          kEncryption, kPowerLevels, kJoinRules, kPinnedEvents, kHistoryVisibility,
+                                          kTombstone,  kSpaceChild,  kSpaceParent};
+    return std::ranges::find(kTypes, type) != kTypes.end();
+}
+
+std::optional<int> optionalCount(const Rows& row, int column) {
+    return row.isNull(column) ? std::nullopt : std::optional(int(row.integer(column)));
+}
+
+QList<Receipt> readReceipts(Rows rows) {
+    QList<Receipt> receipts;
+    while (rows.next()) receipts.append({UserId(rows.text(0)), EventId(rows.text(1)), rows.text(2), rows.integer(3)});
+    return receipts;
+}
+
+qint64 positionOf(const EventPtr& event) {
+    return event ? event->position : 0;
+}
+
+}  // namespace
+
+std::optional<StoredRoom> StoredRoom::find(StoreContext& context, const RoomId& id) {
+    auto row = context.database->query("SELECT * FROM rooms WHERE id = ?", id);
+    return row.next() ? std::optional(fromRow(context, row)) : std::nullopt;
+}
+
+StoredRoom StoredRoom::obtain(StoreContext& context, const RoomId& id) {
+    if (auto room = find(context, id)) return std::move(*room);
+    context.database->execute("INSERT INTO rooms (id) VALUES (?)", id);
+    return {context, context.database->lastInsertId(), id};
+}
+
+std::vector<StoredRoom> StoredRoom::all(StoreContext& context) {
+    std::vector<StoredRoom> rooms;
+    for (auto rows = context.database->query("SELECT * FROM rooms"); rows.next();) {
+        rooms.push_back(fromRow(context, rows));
+    }
+    return rooms;
+}
+
+StoredRoom StoredRoom::fromRow(StoreContext& context, const Rows& row) {
+    StoredRoom room(context, row.integer(0), RoomId(row.text(1)));
+    room.summary = {.membership = Membership(row.integer(2)),
+                    .joinedMemberCount = optionalCount(row, 4),
+                    .invitedMemberCount = optionalCount(row, 5),
+                    .notificationCount = int(row.integer(6)),
+                    .highlightCount = int(row.integer(7)),
+                    .encryption = row.json(8),
+                    .hasAllMembers = row.integer(9) != 0};
+    for (const QString& hero : row.json(3).view().toStringList()) room.summary.heroes.append(UserId(hero));
+    room.nextPosition = row.integer(10);
+    room.lastEvent.event = room.timeline().at(row.integer(11));
+    if (row.integer(12) != 0) room.lastEvent.edit = room.timeline().at(row.integer(12));
+    return room;
+}
+
+StoredState StoredRoom::state() const {
+    return {_context, _key, _id};
+}
+
+RoomSummary StoredRoom::shownSummary() const {
+    RoomSummary shown = summary;
+    const bool isOutside = summary.membership == Membership::invite || summary.membership == Membership::knock;
+    shown.lastEvent = isOutside ? state().member(_context.ownUserId) : lastEvent.shown();
+    return shown;
+}
+
+QList<EventPtr> StoredRoom::membersForList(QSet<UserId> known) const {
+    QList<EventPtr> members;
+    const auto add = [&](EventPtr member) {
+        if (!member) return;
+        known.insert(UserId(*member->stateKey));
+        members.append(std::move(member));
+    };
+    if (summary.joinedMemberCount.value_or(0) + summary.invitedMemberCount.value_or(0) <= kSmallRoomSize) {
+        std::ranges::for_each(state().members(kSmallRoomMemberLimit), add);
+    }
+    QList<UserId> wanted = summary.heroes + QList{_context.ownUserId};
+    if (const EventPtr& last = lastEvent.event) {
+        wanted.append(last->sender);
+        if (last->type == event_type::kMember) wanted.append(UserId(last->stateKey.value_or(QString())));
+    }
+    for (const UserId& user : wanted) {
+        if (!known.contains(user)) add(state().member(user));
+    }
+    return members;
+}
+
+RoomUpdate StoredRoom::listing(const QStringList& importantStateTypes) const {
+    const auto isWanted = [&](const QString& type) { return isListedType(type) || importantStateTypes.contains(type); };
+    RoomUpdate update{.roomId = _id, .summary = shownSummary(), .loadedState = state().select(isWanted) + membersForList()};
+
+    Database& database = _context;
+    for (auto rows = database.query("SELECT type, content FROM room_account_data WHERE room = ?", _key); rows.next();) {
+        update.accountData.insert(rows.text(0), rows.json(1));
+    }
+    update.receipts = readReceipts(
+        database.query("SELECT user_id, event_id, thread_id, timestamp FROM receipts WHERE room = ? AND user_id = ?",
+                       _key, _context.ownUserId));
+    return update;
+}
+
+RoomUpdate StoredRoom::details() const {
+    return {.roomId = _id,
+            .loadedState = state().all(),
+            .receipts = readReceipts(_context.database->query(
+                "SELECT user_id, event_id, thread_id, timestamp FROM receipts WHERE room = ?", _key))};
+}
+
+void StoredRoom::setAccountData(const QString& type, JsonView content) {
+    _context.database->execute("INSERT OR REPLACE INTO room_account_data VALUES (?, ?, ?)", _key, type, content);
+}
+
+void StoredRoom::addReceipt(const Receipt& receipt) {
+    _context.database->execute(R"(INSERT INTO receipts VALUES (?1, ?2, ?3, ?4, ?5)
+                                  ON CONFLICT DO UPDATE SET event_id = ?4, timestamp = ?5 WHERE timestamp <= ?5)",
+                               _key, receipt.userId, receipt.threadId, receipt.eventId, receipt.timestamp);
+}
+
+void StoredRoom::save() {
+    _context.database->execute(
+        R"(UPDATE rooms SET membership = ?, heroes = ?, joined_count = ?, invited_count = ?, notifications = ?,
+                            highlights = ?, encryption = ?, has_all_members = ?, next_position = ?,
+                            last_event = ?, last_edit = ?
+           WHERE key = ?)",
+        int(summary.membership), Json::arrayOf(summary.heroes), summary.joinedMemberCount, summary.invitedMemberCount,
+        summary.notificationCount, summary.highlightCount, summary.encryption, summary.hasAllMembers, nextPosition,
+        positionOf(lastEvent.event), positionOf(lastEvent.edit), _key);
+}
+
+void StoredRoom::erase() {
+    state().clear();
+    timeline().clear();
+    OutboxStore(_context).removeAll(_id);
+    _context.database->execute("DELETE FROM receipts WHERE room = ?", _key);
+    _context.database->execute("DELETE FROM room_account_data WHERE room = ?", _key);
+    _context.database->execute("DELETE FROM rooms WHERE key = ?", _key);
+}
+
+}  // namespace ostrel::matrix

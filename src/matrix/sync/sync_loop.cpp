@@ -1,0 +1,191 @@
+#include "matrix/sync/sync_loop.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "matrix/account/account_data.h"
+#include "matrix/account/users.h"
+#include "matrix/api/api.h"
+#include "matrix/client.h"
+#include "matrix/encryption.h"
+#include "matrix/log.h"
+#include "matrix/media/media.h"
+#include "matrix/push/push_rules.h"
+#include "matrix/rooms/rooms.h"
+#include "matrix/store/session_store.h"
+#include "matrix/store/store.h"
+#include "matrix/sync/sync_writer.h"
+#include "matrix/time_slice.h"
+
+namespace ostrel::matrix {
+
+namespace {
+
+constexpr Duration kLongPoll = 30s;
+constexpr Duration kFirstBackOff = 1s;
+constexpr Duration kLongestBackOff = 8s;
+/// Events per room. Few make the first sync quick; many spare a running client its gaps.
+constexpr int kFirstSyncTimelineLimit = 20;
+constexpr int kTimelineLimit = 100;
+/// An update of more rooms is freed in the background.
+constexpr qsizetype kLargeUpdateRooms = 20;
+
+QString filter(int timelineLimit) {
+    Json filter;
+    filter.setAt({"room", "state", "lazy_load_members"}, true).setAt({"room", "timeline", "limit"}, timelineLimit);
+    return QString::fromUtf8(filter.serialize());
+}
+
+/// Whoever lets go of a first sync last would otherwise pay for freeing tens of thousands of events.
+SyncUpdatePtr share(SyncUpdate update) {
+    return {new SyncUpdate(std::move(update)), [](const SyncUpdate* update) {
+                QThreadPool* pool = update->rooms.size() > kLargeUpdateRooms ? QThreadPool::globalInstance() : nullptr;
+                pool ? pool->start([update] { delete update; }) : delete update;
+            }};
+}
+
+void throwIfStopped(const std::stop_token& stop) {
+    if (stop.stop_requested()) throw HttpError(HttpError::Kind::aborted, QStringLiteral("The sync was aborted."));
+}
+
+void stopAndRenew(std::stop_source& source) {
+    std::exchange(source, {}).request_stop();
+}
+
+}  // namespace
+
+SyncLoop::SyncLoop(Client& client) : _client(client), _backOff(client.clock()) {}
+
+void SyncLoop::setBackgroundSync(bool enabled) {
+    _background = enabled;
+    if (!enabled) stopAndRenew(_stopPoll);
+    _backOff.end();
+    poll();
+}
+
+Task<> SyncLoop::abort() {
+    setBackgroundSync(false);
+    stopAndRenew(_stopOneShots);
+    co_await _syncing.lock();
+}
+
+Task<> SyncLoop::syncOnce(Duration timeout) {
+    if (!_inSession) throw Error(QStringLiteral("This account is not signed in."));
+    stopAndRenew(_stopPoll);
+    co_await sync(timeout, _stopOneShots.get_token());
+}
+
+void SyncLoop::beginSession(bool hasSynced) {
+    _inSession = true;
+    _hasSynced = hasSynced;
+    _status = {};
+    poll();
+}
+
+void SyncLoop::endSession() {
+    _inSession = false;
+    _hasSynced = false;
+    ++_session;
+    stopAndRenew(_stopPoll);
+    stopAndRenew(_stopOneShots);
+    _backOff.end();
+}
+
+void SyncLoop::poll() {
+    if (std::exchange(_polling, true)) co_return;
+    // Whoever has just restored the client may still switch the background sync off.
+    co_await nextTurn();
+
+    Duration backOff = kFirstBackOff;
+    while (isSyncingInBackground()) {
+        const std::stop_token stop = _stopPoll.get_token();
+        std::exception_ptr failure;
+        try {
+            // Until one has succeeded, the news that the connection works is worth more than a saved request.
+            const bool isUpToDate = _status.phase == SyncPhase::finished || !_hasSynced;
+            co_await sync(isUpToDate ? kLongPoll : 0s, stop);
+            backOff = kFirstBackOff;
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        if (!failure || stop.stop_requested()) continue;
+        co_await _backOff.wait(std::max(backOff, requestedPause(failure).value_or(0s)));
+        backOff = std::min(2 * backOff, kLongestBackOff);
+    }
+    _polling = false;
+}
+
+Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
+    const auto turn = co_await _syncing.lock();
+    const int session = _session;
+    bool isCommitting = false;
+    try {
+        const QString since = co_await _client.store().transact(
+            [](Database& database) { return SessionStore(database).syncPosition().token; });
+        throwIfStopped(stop);
+        setStatus({SyncPhase::waitingForResponse});
+        const QByteArray response = co_await fetch(since, timeout, stop);
+        throwIfStopped(stop);
+
+        // From here on an abort waits: memory must follow what the store commits.
+        isCommitting = true;
+        auto stored = _client.store().transact([response, since, now = _client.clock().now()](StoreContext& context) {
+            return share(storeSync(context, response, since, now));
+        });
+        setStatus({SyncPhase::processing});
+        co_await publish(co_await std::move(stored), session);
+    } catch (const std::exception& error) {
+        if (session == _session && (isCommitting || !stop.stop_requested())) {
+            qCWarning(matrixLog, "sync failed (%s)", error.what());
+            setStatus({.phase = SyncPhase::error, .error = std::current_exception()});
+        }
+        throw;
+    }
+}
+
+Task<QByteArray> SyncLoop::fetch(QString since, Duration timeout, std::stop_token stop) {
+    Query query{{"filter", filter(since.isEmpty() ? kFirstSyncTimelineLimit : kTimelineLimit)},
+                {"timeout", QString::number(timeout.count())}};
+    if (!since.isEmpty()) query.emplace_back("since", since);
+    if (_presence) query.emplace_back("set_presence", toString(*_presence));
+
+    HttpRequest request = _client.api().request("GET", Path("v3/sync"), query);
+    *request.headTimeout += timeout;
+    request.abort = std::move(stop);
+    co_return (co_await _client.api().send(std::move(request))).body;
+}
+
+Task<> SyncLoop::publish(SyncUpdatePtr update, int session) {
+    if (session != _session) co_return;
+    _client.accountData().apply(update->accountData);
+    co_await _client.rooms().apply(update->rooms, [self = QPointer(this)](double progress) {
+        if (self) self->setStatus({SyncPhase::processing, progress});
+    });
+    if (session != _session) co_return;
+
+    _hasSynced = true;
+    _client.users().apply(update->presence);
+    if (Encryption* encryption = _client.encryption()) encryption->syncCommitted(*update);
+
+    TimeSlice slice;
+    for (const ToDeviceEvent& event : update->toDevice) emit toDeviceEvent(event);
+    for (const RoomUpdate& room : update->rooms) {
+        if (slice.isSpent()) co_await slice.next();
+        if (session != _session) co_return;
+        for (const EventPtr& event : room.state) emit stateEvent(event);
+        for (const EventPtr& event : room.timeline) emit timelineEvent(event);
+        if (!update->isFirstSync) _client.pushRules().announce(room);
+    }
+    emit updated(update);
+
+    setStatus({SyncPhase::cleaningUp});
+    _client.media().tidyCache();
+    setStatus({SyncPhase::finished});
+}
+
+void SyncLoop::setStatus(SyncStatus status) {
+    _status = status;
+    emit statusChanged(status);
+}
+
+}  // namespace ostrel::matrix
