@@ -68,6 +68,13 @@ struct EncryptedAttachment {
     Json file;
 };
 
+/// Plain functions, because they run in the background and may outlive the client.
+struct AttachmentCipher {
+    EncryptedAttachment (*encrypt)(const QByteArray& plaintext);
+    /// Throws when the hash does not match.
+    QByteArray (*decrypt)(const QByteArray& ciphertext, JsonView file);
+};
+
 /// End-to-end encryption as the sync, send and media paths see it. It lives as long as its client, keeps its
 /// tables in the client's database (`Store::transact`), and reports keys that arrive outside a sync to
 /// `History::retryDecryption`.
@@ -86,10 +93,7 @@ public:
     /// shared. The caller adds the cleartext "m.relates_to". Transient failures are retried by the caller.
     virtual Task<Json> encrypt(Room& room, QString type, Json content) = 0;
 
-    /// Both are called on any thread, and touch no state.
-    virtual EncryptedAttachment encryptAttachment(const QByteArray& plaintext) const = 0;
-    /// Throws when the hash does not match.
-    virtual QByteArray decryptAttachment(const QByteArray& ciphertext, JsonView file) const = 0;
+    virtual AttachmentCipher attachmentCipher() const = 0;
 };
 
 }  // namespace ostrel::matrix
