@@ -41,7 +41,8 @@ std::optional<StoredAccount> loadAccount(StoreContext& context, const QByteArray
     context.ownUserId = session->userId;
 
     StoredAccount account{std::move(*session), store.accountData()};
-    for (const StoredRoom& room : StoredRoom::all(context)) account.rooms.append(room.listing(importantStateTypes));
+    for (const StoredRoom& room : StoredRoom::all(context))
+        account.rooms.append(room.listing(importantStateTypes));
     return account;
 }
 
@@ -52,7 +53,8 @@ std::unique_ptr<HttpClient> makeConnection(const ClientConfig& config, Clock& cl
 }  // namespace
 
 Task<std::unique_ptr<Client>> Client::open(ClientConfig config, Clock& clock) {
-    if (config.storeKey.size() != kStoreKeySize) throw StoreError(QStringLiteral("The store's key is missing."));
+    if (config.storeKey.size() != kStoreKeySize)
+        throw StoreError(QStringLiteral("The store's key is missing."));
     auto store = co_await Store::open(config.databasePath);
     co_return std::unique_ptr<Client>(new Client(std::move(config), std::move(store), clock));
 }
@@ -73,9 +75,8 @@ Client::Client(ClientConfig config, std::unique_ptr<Store> store, Clock& clock)
       _rooms(std::make_unique<Rooms>(*this)),
       _sync(std::make_unique<SyncLoop>(*this)) {
     if (_config.makeEncryption) _encryption = _config.makeEncryption(*this);
-    connect(_api.get(), &Api::tokenRejected, this, [this](bool softLogout) {
-        (softLogout ? suspendSession() : endSession()).detach();
-    });
+    connect(_api.get(), &Api::tokenRejected, this,
+            [this](bool softLogout) { (softLogout ? suspendSession() : endSession()).detach(); });
 }
 
 Client::~Client() = default;
@@ -98,10 +99,9 @@ Task<> Client::restore() {
     const auto turn = co_await _sessionChanges.lock();
     if (_loginState != LoginState::loggedOut) co_return;
 
-    auto stored = co_await _store->transact(
-        [key = _config.storeKey, types = _config.importantStateTypes](StoreContext& context) {
-            return loadAccount(context, key, types);
-        });
+    auto stored =
+        co_await _store->transact([key = _config.storeKey, types = _config.importantStateTypes](
+                                      StoreContext& context) { return loadAccount(context, key, types); });
     if (!stored) co_return;
 
     setIdentity(stored->session);
@@ -122,7 +122,8 @@ Task<> Client::restore() {
 Task<> Client::beginSession(Session session) {
     const auto turn = co_await _sessionChanges.lock();
     deactivate();
-    const auto previous = co_await _store->transact([](Database& database) { return SessionStore(database).device(); });
+    const auto previous =
+        co_await _store->transact([](Database& database) { return SessionStore(database).device(); });
     if (previous && !previous->isSameDevice(session)) co_await forgetAccount();
 
     co_await _store->transact([session, key = _config.storeKey](StoreContext& context) {

@@ -12,7 +12,8 @@ namespace {
 constexpr qint64 kLatestTimestamp = 253'402'300'799'999;
 
 EventId redactedIdOf(JsonView event) {
-    // Before room version 11 only the outer field is checked by servers; since then they copy the inner one out.
+    // Before room version 11 only the outer field is checked by servers; since then they copy the inner one
+    // out.
     return EventId(event["redacts"].toString(event["content"]["redacts"].toString()));
 }
 

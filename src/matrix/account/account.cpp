@@ -14,8 +14,10 @@ Json withAuth(Json body, std::optional<Json> auth) {
 }
 
 Device deviceFromJson(JsonView json) {
-    Device device{json["device_id"].toString(), json["display_name"].toString(), json["last_seen_ip"].toString()};
-    if (const auto lastSeen = json["last_seen_ts"].asInt()) device.lastSeen = QDateTime::fromMSecsSinceEpoch(*lastSeen);
+    Device device{json["device_id"].toString(), json["display_name"].toString(),
+                  json["last_seen_ip"].toString()};
+    if (const auto lastSeen = json["last_seen_ts"].asInt())
+        device.lastSeen = QDateTime::fromMSecsSinceEpoch(*lastSeen);
     return device;
 }
 
@@ -32,7 +34,8 @@ Pusher pusherFromJson(JsonView json) {
 }  // namespace
 
 Task<> Account::setDisplayName(QString name) {
-    co_await _client.api().put(Path("v3/profile/{}/displayname", _client.userId()), Json::object({{"displayname", name}}));
+    co_await _client.api().put(Path("v3/profile/{}/displayname", _client.userId()),
+                               Json::object({{"displayname", name}}));
 }
 
 Task<> Account::setAvatar(QUrl mxc) {
@@ -58,7 +61,8 @@ Task<> Account::deleteDevice(QString deviceId, std::optional<Json> auth) {
 }
 
 Task<> Account::deleteDevices(QStringList deviceIds, std::optional<Json> auth) {
-    co_await _client.api().post(Path("v3/delete_devices"), withAuth(Json::object({{"devices", deviceIds}}), std::move(auth)));
+    co_await _client.api().post(Path("v3/delete_devices"),
+                                withAuth(Json::object({{"devices", deviceIds}}), std::move(auth)));
 }
 
 Task<QList<Pusher>> Account::pushers() {
@@ -69,18 +73,20 @@ Task<QList<Pusher>> Account::pushers() {
 }
 
 Task<> Account::setPusher(Pusher pusher) {
-    co_await _client.api().post(Path("v3/pushers/set"), Json::object({{"app_id", pusher.appId},
-                                                                     {"pushkey", pusher.pushKey},
-                                                                     {"kind", pusher.kind},
-                                                                     {"app_display_name", pusher.appDisplayName},
-                                                                     {"device_display_name", pusher.deviceDisplayName},
-                                                                     {"lang", pusher.language},
-                                                                     {"data", pusher.data}}));
+    co_await _client.api().post(Path("v3/pushers/set"),
+                                Json::object({{"app_id", pusher.appId},
+                                              {"pushkey", pusher.pushKey},
+                                              {"kind", pusher.kind},
+                                              {"app_display_name", pusher.appDisplayName},
+                                              {"device_display_name", pusher.deviceDisplayName},
+                                              {"lang", pusher.language},
+                                              {"data", pusher.data}}));
 }
 
 Task<> Account::deletePusher(Pusher pusher) {
-    co_await _client.api().post(Path("v3/pushers/set"),
-                                Json::object({{"app_id", pusher.appId}, {"pushkey", pusher.pushKey}, {"kind", nullptr}}));
+    co_await _client.api().post(
+        Path("v3/pushers/set"),
+        Json::object({{"app_id", pusher.appId}, {"pushkey", pusher.pushKey}, {"kind", nullptr}}));
 }
 
 Task<Json> Account::openIdToken() {
@@ -88,13 +94,15 @@ Task<Json> Account::openIdToken() {
 }
 
 Task<> Account::changePassword(QString password, OtherDevices others, std::optional<Json> auth) {
-    Json body = Json::object({{"new_password", password}, {"logout_devices", others == OtherDevices::logOut}});
+    Json body =
+        Json::object({{"new_password", password}, {"logout_devices", others == OtherDevices::logOut}});
     co_await _client.api().post(Path("v3/account/password"), withAuth(std::move(body), std::move(auth)));
 }
 
 Task<> Account::deactivate(Messages messages, std::optional<Json> auth) {
-    co_await _client.api().post(Path("v3/account/deactivate"),
-                                withAuth(Json::object({{"erase", messages == Messages::erase}}), std::move(auth)));
+    co_await _client.api().post(
+        Path("v3/account/deactivate"),
+        withAuth(Json::object({{"erase", messages == Messages::erase}}), std::move(auth)));
     co_await _client.auth().forgetSession();
 }
 

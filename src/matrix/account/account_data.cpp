@@ -61,7 +61,8 @@ void AccountData::clear() {
 void AccountData::indexDirectChats() {
     _directPartners.clear();
     for (const auto& [partner, rooms] : content(event_type::kDirect).members()) {
-        for (const QString& room : rooms.toStringList()) _directPartners.insert(RoomId(room), UserId(partner));
+        for (const QString& room : rooms.toStringList())
+            _directPartners.insert(RoomId(room), UserId(partner));
     }
 }
 

@@ -63,7 +63,8 @@ bool Users::isIgnored(const UserId& user) const {
 }
 
 Task<> Users::ignore(UserId user) {
-    if (!user.isValid()) throw Error(QStringLiteral("%1 is not a valid Matrix user id.").arg(user.toString()));
+    if (!user.isValid())
+        throw Error(QStringLiteral("%1 is not a valid Matrix user id.").arg(user.toString()));
 
     QList<RoomId> shared;
     for (const Room* room : _client.rooms().all()) {

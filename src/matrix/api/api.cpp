@@ -35,7 +35,8 @@ JsonView objectUnlessGiven(JsonView body) {
 
 bool ServerVersions::isAtLeast(int minor) const {
     return std::ranges::any_of(versions, [minor](const QString& version) {
-        return version.startsWith(u'v') && QVersionNumber::fromString(version.mid(1)) >= QVersionNumber(1, minor);
+        return version.startsWith(u'v') &&
+               QVersionNumber::fromString(version.mid(1)) >= QVersionNumber(1, minor);
     });
 }
 
@@ -110,14 +111,16 @@ Task<HttpResponse> Api::send(HttpRequest request, HttpClient* http) {
     if (response.isSuccess()) co_return response;
 
     const MatrixError error = errorOf(response);
-    if (isAuthorized && error.code() == u"M_UNKNOWN_TOKEN") emit tokenRejected(error.body()["soft_logout"].toBool());
+    if (isAuthorized && error.code() == u"M_UNKNOWN_TOKEN")
+        emit tokenRejected(error.body()["soft_logout"].toBool());
     throw error;
 }
 
 QString requiredText(JsonView answer, const char* key) {
     const QString text = answer[key].toString();
     if (text.isEmpty()) {
-        throw BadResponseError(QStringLiteral("The homeserver's answer lacks \"%1\".").arg(QLatin1StringView(key)));
+        throw BadResponseError(
+            QStringLiteral("The homeserver's answer lacks \"%1\".").arg(QLatin1StringView(key)));
     }
     return text;
 }

@@ -12,7 +12,9 @@ namespace {
 /// checked: text that was malformed stays malformed.
 class Repair {
 public:
-    explicit Repair(const QByteArray& text) : _text(QString::fromUtf8(text).toUtf8()) { _out.reserve(_text.size()); }
+    explicit Repair(const QByteArray& text) : _text(QString::fromUtf8(text).toUtf8()) {
+        _out.reserve(_text.size());
+    }
 
     QByteArray run() && {
         while (_at < _text.size()) {
@@ -54,7 +56,8 @@ private:
 
     void copyNumber() {
         const qsizetype start = _at;
-        while (_at < _text.size() && (isDigit(_text[_at]) || QByteArrayView("+-.eE").contains(_text[_at]))) ++_at;
+        while (_at < _text.size() && (isDigit(_text[_at]) || QByteArrayView("+-.eE").contains(_text[_at])))
+            ++_at;
         const QByteArrayView number = QByteArrayView(_text).sliced(start, _at - start);
         write(Json::tryParse(number) ? number : QByteArrayView("null"));
     }

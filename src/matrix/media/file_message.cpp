@@ -25,15 +25,19 @@ Json withMeasures(Json info, const Picture& picture) {
 }
 
 /// Where an uploaded file lies: an address, or an encrypted file's object.
-Task<Json> uploadPart(Room& room, OutgoingFile file, std::function<void(UploadStage)> onStage, Transfer transfer) {
+Task<Json> uploadPart(Room& room, OutgoingFile file, std::function<void(UploadStage)> onStage,
+                      Transfer transfer) {
     Media& media = room.client().media();
     if (!room.isEncrypted()) {
         onStage(UploadStage::uploading);
-        co_return (co_await media.upload(file.bytes, file.name, file.mimeType, std::move(transfer))).toString();
+        co_return (co_await media.upload(file.bytes, file.name, file.mimeType, std::move(transfer)))
+            .toString();
     }
     onStage(UploadStage::encrypting);
-    auto [ciphertext, description] = co_await runInBackground(
-        [cipher = requireEncryption(room).attachmentCipher(), bytes = file.bytes] { return cipher.encrypt(bytes); });
+    auto [ciphertext, description] =
+        co_await runInBackground([cipher = requireEncryption(room).attachmentCipher(), bytes = file.bytes] {
+            return cipher.encrypt(bytes);
+        });
 
     // The server learns neither the name nor the type.
     onStage(UploadStage::uploading);
@@ -44,10 +48,11 @@ Task<Json> uploadPart(Room& room, OutgoingFile file, std::function<void(UploadSt
 }  // namespace
 
 Json fileMessageContent(const OutgoingFile& file) {
-    Json content = Json::object({{"msgtype", messageTypeOf(file.mimeType)},
-                                 {"body", file.name},
-                                 {"filename", file.name},
-                                 {"info", Json::object({{"mimetype", file.mimeType}, {"size", file.bytes.size()}})}});
+    Json content =
+        Json::object({{"msgtype", messageTypeOf(file.mimeType)},
+                      {"body", file.name},
+                      {"filename", file.name},
+                      {"info", Json::object({{"mimetype", file.mimeType}, {"size", file.bytes.size()}})}});
     for (const auto& [key, value] : file.extraContent.view().members()) {
         if (key != u"info") content.set(key, value);
     }
@@ -55,11 +60,12 @@ Json fileMessageContent(const OutgoingFile& file) {
     return content;
 }
 
-Task<Json> uploadFileMessage(Room& room, OutgoingFile file, Json content, std::function<void(UploadStage)> onStage,
-                             Transfer transfer) {
+Task<Json> uploadFileMessage(Room& room, OutgoingFile file, Json content,
+                             std::function<void(UploadStage)> onStage, Transfer transfer) {
     std::optional<Picture> thumbnail;
     if (content["msgtype"].toString() == message_type::kImage) {
-        auto prepared = co_await runInBackground([file] { return preparePicture(file.bytes, file.mimeType, file.shrinkTo); });
+        auto prepared = co_await runInBackground(
+            [file] { return preparePicture(file.bytes, file.mimeType, file.shrinkTo); });
         if (prepared) {
             content.set("info", withMeasures(content["info"], prepared->picture));
             file.bytes = std::move(prepared->picture.bytes);
@@ -71,9 +77,11 @@ Task<Json> uploadFileMessage(Room& room, OutgoingFile file, Json content, std::f
     const Json place = co_await uploadPart(room, std::move(file), onStage, transfer);
     content.set(place.view().isObject() ? "file" : "url", place);
     if (thumbnail) {
-        const Json thumbnailPlace = co_await uploadPart(room, {.bytes = thumbnail->bytes, .mimeType = thumbnail->mimeType},
-                                                        [](UploadStage) {}, {.abort = transfer.abort});
-        content.setAt({"info", thumbnailPlace.view().isObject() ? "thumbnail_file" : "thumbnail_url"}, thumbnailPlace);
+        const Json thumbnailPlace =
+            co_await uploadPart(room, {.bytes = thumbnail->bytes, .mimeType = thumbnail->mimeType},
+                                [](UploadStage) {}, {.abort = transfer.abort});
+        content.setAt({"info", thumbnailPlace.view().isObject() ? "thumbnail_file" : "thumbnail_url"},
+                      thumbnailPlace);
         content.setAt({"info", "thumbnail_info"}, withMeasures({}, *thumbnail));
     }
     co_return content;

@@ -12,7 +12,7 @@ class Room;
 Json fileMessageContent(const OutgoingFile& file);
 
 /// Uploads `file` for `room` and completes its `content` with where it lies and what it measures.
-Task<Json> uploadFileMessage(Room& room, OutgoingFile file, Json content, std::function<void(UploadStage)> onStage,
-                             Transfer transfer);
+Task<Json> uploadFileMessage(Room& room, OutgoingFile file, Json content,
+                             std::function<void(UploadStage)> onStage, Transfer transfer);
 
 }  // namespace ostrel::matrix

@@ -56,15 +56,15 @@ Task<QByteArray> Media::downloadAttachment(EventPtr event, AttachmentPart part, 
 
     if (!_client.encryption()) throw Error(QStringLiteral("This session cannot decrypt files."));
     const QByteArray ciphertext = co_await download(attachment->mxc, std::move(transfer));
-    co_return co_await runInBackground(
-        [cipher = _client.encryption()->attachmentCipher(), cache = _cache, ciphertext, attachment = *attachment] {
-            try {
-                return cipher.decrypt(ciphertext, *attachment.encryptedFile);
-            } catch (...) {
-                cache.remove(cacheKey(attachment.mxc));  // The next try may get an undamaged copy.
-                throw;
-            }
-        });
+    co_return co_await runInBackground([cipher = _client.encryption()->attachmentCipher(), cache = _cache,
+                                        ciphertext, attachment = *attachment] {
+        try {
+            return cipher.decrypt(ciphertext, *attachment.encryptedFile);
+        } catch (...) {
+            cache.remove(cacheKey(attachment.mxc));  // The next try may get an undamaged copy.
+            throw;
+        }
+    });
 }
 
 Task<QByteArray> Media::pendingFileOf(EventPtr echo) {
@@ -90,8 +90,10 @@ Task<QUrl> Media::upload(QByteArray bytes, QString name, QString mimeType, Trans
     if (limit && bytes.size() > *limit) throw FileTooBigError(bytes.size(), *limit);
 
     Api& api = _client.api();
-    HttpRequest request = api.request("POST", Path("/_matrix/media/v3/upload"), name.isEmpty() ? Query() : Query{{"filename", name}});
-    request.headers["Content-Type"] = (mimeType.isEmpty() ? guessMimeType(name, bytes) : mimeType.simplified()).toUtf8();
+    HttpRequest request = api.request("POST", Path("/_matrix/media/v3/upload"),
+                                      name.isEmpty() ? Query() : Query{{"filename", name}});
+    request.headers["Content-Type"] =
+        (mimeType.isEmpty() ? guessMimeType(name, bytes) : mimeType.simplified()).toUtf8();
     request.body = bytes;
     request.headTimeout = uploadTimeout(bytes.size());
     request.onUploadProgress = std::move(transfer.onProgress);
@@ -99,7 +101,8 @@ Task<QUrl> Media::upload(QByteArray bytes, QString name, QString mimeType, Trans
 
     const HttpResponse response = co_await api.send(std::move(request), _http.get());
     const QUrl mxc = mxcUrl(parseResponse(response.body)["content_uri"]);
-    if (mxc.isEmpty()) throw BadResponseError(QStringLiteral("The homeserver did not say where it keeps the file."));
+    if (mxc.isEmpty())
+        throw BadResponseError(QStringLiteral("The homeserver did not say where it keeps the file."));
     co_await runInBackground([cache = _cache, mxc, bytes] { cache.write(cacheKey(mxc), bytes); });
     co_return mxc;
 }
@@ -108,7 +111,8 @@ Task<std::optional<qint64>> Media::uploadLimit() {
     if (_uploadLimit) co_return *_uploadLimit;
     const bool isAuthenticated = co_await usesAuthenticatedMedia();
     try {
-        const Json config = co_await _client.api().get(isAuthenticated ? Path("v1/media/config") : Path("/_matrix/media/v3/config"));
+        const Json config = co_await _client.api().get(isAuthenticated ? Path("v1/media/config")
+                                                                       : Path("/_matrix/media/v3/config"));
         _uploadLimit = config["m.upload.size"].asInt();
     } catch (const MatrixError&) {
         if (isTransient(std::current_exception())) throw;
@@ -121,7 +125,9 @@ void Media::tidyCache() {
     const Duration now = _client.clock().elapsed();
     if (_lastTidied && now - *_lastTidied < kTidyInterval) return;
     _lastTidied = now;
-    runInBackground([folder = _cache.folder(), today = _client.clock().now()] { deleteOldMediaFiles(folder, today); }).detach();
+    runInBackground([folder = _cache.folder(), today = _client.clock().now()] {
+        deleteOldMediaFiles(folder, today);
+    }).detach();
 }
 
 Task<> Media::clear() {
@@ -141,7 +147,8 @@ Task<Path> Media::endpoint(QString action, QUrl mxc) {
 
 Task<QByteArray> Media::fetch(QString action, QUrl mxc, Query query, Transfer transfer) {
     const QString key = cacheKey(mxc, query);
-    if (auto cached = co_await runInBackground([cache = _cache, key] { return cache.read(key); })) co_return *cached;
+    if (auto cached = co_await runInBackground([cache = _cache, key] { return cache.read(key); }))
+        co_return *cached;
 
     const Path path = co_await endpoint(action, mxc);
     HttpRequest request = _client.api().request("GET", path, query);

@@ -52,7 +52,8 @@ void MediaCache::clear() const {
 
 QString MediaCache::pathOf(const QString& key) const {
     // Keys come from events, so they never become part of a path themselves.
-    return _folder + u'/' + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return _folder + u'/' +
+           QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 void deleteOldMediaFiles(const QString& folder, const QDateTime& now) {

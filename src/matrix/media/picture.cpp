@@ -28,7 +28,8 @@ std::optional<Picture> scaledDown(const QImage& image, int side, bool asJpeg) {
 
 }  // namespace
 
-std::optional<PreparedPicture> preparePicture(const QByteArray& bytes, const QString& mimeType, std::optional<int> shrinkTo) {
+std::optional<PreparedPicture> preparePicture(const QByteArray& bytes, const QString& mimeType,
+                                              std::optional<int> shrinkTo) {
     QBuffer source;
     source.setData(bytes);
     QImageReader reader(&source);
@@ -45,7 +46,8 @@ std::optional<PreparedPicture> preparePicture(const QByteArray& bytes, const QSt
     }
     if (exceeds(image, kThumbnailSide)) {
         auto thumbnail = scaledDown(image, kThumbnailSide, !image.hasAlphaChannel());
-        if (thumbnail && thumbnail->bytes.size() < prepared.picture.bytes.size()) prepared.thumbnail = std::move(thumbnail);
+        if (thumbnail && thumbnail->bytes.size() < prepared.picture.bytes.size())
+            prepared.thumbnail = std::move(thumbnail);
     }
     return prepared;
 }

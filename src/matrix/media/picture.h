@@ -21,8 +21,9 @@ struct PreparedPicture {
     std::optional<Picture> thumbnail;
 };
 
-/// Measures a picture, scales it down to `shrinkTo` pixels on its longer side unless it is animated, and makes its
-/// thumbnail. None when it cannot be decoded. Slow, and safe on any thread.
-std::optional<PreparedPicture> preparePicture(const QByteArray& bytes, const QString& mimeType, std::optional<int> shrinkTo);
+/// Measures a picture, scales it down to `shrinkTo` pixels on its longer side unless it is animated, and
+/// makes its thumbnail. None when it cannot be decoded. Slow, and safe on any thread.
+std::optional<PreparedPicture> preparePicture(const QByteArray& bytes, const QString& mimeType,
+                                              std::optional<int> shrinkTo);
 
 }  // namespace ostrel::matrix

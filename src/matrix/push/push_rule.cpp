@@ -9,8 +9,8 @@ namespace ostrel::matrix {
 
 namespace {
 
-constexpr std::array kKinds = {PushRuleKind::override, PushRuleKind::content, PushRuleKind::room, PushRuleKind::sender,
-                               PushRuleKind::underride};
+constexpr std::array kKinds = {PushRuleKind::override, PushRuleKind::content, PushRuleKind::room,
+                               PushRuleKind::sender, PushRuleKind::underride};
 
 enum class Extent { wholeText, words };
 enum class Wildcards { off, on };
@@ -20,10 +20,13 @@ bool isWordCharacter(QChar character) {
 }
 
 /// Follows all ways through the pattern at once, so that no pattern and no message can make it slow.
-bool matches(const QString& rawPattern, const QString& rawText, Extent extent, Wildcards wildcards = Wildcards::on) {
+bool matches(const QString& rawPattern, const QString& rawText, Extent extent,
+             Wildcards wildcards = Wildcards::on) {
     const QString pattern = rawPattern.toCaseFolded();
     const QString text = rawText.toCaseFolded();
-    const auto isWildcard = [&](qsizetype at, char16_t which) { return wildcards == Wildcards::on && pattern[at] == which; };
+    const auto isWildcard = [&](qsizetype at, char16_t which) {
+        return wildcards == Wildcards::on && pattern[at] == which;
+    };
     const auto isBoundary = [&](qsizetype at) {
         if (at == 0 || at == text.size()) return true;
         return !isWordCharacter(text[at - 1]) || !isWordCharacter(text[at]);
@@ -51,7 +54,8 @@ bool matches(const QString& rawPattern, const QString& rawText, Extent extent, W
 JsonView property(JsonView value, const QString& path) {
     QString key;
     for (qsizetype at = 0; at < path.size(); ++at) {
-        const bool escapes = path[at] == u'\\' && at + 1 < path.size() && (path[at + 1] == u'.' || path[at + 1] == u'\\');
+        const bool escapes =
+            path[at] == u'\\' && at + 1 < path.size() && (path[at + 1] == u'.' || path[at + 1] == u'\\');
         if (path[at] == u'.') {
             value = value[std::exchange(key, {})];
         } else {
@@ -83,15 +87,18 @@ bool holds(JsonView condition, JsonView event, const PushContext& context) {
     }
     if (kind == "event_property_is") return value.exists() && value == condition["value"];
     if (kind == "event_property_contains") {
-        return std::ranges::any_of(value.elements(), [&](JsonView element) { return element == condition["value"]; });
+        return std::ranges::any_of(value.elements(),
+                                   [&](JsonView element) { return element == condition["value"]; });
     }
     if (kind == "contains_display_name") {
         return !context.ownDisplayName.isEmpty() &&
-               matches(context.ownDisplayName, event["content"]["body"].toString(), Extent::words, Wildcards::off);
+               matches(context.ownDisplayName, event["content"]["body"].toString(), Extent::words,
+                       Wildcards::off);
     }
     if (kind == "room_member_count") return memberCountIs(condition["is"].toString(), context.memberCount);
     if (kind == "sender_notification_permission") {
-        return context.powerLevels.levelOf(UserId(event["sender"].toString())) >= context.powerLevels.toNotify(key);
+        return context.powerLevels.levelOf(UserId(event["sender"].toString())) >=
+               context.powerLevels.toNotify(key);
     }
     return false;
 }
@@ -106,7 +113,8 @@ bool applies(PushRuleKind kind, const PushRule& rule, JsonView event, const Push
     if (!rule.enabled || (isLegacyMentionRule(rule) && event["content"]["m.mentions"].exists())) return false;
     switch (kind) {
         case PushRuleKind::content:
-            return !rule.pattern.isEmpty() && matches(rule.pattern, event["content"]["body"].toString(), Extent::words);
+            return !rule.pattern.isEmpty() &&
+                   matches(rule.pattern, event["content"]["body"].toString(), Extent::words);
         case PushRuleKind::room: return rule.id == event["room_id"].toString();
         case PushRuleKind::sender: return rule.id == event["sender"].toString();
         case PushRuleKind::override:

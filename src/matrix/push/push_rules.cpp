@@ -35,7 +35,8 @@ PushDecision PushRules::evaluate(const Event& event) const {
 Task<> PushRules::put(PushRuleKind kind, PushRule rule) {
     Json body = Json::object({{"actions", rule.actions}});
     if (kind == PushRuleKind::content) body.set("pattern", rule.pattern);
-    if (kind == PushRuleKind::override || kind == PushRuleKind::underride) body.set("conditions", rule.conditions);
+    if (kind == PushRuleKind::override || kind == PushRuleKind::underride)
+        body.set("conditions", rule.conditions);
     co_await _client.api().put(Path("v3/pushrules/global/{}/{}", toString(kind), rule.id), body);
     co_await refresh();
 

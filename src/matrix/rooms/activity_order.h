@@ -32,7 +32,8 @@ public:
 
 private:
     qsizetype firstNotAfter(qint64 time) const {
-        return std::ranges::partition_point(_rooms, [&](Room* room) { return _times.value(room) > time; }) - _rooms.begin();
+        return std::ranges::partition_point(_rooms, [&](Room* room) { return _times.value(room) > time; }) -
+               _rooms.begin();
     }
 
     QList<Room*> _rooms;

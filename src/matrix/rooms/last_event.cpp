@@ -10,9 +10,17 @@ namespace ostrel::matrix {
 bool isConversation(const Event& event) {
     using namespace event_type;
     using namespace Qt::StringLiterals;
-    static constexpr std::array kTypes = {
-        kMessage,           kEncrypted,         kSticker,           kPollStart,         kLegacyPollStart, kCallMember,
-        "m.call.invite"_L1, "m.call.answer"_L1, "m.call.reject"_L1, "m.call.hangup"_L1, "com.famedly.call.member"_L1};
+    static constexpr std::array kTypes = {kMessage,
+                                          kEncrypted,
+                                          kSticker,
+                                          kPollStart,
+                                          kLegacyPollStart,
+                                          kCallMember,
+                                          "m.call.invite"_L1,
+                                          "m.call.answer"_L1,
+                                          "m.call.reject"_L1,
+                                          "m.call.hangup"_L1,
+                                          "com.famedly.call.member"_L1};
     if (std::ranges::find(kTypes, event.type) == kTypes.end()) return false;
 
     const QString relation = event.relationType();
@@ -22,7 +30,8 @@ bool isConversation(const Event& event) {
 void LastEvent::advance(const EventPtr& next) {
     if (isConversation(*next) || (next->isState() && !isFinal())) {
         *this = {next, nullptr};
-    } else if (event && isValidEdit(*next, *event) && (!edit || edit->originServerTs <= next->originServerTs)) {
+    } else if (event && isValidEdit(*next, *event) &&
+               (!edit || edit->originServerTs <= next->originServerTs)) {
         edit = next;
     }
 }

@@ -4,7 +4,8 @@
 
 namespace ostrel::matrix {
 
-/// Whether `event` is something that a person said or started, rather than an edit, a reaction or bookkeeping.
+/// Whether `event` is something that a person said or started, rather than an edit, a reaction or
+/// bookkeeping.
 bool isConversation(const Event& event);
 
 /// The event that stands for a room in a list, with its latest edit.

@@ -16,7 +16,8 @@ Membership membershipFromString(const QString& text) {
 Member Member::fromEvent(const Event& event) {
     const Membership membership = membershipFromString(event.content["membership"].toString());
     const bool isGone = membership == Membership::leave || membership == Membership::ban;
-    const JsonView profile = isGone && !event.content["displayname"].exists() ? event.previousContent() : event.content.view();
+    const JsonView profile =
+        isGone && !event.content["displayname"].exists() ? event.previousContent() : event.content.view();
     return {.id = UserId(event.stateKey.value_or(QString())),
             .membership = membership,
             .displayName = profile["displayname"].toString(),

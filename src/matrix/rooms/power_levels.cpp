@@ -61,8 +61,10 @@ JsonView PowerLevels::content() const {
 }
 
 bool PowerLevels::isPrivilegedCreator(const UserId& user) const {
-    if (!_create || _create->content["room_version"].toString().toInt() < kFirstVersionWithPrivilegedCreators) return false;
-    return _create->sender == user || _create->content["additional_creators"].toStringList().contains(user.toString());
+    if (!_create || _create->content["room_version"].toString().toInt() < kFirstVersionWithPrivilegedCreators)
+        return false;
+    return _create->sender == user ||
+           _create->content["additional_creators"].toStringList().contains(user.toString());
 }
 
 Permissions::Permissions(PowerLevels levels, UserId user, Membership membership)

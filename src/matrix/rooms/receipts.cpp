@@ -24,7 +24,8 @@ QList<Receipt> Receipts::latest() const {
 QList<Receipt> Receipts::at(const EventId& event) const {
     QList<Receipt> receipts = latest();
     receipts.removeIf([&](const Receipt& receipt) { return receipt.eventId != event; });
-    std::ranges::sort(receipts, {}, [](const Receipt& receipt) { return std::tie(receipt.timestamp, receipt.userId); });
+    std::ranges::sort(receipts, {},
+                      [](const Receipt& receipt) { return std::tie(receipt.timestamp, receipt.userId); });
     return receipts;
 }
 

@@ -79,7 +79,8 @@ EventPtr Room::lastEvent() const {
     const EventPtr& synced = _summary.lastEvent;
     const QList<EventPtr> echoes = _outbox ? _outbox->echoes() : QList<EventPtr>();
     for (const EventPtr& echo : echoes | std::views::reverse) {
-        const bool isOvertaken = echo->status == SendStatus::failed && synced && synced->originServerTs > echo->originServerTs;
+        const bool isOvertaken =
+            echo->status == SendStatus::failed && synced && synced->originServerTs > echo->originServerTs;
         if (isConversation(*echo) && !isOvertaken) return echo;
     }
     return synced;
@@ -123,7 +124,8 @@ QString Room::nameFromMembers() const {
     if (company <= 0) return QStringLiteral("Empty chat (was %1)").arg(list);
     const qsizetype unnamed = company - names.size();
     if (unnamed <= 0) return list;
-    return list + (unnamed == 1 ? QStringLiteral(" and 1 other") : QStringLiteral(" and %1 others").arg(unnamed));
+    return list +
+           (unnamed == 1 ? QStringLiteral(" and 1 other") : QStringLiteral(" and %1 others").arg(unnamed));
 }
 
 QString Room::name() const {
@@ -174,7 +176,8 @@ std::optional<UserId> Room::directPartner() const {
     if (auto partner = _client.accountData().directPartnerOf(_id)) return partner;
     if (membership() != Membership::invite) return std::nullopt;
     const EventPtr invitation = state(event_type::kMember, _client.userId().toString());
-    return invitation && invitation->content["is_direct"].toBool() ? std::optional(invitation->sender) : std::nullopt;
+    return invitation && invitation->content["is_direct"].toBool() ? std::optional(invitation->sender)
+                                                                   : std::nullopt;
 }
 
 PowerLevels Room::powerLevels() const {
@@ -212,7 +215,8 @@ void Room::apply(const RoomUpdate& update) {
 
     // Timelines first, so that they can turn an echo into its server copy before the echo goes.
     emit applied(update);
-    for (const auto& [transactionId, id] : update.delivered.asKeyValueRange()) outbox().markDelivered(transactionId, id);
+    for (const auto& [transactionId, id] : update.delivered.asKeyValueRange())
+        outbox().markDelivered(transactionId, id);
 
     for (const EventPtr& event : update.state) emit stateChanged(event);
     if (!update.receipts.isEmpty()) emit receiptsChanged();

@@ -53,7 +53,8 @@ Task<> RoomActions::unban(UserId user) {
 }
 
 Task<> RoomActions::changeMembership(QString action, UserId user, QString reason) {
-    co_await api().post(Path("v3/rooms/{}/{}", _room.id(), action), withReason(Json::object({{"user_id", user}}), reason));
+    co_await api().post(Path("v3/rooms/{}/{}", _room.id(), action),
+                        withReason(Json::object({{"user_id", user}}), reason));
 }
 
 Task<> RoomActions::setPowerLevel(UserId user, qint64 level) {
@@ -64,7 +65,8 @@ Task<> RoomActions::setPowerLevel(UserId user, qint64 level) {
 }
 
 Task<EventId> RoomActions::setState(QString type, Json content, QString stateKey) {
-    const Json answer = co_await api().put(Path("v3/rooms/{}/state/{}/{}", _room.id(), type, stateKey), content);
+    const Json answer =
+        co_await api().put(Path("v3/rooms/{}/state/{}/{}", _room.id(), type, stateKey), content);
     co_return EventId(requiredText(answer, "event_id"));
 }
 
@@ -73,13 +75,15 @@ Task<> RoomActions::setPinnedEvents(QList<EventId> events) {
 }
 
 Task<> RoomActions::enableEncryption() {
-    if (_room.summary().encryption["algorithm"].isString()) throw Error(QStringLiteral("Encryption is already enabled!"));
+    if (_room.summary().encryption["algorithm"].isString())
+        throw Error(QStringLiteral("Encryption is already enabled!"));
     co_await setState(event_type::kEncryption, defaultEncryptionContent());
 
     // The next message must be encrypted even if it is quicker than the sync.
     Client& client = _room.client();
     co_await client.rooms().apply(co_await client.store().transact([id = _room.id()](StoreContext& context) {
-        return changeRoom(context, id, [](RoomWriter& room) { room.rememberEncryption(defaultEncryptionContent()); });
+        return changeRoom(context, id,
+                          [](RoomWriter& room) { room.rememberEncryption(defaultEncryptionContent()); });
     }));
 }
 
@@ -101,7 +105,8 @@ Task<> RoomActions::report(EventId event, QString reason) {
 }
 
 Task<> RoomActions::setAccountData(QString type, Json content) {
-    co_await api().put(Path("v3/user/{}/rooms/{}/account_data/{}", _room.client().userId(), _room.id(), type), content);
+    co_await api().put(Path("v3/user/{}/rooms/{}/account_data/{}", _room.client().userId(), _room.id(), type),
+                       content);
 }
 
 Task<> RoomActions::addTag(QString tag) {
@@ -129,7 +134,8 @@ Task<> RoomActions::startTyping(std::chrono::milliseconds timeout) {
 }
 
 Task<> RoomActions::stopTyping() {
-    co_await api().put(Path("v3/rooms/{}/typing/{}", _room.id(), _room.client().userId()), Json::object({{"typing", false}}));
+    co_await api().put(Path("v3/rooms/{}/typing/{}", _room.id(), _room.client().userId()),
+                       Json::object({{"typing", false}}));
 }
 
 Api& RoomActions::api() const {

@@ -26,7 +26,8 @@ QList<Member> membersAmong(const QList<EventPtr>& events, const QList<Membership
 
 QString plainMention(const Member& member) {
     const QString name = member.name();
-    const bool isOneWord = std::ranges::all_of(name, [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+    const bool isOneWord =
+        std::ranges::all_of(name, [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
     return isOneWord ? u'@' + name : QStringLiteral("@[%1]").arg(name);
 }
 
@@ -73,10 +74,11 @@ Task<> RoomMembers::downloadAll() {
     const HttpResponse response =
         co_await client.api().send(client.api().request("GET", Path("v3/rooms/{}/members", _room.id())));
 
-    co_await client.rooms().apply(
-        co_await client.store().transact([id = _room.id(), body = response.body, asOf](StoreContext& context) {
+    co_await client.rooms().apply(co_await client.store().transact(
+        [id = _room.id(), body = response.body, asOf](StoreContext& context) {
             Json answer = parseResponse(body);
-            if (!answer["chunk"].isArray()) throw BadResponseError(QStringLiteral("The member list could not be read."));
+            if (!answer["chunk"].isArray())
+                throw BadResponseError(QStringLiteral("The member list could not be read."));
             return changeRoom(context, id, [&](RoomWriter& room) {
                 room.addFetchedMembers(readEvents(take(answer, "chunk"), id, context.ownUserId), asOf);
                 room.markMembersComplete(asOf);
@@ -88,11 +90,12 @@ Task<std::optional<Member>> RoomMembers::fetch(UserId user) {
     Client& client = _room.client();
     if (find(user)) co_return find(user);
 
-    co_await client.rooms().apply(co_await client.store().transact([id = _room.id(), user](StoreContext& context) {
-        const std::optional<StoredRoom> room = StoredRoom::find(context, id);
-        const EventPtr member = room ? room->state().member(user) : nullptr;
-        return member ? QList{RoomUpdate{.roomId = id, .loadedState = {member}}} : QList<RoomUpdate>();
-    }));
+    co_await client.rooms().apply(
+        co_await client.store().transact([id = _room.id(), user](StoreContext& context) {
+            const std::optional<StoredRoom> room = StoredRoom::find(context, id);
+            const EventPtr member = room ? room->state().member(user) : nullptr;
+            return member ? QList{RoomUpdate{.roomId = id, .loadedState = {member}}} : QList<RoomUpdate>();
+        }));
     if (!find(user) && !_room.summary().hasAllMembers) co_await download(user);
     co_return find(user);
 }

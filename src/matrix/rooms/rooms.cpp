@@ -27,10 +27,12 @@ Json creationRequest(const NewRoom& room) {
     if (!room.topic.isEmpty()) request.set("topic", room.topic);
     if (!room.invite.isEmpty()) request.set("invite", Json::arrayOf(room.invite));
     if (!room.roomType.isEmpty()) request.setAt({"creation_content", "type"}, room.roomType);
-    if (room.roomType == u"m.space") request.setAt({"power_level_content_override", "events_default"}, kSpaceEventLevel);
+    if (room.roomType == u"m.space")
+        request.setAt({"power_level_content_override", "events_default"}, kSpaceEventLevel);
 
     QList<InitialState> states = room.initialState;
-    if (room.encryption == RoomEncryption::on) states.append({event_type::kEncryption, defaultEncryptionContent()});
+    if (room.encryption == RoomEncryption::on)
+        states.append({event_type::kEncryption, defaultEncryptionContent()});
     Json initialState = Json::array();
     for (const auto& [type, content, stateKey] : states) {
         initialState.append(Json::object({{"type", type}, {"state_key", stateKey}, {"content", content}}));
@@ -105,10 +107,12 @@ Task<RoomId> Rooms::startDirectChat(UserId user, RoomEncryption encryption) {
 Task<RoomId> Rooms::join(QString idOrAlias, QStringList viaServers) {
     // Only the invitation says that the chat is direct, and joining replaces it; so this comes first.
     if (const Room* room = find(RoomId(idOrAlias)); room && room->membership() == Membership::invite) {
-        if (const auto partner = room->directPartner()) co_await _client.accountData().addDirectChat(*partner, room->id());
+        if (const auto partner = room->directPartner())
+            co_await _client.accountData().addDirectChat(*partner, room->id());
     }
     Query query;
-    for (const QString& server : viaServers) query.insert(query.end(), {{"via", server}, {"server_name", server}});
+    for (const QString& server : viaServers)
+        query.insert(query.end(), {{"via", server}, {"server_name", server}});
     const Json answer = co_await _client.api().post(Path("v3/join/{}", idOrAlias), {}, query);
     const RoomId id(requiredText(answer, "room_id"));
     co_await waitUntilJoined(id);
@@ -125,7 +129,8 @@ Task<> Rooms::forget(RoomId id) {
 }
 
 Task<QList<SpaceEntry>> Rooms::hierarchy(RoomId space) {
-    const Json answer = co_await _client.api().get(Path("v1/rooms/{}/hierarchy", space), {{"suggested_only", "false"}});
+    const Json answer =
+        co_await _client.api().get(Path("v1/rooms/{}/hierarchy", space), {{"suggested_only", "false"}});
     QList<SpaceEntry> entries;
     for (const JsonView room : answer["rooms"].elements()) {
         if (SpaceEntry entry = spaceEntryFromJson(room); entry.id.isValid()) entries.append(std::move(entry));
@@ -150,7 +155,8 @@ void Rooms::applyNow(const RoomUpdate& update) {
     // Only a session makes rooms: a late answer must not bring one back after the logout.
     if (!room && (!update.summary || _client.userId().isEmpty())) return;
     if (!room) {
-        room = _rooms.emplace(update.roomId, std::make_unique<Room>(_client, update.roomId)).first->second.get();
+        room =
+            _rooms.emplace(update.roomId, std::make_unique<Room>(_client, update.roomId)).first->second.get();
         // Connected before anybody else, so that every listener finds the lists in order.
         connect(room, &Room::changed, this, [this, room] {
             place(*room);
@@ -186,7 +192,8 @@ Task<> Rooms::waitUntilJoined(RoomId id, RoomEncryption encryption) {
     // A new room can reach the sync before its initial state does, and must not be written to in the clear.
     const auto hasArrived = [this, id, encryption] {
         const Room* room = find(id);
-        return room && room->membership() == Membership::join && (encryption == RoomEncryption::off || room->isEncrypted());
+        return room && room->membership() == Membership::join &&
+               (encryption == RoomEncryption::off || room->isEncrypted());
     };
     if (hasArrived() || !_client.sync().isSyncingInBackground()) co_return;
 

@@ -46,13 +46,14 @@ Task<QUrl> Auth::discover(QUrl server) {
     constexpr qint64 kMaxSize = 64 * 1024;
     const QUrl record = server.resolved(QUrl(QStringLiteral("/.well-known/matrix/client")));
     try {
-        const HttpResponse response =
-            co_await _client.api().http().send({.url = record, .totalTimeout = kTimeout, .maxBodyBytes = kMaxSize});
+        const HttpResponse response = co_await _client.api().http().send(
+            {.url = record, .totalTimeout = kTimeout, .maxBodyBytes = kMaxSize});
         if (!response.isSuccess()) co_return server;
 
         const QUrl named(Json::parse(response.body)["m.homeserver"]["base_url"].toString(), QUrl::StrictMode);
         const bool isAsSecure = named.scheme() == u"https" || named.scheme() == server.scheme();
-        if (named.isValid() && !named.host().isEmpty() && isAsSecure) co_return named.adjusted(QUrl::StripTrailingSlash);
+        if (named.isValid() && !named.host().isEmpty() && isAsSecure)
+            co_return named.adjusted(QUrl::StripTrailingSlash);
     } catch (const Error&) {
         // Most homeservers have no such record.
     }
@@ -60,13 +61,15 @@ Task<QUrl> Auth::discover(QUrl server) {
 }
 
 Task<> Auth::loginWithPassword(QString user, QString password) {
-    return signIn(Path("v3/login"), Json::object({{"type", QString(login_type::kPassword)},
-                                                  {"identifier", Json::object({{"type", "m.id.user"}, {"user", user}})},
-                                                  {"password", password}}));
+    return signIn(Path("v3/login"),
+                  Json::object({{"type", QString(login_type::kPassword)},
+                                {"identifier", Json::object({{"type", "m.id.user"}, {"user", user}})},
+                                {"password", password}}));
 }
 
 QUrl Auth::ssoUrl(const QUrl& redirect) const {
-    return _client.api().url(Path("v3/login/sso/redirect"), {{"redirectUrl", redirect.toString(QUrl::FullyEncoded)}});
+    return _client.api().url(Path("v3/login/sso/redirect"),
+                             {{"redirectUrl", redirect.toString(QUrl::FullyEncoded)}});
 }
 
 Task<> Auth::loginWithToken(QString token) {

@@ -10,7 +10,8 @@ std::vector<IncomingEvent> readEvents(Json array, const RoomId& room, const User
     std::vector<IncomingEvent> events;
     events.reserve(array.view().size());
     for (Json& json : takeElements(std::move(array))) {
-        if (json["unsigned"]["transaction_id"].exists() && json["sender"].toString() != ownUserId.toString()) {
+        if (json["unsigned"]["transaction_id"].exists() &&
+            json["sender"].toString() != ownUserId.toString()) {
             json.set("unsigned", take(json, "unsigned").remove("transaction_id"));
         }
         QByteArray wire = json.serialize();
@@ -22,7 +23,8 @@ std::vector<IncomingEvent> readEvents(Json array, const RoomId& room, const User
 
 std::optional<DecryptionResult> tryToDecrypt(StoreContext& context, const Event& event) {
     if (event.type != event_type::kEncrypted || event.isState() || event.isRedacted()) return std::nullopt;
-    if (!context.decryptor) return DecryptionFailure{QStringLiteral("This session has no end-to-end encryption.")};
+    if (!context.decryptor)
+        return DecryptionFailure{QStringLiteral("This session has no end-to-end encryption.")};
     try {
         return context.decryptor->decrypt(context, event);
     } catch (const StoreError&) {
@@ -55,17 +57,21 @@ Json toJson(const DecryptionResult& result) {
         return Json::object({{"failure", failure->reason}, {"can_request", failure->canRequestKey}});
     }
     const auto& [type, content, info] = std::get<Plaintext>(result);
-    Json json = Json::object(
-        {{"type", type}, {"device", info.senderDeviceId}, {"key", info.senderKey}, {"trust", int(info.trust)}});
+    Json json = Json::object({{"type", type},
+                              {"device", info.senderDeviceId},
+                              {"key", info.senderKey},
+                              {"trust", int(info.trust)}});
     json.set("content", content);
     return json;
 }
 
 DecryptionResult decryptionFromJson(Json json) {
-    if (!json["type"].isString()) return DecryptionFailure{json["failure"].toString(), json["can_request"].toBool()};
-    return Plaintext{.type = json["type"].toString(),
-                     .content = take(json, "content"),
-                     .info = {json["device"].toString(), json["key"].toString(), SenderTrust(json["trust"].toInt())}};
+    if (!json["type"].isString())
+        return DecryptionFailure{json["failure"].toString(), json["can_request"].toBool()};
+    return Plaintext{
+        .type = json["type"].toString(),
+        .content = take(json, "content"),
+        .info = {json["device"].toString(), json["key"].toString(), SenderTrust(json["trust"].toInt())}};
 }
 
 }  // namespace ostrel::matrix

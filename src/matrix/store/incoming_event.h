@@ -17,7 +17,8 @@ struct IncomingEvent {
     QByteArray wire;
 };
 
-/// The well-formed events of a JSON array, each of which has an id. A transaction id is kept on own events only.
+/// The well-formed events of a JSON array, each of which has an id. A transaction id is kept on own events
+/// only.
 std::vector<IncomingEvent> readEvents(Json array, const RoomId& room, const UserId& ownUserId);
 
 /// None unless `event` is encrypted and still has a ciphertext.

@@ -53,7 +53,8 @@ void OutboxStore::save(const OutgoingMessage& message) {
 }
 
 void OutboxStore::markFailed(const RoomId& room, const QString& transactionId) {
-    _database.execute("UPDATE outbox SET failed = 1 WHERE room_id = ? AND transaction_id = ?", room, transactionId);
+    _database.execute("UPDATE outbox SET failed = 1 WHERE room_id = ? AND transaction_id = ?", room,
+                      transactionId);
 }
 
 void OutboxStore::markSent(const RoomId& room, const QString& transactionId, const EventId& id) {
@@ -87,7 +88,9 @@ QList<OutgoingMessage> OutboxStore::takeOvertaken(const QString& since) {
     auto rows = _database.query(
         "DELETE FROM outbox WHERE sent_at_token <> ? RETURNING room_id, transaction_id, event_id", since);
     while (rows.next()) {
-        messages.append({.roomId = RoomId(rows.text(0)), .transactionId = rows.text(1), .eventId = EventId(rows.text(2))});
+        messages.append({.roomId = RoomId(rows.text(0)),
+                         .transactionId = rows.text(1),
+                         .eventId = EventId(rows.text(2))});
     }
     return messages;
 }

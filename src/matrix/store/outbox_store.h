@@ -40,8 +40,8 @@ public:
 
     /// Removes the message that `event` is the server's copy of, and returns its transaction id.
     std::optional<QString> takeDelivered(const Event& event);
-    /// Removes the messages that the server had accepted before the sync from `since` was requested. That sync
-    /// or an earlier one has covered them, even if they fell into a gap. They come with their ids only.
+    /// Removes the messages that the server had accepted before the sync from `since` was requested. That
+    /// sync or an earlier one has covered them, even if they fell into a gap. They come with their ids only.
     QList<OutgoingMessage> takeOvertaken(const QString& since);
 
 private:

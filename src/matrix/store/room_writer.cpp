@@ -29,7 +29,8 @@ void RoomWriter::clearState() {
 }
 
 void RoomWriter::setState(IncomingEvent incoming) {
-    if (incoming.event.isState()) storeState(std::make_shared<const Event>(std::move(incoming.event)), incoming.wire);
+    if (incoming.event.isState())
+        storeState(std::make_shared<const Event>(std::move(incoming.event)), incoming.wire);
 }
 
 void RoomWriter::addFetchedMembers(std::vector<IncomingEvent> members, qint64 asOf) {
@@ -109,7 +110,8 @@ void RoomWriter::fillGap(const Gap& gap, std::vector<IncomingEvent> events, cons
         if (const EventPtr redaction = timeline.redactionOf(event->id)) applyRedaction(*redaction);
     }
     if (!isClosed) timeline.addGap({oldest, nextToken});
-    if (!_room.lastEvent.isFinal() || _room.lastEvent.event->position < gap.position) _lastEventIsStale = true;
+    if (!_room.lastEvent.isFinal() || _room.lastEvent.event->position < gap.position)
+        _lastEventIsStale = true;
 }
 
 void RoomWriter::decryptWaiting(const QString& sessionId) {
@@ -148,7 +150,8 @@ EventPtr RoomWriter::insert(IncomingEvent incoming, qint64 position) {
 
 void RoomWriter::storeState(EventPtr event, const QByteArray& wire) {
     _room.state().put(*event, wire, _room.nextPosition + 1);
-    if (event->type == event_type::kEncryption && event->stateKey->isEmpty()) rememberEncryption(event->content);
+    if (event->type == event_type::kEncryption && event->stateKey->isEmpty())
+        rememberEncryption(event->content);
     _update.state.append(std::move(event));
 }
 
@@ -202,7 +205,8 @@ void RoomWriter::loadNeededMembers() {
         known.insert(user);
         if (EventPtr member = _room.state().member(user)) _update.loadedState.append(std::move(member));
     }
-    if (!_update.timeline.isEmpty() || _lastEventIsStale) _update.loadedState += _room.membersForList(std::move(known));
+    if (!_update.timeline.isEmpty() || _lastEventIsStale)
+        _update.loadedState += _room.membersForList(std::move(known));
 }
 
 }  // namespace ostrel::matrix

@@ -4,8 +4,8 @@
 
 namespace ostrel::matrix {
 
-/// Changes one stored room and records each change in a `RoomUpdate`, so that memory can follow the store exactly.
-/// Used on the worker, within one transaction.
+/// Changes one stored room and records each change in a `RoomUpdate`, so that memory can follow the store
+/// exactly. Used on the worker, within one transaction.
 class RoomWriter {
 public:
     explicit RoomWriter(StoredRoom room) : _room(std::move(room)), _update{.roomId = _room.id()} {}
@@ -32,15 +32,17 @@ public:
     void append(std::vector<IncomingEvent> events);
     /// Starts a new stretch with the events of a sync, after a gap that `token` pages into.
     void appendAfterGap(std::vector<IncomingEvent> events, const QString& token);
-    /// Stores a page of `gap`, newest first. `nextToken` is empty when the server has nothing older. Does nothing
-    /// if the gap has changed since the page was requested.
+    /// Stores a page of `gap`, newest first. `nextToken` is empty when the server has nothing older. Does
+    /// nothing if the gap has changed since the page was requested.
     void fillGap(const Gap& gap, std::vector<IncomingEvent> events, const QString& nextToken);
     void decryptWaiting(const QString& sessionId);
 
     void setAccountData(const QString& type, Json content);
     void addReceipt(Receipt receipt);
     void setTypingUsers(QList<UserId> users) { _update.typingUsers = std::move(users); }
-    void markDelivered(const QString& transactionId, const EventId& id) { _update.delivered.insert(transactionId, id); }
+    void markDelivered(const QString& transactionId, const EventId& id) {
+        _update.delivered.insert(transactionId, id);
+    }
 
     RoomUpdate finish() &&;
 

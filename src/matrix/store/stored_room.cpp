@@ -17,9 +17,10 @@ constexpr int kSmallRoomMemberLimit = 8;
 
 bool isListedType(const QString& type) {
     using namespace event_type;
-    static constexpr std::array kTypes = {kCreate,     kName,        kTopic,     kAvatar,       kCanonicalAlias,
-                                          kEncryption, kPowerLevels, kJoinRules, kPinnedEvents, kHistoryVisibility,
-                                          kTombstone,  kSpaceChild,  kSpaceParent};
+    static constexpr std::array kTypes = {
+        kCreate,     kName,        kTopic,      kAvatar,       kCanonicalAlias,
+        kEncryption, kPowerLevels, kJoinRules,  kPinnedEvents, kHistoryVisibility,
+        kTombstone,  kSpaceChild,  kSpaceParent};
     return std::ranges::find(kTypes, type) != kTypes.end();
 }
 
@@ -29,7 +30,8 @@ std::optional<int> optionalCount(const Rows& row, int column) {
 
 QList<Receipt> readReceipts(Rows rows) {
     QList<Receipt> receipts;
-    while (rows.next()) receipts.append({UserId(rows.text(0)), EventId(rows.text(1)), rows.text(2), rows.integer(3)});
+    while (rows.next())
+        receipts.append({UserId(rows.text(0)), EventId(rows.text(1)), rows.text(2), rows.integer(3)});
     return receipts;
 }
 
@@ -80,7 +82,8 @@ StoredState StoredRoom::state() const {
 
 RoomSummary StoredRoom::shownSummary() const {
     RoomSummary shown = summary;
-    const bool isOutside = summary.membership == Membership::invite || summary.membership == Membership::knock;
+    const bool isOutside =
+        summary.membership == Membership::invite || summary.membership == Membership::knock;
     shown.lastEvent = isOutside ? state().member(_context.ownUserId) : lastEvent.shown();
     return shown;
 }
@@ -107,16 +110,20 @@ QList<EventPtr> StoredRoom::membersForList(QSet<UserId> known) const {
 }
 
 RoomUpdate StoredRoom::listing(const QStringList& importantStateTypes) const {
-    const auto isWanted = [&](const QString& type) { return isListedType(type) || importantStateTypes.contains(type); };
-    RoomUpdate update{.roomId = _id, .summary = shownSummary(), .loadedState = state().select(isWanted) + membersForList()};
+    const auto isWanted = [&](const QString& type) {
+        return isListedType(type) || importantStateTypes.contains(type);
+    };
+    RoomUpdate update{
+        .roomId = _id, .summary = shownSummary(), .loadedState = state().select(isWanted) + membersForList()};
 
     Database& database = _context;
-    for (auto rows = database.query("SELECT type, content FROM room_account_data WHERE room = ?", _key); rows.next();) {
+    for (auto rows = database.query("SELECT type, content FROM room_account_data WHERE room = ?", _key);
+         rows.next();) {
         update.accountData.insert(rows.text(0), rows.json(1));
     }
-    update.receipts = readReceipts(
-        database.query("SELECT user_id, event_id, thread_id, timestamp FROM receipts WHERE room = ? AND user_id = ?",
-                       _key, _context.ownUserId));
+    update.receipts = readReceipts(database.query(
+        "SELECT user_id, event_id, thread_id, timestamp FROM receipts WHERE room = ? AND user_id = ?", _key,
+        _context.ownUserId));
     return update;
 }
 
@@ -128,7 +135,8 @@ RoomUpdate StoredRoom::details() const {
 }
 
 void StoredRoom::setAccountData(const QString& type, JsonView content) {
-    _context.database->execute("INSERT OR REPLACE INTO room_account_data VALUES (?, ?, ?)", _key, type, content);
+    _context.database->execute("INSERT OR REPLACE INTO room_account_data VALUES (?, ?, ?)", _key, type,
+                               content);
 }
 
 void StoredRoom::addReceipt(const Receipt& receipt) {
@@ -143,9 +151,9 @@ void StoredRoom::save() {
                             highlights = ?, encryption = ?, has_all_members = ?, next_position = ?,
                             last_event = ?, last_edit = ?
            WHERE key = ?)",
-        int(summary.membership), Json::arrayOf(summary.heroes), summary.joinedMemberCount, summary.invitedMemberCount,
-        summary.notificationCount, summary.highlightCount, summary.encryption, summary.hasAllMembers, nextPosition,
-        positionOf(lastEvent.event), positionOf(lastEvent.edit), _key);
+        int(summary.membership), Json::arrayOf(summary.heroes), summary.joinedMemberCount,
+        summary.invitedMemberCount, summary.notificationCount, summary.highlightCount, summary.encryption,
+        summary.hasAllMembers, nextPosition, positionOf(lastEvent.event), positionOf(lastEvent.edit), _key);
 }
 
 void StoredRoom::erase() {

@@ -48,7 +48,8 @@ public:
     qint64 nextPosition = 0;
 
 private:
-    StoredRoom(StoreContext& context, qint64 key, RoomId id) : _context(context), _key(key), _id(std::move(id)) {}
+    StoredRoom(StoreContext& context, qint64 key, RoomId id)
+        : _context(context), _key(key), _id(std::move(id)) {}
     static StoredRoom fromRow(StoreContext& context, const Rows& row);
 
     StoreContext& _context;

@@ -6,12 +6,14 @@ namespace ostrel::matrix {
 
 EventPtr StoredState::member(const UserId& user) const {
     return readAll(_database.query(
-                       "SELECT json FROM state WHERE room = ? AND type = 'm.room.member' AND state_key = ?", _room, user))
+                       "SELECT json FROM state WHERE room = ? AND type = 'm.room.member' AND state_key = ?",
+                       _room, user))
         .value(0);
 }
 
 EventPtr StoredState::find(const EventId& id) const {
-    return readAll(_database.query("SELECT json FROM state WHERE room = ? AND event_id = ?", _room, id)).value(0);
+    return readAll(_database.query("SELECT json FROM state WHERE room = ? AND event_id = ?", _room, id))
+        .value(0);
 }
 
 QList<EventPtr> StoredState::all() const {
@@ -20,12 +22,14 @@ QList<EventPtr> StoredState::all() const {
 
 QList<EventPtr> StoredState::members(int limit) const {
     return readAll(_database.query(
-        "SELECT json FROM state WHERE room = ? AND type = 'm.room.member' ORDER BY state_key LIMIT ?", _room, limit));
+        "SELECT json FROM state WHERE room = ? AND type = 'm.room.member' ORDER BY state_key LIMIT ?", _room,
+        limit));
 }
 
 QList<EventPtr> StoredState::select(const std::function<bool(const QString&)>& isWanted) const {
     QList<EventPtr> events;
-    for (auto rows = _database.query("SELECT type, json FROM state WHERE room = ? AND type <> 'm.room.member'", _room);
+    for (auto rows = _database.query(
+             "SELECT type, json FROM state WHERE room = ? AND type <> 'm.room.member'", _room);
          rows.next();) {
         if (!isWanted(rows.text(0))) continue;
         if (EventPtr event = read(rows, 1)) events.append(std::move(event));
@@ -34,8 +38,8 @@ QList<EventPtr> StoredState::select(const std::function<bool(const QString&)>& i
 }
 
 void StoredState::put(const Event& event, const QByteArray& wire, qint64 asOf) {
-    _database.execute("INSERT OR REPLACE INTO state VALUES (?, ?, ?, ?, ?, ?)", _room, event.type, event.stateKey,
-                      event.id, asOf, wire);
+    _database.execute("INSERT OR REPLACE INTO state VALUES (?, ?, ?, ?, ?, ?)", _room, event.type,
+                      event.stateKey, event.id, asOf, wire);
 }
 
 bool StoredState::putUnlessNewer(const Event& event, const QByteArray& wire, qint64 asOf) {

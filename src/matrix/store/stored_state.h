@@ -26,8 +26,8 @@ public:
 
     /// Stores what a sync brought when the room's timeline stood at `asOf`.
     void put(const Event& event, const QByteArray& wire, qint64 asOf);
-    /// Stores what was fetched beside the sync, unless a sync has written this state after the timeline position
-    /// `asOf`, or the event is stored already. Returns whether it was stored.
+    /// Stores what was fetched beside the sync, unless a sync has written this state after the timeline
+    /// position `asOf`, or the event is stored already. Returns whether it was stored.
     bool putUnlessNewer(const Event& event, const QByteArray& wire, qint64 asOf);
     void clear();
 

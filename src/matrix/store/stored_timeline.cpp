@@ -24,8 +24,8 @@ EventPtr StoredTimeline::at(qint64 position) const {
 }
 
 EventPtr StoredTimeline::find(const EventId& id) const {
-    return readFirst(
-        _context.database->query("SELECT position, json, decryption FROM events WHERE room = ? AND id = ?", _room, id));
+    return readFirst(_context.database->query(
+        "SELECT position, json, decryption FROM events WHERE room = ? AND id = ?", _room, id));
 }
 
 std::optional<qint64> StoredTimeline::positionOf(const EventId& id) const {
@@ -40,7 +40,8 @@ EventPtr StoredTimeline::redactionOf(const EventId& id) const {
 
 void StoredTimeline::forEachNewest(int offset, const std::function<bool(EventPtr)>& visit) const {
     auto rows = _context.database->query(
-        "SELECT position, json, decryption FROM events WHERE room = ? ORDER BY position DESC LIMIT -1 OFFSET ?",
+        "SELECT position, json, decryption FROM events WHERE room = ? ORDER BY position DESC LIMIT -1 OFFSET "
+        "?",
         _room, offset);
     while (rows.next()) {
         if (EventPtr event = read(rows); event && !visit(std::move(event))) return;
@@ -79,9 +80,9 @@ EventPtr StoredTimeline::insert(IncomingEvent incoming, qint64 position) {
         applyDecryption(event, std::move(*result));
     }
     const auto redacts = event.redacts.isEmpty() ? std::nullopt : std::optional(event.redacts);
-    const int inserted =
-        _context.database->execute("INSERT OR IGNORE INTO events VALUES (?, ?, ?, ?, ?, ?, ?)", _room, position,
-                                   event.id, redacts, awaitedSession(event), incoming.wire, decryption);
+    const int inserted = _context.database->execute(
+        "INSERT OR IGNORE INTO events VALUES (?, ?, ?, ?, ?, ?, ?)", _room, position, event.id, redacts,
+        awaitedSession(event), incoming.wire, decryption);
     return inserted ? std::make_shared<const Event>(std::move(event)) : nullptr;
 }
 
@@ -121,13 +122,14 @@ void StoredTimeline::clear() {
 
 std::optional<Gap> StoredTimeline::gapBefore(qint64 position) const {
     auto row = _context.database->query(
-        "SELECT position, token FROM gaps WHERE room = ? AND position <= ? ORDER BY position DESC LIMIT 1", _room,
-        position);
+        "SELECT position, token FROM gaps WHERE room = ? AND position <= ? ORDER BY position DESC LIMIT 1",
+        _room, position);
     return row.next() ? std::optional(Gap{row.integer(0), row.text(1)}) : std::nullopt;
 }
 
 void StoredTimeline::addGap(const Gap& gap) {
-    _context.database->execute("INSERT OR REPLACE INTO gaps VALUES (?, ?, ?)", _room, gap.position, gap.token);
+    _context.database->execute("INSERT OR REPLACE INTO gaps VALUES (?, ?, ?)", _room, gap.position,
+                               gap.token);
 }
 
 void StoredTimeline::removeGap(const Gap& gap) {

@@ -20,8 +20,8 @@ struct Gap {
 
 /// The stored events of one room, ordered by position. Used on the worker.
 ///
-/// Every unbroken stretch starts at a multiple of 2^32: syncs count up from there and paging counts down, so a
-/// gap can be filled in place without ever moving an event.
+/// Every unbroken stretch starts at a multiple of 2^32: syncs count up from there and paging counts down, so
+/// a gap can be filled in place without ever moving an event.
 class StoredTimeline {
 public:
     StoredTimeline(StoreContext& context, qint64 roomKey, RoomId roomId)

@@ -32,20 +32,23 @@ constexpr qsizetype kLargeUpdateRooms = 20;
 
 QString filter(int timelineLimit) {
     Json filter;
-    filter.setAt({"room", "state", "lazy_load_members"}, true).setAt({"room", "timeline", "limit"}, timelineLimit);
+    filter.setAt({"room", "state", "lazy_load_members"}, true)
+        .setAt({"room", "timeline", "limit"}, timelineLimit);
     return QString::fromUtf8(filter.serialize());
 }
 
 /// Whoever lets go of a first sync last would otherwise pay for freeing tens of thousands of events.
 SyncUpdatePtr share(SyncUpdate update) {
     return {new SyncUpdate(std::move(update)), [](const SyncUpdate* update) {
-                QThreadPool* pool = update->rooms.size() > kLargeUpdateRooms ? QThreadPool::globalInstance() : nullptr;
+                QThreadPool* pool =
+                    update->rooms.size() > kLargeUpdateRooms ? QThreadPool::globalInstance() : nullptr;
                 pool ? pool->start([update] { delete update; }) : delete update;
             }};
 }
 
 void throwIfStopped(const std::stop_token& stop) {
-    if (stop.stop_requested()) throw HttpError(HttpError::Kind::aborted, QStringLiteral("The sync was aborted."));
+    if (stop.stop_requested())
+        throw HttpError(HttpError::Kind::aborted, QStringLiteral("The sync was aborted."));
 }
 
 void stopAndRenew(std::stop_source& source) {
@@ -129,9 +132,10 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
 
         // From here on an abort waits: memory must follow what the store commits.
         isCommitting = true;
-        auto stored = _client.store().transact([response, since, now = _client.clock().now()](StoreContext& context) {
-            return share(storeSync(context, response, since, now));
-        });
+        auto stored =
+            _client.store().transact([response, since, now = _client.clock().now()](StoreContext& context) {
+                return share(storeSync(context, response, since, now));
+            });
         setStatus({SyncPhase::processing});
         co_await publish(co_await std::move(stored), session);
     } catch (const std::exception& error) {

@@ -48,8 +48,10 @@ void readSummary(RoomSummary& summary, JsonView room) {
     if (const JsonView heroes = room["summary"]["m.heroes"]; heroes.isArray()) {
         summary.heroes = userIds(heroes.toStringList().mid(0, kMaxHeroes));
     }
-    if (const auto count = countOf(room["summary"]["m.joined_member_count"])) summary.joinedMemberCount = count;
-    if (const auto count = countOf(room["summary"]["m.invited_member_count"])) summary.invitedMemberCount = count;
+    if (const auto count = countOf(room["summary"]["m.joined_member_count"]))
+        summary.joinedMemberCount = count;
+    if (const auto count = countOf(room["summary"]["m.invited_member_count"]))
+        summary.invitedMemberCount = count;
 
     const JsonView unread = room["unread_notifications"];
     summary.notificationCount = countOf(unread["notification_count"]).value_or(summary.notificationCount);
@@ -60,7 +62,8 @@ void readReceipts(RoomWriter& room, JsonView content) {
     for (const auto& [eventId, kinds] : content.members()) {
         for (const char* kind : {"m.read", "m.read.private"}) {
             for (const auto& [user, receipt] : kinds[kind].members()) {
-                room.addReceipt({UserId(user), EventId(eventId), receipt["thread_id"].toString(), receipt["ts"].toInt()});
+                room.addReceipt(
+                    {UserId(user), EventId(eventId), receipt["thread_id"].toString(), receipt["ts"].toInt()});
             }
         }
     }
@@ -74,7 +77,8 @@ void readEphemeral(RoomWriter& room, JsonView events) {
     }
 }
 
-/// Writes one response. Rooms are finished last, because keys, sections and echoes may each touch the same one.
+/// Writes one response. Rooms are finished last, because keys, sections and echoes may each touch the same
+/// one.
 class SyncWriter {
 public:
     SyncWriter(StoreContext& context, Json response, QString since, QDateTime now)
@@ -97,7 +101,8 @@ public:
 private:
     RoomWriter& room(const RoomId& id) {
         const auto known = _rooms.find(id);
-        return known != _rooms.end() ? known->second : _rooms.emplace(id, StoredRoom::obtain(_context, id)).first->second;
+        return known != _rooms.end() ? known->second
+                                     : _rooms.emplace(id, StoredRoom::obtain(_context, id)).first->second;
     }
 
     /// Null unless the room is stored already.
@@ -117,8 +122,10 @@ private:
 
     void receiveToDeviceInTheClear() {
         for (const JsonView event : _response["to_device"]["events"].elements()) {
-            if (!event["type"].isString() || !event["sender"].isString() || !event["content"].isObject()) continue;
-            _update.toDevice.append({UserId(event["sender"].toString()), event["type"].toString(), event["content"]});
+            if (!event["type"].isString() || !event["sender"].isString() || !event["content"].isObject())
+                continue;
+            _update.toDevice.append(
+                {UserId(event["sender"].toString()), event["type"].toString(), event["content"]});
         }
     }
 
@@ -145,8 +152,8 @@ private:
     void leaveRoomsMissingFrom(JsonView sections) {
         for (const StoredRoom& stored : StoredRoom::all(_context)) {
             const JsonKey id(stored.id().toString());
-            const bool isListed =
-                sections["join"][id].exists() || sections["invite"][id].exists() || sections["knock"][id].exists();
+            const bool isListed = sections["join"][id].exists() || sections["invite"][id].exists() ||
+                                  sections["knock"][id].exists();
             if (!isListed && stored.summary.membership != Membership::leave) markLeft(room(stored.id()));
         }
     }
@@ -187,7 +194,8 @@ private:
     }
 
     void writeEvents(RoomWriter& room, Json& json, bool startsAfresh) {
-        for (IncomingEvent& state : readEvents(takeEvents(json, "state"), room.roomId(), _context.ownUserId)) {
+        for (IncomingEvent& state :
+             readEvents(takeEvents(json, "state"), room.roomId(), _context.ownUserId)) {
             room.setState(std::move(state));
         }
 
@@ -203,12 +211,14 @@ private:
         }
 
         QHash<QString, Json> accountData = takeAccountData(json);
-        for (auto [type, content] : accountData.asKeyValueRange()) room.setAccountData(type, std::move(content));
+        for (auto [type, content] : accountData.asKeyValueRange())
+            room.setAccountData(type, std::move(content));
     }
 
     void dropOvertakenEchoes() {
         for (const OutgoingMessage& message : OutboxStore(_context).takeOvertaken(_since)) {
-            if (RoomWriter* known = knownRoom(message.roomId)) known->markDelivered(message.transactionId, message.eventId);
+            if (RoomWriter* known = knownRoom(message.roomId))
+                known->markDelivered(message.transactionId, message.eventId);
         }
     }
 
@@ -222,8 +232,10 @@ private:
     void writeAccountDataAndToken() {
         SessionStore session(_context);
         _update.accountData = takeAccountData(_response);
-        bool restartDue = !_update.isFirstSync && (session.syncPosition().restartDue || changesIgnoreList(session));
-        for (const auto& [type, content] : _update.accountData.asKeyValueRange()) session.setAccountData(type, content);
+        bool restartDue =
+            !_update.isFirstSync && (session.syncPosition().restartDue || changesIgnoreList(session));
+        for (const auto& [type, content] : _update.accountData.asKeyValueRange())
+            session.setAccountData(type, content);
 
         // To-device messages that no later sync has acknowledged would come a second time.
         const bool restartsNow = restartDue && _response["to_device"]["events"].size() == 0;
@@ -232,7 +244,8 @@ private:
                                  .restartDue = restartDue && !restartsNow});
     }
 
-    /// The server leaves out what ignored users write, so stored history is then no longer what it would send.
+    /// The server leaves out what ignored users write, so stored history is then no longer what it would
+    /// send.
     bool changesIgnoreList(const SessionStore& session) const {
         const auto changed = _update.accountData.constFind(event_type::kIgnoredUsers);
         if (changed == _update.accountData.cend()) return false;
@@ -252,7 +265,8 @@ private:
 
 }  // namespace
 
-SyncUpdate storeSync(StoreContext& context, const QByteArray& response, const QString& since, const QDateTime& now) {
+SyncUpdate storeSync(StoreContext& context, const QByteArray& response, const QString& since,
+                     const QDateTime& now) {
     return SyncWriter(context, parseResponse(response), since, now).write();
 }
 

@@ -10,7 +10,8 @@ namespace ostrel::matrix {
 namespace {
 
 Task<QString> putDelayed(Api& api, Path path, Json content, Duration delay) {
-    const Json answer = co_await api.put(path, content, {{"org.matrix.msc4140.delay", QString::number(delay.count())}});
+    const Json answer =
+        co_await api.put(path, content, {{"org.matrix.msc4140.delay", QString::number(delay.count())}});
     co_return requiredText(answer, "delay_id");
 }
 
@@ -31,12 +32,14 @@ Task<bool> supportsDelayedEvents(Client& client) {
 
 Task<QString> sendDelayed(Room& room, QString type, Json content, Duration delay, QString transactionId) {
     WireEvent wire = co_await prepareForWire(room, std::move(type), std::move(content));
-    co_return co_await putDelayed(room.client().api(), Path("v3/rooms/{}/send/{}/{}", room.id(), wire.type, transactionId),
+    co_return co_await putDelayed(room.client().api(),
+                                  Path("v3/rooms/{}/send/{}/{}", room.id(), wire.type, transactionId),
                                   std::move(wire.content), delay);
 }
 
 Task<QString> setStateDelayed(Room& room, QString type, Json content, QString stateKey, Duration delay) {
-    co_return co_await putDelayed(room.client().api(), Path("v3/rooms/{}/state/{}/{}", room.id(), type, stateKey),
+    co_return co_await putDelayed(room.client().api(),
+                                  Path("v3/rooms/{}/state/{}/{}", room.id(), type, stateKey),
                                   std::move(content), delay);
 }
 

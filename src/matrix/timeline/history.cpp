@@ -35,8 +35,10 @@ Task<EventPtr> History::fetchEvent(RoomId room, EventId id) {
         if (error.code() == u"M_NOT_FOUND" || error.code() == u"M_FORBIDDEN") co_return nullptr;
         throw;
     }
-    if (json["event_id"].toString() != id.toString()) throw BadResponseError(QStringLiteral("The homeserver sent another event."));
-    co_return co_await _client.store().transact([json, room](StoreContext& context) { return readLoose(context, json, room); });
+    if (json["event_id"].toString() != id.toString())
+        throw BadResponseError(QStringLiteral("The homeserver sent another event."));
+    co_return co_await _client.store().transact(
+        [json, room](StoreContext& context) { return readLoose(context, json, room); });
 }
 
 Task<EventPtr> History::storedEvent(RoomId room, EventId id) {
@@ -60,8 +62,10 @@ Task<QList<EventPtr>> History::storedEvents(RoomId room, int offset, int limit) 
 }
 
 Task<QList<MessageHit>> History::search(QString term, int limit) {
-    const Json criteria = Json::object({{"search_term", term}, {"order_by", "recent"}, {"filter", Json::object({{"limit", limit}})}});
-    const Json answer = co_await _client.api().post(Path("v3/search"), Json().setAt({"search_categories", "room_events"}, criteria));
+    const Json criteria = Json::object(
+        {{"search_term", term}, {"order_by", "recent"}, {"filter", Json::object({{"limit", limit}})}});
+    const Json answer = co_await _client.api().post(
+        Path("v3/search"), Json().setAt({"search_categories", "room_events"}, criteria));
 
     QList<MessageHit> hits;
     for (const JsonView hit : answer["search_categories"]["room_events"]["results"].elements()) {
@@ -106,10 +110,12 @@ Task<> History::fillGap(RoomId room, qint64 position, int limit) {
         co_await _client.store().transact([room, gap = *gap, body = response.body](StoreContext& context) {
             Json page = parseResponse(body);
             // Taking this for the start of history would close the gap over events that exist.
-            if (!page["chunk"].isArray()) throw BadResponseError(QStringLiteral("The room's history could not be read."));
+            if (!page["chunk"].isArray())
+                throw BadResponseError(QStringLiteral("The room's history could not be read."));
             return changeRoom(context, room, [&](RoomWriter& writer) {
                 writer.addMissingMembers(readEvents(take(page, "state"), room, context.ownUserId));
-                writer.fillGap(gap, readEvents(take(page, "chunk"), room, context.ownUserId), page["end"].toString());
+                writer.fillGap(gap, readEvents(take(page, "chunk"), room, context.ownUserId),
+                               page["end"].toString());
             });
         }));
 }
@@ -120,11 +126,12 @@ Task<> History::retryDecryption(QList<RoomKeyId> keys) {
 
     // One job per room, so that a restored backup does not keep syncs and pages waiting.
     for (const RoomId& room : sessions.keys()) {
-        auto updates = co_await _client.store().transact([room, ids = sessions.value(room)](StoreContext& context) {
-            return changeRoom(context, room, [&](RoomWriter& writer) {
-                for (const QString& id : ids) writer.decryptWaiting(id);
+        auto updates =
+            co_await _client.store().transact([room, ids = sessions.value(room)](StoreContext& context) {
+                return changeRoom(context, room, [&](RoomWriter& writer) {
+                    for (const QString& id : ids) writer.decryptWaiting(id);
+                });
             });
-        });
         co_await _client.rooms().apply(std::move(updates));
     }
 }

@@ -10,7 +10,8 @@ namespace {
 
 JsonView currentContent(const Event& event) {
     const JsonView replacement = event.content["m.new_content"];
-    return replacement.isObject() && event.relationType() == relation_type::kReplace ? replacement : event.content.view();
+    return replacement.isObject() && event.relationType() == relation_type::kReplace ? replacement
+                                                                                     : event.content.view();
 }
 
 QString withoutQuote(const QString& body) {
@@ -27,8 +28,9 @@ QString withoutQuote(const QString& body) {
 
 /// The character that "&`name`;" stands for; null when there is none.
 QString entity(QStringView name) {
-    static const QHash<QStringView, QChar> kNamed = {{u"amp", u'&'},  {u"lt", u'<'},    {u"gt", u'>'},
-                                                     {u"quot", u'"'}, {u"apos", u'\''}, {u"nbsp", QChar::Nbsp}};
+    static const QHash<QStringView, QChar> kNamed = {{u"amp", u'&'},   {u"lt", u'<'},
+                                                     {u"gt", u'>'},    {u"quot", u'"'},
+                                                     {u"apos", u'\''}, {u"nbsp", QChar::Nbsp}};
     if (kNamed.contains(name)) return QString(kNamed.value(name));
     if (!name.startsWith(u'#')) return {};
     const bool isHex = name.startsWith(u"#x", Qt::CaseInsensitive);
@@ -70,8 +72,9 @@ public:
     void addTag(QStringView tag) {
         static const QRegularExpression kName(QStringLiteral(R"(\A/?([A-Za-z0-9]+))"));
         static const QRegularExpression kAlt(QStringLiteral(R"re(\salt="([^"]*)")re"));
-        static const QStringList kBlocks = {"p",  "div", "blockquote", "pre", "ul", "ol", "li", "tr",      "hr",
-                                            "h1", "h2",  "h3",         "h4",  "h5", "h6", "table", "details", "summary"};
+        static const QStringList kBlocks = {"p",  "div", "blockquote", "pre",   "ul",      "ol",
+                                            "li", "tr",  "hr",         "h1",    "h2",      "h3",
+                                            "h4", "h5",  "h6",         "table", "details", "summary"};
         const QString source = tag.toString();
         const QString name = kName.match(source).captured(1).toLower();
         const bool opens = !tag.startsWith(u'/');
@@ -119,7 +122,8 @@ QString unquotedBody(const Event& event) {
 QString plainTextBody(const Event& event) {
     const JsonView content = currentContent(event);
     const bool isHtml = content["format"].utf8() == "org.matrix.custom.html";
-    const QString text = isHtml ? plainTextOf(withoutReplyBlock(content["formatted_body"].toString())) : QString();
+    const QString text =
+        isHtml ? plainTextOf(withoutReplyBlock(content["formatted_body"].toString())) : QString();
     return text.isEmpty() ? unquotedBody(event) : text;
 }
 

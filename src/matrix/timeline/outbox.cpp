@@ -25,7 +25,8 @@ constexpr Duration kLongestRetryDelay = 8s;
 /// After a restart an older message is shown as failed instead of being sent long after its moment.
 constexpr Duration kResumeLimit = 1h;
 
-/// A failed reaction or vote has no row that could offer a retry. It is dropped, and so visibly did not happen.
+/// A failed reaction or vote has no row that could offer a retry. It is dropped, and so visibly did not
+/// happen.
 bool isWorthKeeping(const Event& echo) {
     const QString relation = echo.relationType();
     return relation != relation_type::kAnnotation && relation != relation_type::kReference;
@@ -57,7 +58,8 @@ Encryption& requireEncryption(const Room& room) {
 
 Task<WireEvent> prepareForWire(Room& room, QString type, Json content) {
     // A reaction is nothing but its relation, which is never encrypted.
-    const bool isBareReaction = type == event_type::kReaction && content.view().size() == 1 && content["m.relates_to"].exists();
+    const bool isBareReaction =
+        type == event_type::kReaction && content.view().size() == 1 && content["m.relates_to"].exists();
     if (!room.isEncrypted() || isBareReaction) co_return WireEvent{std::move(type), std::move(content)};
 
     const Json relation = content["m.relates_to"];
@@ -83,7 +85,8 @@ Task<SendResult> Outbox::sendMessage(Json content, SendOptions options) {
 }
 
 Task<SendResult> Outbox::react(const EventId& target, const QString& key) {
-    const Json relation = Json::object({{"rel_type", QString(relation_type::kAnnotation)}, {"event_id", target}, {"key", key}});
+    const Json relation =
+        Json::object({{"rel_type", QString(relation_type::kAnnotation)}, {"event_id", target}, {"key", key}});
     return send(event_type::kReaction, Json::object({{"m.relates_to", relation}}));
 }
 
@@ -99,7 +102,9 @@ Task<SendResult> Outbox::sendFile(OutgoingFile file, SendOptions options) {
 
 Task<SendResult> Outbox::retry(QString transactionId) {
     const EntryPtr entry = find(transactionId);
-    if (!entry) co_return _assignedIds.contains(transactionId) ? SendResult(_assignedIds.value(transactionId)) : std::nullopt;
+    if (!entry)
+        co_return _assignedIds.contains(transactionId) ? SendResult(_assignedIds.value(transactionId))
+                                                       : std::nullopt;
     if (entry->message.status == SendStatus::sent) co_return entry->message.eventId;
     co_return co_await (entry->message.status == SendStatus::failed ? start(entry) : Task(*entry->outcome));
 }
@@ -109,8 +114,9 @@ Task<> Outbox::discard(QString transactionId) {
     if (!entry || entry->message.status == SendStatus::sent) co_return;
     entry->stop.request_stop();
     remove(entry, std::nullopt);
-    co_await store().transact(
-        [room = _room.id(), transactionId](Database& database) { OutboxStore(database).remove(room, transactionId); });
+    co_await store().transact([room = _room.id(), transactionId](Database& database) {
+        OutboxStore(database).remove(room, transactionId);
+    });
 }
 
 QList<EventPtr> Outbox::echoes() const {
@@ -159,13 +165,15 @@ void Outbox::markDelivered(const QString& transactionId, const EventId& id) {
 }
 
 void Outbox::forgetStored(QString transactionId) {
-    co_await store().transact(
-        [room = _room.id(), transactionId](Database& database) { OutboxStore(database).remove(room, transactionId); });
+    co_await store().transact([room = _room.id(), transactionId](Database& database) {
+        OutboxStore(database).remove(room, transactionId);
+    });
 }
 
 Task<SendResult> Outbox::enqueue(OutgoingMessage message) {
     if (message.transactionId.isEmpty()) message.transactionId = newTransactionId();
-    if (find(message.transactionId) || _assignedIds.contains(message.transactionId)) return retry(message.transactionId);
+    if (find(message.transactionId) || _assignedIds.contains(message.transactionId))
+        return retry(message.transactionId);
 
     message.roomId = _room.id();
     message.createdAt = _room.client().clock().now().toMSecsSinceEpoch();
@@ -210,7 +218,8 @@ Task<> Outbox::deliver(EntryPtr entry) {
     std::exception_ptr failure = co_await *std::exchange(entry->saving, std::nullopt);
 
     for (Duration delay = kFirstRetryDelay; !failure; delay = std::min(2 * delay, kLongestRetryDelay)) {
-        if (!entry->isRemoved && clock.elapsed() < _notBefore) co_await _pause.wait(_notBefore - clock.elapsed());
+        if (!entry->isRemoved && clock.elapsed() < _notBefore)
+            co_await _pause.wait(_notBefore - clock.elapsed());
         if (entry->isRemoved) co_return;
         try {
             co_await attempt(entry);
@@ -238,7 +247,8 @@ Task<> Outbox::attempt(EntryPtr entry) {
 
     Api& api = _room.client().api();
     HttpRequest request =
-        api.request("PUT", Path("v3/rooms/{}/send/{}/{}", _room.id(), wire.type, message.transactionId), {}, wire.content);
+        api.request("PUT", Path("v3/rooms/{}/send/{}/{}", _room.id(), wire.type, message.transactionId), {},
+                    wire.content);
     request.abort = entry->stop.get_token();
     const Json answer = co_await api.call(std::move(request));
     co_await markSent(entry, EventId(requiredText(answer, "event_id")));
@@ -258,8 +268,9 @@ Task<> Outbox::upload(EntryPtr entry) {
     const auto onProgress = [self, id = message.transactionId](qint64 sent, qint64 total) {
         if (self) emit self->uploadProgress(id, sent, total);
     };
-    message.content = co_await uploadFileMessage(_room, std::move(file), message.content, onStage,
-                                                 {.onProgress = onProgress, .abort = entry->stop.get_token()});
+    message.content =
+        co_await uploadFileMessage(_room, std::move(file), message.content, onStage,
+                                   {.onProgress = onProgress, .abort = entry->stop.get_token()});
     message.file.reset();
     if (entry->isRemoved) co_return;
     show(*entry);
@@ -312,7 +323,8 @@ void Outbox::markFailed(EntryPtr entry, std::exception_ptr failure) {
 }
 
 Outbox::EntryPtr Outbox::find(const QString& transactionId) const {
-    const auto found = std::ranges::find(_entries, transactionId, [](const EntryPtr& entry) { return entry->message.transactionId; });
+    const auto found = std::ranges::find(_entries, transactionId,
+                                         [](const EntryPtr& entry) { return entry->message.transactionId; });
     return found != _entries.end() ? *found : nullptr;
 }
 

@@ -11,7 +11,8 @@ QStringList protectedKeys(const QString& type) {
     if (type == event_type::kHistoryVisibility) return {"history_visibility"};
     if (type == event_type::kRedaction) return {"redacts"};
     if (type == event_type::kPowerLevels) {
-        return {"ban", "events", "events_default", "invite", "kick", "redact", "state_default", "users", "users_default"};
+        return {"ban",    "events",        "events_default", "invite",       "kick",
+                "redact", "state_default", "users",          "users_default"};
     }
     return {};
 }

@@ -30,11 +30,14 @@ void addQuote(Json& content, const Event& quoted) {
     if (quoteHtml.size() > 2 * kMaxQuoteLength) quoteHtml = htmlOf({}, quote);
 
     const QString sender = quoted.sender.toString();
-    const QString html = QStringLiteral(R"(<mx-reply><blockquote><a href="https://matrix.to/#/%1/%2">In reply to</a> )"
-                                        R"(<a href="https://matrix.to/#/%3">%3</a><br />%4</blockquote></mx-reply>%5)")
-                             .arg(percentEncoded(quoted.roomId.toString()), percentEncoded(quoted.id.toString()),
-                                  sender.toHtmlEscaped(), quoteHtml, htmlOf(content, body));
-    content.set("body", QStringLiteral("> <%1> %2\n\n%3").arg(sender, quote.replace(u'\n', QStringLiteral("\n> ")), body));
+    const QString html =
+        QStringLiteral(R"(<mx-reply><blockquote><a href="https://matrix.to/#/%1/%2">In reply to</a> )"
+                       R"(<a href="https://matrix.to/#/%3">%3</a><br />%4</blockquote></mx-reply>%5)")
+            .arg(percentEncoded(quoted.roomId.toString()), percentEncoded(quoted.id.toString()),
+                 sender.toHtmlEscaped(), quoteHtml, htmlOf(content, body));
+    content.set(
+        "body",
+        QStringLiteral("> <%1> %2\n\n%3").arg(sender, quote.replace(u'\n', QStringLiteral("\n> ")), body));
     content.set("format", kHtmlFormat).set("formatted_body", html);
 }
 
@@ -45,7 +48,8 @@ Json asEdit(Json content, const EventId& original) {
         if (content[key].isString()) edit.set(key, QString("* " + content[key].toString()));
     }
     edit.set("m.new_content", std::move(content));
-    edit.set("m.relates_to", Json::object({{"rel_type", QString(relation_type::kReplace)}, {"event_id", original}}));
+    edit.set("m.relates_to",
+             Json::object({{"rel_type", QString(relation_type::kReplace)}, {"event_id", original}}));
     return edit;
 }
 
@@ -56,7 +60,8 @@ Json withRelations(Json content, const Relations& relations) {
 
     const EventPtr& quoted = relations.inReplyTo;
     if (!relations.threadRoot.isEmpty()) {
-        const EventId& last = relations.threadLastEvent.isEmpty() ? relations.threadRoot : relations.threadLastEvent;
+        const EventId& last =
+            relations.threadLastEvent.isEmpty() ? relations.threadRoot : relations.threadLastEvent;
         content.set("m.relates_to", Json::object({{"rel_type", QString(relation_type::kThread)},
                                                   {"event_id", relations.threadRoot},
                                                   {"is_falling_back", !quoted},
@@ -72,8 +77,9 @@ Json withRelations(Json content, const Relations& relations) {
 bool isValidEdit(const Event& edit, const Event& original) {
     return edit.relationType() == relation_type::kReplace && edit.relatesTo() == original.id &&
            edit.content["m.new_content"].isObject() && edit.sender == original.sender &&
-           edit.roomId == original.roomId && edit.type == original.type && !edit.isState() && !original.isState() &&
-           !original.isRedacted() && original.relationType() != relation_type::kReplace &&
+           edit.roomId == original.roomId && edit.type == original.type && !edit.isState() &&
+           !original.isState() && !original.isRedacted() &&
+           original.relationType() != relation_type::kReplace &&
            (edit.encryption || !original.encryption || edit.status != SendStatus::synced);
 }
 

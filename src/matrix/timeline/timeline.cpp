@@ -19,8 +19,9 @@ qint64 orderOf(const EventPtr& event) {
 }
 
 bool affectsTimelines(const RoomUpdate& update) {
-    return update.gapBefore || !update.timeline.isEmpty() || !update.replaced.isEmpty() || !update.state.isEmpty() ||
-           !update.loadedState.isEmpty() || !update.receipts.isEmpty() || !update.accountData.isEmpty();
+    return update.gapBefore || !update.timeline.isEmpty() || !update.replaced.isEmpty() ||
+           !update.state.isEmpty() || !update.loadedState.isEmpty() || !update.receipts.isEmpty() ||
+           !update.accountData.isEmpty();
 }
 
 }  // namespace
@@ -112,7 +113,8 @@ void Timeline::apply(const RoomUpdate& update) {
 void Timeline::dropBefore(qint64 position) {
     _oldestPosition = position;
     _reachedStart = false;
-    while (_events.size() > _echoCount && _events.last()->position < position) removeAt(int(_events.size()) - 1);
+    while (_events.size() > _echoCount && _events.last()->position < position)
+        removeAt(int(_events.size()) - 1);
 }
 
 void Timeline::addSynced(const EventPtr& event) {
@@ -180,7 +182,8 @@ void Timeline::index(const EventPtr& event) {
     if (const QString id = event->transactionId(); !id.isEmpty()) _byId.insert(EventId(id), event);
     if (const EventId target = event->relatesTo(); !target.isEmpty()) {
         QList<EventPtr>& siblings = _related[target];
-        siblings.insert(std::ranges::upper_bound(std::as_const(siblings), orderOf(event), {}, orderOf), event);
+        siblings.insert(std::ranges::upper_bound(std::as_const(siblings), orderOf(event), {}, orderOf),
+                        event);
     }
 }
 

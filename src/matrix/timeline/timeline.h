@@ -45,8 +45,8 @@ public:
     QList<EventPtr> edits(const Event& event) const;
     /// `event` with the content of its latest edit; `event` itself when it has none or is redacted.
     EventPtr displayEvent(const EventPtr& event) const;
-    /// The local echo of the latest edit of `event`, if sending it has failed: `displayEvent` shows its text, so
-    /// the message should be shown as failed, with a retry for this echo.
+    /// The local echo of the latest edit of `event`, if sending it has failed: `displayEvent` shows its text,
+    /// so the message should be shown as failed, with a retry for this echo.
     EventPtr failedEdit(const Event& event) const;
 
 signals:
