@@ -131,12 +131,8 @@ Task<Json> Crypto::encrypt(Room& room, QString type, Json content) {
     co_return encrypted;
 }
 
-EncryptedAttachment Crypto::encryptAttachment(const QByteArray& plaintext) const {
-    return matrix::encryptAttachment(plaintext);
-}
-
-QByteArray Crypto::decryptAttachment(const QByteArray& ciphertext, JsonView file) const {
-    return matrix::decryptAttachment(ciphertext, file);
+AttachmentCipher Crypto::attachmentCipher() const {
+    return {&encryptAttachment, &decryptAttachment};
 }
 
 }  // namespace ostrel::matrix

@@ -81,8 +81,7 @@ public:
     void stop() override;
     void syncCommitted(const SyncUpdate& update) override;
     Task<Json> encrypt(Room& room, QString type, Json content) override;
-    EncryptedAttachment encryptAttachment(const QByteArray& plaintext) const override;
-    QByteArray decryptAttachment(const QByteArray& ciphertext, JsonView file) const override;
+    AttachmentCipher attachmentCipher() const override;
 
 signals:
     /// The directory, or which secrets this session holds.
