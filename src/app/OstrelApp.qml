@@ -1,10 +1,15 @@
 import QtQuick
 import Ostrel.Core
 
-Item {
+Rectangle {
+    color: Theme.background
+
     PageStack {
         anchors.fill: parent
         focus: true
         router: Router
+    }
+    OverlayHost {
+        anchors.fill: parent
     }
 }

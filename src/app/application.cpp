@@ -4,7 +4,10 @@
 #include "app/wiring.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/analyse/protokoll_puffer.h"
+#include "core/l10n/locale_controller.h"
+#include "core/overlays/overlays.h"
 #include "core/router/router.h"
+#include "core/theme/assets.h"
 #include "core/view/qml_scope.h"
 #include "platform/main_window.h"
 
@@ -18,12 +21,15 @@ Application::Application(QWindow* parent) : _view(parent) {
 Application::~Application() {
     // Screens go before the services that their controllers use.
     delete _view.rootObject();
+    if (_scope.has(overlaysProvider)) _scope.get(overlaysProvider).closeAll();
     if (_scope.has(routerProvider)) _scope.get(routerProvider).stop();
 }
 
 Task<> Application::start(QStringList) {
     ProtokollPuffer::installieren();
     _guard.emplace(_scope.get(nutzerAnalyseProvider), *_view.engine());
+    loadAssets();
+    _scope.get(localeControllerProvider);
     _scope.get(mainWindowProvider).attach(_view);
 
     wireFeatures(_scope, *this);

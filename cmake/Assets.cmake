@@ -1,0 +1,80 @@
+# Third-party assets, none of which is committed. They are packed into data/assets.rcc beside the program and
+# read as ":/assets/...". Nothing here is compiled, and the pack is the same for every target system.
+
+if(DEFINED ENV{XDG_CACHE_HOME})
+    set(cache_home $ENV{XDG_CACHE_HOME})
+else()
+    set(cache_home $ENV{HOME}/.cache)
+endif()
+set(OSTREL_ASSET_CACHE ${cache_home}/ostrel/npm CACHE PATH "Where downloaded asset packages are kept")
+set(OSTREL_SYSTEM_SHARE /usr/share CACHE PATH "Where the build machine's font packages are installed")
+
+# Sets `variable` to the unpacked npm package NAME@VERSION, which is fetched once and checked against `sha256`.
+function(ostrel_fetch_npm_package variable package sha256)
+    string(MAKE_C_IDENTIFIER ${package} name)
+    set(folder ${OSTREL_ASSET_CACHE}/${name})
+    file(LOCK ${OSTREL_ASSET_CACHE} DIRECTORY GUARD FUNCTION)
+    if(NOT EXISTS ${folder})
+        find_program(NPM npm REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+        set(download ${folder}.download)
+        file(REMOVE_RECURSE ${download})
+        file(MAKE_DIRECTORY ${download})
+        execute_process(COMMAND ${NPM} pack --silent ${package} WORKING_DIRECTORY ${download}
+            OUTPUT_VARIABLE archive OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        file(SHA256 ${download}/${archive} actual)
+        if(NOT actual STREQUAL sha256)
+            message(FATAL_ERROR "${package} has the SHA-256 ${actual}, not ${sha256}")
+        endif()
+        file(ARCHIVE_EXTRACT INPUT ${download}/${archive} DESTINATION ${download})
+        file(RENAME ${download}/package ${folder})
+        file(REMOVE_RECURSE ${download})
+    endif()
+    set(${variable} ${folder} PARENT_SCOPE)
+endfunction()
+
+# Makes the file `source` the asset ":/assets/<name>".
+function(ostrel_add_asset name source)
+    if(NOT EXISTS ${source})
+        message(FATAL_ERROR "${source} is missing. Are the packages of scripts/packages/build.txt installed?")
+    endif()
+    set_property(GLOBAL APPEND_STRING PROPERTY OSTREL_ASSETS "<file alias=\"${name}\">${source}</file>\n")
+endfunction()
+
+# Adds the files of `folder` that match the further arguments under ":/assets/<prefix>/".
+function(ostrel_add_assets prefix folder)
+    list(TRANSFORM ARGN PREPEND ${folder}/)
+    file(GLOB names RELATIVE ${folder} ${ARGN})
+    if(NOT names)
+        message(FATAL_ERROR "Nothing matches ${ARGN}")
+    endif()
+    list(TRANSFORM names REPLACE "^(.+)$" "<file alias=\"${prefix}/\\1\">${folder}/\\1</file>\n")
+    list(JOIN names "" entries)
+    set_property(GLOBAL APPEND_STRING PROPERTY OSTREL_ASSETS "${entries}")
+endfunction()
+
+foreach(weight IN ITEMS Regular Italic Medium SemiBold Bold BoldItalic)
+    ostrel_add_asset(fonts/inter/Inter-${weight}.otf ${OSTREL_SYSTEM_SHARE}/fonts/opentype/inter/Inter-${weight}.otf)
+endforeach()
+ostrel_add_asset(fonts/inter/OFL.txt ${OSTREL_SYSTEM_SHARE}/doc/fonts-inter/copyright)
+ostrel_add_asset(fonts/emoji/NotoColorEmoji.ttf ${OSTREL_SYSTEM_SHARE}/fonts/truetype/noto/NotoColorEmoji.ttf)
+ostrel_add_asset(fonts/emoji/OFL.txt ${OSTREL_SYSTEM_SHARE}/doc/fonts-noto-color-emoji/copyright)
+
+ostrel_fetch_npm_package(icons @material-design-icons/svg@0.14.15
+    ad2e66e39dce7fd92a290b5dd8e8268cd0a471baa588f41b184782d6546202ed)
+ostrel_add_assets(icons ${icons} LICENSE round/*.svg outlined/*.svg)
+
+ostrel_fetch_npm_package(emoji emojibase-data@17.0.0
+    d01d0e2ca4e22cb402679532155342c71e2e871f25c32223c013b8b166ebdf5a)
+ostrel_add_assets(emoji ${emoji} LICENSE de/data.json en/data.json)
+
+get_property(entries GLOBAL PROPERTY OSTREL_ASSETS)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/assets.qrc
+    CONTENT "<RCC><qresource prefix=\"/assets\">\n${entries}</qresource></RCC>\n" @ONLY)
+set(OSTREL_ASSET_PACK ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data/assets.rcc)
+file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data)
+# Uncompressed, so that the program maps the pack and reads only what it shows.
+add_custom_command(OUTPUT ${OSTREL_ASSET_PACK}
+    COMMAND Qt6::rcc --binary --no-compress --output ${OSTREL_ASSET_PACK} ${PROJECT_BINARY_DIR}/assets.qrc
+    DEPENDS ${PROJECT_BINARY_DIR}/assets.qrc
+    COMMENT "Packing the assets")
+add_custom_target(ostrel_assets DEPENDS ${OSTREL_ASSET_PACK})

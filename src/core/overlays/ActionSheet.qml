@@ -1,0 +1,29 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Ostrel.Core
+
+ScrollColumn {
+    id: root
+
+    required property ActionSheetController controller
+
+    Keys.onDownPressed: root.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: root.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+    Repeater {
+        model: root.controller.actions
+
+        SheetAction {
+            required property sheetAction modelData
+            required property int index
+
+            iconName: modelData.icon
+            text: modelData.label
+            subtitle: modelData.subtitle
+            destructive: modelData.destructive
+            selected: modelData.selected
+            onClicked: root.controller.pick(index)
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+
+DialogFrame {
+    id: root
+
+    required property TextPromptController controller
+    readonly property textPromptOptions options: root.controller.options
+    readonly property bool multiline: root.options.maxLines > 1 && !root.options.obscureText
+
+    title: root.options.title
+    actions: [
+        TextButton {
+            text: CommonStrings.cancel
+            onClicked: root.controller.close()
+        },
+        TextButton {
+            text: root.options.confirmLabel || CommonStrings.save
+            onClicked: root.controller.submit(root.multiline ? area.text : field.text)
+        }
+    ]
+
+    OstrelText {
+        Layout.fillWidth: true
+        visible: root.options.message !== ""
+        text: root.options.message
+        textStyle: Theme.bodyMedium
+    }
+    OstrelTextField {
+        id: field
+        visible: !root.multiline
+        focus: !root.multiline
+        text: root.options.initialValue
+        placeholderText: root.options.hintText
+        obscured: root.options.obscureText
+        maxLength: root.options.maxLength
+        Accessible.name: root.options.hintText || root.title
+        onAccepted: root.controller.submit(field.text)
+    }
+    OstrelTextArea {
+        id: area
+        visible: root.multiline
+        focus: root.multiline
+        text: root.multiline ? root.options.initialValue : ""
+        placeholderText: root.options.hintText
+        maxLines: root.options.maxLines
+        maxLength: root.options.maxLength
+        Accessible.name: root.options.hintText || root.title
+        Component.onCompleted: area.editor.cursorPosition = area.editor.length
+    }
+}

@@ -1,0 +1,125 @@
+#include "core/overlays/overlays.h"
+
+#include "core/analyse/nutzer_analyse.h"
+#include "core/l10n/common_strings.h"
+#include "core/utils/describe_error.h"
+#include "core/view/qml_scope.h"
+#include "platform/clipboard.h"
+
+namespace ostrel {
+
+const Provider<Overlays> overlaysProvider([](ProviderScope& scope) {
+    return std::make_unique<Overlays>(scope.get(clockProvider), scope.get(clipboardProvider),
+                                      scope.get(nutzerAnalyseProvider));
+});
+
+Overlays::Overlays(Clock& clock, Clipboard& clipboard, NutzerAnalyse& analyse)
+    : _clipboard(clipboard), _analyse(analyse), _snackTimer(clock) {}
+
+Overlays* Overlays::create(QQmlEngine* engine, QJSEngine*) {
+    return singletonFrom(*engine, overlaysProvider);
+}
+
+Task<> Overlays::showOstrelSheet(View content, QString title) {
+    return open({.kind = OverlayEntry::Kind::sheet, .view = std::move(content), .title = std::move(title)});
+}
+
+Task<std::optional<int>> Overlays::showOstrelSheet(QList<SheetAction> actions, QString title) {
+    const auto controller = std::make_shared<ActionSheetController>(actions);
+    co_await showOstrelSheet(View("Core/ActionSheet", controller), title);
+    co_return controller->picked();
+}
+
+Task<> Overlays::showDialog(View dialog) {
+    return open({.kind = OverlayEntry::Kind::dialog, .view = std::move(dialog)});
+}
+
+Task<> Overlays::showFullWindow(View view) {
+    return open({.kind = OverlayEntry::Kind::fullWindow, .view = std::move(view)});
+}
+
+Task<bool> Overlays::showConfirmDialog(ConfirmOptions options) {
+    const auto controller = std::make_shared<ConfirmController>(std::move(options));
+    co_await showDialog(View("Core/ConfirmDialog", controller));
+    co_return controller->isConfirmed();
+}
+
+Task<std::optional<QString>> Overlays::showTextPromptDialog(TextPromptOptions options) {
+    const auto controller = std::make_shared<TextPromptController>(std::move(options));
+    co_await showDialog(View("Core/TextPromptDialog", controller));
+    co_return controller->answer();
+}
+
+void Overlays::closeTop() {
+    if (!hasOpen()) return;
+    const View& view = _entries.rows()[_entries.indexOf(topSerial())].view;
+    const auto* controller = qobject_cast<const OverlayController*>(view.controller());
+    if (!controller || controller->isDismissible()) close(topSerial());
+}
+
+void Overlays::closeAll() {
+    while (hasOpen()) close(topSerial());
+    _entries.setRows({});
+}
+
+int Overlays::topSerial() const {
+    return _open.empty() ? 0 : _open.rbegin()->first;
+}
+
+Task<> Overlays::open(OverlayEntry entry) {
+    const int serial = entry.serial = ++_lastSerial;
+    if (const auto* controller = qobject_cast<OverlayController*>(entry.view.controller()))
+        connect(controller, &OverlayController::closeRequested, this, [this, serial] { close(serial); });
+    Task<> closed = _open[serial].task();
+    _entries.replaceRange(_entries.rowCount(), 0, {std::move(entry)});
+    emit changed();
+    return closed;
+}
+
+void Overlays::close(int serial) {
+    const auto open = _open.extract(serial);
+    if (!open) return;
+    open.mapped().complete();
+    const int position = _entries.indexOf(serial);
+    OverlayEntry entry = _entries.rows()[position];
+    entry.isOpen = false;
+    _entries.setRow(position, std::move(entry));
+    emit changed();
+}
+
+void Overlays::release(int serial) {
+    const int position = _entries.indexOf(serial);
+    if (position >= 0 && !_open.contains(serial)) _entries.replaceRange(position, 1, {});
+}
+
+void Overlays::showErrorSnack(const std::exception_ptr& error, const QString& message) {
+    _analyse.meldeBehandelt("oberflaeche", error);
+    showSnack({.text = message.isEmpty() ? describeError(error) : message, .isError = true}).detach();
+}
+
+void Overlays::showInfoSnack(const QString& text) {
+    showSnack({.text = text}).detach();
+}
+
+Task<bool> Overlays::showSnack(Snack snack) {
+    hideSnack();
+    _snack = std::move(snack);
+    _snackTimer.start(_snack.duration, [this] { hideSnack(); });
+    Task<bool> outcome = _snackOutcome.emplace(Completer<bool>()).task();
+    emit snackChanged();
+    return outcome;
+}
+
+void Overlays::endSnack(bool actionPressed) {
+    if (!_snackOutcome) return;
+    _snackTimer.stop();
+    std::exchange(_snackOutcome, std::nullopt)->complete(actionPressed);
+    emit snackChanged();
+}
+
+void Overlays::copyToClipboard(const QString& text, const QString& label) {
+    _clipboard.setText(text);
+    showInfoSnack(CommonStrings().copied(label));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,26 @@
+#include "core/overlays/standard_overlays.h"
+
+namespace ostrel {
+
+ActionSheetController::ActionSheetController(const QList<SheetAction>& actions) {
+    for (const SheetAction& action : actions) _actions.append(QVariant::fromValue(action));
+}
+
+void ActionSheetController::pick(int index) {
+    _picked = index;
+    close();
+}
+
+void ConfirmController::confirm() {
+    _confirmed = true;
+    close();
+}
+
+void TextPromptController::submit(const QString& text) {
+    const QString answer = _options.obscureText ? text : text.trimmed();
+    if (answer.isEmpty() && !_options.allowEmpty) return;
+    _answer = answer;
+    close();
+}
+
+}  // namespace ostrel

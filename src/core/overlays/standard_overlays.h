@@ -1,0 +1,125 @@
+#pragma once
+
+#include <optional>
+
+#include "core/overlays/overlay_controller.h"
+#include "core/view/view.h"
+
+namespace ostrel {
+
+/// One row of a sheet.
+struct SheetAction {
+    Q_GADGET
+    QML_VALUE_TYPE(sheetAction)
+    Q_PROPERTY(QString icon MEMBER icon CONSTANT)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(bool destructive MEMBER destructive CONSTANT)
+    Q_PROPERTY(bool selected MEMBER selected CONSTANT)
+
+public:
+    QString icon;
+    QString label;
+    QString subtitle;
+    bool destructive = false;
+    bool selected = false;  ///< Carries a check mark.
+};
+
+/// A yes-or-no question, with either a message or a view as its body.
+struct ConfirmOptions {
+    Q_GADGET
+    QML_VALUE_TYPE(confirmOptions)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString message MEMBER message CONSTANT)
+    Q_PROPERTY(ostrel::View content MEMBER content CONSTANT)
+    Q_PROPERTY(QString confirmLabel MEMBER confirmLabel CONSTANT)
+    Q_PROPERTY(QString cancelLabel MEMBER cancelLabel CONSTANT)
+    Q_PROPERTY(bool destructive MEMBER destructive CONSTANT)
+
+public:
+    QString title;
+    QString message;
+    View content;
+    QString confirmLabel;
+    QString cancelLabel;  ///< "Cancel" if empty.
+    bool destructive = true;
+};
+
+/// A question that is answered with one text.
+struct TextPromptOptions {
+    Q_GADGET
+    QML_VALUE_TYPE(textPromptOptions)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString message MEMBER message CONSTANT)
+    Q_PROPERTY(QString hintText MEMBER hintText CONSTANT)
+    Q_PROPERTY(QString initialValue MEMBER initialValue CONSTANT)
+    Q_PROPERTY(QString confirmLabel MEMBER confirmLabel CONSTANT)
+    Q_PROPERTY(int maxLength MEMBER maxLength CONSTANT)
+    Q_PROPERTY(int maxLines MEMBER maxLines CONSTANT)
+    Q_PROPERTY(bool obscureText MEMBER obscureText CONSTANT)
+
+public:
+    QString title;
+    QString message;
+    QString hintText;
+    QString initialValue;
+    QString confirmLabel;  ///< "Save" if empty.
+    int maxLength = 0;     ///< 0 for no limit.
+    int maxLines = 1;
+    bool allowEmpty = false;
+    bool obscureText = false;
+};
+
+class ActionSheetController : public OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(QVariantList actions MEMBER _actions CONSTANT)
+
+public:
+    explicit ActionSheetController(const QList<SheetAction>& actions);
+
+    Q_INVOKABLE void pick(int index);
+    std::optional<int> picked() const { return _picked; }
+
+private:
+    QVariantList _actions;
+    std::optional<int> _picked;
+};
+
+class ConfirmController : public OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(ostrel::ConfirmOptions options MEMBER _options CONSTANT)
+
+public:
+    explicit ConfirmController(ConfirmOptions options) : _options(std::move(options)) {}
+
+    Q_INVOKABLE void confirm();
+    bool isConfirmed() const { return _confirmed; }
+
+private:
+    ConfirmOptions _options;
+    bool _confirmed = false;
+};
+
+class TextPromptController : public OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(ostrel::TextPromptOptions options MEMBER _options CONSTANT)
+
+public:
+    explicit TextPromptController(TextPromptOptions options) : _options(std::move(options)) {}
+
+    /// Closes the dialog, unless the text is empty and may not be. Only a password keeps its outer blanks.
+    Q_INVOKABLE void submit(const QString& text);
+    const std::optional<QString>& answer() const { return _answer; }
+
+private:
+    TextPromptOptions _options;
+    std::optional<QString> _answer;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QQuickItem>
+
+namespace ostrel {
+
+/// A focus scope that Tab and Shift+Tab never leave.
+class TabFence : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit TabFence(QQuickItem* parent = nullptr);
+};
+
+}  // namespace ostrel

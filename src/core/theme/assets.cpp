@@ -1,0 +1,59 @@
+#include "core/theme/assets.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QResource>
+
+#include "base/error.h"
+
+namespace ostrel {
+namespace {
+
+const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+
+void loadTextFont() {
+    for (const QFileInfo& file : QDir(":/assets/fonts/inter").entryInfoList({"*.otf"})) {
+        if (QFontDatabase::addApplicationFont(file.filePath()) < 0)
+            qWarning().noquote() << "Ostrel: text font not loaded (" + file.fileName() + ")";
+    }
+    QGuiApplication::setFont(QFont(textFontFamily()));
+}
+
+void loadEmojiFont() {
+    if (QFontDatabase::addApplicationFont(":/assets/fonts/emoji/NotoColorEmoji.ttf") < 0)
+        qWarning("Ostrel: emoji font not loaded (NotoColorEmoji.ttf is unreadable)");
+    QFont::insertSubstitution("OstrelEmoji", kEmojiFamily);
+}
+
+}  // namespace
+
+void loadAssets() {
+    static bool loaded = false;
+    if (loaded) return;
+    const QString pack = QCoreApplication::applicationDirPath() + "/data/assets.rcc";
+    if (!QResource::registerResource(pack)) throw Error("Cannot read " + QDir::toNativeSeparators(pack));
+    loaded = true;
+    loadTextFont();
+    loadEmojiFont();
+}
+
+QString textFontFamily() {
+    return QStringLiteral("Inter");
+}
+
+QFont emojiFont() {
+    QFont font;
+    font.setFamilies({kEmojiFamily});
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    // With merging, Qt takes the heart and the keycaps' digits from a text font, in black and white.
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QStringList codeFontFamilies() {
+    return {"monospace", "Consolas", "Menlo", "Courier New", kEmojiFamily};
+}
+
+}  // namespace ostrel

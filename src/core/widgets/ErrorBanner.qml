@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+
+// A message in one of the `BannerTone`s, with its own outer margins.
+Item {
+    id: root
+
+    enum BannerTone {
+        Error,
+        Warning,
+        Info
+    }
+
+    property string message
+    property int tone: ErrorBanner.Error
+    property bool busy: false
+    property bool retryable: false
+    property string retryLabel: CommonStrings.retry
+    property bool dismissible: false
+    property real horizontalMargin: 16
+    readonly property color toneColor: [Theme.danger, Theme.warning, Theme.accent][root.tone]
+
+    signal retried
+    signal dismissed
+
+    implicitHeight: row.implicitHeight + 24 + 12
+    Layout.fillWidth: true
+
+    Rectangle {
+        x: root.horizontalMargin
+        width: root.width - 2 * root.horizontalMargin
+        height: root.height - 12
+        radius: 18
+        color: Theme.over(root.toneColor, 0.14, Theme.surface1)
+        border.color: Qt.alpha(root.toneColor, 0.45)
+
+        RowLayout {
+            id: row
+            x: 16
+            y: 12
+            width: parent.width - 32
+            spacing: 0
+
+            InlineSpinner {
+                visible: root.busy
+                size: 20
+                color: root.toneColor
+            }
+            Icon {
+                visible: !root.busy
+                name: ["error_outline", "portable_wifi_off", "info_outlined"][root.tone]
+                size: 20
+                color: root.toneColor
+            }
+            OstrelText {
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                text: root.message
+                textStyle: Theme.bodyMedium
+                color: Theme.text
+                Accessible.role: Accessible.AlertMessage
+            }
+            TextButton {
+                visible: root.retryable
+                compact: true
+                text: root.retryLabel
+                tone: root.toneColor
+                onClicked: root.retried()
+            }
+            IconButton {
+                visible: root.dismissible
+                compact: true
+                iconName: "close"
+                iconColor: root.toneColor
+                text: CommonStrings.dismiss
+                onClicked: root.dismissed()
+            }
+        }
+    }
+}

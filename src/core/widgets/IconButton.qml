@@ -1,0 +1,35 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Ostrel.Core
+
+// A round button that shows an icon. Its `text` is its tooltip and its accessible name.
+Tappable {
+    id: root
+
+    property alias iconName: icon.name
+    property alias iconSize: icon.size
+    property color iconColor: Theme.textSecondary
+    property bool compact: false
+
+    implicitWidth: root.compact ? 32 : 40
+    implicitHeight: root.implicitWidth
+    radius: root.height / 2
+
+    contentItem: Icon {
+        id: icon
+        size: root.compact ? 18 : 22
+        color: root.enabled ? root.iconColor : Qt.alpha(Theme.textMuted, 0.6)
+    }
+
+    OstrelLoader {
+        anchors.fill: parent
+        active: root.text !== "" && (root.hovered || root.visualFocus) && !root.down
+        sourceComponent: Item {
+            OstrelToolTip {
+                text: root.text
+                Component.onCompleted: visible = true
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Ostrel.Core
+
+// What the buttons with a label have in common. While `busy`, a spinner takes the icon's place.
+Tappable {
+    id: root
+
+    property string iconName
+    property bool busy: false
+    property bool compact: false
+    property color tone: Theme.accent
+    property color foreground: root.tone
+    property textStyle textStyle: Theme.labelLarge
+    property int pixelSize: root.textStyle.pixelSize
+    property real minimumHeight: root.compact ? 32 : 40
+    readonly property color shownForeground: root.enabled ? root.foreground : Theme.textMuted
+
+    implicitHeight: Math.max(root.minimumHeight, root.implicitContentHeight + 8)
+    horizontalPadding: 12
+    radius: Math.min(24, root.height / 2)
+    inkColor: root.foreground
+
+    contentItem: Item {
+        implicitWidth: Math.ceil(label.implicitWidth) + leading.extent
+        implicitHeight: label.implicitHeight
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+
+            OstrelLoader {
+                id: leading
+
+                readonly property real extent: leading.active ? 18 + (root.text ? 8 : 0) : 0
+
+                anchors.verticalCenter: parent.verticalCenter
+                active: root.busy || root.iconName !== ""
+                visible: leading.active
+                sourceComponent: root.busy ? spinner : icon
+            }
+            OstrelText {
+                id: label
+                width: Math.min(Math.ceil(label.implicitWidth), root.availableWidth - leading.extent)
+                text: root.text
+                singleLine: true
+                textStyle: root.textStyle
+                font.pixelSize: root.pixelSize
+                color: root.shownForeground
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    Component {
+        id: spinner
+        InlineSpinner {
+            color: root.shownForeground
+        }
+    }
+    Component {
+        id: icon
+        Icon {
+            name: root.iconName
+            size: 18
+            color: root.shownForeground
+        }
+    }
+}

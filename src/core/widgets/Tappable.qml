@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Templates as T
+import Ostrel.Core
+
+// The base of everything that can be pressed: feedback for hover and press, a visible focus, Space and Enter.
+// `secondaryClicked` is the right mouse button, the menu key and Shift+F10.
+T.AbstractButton {
+    id: root
+
+    property real radius: 0
+    property color color: "transparent"
+    property color inkColor: Theme.text
+    property color borderColor: "transparent"
+    property color focusColor: Theme.accent
+
+    signal secondaryClicked
+
+    function activate(): void {
+        if (root.checkable) {
+            root.toggle();
+            root.toggled();
+        }
+        root.clicked();
+    }
+
+    implicitWidth: root.implicitContentWidth + root.leftPadding + root.rightPadding
+    implicitHeight: root.implicitContentHeight + root.topPadding + root.bottomPadding
+    hoverEnabled: root.enabled
+    focusPolicy: Qt.TabFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
+    Accessible.onPressAction: root.activate()
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true;
+            root.activate();
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+            event.accepted = true;
+            root.secondaryClicked();
+        }
+    }
+
+    background: Rectangle {
+        radius: root.radius
+        color: Qt.tint(root.color, Qt.alpha(root.inkColor, root.down ? 0.12 : root.hovered || root.visualFocus ? 0.06 : 0))
+        border.width: root.visualFocus ? 2 : root.borderColor.a > 0 ? 1 : 0
+        border.color: root.visualFocus ? root.focusColor : root.borderColor
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: root.secondaryClicked()
+    }
+}

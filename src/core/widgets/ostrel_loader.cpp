@@ -1,0 +1,95 @@
+#include "core/widgets/ostrel_loader.h"
+
+#include <private/qqmlcontextdata_p.h>
+#include <private/qqmldata_p.h>
+
+#include <QQmlInfo>
+#include <QScopedValueRollback>
+
+#include "base/observable.h"
+
+namespace ostrel {
+
+OstrelLoader::OstrelLoader(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemIsFocusScope);
+}
+
+void OstrelLoader::setActive(bool active) {
+    if (!assign(_active, active)) return;
+    reload();
+    emit activeChanged();
+}
+
+void OstrelLoader::setSourceComponent(QQmlComponent* component) {
+    if (!assign(_component, component)) return;
+    reload();
+    emit sourceComponentChanged();
+}
+
+void OstrelLoader::componentComplete() {
+    QQuickItem::componentComplete();
+    reload();
+}
+
+void OstrelLoader::geometryChange(const QRectF& geometry, const QRectF& previous) {
+    QQuickItem::geometryChange(geometry, previous);
+    if (geometry.size() != previous.size()) matchSizes();
+}
+
+void OstrelLoader::reload() {
+    const bool wanted = _active && _component;
+    if (!isComponentComplete() || (!wanted && !_object)) return;
+    retire();
+    if (wanted) create();
+    matchSizes();
+    emit itemChanged();
+    if (_object) emit loaded();
+}
+
+void OstrelLoader::create() {
+    QObject* object = _component->beginCreate(_component->creationContext());
+    if (!object) {
+        qmlWarning(this, _component->errors());
+        return;
+    }
+    object->setParent(this);
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item) {
+        item->setParentItem(this);
+        if (widthValid()) item->setWidth(width());  // spares a text its layout at another width
+    }
+    _component->completeCreate();
+    _object = object;
+    if (!item) return;
+    for (const auto signal : {&QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged,
+                              &QQuickItem::widthChanged, &QQuickItem::heightChanged})
+        connect(item, signal, this, &OstrelLoader::matchSizes);
+}
+
+/// The change may come from a handler inside the object, which must survive it. Its bindings stop at once.
+void OstrelLoader::retire() {
+    if (!_object) return;
+    _object->disconnect(this);
+    if (const QQmlData* data = QQmlData::get(_object); data && data->ownContext)
+        data->ownContext->clearContextRecursively();
+    if (QQuickItem* item = visualItem()) {
+        item->setParentItem(nullptr);
+        item->setVisible(false);
+    }
+    std::exchange(_object, nullptr)->deleteLater();
+}
+
+/// A length that the loader was given goes to the item; any other comes from it.
+void OstrelLoader::matchSizes() {
+    QQuickItem* item = visualItem();
+    if (!item) return setImplicitSize(0, 0);
+    if (!_matchingSizes) {
+        const QScopedValueRollback matching(_matchingSizes, true);
+        if (widthValid()) item->setWidth(width());
+        if (heightValid()) item->setHeight(height());
+    }
+    setImplicitSize(widthValid() ? item->implicitWidth() : item->width(),
+                    heightValid() ? item->implicitHeight() : item->height());
+}
+
+}  // namespace ostrel
