@@ -54,6 +54,7 @@ TabFence {
         id: sheet
 
         OstrelBottomSheet {
+            focus: true
             title: root.row.title
             view: root.row.view
             presence: root.presence
@@ -68,6 +69,7 @@ TabFence {
 
             readonly property real margin: root.row.isFullWindow ? 0 : 24
 
+            focus: true
             opacity: root.presence
 
             InputShield {
