@@ -5,11 +5,16 @@
 #include "core/analyse/nutzer_analyse.h"
 #include "core/analyse/protokoll_puffer.h"
 #include "core/l10n/locale_controller.h"
+#include "core/matrix/accounts.h"
+#include "core/matrix/client_factory.h"
+#include "core/matrix/mxc_image.h"
+#include "core/notifications/notification_service.h"
 #include "core/overlays/overlays.h"
 #include "core/router/router.h"
 #include "core/theme/assets.h"
 #include "core/view/qml_scope.h"
 #include "platform/main_window.h"
+#include "platform/preference_store.h"
 
 namespace ostrel {
 
@@ -25,20 +30,44 @@ Application::~Application() {
     if (_scope.has(routerProvider)) _scope.get(routerProvider).stop();
 }
 
-Task<> Application::start(QStringList) {
+Task<> Application::start(QStringList arguments) {
     ProtokollPuffer::installieren();
     _guard.emplace(_scope.get(nutzerAnalyseProvider), *_view.engine());
     loadAssets();
     _scope.get(localeControllerProvider);
     _scope.get(mainWindowProvider).attach(_view);
+    startNotifications(arguments);
+
+    Accounts accounts = co_await restoreAccounts(
+        _scope.get(sharedPreferencesProvider), _scope.get(clientFactoryProvider), _scope.get(clockProvider));
+    _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));
+    installMxcImageProvider(*_view.engine(), _scope.get(accountsProvider));
 
     wireFeatures(_scope, *this);
     showOstrelApp();
-    co_return;
+    _scope.get(notificationServiceProvider).openPendingTarget();
 }
 
-void Application::startAgain(const QStringList&) {
+void Application::startAgain(const QStringList& arguments) {
     _scope.get(mainWindowProvider).bringToFront();
+    takeLaunchTarget(arguments);
+    _scope.get(notificationServiceProvider).openPendingTarget();
+}
+
+void Application::startNotifications(const QStringList& arguments) {
+    try {
+        _scope.get(notificationServiceProvider).initialize();
+    } catch (const std::exception& error) {
+        qWarning("Ostrel: native notification initialization unavailable (%s)", error.what());
+    }
+    takeLaunchTarget(arguments);
+}
+
+void Application::takeLaunchTarget(const QStringList& arguments) {
+    const qsizetype position = arguments.indexOf("--notification-target");
+    if (position < 0 || position + 1 == arguments.size()) return;
+    _scope.get(notificationServiceProvider).pendingLaunchTarget =
+        NotificationTarget::decode(arguments[position + 1]);
 }
 
 void Application::showOstrelApp() {

@@ -32,6 +32,8 @@ signals:
     void exitRequested();
 
 private:
+    void startNotifications(const QStringList& arguments);
+    void takeLaunchTarget(const QStringList& arguments);
     void showOstrelApp();
 
     ProviderScope _scope;

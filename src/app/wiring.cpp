@@ -1,7 +1,17 @@
 #include "app/wiring.h"
 
 #include "core/analyse/nutzer_analyse.h"
+#include "core/matrix/accounts.h"
+#include "core/matrix/catch_up.h"
+#include "core/matrix/device_tracking.h"
+#include "core/matrix/sync_health.h"
+#include "core/notifications/notification_service.h"
+#include "core/prefs/chat_prefs.h"
+#include "core/router/locations.h"
 #include "core/router/router.h"
+#include "matrix/client.h"
+#include "matrix/sync/sync_loop.h"
+#include "platform/main_window.h"
 
 namespace ostrel {
 namespace {
@@ -13,10 +23,50 @@ void reportRoutes(ProviderScope& scope, QObject& context) {
     });
 }
 
+Task<> openNotified(NotificationTarget target, AccountsController& accounts, Router& router,
+                    MainWindow& window) {
+    const matrix::Client* client = accounts.state().find(target.account);
+    if (!client || !client->isLoggedIn()) co_return;
+    window.bringToFront();
+    if (accounts.state().activeName != target.account) router.go(kRoomsLocation);
+    co_await accounts.select(target.account);
+    router.go(roomLocation(target.room));
+}
+
+void wireNotifications(ProviderScope& scope) {
+    NotificationService& service = scope.get(notificationServiceProvider);
+    AccountsController& accounts = scope.get(accountsProvider);
+    accounts.forEachClient(&service, [&service](matrix::Client& client) { service.attach(client); });
+    service.onOpenTarget = [&](const NotificationTarget& target) {
+        openNotified(target, accounts, scope.get(routerProvider), scope.get(mainWindowProvider)).detach();
+    };
+}
+
+void sharePresenceAsPreferred(ProviderScope& scope) {
+    ChatPrefsController& prefs = scope.get(chatPrefsProvider);
+    scope.get(accountsProvider).forEachClient(&prefs, [&prefs](matrix::Client& client) {
+        const auto apply = [&] {
+            client.sync().setPresence(prefs.prefs().sharePresence ? matrix::PresenceState::online
+                                                                  : matrix::PresenceState::offline);
+        };
+        QObject::connect(&prefs, &ChatPrefsController::changed, &client, apply);
+        apply();
+    });
+}
+
+void wireAccounts(ProviderScope& scope) {
+    wireNotifications(scope);
+    sharePresenceAsPreferred(scope);
+    scope.get(catchUpProvider);
+    scope.get(isReconnectingProvider);
+    scope.get(deviceTrackingProvider);
+}
+
 }  // namespace
 
 void wireFeatures(ProviderScope& scope, QObject& context) {
     reportRoutes(scope, context);
+    wireAccounts(scope);
 }
 
 }  // namespace ostrel

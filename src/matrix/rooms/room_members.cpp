@@ -62,7 +62,11 @@ Task<QList<Member>> RoomMembers::fetchAll(QList<Membership> memberships) {
         const bool mayAsk = _room.membership() == Membership::join;
         if (mayAsk && !_room.summary().hasAllMembers) co_await downloadAll();
     }
-    co_return co_await _room.client().store().transact([id = _room.id(), memberships](StoreContext& context) {
+    co_return co_await stored(memberships);
+}
+
+Task<QList<Member>> RoomMembers::stored(QList<Membership> memberships) {
+    return _room.client().store().transact([id = _room.id(), memberships](StoreContext& context) {
         const std::optional<StoredRoom> room = StoredRoom::find(context, id);
         return room ? membersAmong(room->state().members(), memberships) : QList<Member>();
     });

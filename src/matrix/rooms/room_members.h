@@ -30,6 +30,8 @@ public:
 
     /// Every member with one of `memberships`: from the store once it is complete, else from the server.
     Task<QList<Member>> fetchAll(QList<Membership> memberships = {Membership::join, Membership::invite});
+    /// The same as far as the store knows them, without keeping them in memory.
+    Task<QList<Member>> stored(QList<Membership> memberships = {Membership::join, Membership::invite});
     /// `find`, else from the store, else from the server; none when `user` was never in the room.
     Task<std::optional<Member>> fetch(UserId user);
     /// Starts `fetch` in the background, once per user; `Room::changed` tells of the result.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "base/provider.h"
+#include "base/task.h"
+#include "core/matrix/request_timeouts.h"
+
+namespace ostrel {
+
+class SecureStore;
+
+namespace matrix {
+class Client;
+}
+
+/// Makes the Matrix client of an account slot: its database, media folder, store key and connections.
+class ClientFactory : public QObject {
+public:
+    ClientFactory(QString folder, SecureStore& secrets, Clock& clock,
+                  FullRequestTimeoutHttpClient::FailureReporter reportHttpFailure);
+
+    /// Opens the slot's database, creating it if need be. The stored session is not restored yet.
+    Task<std::unique_ptr<matrix::Client>> createOstrelClient(QString name);
+
+    /// Deletes the database and the key of a slot that never held an account.
+    Task<> discard(std::unique_ptr<matrix::Client> client);
+
+private:
+    QString databasePath(const QString& name) const;
+    Task<QByteArray> storeKey(QString name);
+
+    QString _folder;
+    SecureStore& _secrets;
+    Clock& _clock;
+    FullRequestTimeoutHttpClient::FailureReporter _reportHttpFailure;
+    bool _canEncrypt;
+};
+
+extern const Provider<ClientFactory> clientFactoryProvider;
+
+}  // namespace ostrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+namespace ostrel {
+
+namespace matrix {
+class Client;
+class Room;
+struct Member;
+struct Profile;
+}  // namespace matrix
+
+/// None of these is ever empty.
+QString roomDisplayName(const matrix::Room& room);
+QString userDisplayName(const matrix::Member& user);
+QString ownDisplayName(const matrix::Client& client, const std::optional<matrix::Profile>& profile);
+
+}  // namespace ostrel

@@ -1,0 +1,98 @@
+#include "core/matrix/message_content.h"
+
+#include <QRegularExpression>
+
+#include "core/matrix/preview_strings.h"
+#include "matrix/event.h"
+#include "matrix/timeline/message_body.h"
+
+namespace ostrel {
+namespace {
+
+bool isFilledText(JsonView value) {
+    return !value.toString().trimmed().isEmpty();
+}
+
+}  // namespace
+
+bool isMessageType(const QString& eventType) {
+    using namespace matrix::event_type;
+    return eventType == kMessage || eventType == kEncrypted || eventType == kSticker;
+}
+
+bool isPollStartType(const QString& eventType) {
+    return eventType == matrix::event_type::kPollStart || eventType == matrix::event_type::kLegacyPollStart;
+}
+
+bool isMediaContent(JsonView content) {
+    using namespace matrix::message_type;
+    const QString type = content["msgtype"].toString();
+    if (type == kImage || type == kVideo || type == kAudio || type == kFile) return true;
+    if (type == kText || type == kNotice || type == kEmote) return false;
+    return content["url"].utf8().starts_with("mxc://") || content["file"]["url"].isString();
+}
+
+QString mediaCaptionOf(JsonView content) {
+    const QString filename = content["filename"].toString();
+    const QString body = content["body"].toString();
+    return isFilledText(content["body"]) && !filename.isEmpty() && body != filename ? body : QString();
+}
+
+QString messageTextOf(const matrix::Event& event) {
+    if (event.isRedacted()) return {};
+    JsonView content = event.content;
+    if (content["m.new_content"].isObject() && event.relationType() == matrix::relation_type::kReplace)
+        content = content["m.new_content"];
+    if (isMediaContent(content) && mediaCaptionOf(content).isEmpty()) return {};
+
+    const bool hasHtml =
+        content["format"].utf8() == "org.matrix.custom.html" && isFilledText(content["formatted_body"]);
+    return hasHtml || isFilledText(content["body"]) ? matrix::plainTextBody(event) : QString();
+}
+
+JsonView pollStartOf(JsonView content) {
+    for (const JsonView poll : {content["m.poll.start"], content["org.matrix.msc3381.poll.start"]}) {
+        if (poll.isObject()) return poll;
+    }
+    return {};
+}
+
+std::optional<QString> pollTextOf(JsonView value) {
+    for (const JsonView text : {value["m.text"], value["org.matrix.msc1767.text"], value["body"]}) {
+        if (isFilledText(text)) return text.toString();
+        for (const JsonView representation : text.elements()) {
+            if (isFilledText(representation["body"])) return representation["body"].toString();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> pollQuestionOf(JsonView content) {
+    return pollTextOf(pollStartOf(content)["question"]);
+}
+
+bool callMembershipJoined(JsonView content) {
+    return (content["memberships"].isArray() ? content["memberships"] : content).size() > 0;
+}
+
+std::optional<BridgedNotice> bridgedNoticeFor(JsonView content) {
+    static const QRegularExpression notice(
+        R"(\A(Unknown message type|Failed to bridge (\w+)), please view it on the WhatsApp app)");
+    const QString body = content["body"].toString();
+    if (const auto match = notice.match(body); match.hasMatch())
+        return match.captured(2) == "sticker" ? BridgedNotice::unsupportedSticker
+                                              : BridgedNotice::unsupportedMessage;
+
+    const bool isMarked = !content["fi.mau.whatsapp.unsupported_message_data"].isNull();
+    if (isMarked && content["msgtype"].toString() == matrix::message_type::kNotice)
+        return BridgedNotice::unsupportedMessage;
+    return std::nullopt;
+}
+
+QString bridgedNoticeLabel(BridgedNotice notice, Strings strings) {
+    const PreviewStrings texts(strings);
+    return notice == BridgedNotice::unsupportedSticker ? texts.stickerOnlyInWhatsApp()
+                                                       : texts.messageOnlyInWhatsApp();
+}
+
+}  // namespace ostrel
