@@ -57,8 +57,8 @@ function describe(event) {
     };
 }
 
-async function fetchEvent(roomId, eventId) {
-    const event = new sdk.MatrixEvent(await client.fetchRoomEvent(roomId, eventId));
+async function decrypt(json) {
+    const event = new sdk.MatrixEvent(json);
     await client.decryptEventIfNeeded(event);
     return describe(event);
 }
@@ -122,11 +122,11 @@ const commands = {
     },
 
     // The event as far as it can be read now.
-    event: ({ room, event }) => fetchEvent(room, event),
+    decrypt: ({ event }) => decrypt(event),
 
     read: ({ room, event }) =>
         until(`the key of ${event}`, async () => {
-            const found = await fetchEvent(room, event);
+            const found = await decrypt(await client.fetchRoomEvent(room, event));
             return !found.failure && found;
         }),
 

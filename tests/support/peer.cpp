@@ -1,5 +1,7 @@
 #include "support/peer.h"
 
+#include <csignal>
+
 #include "support/await.h"
 #include "support/homeserver.h"
 #include "support/script_process.h"
@@ -39,6 +41,14 @@ void Peer::takeAnswers() {
     }
 }
 
+void Peer::suspend() {
+    ::kill(pid_t(_process.processId()), SIGSTOP);
+}
+
+void Peer::resume() {
+    ::kill(pid_t(_process.processId()), SIGCONT);
+}
+
 void Peer::join(const QString& room) {
     call("join", Json::object({{"room", room}}));
 }
@@ -57,8 +67,8 @@ Json Peer::read(const QString& room, const QString& eventId) {
     return call("read", Json::object({{"room", room}, {"event", eventId}}));
 }
 
-bool Peer::canRead(const QString& room, const QString& eventId) {
-    return call("event", Json::object({{"room", room}, {"event", eventId}}))["failure"].isNull();
+bool Peer::canRead(const Json& event) {
+    return call("decrypt", Json::object({{"event", event}}))["failure"].isNull();
 }
 
 }  // namespace ostrel::test

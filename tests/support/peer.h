@@ -26,14 +26,18 @@ public:
     /// Runs any command of tests/peer/peer.js.
     Json call(const QString& command, const Json& arguments = Json::object());
 
+    /// Freezes the peer and lets it go on, as if it were offline in between.
+    void suspend();
+    void resume();
+
     void join(const QString& room);
     /// Both return the event id, and encrypt if the room is encrypted.
     QString send(const QString& room, const QString& type, const Json& content);
     QString sendText(const QString& room, const QString& body);
     /// Waits until the peer can read the event. Returns its "sender", "type", "content" and "encrypted".
     Json read(const QString& room, const QString& eventId);
-    /// Whether the peer can read the event with the keys that it holds now.
-    bool canRead(const QString& room, const QString& eventId);
+    /// Whether the peer can read `event` with the keys that it holds now.
+    bool canRead(const Json& event);
 
 private:
     void takeAnswers();
