@@ -1,7 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "window/test_app.h"
-
-namespace ostrel::test {
-namespace {}  // namespace
-}  // namespace ostrel::test
