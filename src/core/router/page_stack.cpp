@@ -120,18 +120,21 @@ void PageStack::beginSwipe(qreal translation) {
     _sliding = true;
     if (_direction == Direction::forward) _router->goForward();
     _transition.stop();
+    _fingerX.reset();
+    _fingerVelocity = 0;
     _swipe = Swipe{.width = std::max(width(), 1.0)};
 }
 
-void PageStack::moveSwipe(qreal delta) {
+void PageStack::moveSwipe(qreal fingerX, qreal velocity) {
     if (!_swipe) return;
-    _swipe->move(delta * static_cast<int>(_direction));
+    _swipe->move((fingerX - std::exchange(_fingerX, fingerX).value_or(fingerX)) * static_cast<int>(_direction));
+    _fingerVelocity = velocity;
     setProgress(_direction == Direction::back ? 1 - _swipe->fraction() : _swipe->fraction());
 }
 
-void PageStack::endSwipe(qreal velocity) {
+void PageStack::endSwipe() {
     if (!_swipe) return;
-    const bool commits = std::exchange(_swipe, {})->commits(velocity * static_cast<int>(_direction));
+    const bool commits = std::exchange(_swipe, {})->commits(_fingerVelocity * static_cast<int>(_direction));
     if (commits == (_direction == Direction::back)) _router->pop();
     if (!_leaving) animateTo(1);
 }

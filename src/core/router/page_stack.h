@@ -29,8 +29,8 @@ public:
 
     /// Starts going back for a drag to the right and forward for one to the left, where that is possible.
     Q_INVOKABLE void beginSwipe(qreal translation);
-    Q_INVOKABLE void moveSwipe(qreal delta);
-    Q_INVOKABLE void endSwipe(qreal velocity);
+    Q_INVOKABLE void moveSwipe(qreal fingerX, qreal velocity);
+    Q_INVOKABLE void endSwipe();
 
 signals:
     void arranged();
@@ -63,6 +63,8 @@ private:
     qreal _progress = 1;           ///< How far the upper page has come in.
     QVariantAnimation _transition;
     std::optional<Swipe> _swipe;  ///< While the finger is down.
+    std::optional<qreal> _fingerX;
+    qreal _fingerVelocity = 0;
     Direction _direction = Direction::back;
     bool _sliding = false;  ///< From the start of a swipe until its page has settled.
 };
