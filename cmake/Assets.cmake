@@ -1,4 +1,4 @@
-# Third-party assets, none of which is committed. They are packed into data/assets.rcc beside the program and
+# The assets, of which none by a third party is committed. They are packed into data/assets.rcc beside the program and
 # read as ":/assets/...". Nothing here is compiled, and the pack is the same for every target system.
 
 if(DEFINED ENV{XDG_CACHE_HOME})
@@ -66,6 +66,8 @@ ostrel_add_assets(icons ${icons} LICENSE round/*.svg outlined/*.svg)
 ostrel_fetch_npm_package(emoji emojibase-data@17.0.0
     d01d0e2ca4e22cb402679532155342c71e2e871f25c32223c013b8b166ebdf5a)
 ostrel_add_assets(emoji ${emoji} LICENSE de/data.json en/data.json)
+
+ostrel_add_assets(brand ${PROJECT_SOURCE_DIR}/assets/brand *.svg)
 
 get_property(entries GLOBAL PROPERTY OSTREL_ASSETS)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/assets.qrc

@@ -1,10 +1,12 @@
 #include "app/application.h"
 
+#include "app/history_navigation_inputs.h"
 #include "app/routes.h"
 #include "app/wiring.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/analyse/protokoll_puffer.h"
 #include "core/l10n/locale_controller.h"
+#include "core/lock/lock_state.h"
 #include "core/matrix/accounts.h"
 #include "core/matrix/client_factory.h"
 #include "core/matrix/mxc_image.h"
@@ -75,6 +77,9 @@ void Application::showOstrelApp() {
     router.setWindowWidth(_view.width());
     connect(&_view, &QWindow::widthChanged, &router, &Router::setWindowWidth);
     startRouter(_scope);
+    auto* inputs = new HistoryNavigationInputs(_view, router, _scope.get(overlaysProvider), _scope.get(lockStateProvider),
+                                               _scope.get(clockProvider));
+    connect(inputs, &HistoryNavigationInputs::exitConfirmed, this, &Application::exitRequested);
 
     _view.setSource(View("App/OstrelApp").source());
     if (_view.status() != QQuickView::Ready) throw Error(_view.errors().value(0).toString());

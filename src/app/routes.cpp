@@ -2,6 +2,8 @@
 
 #include "app/rooms_pane.h"
 #include "app/unknown_page.h"
+#include "core/matrix/active_client.h"
+#include "core/onboarding/onboarding_state.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 
@@ -37,8 +39,17 @@ std::optional<QString> redirectFor(const QString& path, Access access) {
 }
 
 void startRouter(ProviderScope& scope) {
-    scope.get(routerProvider)
-        .start({.routes = routeTable(scope), .unknownPage = unknownPage}, kRoomsLocation);
+    Router& router = scope.get(routerProvider);
+    ActiveClient& active = scope.get(clientProvider);
+    NeedsOnboardingController& onboarding = scope.get(needsOnboardingProvider);
+    QObject::connect(&active, &ActiveClient::switched, &router, &Router::rebuild);
+    QObject::connect(&scope.get(loginStateProvider), &ObservableBase::changed, &router, &Router::refresh);
+    QObject::connect(&onboarding, &NeedsOnboardingController::changed, &router, &Router::refresh);
+
+    const auto redirect = [&](const QString& path) {
+        return redirectFor(path, {.signedIn = active.client().isLoggedIn(), .needsOnboarding = onboarding.isPending()});
+    };
+    router.start({.routes = routeTable(scope), .unknownPage = unknownPage, .redirect = redirect}, kRoomsLocation);
 }
 
 }  // namespace ostrel

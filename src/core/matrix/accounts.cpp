@@ -114,6 +114,22 @@ Task<> AccountsController::logout() {
     if (const Client* next = _state.firstSignedIn()) co_await select(next->name());
 }
 
+Task<> AccountsController::logoutAll() {
+    for (const auto clients = _state.clients; const auto& client : clients) {
+        try {
+            if (client->isLoggedIn()) co_await client->auth().logout();
+        } catch (const std::exception& error) {
+            qWarning("Ostrel: could not end a session on its server (%s)", error.what());
+        }
+        if (client->loginState() != matrix::LoginState::loggedOut) co_await client->auth().forgetSession();
+        forgetAccountLocalData(client->name());
+    }
+    while (!_state.unreadableNames.isEmpty()) {
+        _factory.erase(_state.unreadableNames.first());
+        forgetAccountLocalData(_state.unreadableNames.takeFirst());
+    }
+}
+
 Task<> AccountsController::claim(Client& client) {
     const QString name = client.name();
     const QString user = client.userId().toString();

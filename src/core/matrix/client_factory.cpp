@@ -9,6 +9,7 @@
 #include "matrix/client.h"
 #include "matrix/crypto/crypto.h"
 #include "matrix/event_types.h"
+#include "matrix/store/store.h"
 #include "matrix/sync/sync_loop.h"
 #include "platform/secure_store.h"
 #include "platform/standard_folders.h"
@@ -84,6 +85,12 @@ Task<> ClientFactory::discard(std::unique_ptr<matrix::Client> client) {
     matrix::Client::destroy(std::move(client));
     QDir().rmdir(config.mediaFolder);
     co_await _secrets.remove(storeKeyName(config.name));
+}
+
+void ClientFactory::erase(const QString& name) {
+    matrix::Store::deleteFiles(databasePath(name));
+    QDir(prepareMediaFolder(_folder, name)).removeRecursively();
+    if (QFileInfo::exists(databasePath(name))) throw FileError("Could not delete " + databasePath(name));
 }
 
 QString ClientFactory::databasePath(const QString& name) const {

@@ -28,6 +28,9 @@ public:
     /// Deletes the database and the key of a slot that never held an account.
     Task<> discard(std::unique_ptr<matrix::Client> client);
 
+    /// Deletes the database and the media of a slot that is not open. Throws if the database stays.
+    void erase(const QString& name);
+
 private:
     QString databasePath(const QString& name) const;
     Task<QByteArray> storeKey(QString name);
