@@ -25,6 +25,9 @@ install_packages() {
     "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Debian's npm cannot be installed beside a Node from elsewhere, so one that is there is used.
+install_node() { command -v npm >/dev/null || install_packages node; }
+
 # cached NAME COMMAND...: runs COMMAND with the empty folder $cache/NAME as its last argument, unless an
 # earlier run got to the end. An interrupted run starts over, and two at once take turns.
 cached() {
@@ -46,6 +49,7 @@ cached() {
 build() {
     local preset=$1
     shift
+    install_node  # it fetches the icons and the emoji data
     say "Building ($preset)"
     [[ -e $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" --log-level=WARNING >&2
     cmake --build "$root/build/$preset" -j "$jobs" ${1:+--target "$@"} >&2

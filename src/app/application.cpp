@@ -77,8 +77,8 @@ void Application::showOstrelApp() {
     router.setWindowWidth(_view.width());
     connect(&_view, &QWindow::widthChanged, &router, &Router::setWindowWidth);
     startRouter(_scope);
-    auto* inputs = new HistoryNavigationInputs(_view, router, _scope.get(overlaysProvider), _scope.get(lockStateProvider),
-                                               _scope.get(clockProvider));
+    auto* inputs = new HistoryNavigationInputs(_view, router, _scope.get(overlaysProvider),
+                                               _scope.get(lockStateProvider), _scope.get(clockProvider));
     connect(inputs, &HistoryNavigationInputs::exitConfirmed, this, &Application::exitRequested);
 
     _view.setSource(View("App/OstrelApp").source());

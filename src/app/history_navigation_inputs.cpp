@@ -25,7 +25,9 @@ Input inputOf(const QMouseEvent& event) {
 Input inputOf(const QKeyEvent& event) {
     if (event.key() == Qt::Key_Back) return event.isAutoRepeat() ? Input::swallowed : Input::systemBack;
     if (event.modifiers() != Qt::AltModifier) return Input::none;
-    return event.key() == Qt::Key_Left ? Input::back : event.key() == Qt::Key_Right ? Input::forward : Input::none;
+    return event.key() == Qt::Key_Left    ? Input::back
+           : event.key() == Qt::Key_Right ? Input::forward
+                                          : Input::none;
 }
 
 Input inputOf(const QEvent& event) {
@@ -75,7 +77,8 @@ void HistoryNavigationInputs::goForward() {
 
 void HistoryNavigationInputs::pressSystemBack() {
     if (goBack()) return;
-    if (auto* handler = dynamic_cast<BackHandler*>(_router.pages().back().view.controller())) return handler->handleBack();
+    if (auto* handler = dynamic_cast<BackHandler*>(_router.pages().back().view.controller()))
+        return handler->handleBack();
 
     const auto previous = std::exchange(_exitAskedAt, _clock.elapsed());
     if (previous && *_exitAskedAt - *previous <= kExitConfirmation) return emit exitConfirmed();

@@ -14,13 +14,14 @@ class LockStateController;
 class Overlays;
 class Router;
 
-/// Going back and forward by the mouse's buttons, Alt+Left and Alt+Right, and the keyboard's back key. On a first
-/// page that key, pressed twice, ends Ostrel. None of them works while Ostrel is locked.
+/// Going back and forward by the mouse's buttons, Alt+Left and Alt+Right, and the keyboard's back key. On a
+/// first page that key, pressed twice, ends Ostrel. None of them works while Ostrel is locked.
 class HistoryNavigationInputs : public QObject {
     Q_OBJECT
 
 public:
-    HistoryNavigationInputs(QWindow& window, Router& router, Overlays& overlays, LockStateController& lock, Clock& clock);
+    HistoryNavigationInputs(QWindow& window, Router& router, Overlays& overlays, LockStateController& lock,
+                            Clock& clock);
 
 signals:
     void exitConfirmed();

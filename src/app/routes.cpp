@@ -47,9 +47,11 @@ void startRouter(ProviderScope& scope) {
     QObject::connect(&onboarding, &NeedsOnboardingController::changed, &router, &Router::refresh);
 
     const auto redirect = [&](const QString& path) {
-        return redirectFor(path, {.signedIn = active.client().isLoggedIn(), .needsOnboarding = onboarding.isPending()});
+        return redirectFor(
+            path, {.signedIn = active.client().isLoggedIn(), .needsOnboarding = onboarding.isPending()});
     };
-    router.start({.routes = routeTable(scope), .unknownPage = unknownPage, .redirect = redirect}, kRoomsLocation);
+    router.start({.routes = routeTable(scope), .unknownPage = unknownPage, .redirect = redirect},
+                 kRoomsLocation);
 }
 
 }  // namespace ostrel

@@ -15,7 +15,8 @@ private:
     template <typename T>
     static Task<T> refuse() {
         const Completer<T> answer;
-        answer.fail(PackageInstallerError(PackageInstallerError::Kind::unsupported, "This system installs no packages"));
+        answer.fail(PackageInstallerError(PackageInstallerError::Kind::unsupported,
+                                          "This system installs no packages"));
         return answer.task();
     }
 };

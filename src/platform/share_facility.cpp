@@ -14,6 +14,8 @@ public:
 
 }  // namespace
 
-const Provider<ShareFacility> shareFacilityProvider([](ProviderScope&) { return std::make_unique<NoShareFacility>(); });
+const Provider<ShareFacility> shareFacilityProvider([](ProviderScope&) {
+    return std::make_unique<NoShareFacility>();
+});
 
 }  // namespace ostrel

@@ -14,7 +14,8 @@ struct ShareRequest {
     QString title;
 };
 
-/// The system's way to pass files to another program. Neither desktop has one that takes files, so both refuse.
+/// The system's way to pass files to another program. Neither desktop has one that takes files, so both
+/// refuse.
 class ShareFacility : public QObject {
 public:
     /// Whether the user went through with it. Fails if the request is refused.

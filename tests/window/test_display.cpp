@@ -18,6 +18,8 @@ TestDisplay::TestDisplay(int& argc, char** argv) {
     qputenv("DISPLAY", ':' + _server.readLine().trimmed());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_NO_GLIB", "1");
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", _runtimeFolder.path().toUtf8());
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     qputenv("LANGUAGE", "en_US");
     qputenv("LC_ALL", "C.UTF-8");

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace ostrel::test {
 
@@ -16,6 +17,7 @@ public:
     ~TestDisplay();
 
 private:
+    QTemporaryDir _runtimeFolder;
     QProcess _server;
     std::unique_ptr<QGuiApplication> _application;
 };

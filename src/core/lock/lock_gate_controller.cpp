@@ -14,14 +14,16 @@ namespace {
 View lockScreen(ProviderScope& scope) {
     auto overlays = std::make_unique<Overlays>(scope.get(clockProvider), scope.get(clipboardProvider),
                                                scope.get(nutzerAnalyseProvider));
-    return View("Core/LockScreen", std::make_shared<LockScreenController>(scope.get(lockStateProvider),
-                                                                          scope.get(pinResetProvider), std::move(overlays)));
+    return View("Core/LockScreen",
+                std::make_shared<LockScreenController>(scope.get(lockStateProvider),
+                                                       scope.get(pinResetProvider), std::move(overlays)));
 }
 
 }  // namespace
 
 const Provider<LockGateController> lockGateProvider([](ProviderScope& scope) {
-    return std::make_unique<LockGateController>(scope.get(lockStateProvider), [&scope] { return lockScreen(scope); });
+    return std::make_unique<LockGateController>(scope.get(lockStateProvider),
+                                                [&scope] { return lockScreen(scope); });
 });
 
 LockGateController::LockGateController(LockStateController& state, std::function<View()> makeScreen) {

@@ -9,8 +9,8 @@ namespace ostrel {
 
 class LockStateController;
 
-/// Gives `LockGate` its lock screen while Ostrel is locked, and keeps every shortcut from firing meanwhile: those
-/// work even in items that are hidden.
+/// Gives `LockGate` its lock screen while Ostrel is locked, and keeps every shortcut from firing meanwhile:
+/// those work even in items that are hidden.
 class LockGateController : public QObject {
     Q_OBJECT
     QML_ELEMENT

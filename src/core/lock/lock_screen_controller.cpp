@@ -11,7 +11,9 @@ struct UnlockMessage {
     QString operator()(UnlockedOk) const { return {}; }
     QString operator()(UnlockWrongPin) const { return LockStrings().wrongPin(); }
     QString operator()(UnlockNoPinStored) const { return LockStrings().noPinStored(); }
-    QString operator()(const UnlockUnavailable& result) const { return LockStrings().keychainUnavailable(result.reason); }
+    QString operator()(const UnlockUnavailable& result) const {
+        return LockStrings().keychainUnavailable(result.reason);
+    }
 };
 
 }  // namespace
@@ -20,7 +22,9 @@ LockScreenController::LockScreenController(LockStateController& state, PinReset&
                                            std::unique_ptr<Overlays> overlays)
     : _state(state), _reset(reset), _overlays(std::move(overlays)) {}
 
-bool LockScreenController::canSubmit() const { return !_busy && _digits.size() >= kMinPinLength; }
+bool LockScreenController::canSubmit() const {
+    return !_busy && _digits.size() >= kMinPinLength;
+}
 
 bool LockScreenController::append(const QString& text) {
     const bool isDigit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
@@ -44,8 +48,10 @@ void LockScreenController::confirmForgot() {
     if (_busy) co_return;
     const auto notice = std::make_shared<PinResetNotice>(co_await _reset.usersWithGeneratedPassword());
     const LockStrings texts;
-    const bool confirmed = co_await _overlays->showConfirmDialog(
-        {.title = texts.resetTitle(), .content = View("Core/PinResetText", notice), .confirmLabel = texts.signOut()});
+    const bool confirmed =
+        co_await _overlays->showConfirmDialog({.title = texts.resetTitle(),
+                                               .content = View("Core/PinResetText", notice),
+                                               .confirmLabel = texts.signOut()});
     if (!confirmed) co_return;
     setBusy(true);
     co_await _overlays->runWithFeedback(this, _reset.reset());

@@ -58,8 +58,8 @@ public:
     Task<> select(QString name);
     /// Signs the active slot out, forgets its local data, and moves on to another account if there is one.
     Task<> logout();
-    /// Signs every slot out, on this device alone where the server cannot be told. Slots that could not be opened
-    /// are given up too.
+    /// Signs every slot out, on this device alone where the server cannot be told. Slots that could not be
+    /// opened are given up too.
     Task<> logoutAll();
     /// Ties the slot to the user who has just signed in, first forgetting what another one left there.
     Task<> claim(matrix::Client& client);

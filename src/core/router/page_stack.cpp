@@ -127,7 +127,8 @@ void PageStack::beginSwipe(qreal translation) {
 
 void PageStack::moveSwipe(qreal fingerX, qreal velocity) {
     if (!_swipe) return;
-    _swipe->move((fingerX - std::exchange(_fingerX, fingerX).value_or(fingerX)) * static_cast<int>(_direction));
+    _swipe->move((fingerX - std::exchange(_fingerX, fingerX).value_or(fingerX)) *
+                 static_cast<int>(_direction));
     _fingerVelocity = velocity;
     setProgress(_direction == Direction::back ? 1 - _swipe->fraction() : _swipe->fraction());
 }

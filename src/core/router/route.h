@@ -41,7 +41,8 @@ public:
     virtual void follow(const RouteMatch& match) = 0;
 };
 
-/// The controller of a first page that has a step of its own to go back to, where another page would offer to exit.
+/// The controller of a first page that has a step of its own to go back to, where another page would offer to
+/// exit.
 class BackHandler {
 public:
     virtual ~BackHandler() = default;

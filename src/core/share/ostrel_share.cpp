@@ -13,8 +13,8 @@ const Provider<OstrelShare> ostrelShareProvider([](ProviderScope& scope) {
                                          scope.get(overlaysProvider));
 });
 
-Task<ShareOutcome> OstrelShare::shareFiles(QPointer<QObject> screen, QStringList paths, QString fallbackMessage,
-                                           QString title) {
+Task<ShareOutcome> OstrelShare::shareFiles(QPointer<QObject> screen, QStringList paths,
+                                           QString fallbackMessage, QString title) {
     try {
         const bool shared = co_await _facility.share({paths, "Ostrel-Feedback", title});
         co_return shared ? ShareOutcome::success : ShareOutcome::dismissed;

@@ -21,7 +21,8 @@ public:
         : _facility(facility), _clipboard(clipboard), _overlays(overlays) {}
 
     /// The fall-back, which shows `fallbackMessage`, runs only while `screen` exists.
-    Task<ShareOutcome> shareFiles(QPointer<QObject> screen, QStringList paths, QString fallbackMessage, QString title);
+    Task<ShareOutcome> shareFiles(QPointer<QObject> screen, QStringList paths, QString fallbackMessage,
+                                  QString title);
 
 private:
     ShareFacility& _facility;

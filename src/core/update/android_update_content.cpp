@@ -11,7 +11,8 @@ AndroidUpdateContent readyContent(const AndroidUpdateState& state, const UpdateS
     const QString size = formatFileSize(state.size);
     if (state.downloaded) return {.text = texts.readyToInstall(), .proceedLabel = texts.install()};
     if (state.received == 0) return {.text = texts.readyToDownload(size), .proceedLabel = texts.download()};
-    return {.text = texts.readyToContinue(formatFileSize(state.received), size), .proceedLabel = texts.continueDownload()};
+    return {.text = texts.readyToContinue(formatFileSize(state.received), size),
+            .proceedLabel = texts.continueDownload()};
 }
 
 AndroidUpdateContent phaseContent(const AndroidUpdateState& state, Strings strings) {
@@ -34,7 +35,10 @@ AndroidUpdateContent phaseContent(const AndroidUpdateState& state, Strings strin
                     .dismissLabel = common.cancel()};
         case verifying: return {.text = texts.verifying(), .working = true};
         case installing:
-            return {.text = texts.installing(), .working = true, .note = texts.confirmInstallation(), .dismissLabel = common.cancel()};
+            return {.text = texts.installing(),
+                    .working = true,
+                    .note = texts.confirmInstallation(),
+                    .dismissLabel = common.cancel()};
         case needsPermission:
             return {.title = texts.allowInstalling(),
                     .text = texts.permissionNeeded(),
@@ -53,7 +57,8 @@ AndroidUpdateContent phaseContent(const AndroidUpdateState& state, Strings strin
             return {.title = texts.notInstalled(),
                     .text = describeApkUpdateFailure(*state.error, strings),
                     .dismissLabel = common.close(),
-                    .proceedLabel = state.error->failure == ApkUpdateFailure::noDownload ? QString() : common.retry(),
+                    .proceedLabel =
+                        state.error->failure == ApkUpdateFailure::noDownload ? QString() : common.retry(),
                     .prefersDownloadPage = true};
     }
     Q_UNREACHABLE();
@@ -77,7 +82,9 @@ QString describeApkUpdateFailure(const ApkUpdateException& error, Strings string
         case ApkUpdateFailure::noSpace:
             return neededBytes ? texts.notEnoughStorage(formatFileSize(*neededBytes)) : texts.storageFull();
         case ApkUpdateFailure::install:
-            if (status) return texts.installerRefused(*status, texts.describeInstallStatus(*status, error.message().trimmed()));
+            if (status)
+                return texts.installerRefused(
+                    *status, texts.describeInstallStatus(*status, error.message().trimmed()));
             [[fallthrough]];
         default: return texts.otherFailure(error.message());
     }

@@ -10,8 +10,8 @@ namespace ostrel {
 
 using Phase = AndroidUpdatePhase;
 
-AndroidUpdateFlow::AndroidUpdateFlow(ReleaseInfo release, ApkDownloader& downloader, AndroidPackageInstaller& installer,
-                                     PreferenceStore& preferences)
+AndroidUpdateFlow::AndroidUpdateFlow(ReleaseInfo release, ApkDownloader& downloader,
+                                     AndroidPackageInstaller& installer, PreferenceStore& preferences)
     : _release(std::move(release)),
       _entry(inAppApkDownload(_release).value_or(ReleaseDownload{.size = 0, .sha256 = QString()})),
       _downloader(downloader),
@@ -64,7 +64,9 @@ void AndroidUpdateFlow::openPermissionSettings() {
     }
 }
 
-void AndroidUpdateFlow::left() { _leftApp = _awaitingPermission; }
+void AndroidUpdateFlow::left() {
+    _leftApp = _awaitingPermission;
+}
 
 void AndroidUpdateFlow::resumed() {
     if (!_leftApp || _state.phase != Phase::needsPermission) co_return;
@@ -82,10 +84,12 @@ Task<QString> AndroidUpdateFlow::download() {
     _cancel = {};
     setState({Phase::downloading, _downloader.partialBytes(_release), *_entry.size});
     co_await checkFreeSpace(_state.received);
-    co_return co_await _downloader.download(_release, _cancel.get_token(), [self = QPointer(this)](const auto& progress) {
-        const Phase phase = progress.step == ApkDownloadStep::verifying ? Phase::verifying : Phase::downloading;
-        if (self) self->setState({phase, progress.received, progress.size});
-    });
+    co_return co_await _downloader.download(
+        _release, _cancel.get_token(), [self = QPointer(this)](const auto& progress) {
+            const Phase phase =
+                progress.step == ApkDownloadStep::verifying ? Phase::verifying : Phase::downloading;
+            if (self) self->setState({phase, progress.received, progress.size});
+        });
 }
 
 Task<> AndroidUpdateFlow::checkFreeSpace(qint64 received) {
@@ -110,10 +114,11 @@ Task<> AndroidUpdateFlow::install(QString package) {
     if (result.status == AndroidInstallResult::success) co_return setDownloaded(Phase::installed);
     if (result.status == AndroidInstallResult::aborted) co_return setDownloaded(Phase::declined);
     if (result.status == AndroidInstallResult::invalid) QFile::remove(package);
-    throw ApkUpdateException(
-        ApkUpdateFailure::install,
-        result.message.isEmpty() ? "PackageInstaller status " + QString::number(result.status) : result.message,
-        {.statusCode = result.status});
+    throw ApkUpdateException(ApkUpdateFailure::install,
+                             result.message.isEmpty()
+                                 ? "PackageInstaller status " + QString::number(result.status)
+                                 : result.message,
+                             {.statusCode = result.status});
 }
 
 void AndroidUpdateFlow::fail(const std::exception_ptr& failure) {
@@ -123,7 +128,8 @@ void AndroidUpdateFlow::fail(const std::exception_ptr& failure) {
         } catch (const ApkUpdateException& own) {
             return own;
         } catch (const PackageInstallerError& refusal) {
-            if (refusal.kind != PackageInstallerError::Kind::checksum) return {ApkUpdateFailure::install, refusal.message()};
+            if (refusal.kind != PackageInstallerError::Kind::checksum)
+                return {ApkUpdateFailure::install, refusal.message()};
             QFile::remove(_downloader.apkFor(_release.build));
             return {ApkUpdateFailure::checksum, "The APK does not match the published checksum."};
         } catch (const std::exception&) {
@@ -141,6 +147,8 @@ void AndroidUpdateFlow::setState(AndroidUpdateState state) {
     emit changed();
 }
 
-void AndroidUpdateFlow::setDownloaded(Phase phase) { setState({phase, *_entry.size, *_entry.size, true}); }
+void AndroidUpdateFlow::setDownloaded(Phase phase) {
+    setState({phase, *_entry.size, *_entry.size, true});
+}
 
 }  // namespace ostrel

@@ -35,7 +35,8 @@ struct AndroidUpdateState {
     std::optional<ApkUpdateException> error;
 };
 
-/// Takes one release from its download to the system's installer. Every outcome is reported through the state.
+/// Takes one release from its download to the system's installer. Every outcome is reported through the
+/// state.
 class AndroidUpdateFlow : public ObservableBase {
 public:
     AndroidUpdateFlow(ReleaseInfo release, ApkDownloader& downloader, AndroidPackageInstaller& installer,

@@ -27,15 +27,17 @@ std::unique_ptr<AndroidUpdateFlow> makeFlow(ProviderScope& scope, const ReleaseI
 }  // namespace
 
 const Provider<ReleaseDownloadAction> releaseDownloadProvider([](ProviderScope& scope) {
-    return std::make_unique<ReleaseDownloadAction>(scope.get(updateSourceProvider), scope.get(launcherProvider),
-                                                   scope.get(overlaysProvider), std::bind_front(makeFlow, std::ref(scope)));
+    return std::make_unique<ReleaseDownloadAction>(scope.get(updateSourceProvider),
+                                                   scope.get(launcherProvider), scope.get(overlaysProvider),
+                                                   std::bind_front(makeFlow, std::ref(scope)));
 });
 
 bool offersInAppAndroidUpdate(const ReleaseInfo& release, const QString& platform) {
     return platform == kAndroid && inAppApkDownload(release);
 }
 
-ReleaseDownloadAction::ReleaseDownloadAction(UpdateSource source, Launcher& launcher, Overlays& overlays, FlowFactory makeFlow)
+ReleaseDownloadAction::ReleaseDownloadAction(UpdateSource source, Launcher& launcher, Overlays& overlays,
+                                             FlowFactory makeFlow)
     : _source(std::move(source)), _launcher(launcher), _overlays(overlays), _makeFlow(std::move(makeFlow)) {}
 
 QString ReleaseDownloadAction::updateActionLabel(const ReleaseInfo& release, Strings strings) const {
@@ -66,7 +68,8 @@ Task<> ReleaseDownloadAction::showAndroidUpdateDialog(ReleaseInfo release, Start
 }
 
 void ReleaseDownloadAction::open(const QUrl& address) {
-    if (!_launcher.openUrl(address)) _overlays.showInfoSnack(UpdateStrings().couldNotOpen(address.toString()));
+    if (!_launcher.openUrl(address))
+        _overlays.showInfoSnack(UpdateStrings().couldNotOpen(address.toString()));
 }
 
 }  // namespace ostrel

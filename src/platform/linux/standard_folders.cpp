@@ -5,7 +5,8 @@
 namespace ostrel {
 
 const Provider<StandardFolders> standardFoldersProvider([](ProviderScope&) {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/ostrel/app";
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/ostrel/app";
     return std::make_unique<StandardFolders>(StandardFolders{
         .applicationSupport =
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/ostrel",

@@ -28,13 +28,15 @@ TEST(Redaction, RemovesSecretsAndPeople) {
         {"x@kim:example", "x@kim:example"},
         {"mail first.last+tag@mail.example.org.", "mail [entfernt:email]."},
         {"DE89 3704 0044 0532 0130 00!", "[entfernt:iban]!"},
-        {"+49 (0) 30 123456, 0049301234567, 030/1234 56", "[entfernt:telefon], [entfernt:telefon], [entfernt:telefon]"},
+        {"+49 (0) 30 123456, 0049301234567, 030/1234 56",
+         "[entfernt:telefon], [entfernt:telefon], [entfernt:telefon]"},
         {"030 1234 56x", "[entfernt:telefon] 56x"},
         {QChar(0xD800) + u" token=abc"_qs, "? token=[entfernt]"},
     };
     for (const auto& [text, redacted] : cases) EXPECT_EQ(schwaerze(text, "@me:example.org"), redacted);
 
-    EXPECT_EQ(schwaerzeStruktur(Json::parse(R"({"a@b.de":[{"m":"a@b.de","screenshot":"a@b.de"},1,null]})")).serialize(),
+    EXPECT_EQ(schwaerzeStruktur(Json::parse(R"({"a@b.de":[{"m":"a@b.de","screenshot":"a@b.de"},1,null]})"))
+                  .serialize(),
               R"({"a@b.de":[{"m":"[entfernt:email]","screenshot":"a@b.de"},1,null]})");
 }
 
@@ -42,15 +44,16 @@ TEST(Redaction, StaysLinearAndKeepsWorkingOnHostileText) {
     // At this length a quadratic scan takes minutes.
     constexpr qsizetype kLength = 1'000'000;
     const std::vector<std::pair<QString, QString>> floods = {
-        {"", "a"},     {"", "http://"}, {"a@", "b.1"},    {"@a:", "b."},   {"030 123", "4"},  {"030 123", " 45"},
-        {"+49", "12"}, {"", "%40a"},    {"token", " "},   {"Bearer", " "}, {"", "AB12"},      {"", "a@"},
+        {"", "a"},     {"", "http://"}, {"a@", "b.1"},  {"@a:", "b."},   {"030 123", "4"}, {"030 123", " 45"},
+        {"+49", "12"}, {"", "%40a"},    {"token", " "}, {"Bearer", " "}, {"", "AB12"},     {"", "a@"},
     };
     QElapsedTimer time;
     time.start();
     for (const auto& [start, unit] : floods) {
         const QString flood = start + unit.repeated(kLength / unit.size());
-        EXPECT_TRUE(schwaerze(flood + "_, @k:x.de a@b.de +4930123456").endsWith(
-            kurzHash("@k:x.de") + " [entfernt:email] [entfernt:telefon]")) << unit.toStdString();
+        EXPECT_TRUE(schwaerze(flood + "_, @k:x.de a@b.de +4930123456")
+                        .endsWith(kurzHash("@k:x.de") + " [entfernt:email] [entfernt:telefon]"))
+            << unit.toStdString();
     }
     EXPECT_LT(time.elapsed(), 30'000);
 }
@@ -82,21 +85,25 @@ struct UsageLog : testing::Test {
 
 TEST_F(UsageLog, LoadsWhatItCanAndStaysOldestFirst) {
     preferences->setString("ostrel.analyse.aktiv", "no");
-    preferences->setStringList("ostrel.analyse.ereignisse", {"{broken", "5", R"({"art":"new","bezeichnung":"old"})"});
+    preferences->setStringList("ostrel.analyse.ereignisse",
+                               {"{broken", "5", R"({"art":"new","bezeichnung":"old"})"});
     NutzerAnalyse log(*preferences, clock);
     log.meldeFehler(TimeoutError("late"), "zone");
 
     const NutzerAnalyse reloaded(*preferences, clock);
     EXPECT_EQ(reloaded.ereignisse(), log.ereignisse());
     ASSERT_EQ(log.ereignisse().size(), 2u);
-    EXPECT_EQ(log.ereignisse()[0], (AnalyseEreignis{QDateTime::fromMSecsSinceEpoch(0), AnalyseArt::aktion, "old"}));
+    EXPECT_EQ(log.ereignisse()[0],
+              (AnalyseEreignis{QDateTime::fromMSecsSinceEpoch(0), AnalyseArt::aktion, "old"}));
     EXPECT_EQ(log.ereignisse()[1].details["typ"].toString(), "TimeoutError");
     EXPECT_TRUE(log.ereignisse()[1].details["harmlos"].toBool());
 }
 
 TEST_F(UsageLog, RecordsAHandledFailureRedactedAndOnceInFiveMinutes) {
     NutzerAnalyse log(*preferences, clock);
-    const auto report = [&](const QString& area) { log.meldeBehandelt(area, Error("token=1"), Json::object({{"an", "a@b.de"}})); };
+    const auto report = [&](const QString& area) {
+        log.meldeBehandelt(area, Error("token=1"), Json::object({{"an", "a@b.de"}}));
+    };
     report("medien");
     clock.advance(299s);
     report("medien");

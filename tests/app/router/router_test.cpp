@@ -88,19 +88,25 @@ TEST_F(Routing, SigningOutLeavesNoWayBack) {
 TEST(Redirect, KeepsTheUserWhereTheyMayBe) {
     constexpr Access kOut{false, true}, kNew{true, true}, kIn{true, false};
     const std::vector<std::tuple<QString, Access, QString>> cases = {
-        {"/onboarding", kOut, "/login"}, {"/login", kOut, ""},
-        {"/login", kNew, "/rooms"},      {"/rooms", kNew, "/onboarding"},
-        {"/settings/security", kNew, ""}, {"/settings/bridges/signal", kNew, ""},
-        {"/settings", kNew, "/onboarding"}, {"/onboarding", kIn, "/rooms"},
+        {"/onboarding", kOut, "/login"},
+        {"/login", kOut, ""},
+        {"/login", kNew, "/rooms"},
+        {"/rooms", kNew, "/onboarding"},
+        {"/settings/security", kNew, ""},
+        {"/settings/bridges/signal", kNew, ""},
+        {"/settings", kNew, "/onboarding"},
+        {"/onboarding", kIn, "/rooms"},
         {"/nowhere", kIn, ""},
     };
-    for (const auto& [path, access, target] : cases) EXPECT_EQ(redirectFor(path, access).value_or(QString()), target);
+    for (const auto& [path, access, target] : cases)
+        EXPECT_EQ(redirectFor(path, access).value_or(QString()), target);
 }
 
 TEST(Swipe, CommitsByDistanceUnlessItIsAFling) {
     const std::vector<std::tuple<double, double, bool>> cases = {
         {460, 0, true}, {450, 0, false}, {50, 1600, true}, {900, -1600, false}, {900, -1599, true}};
-    for (const auto& [distance, velocity, commits] : cases) EXPECT_EQ((Swipe{1000, distance}.commits(velocity)), commits);
+    for (const auto& [distance, velocity, commits] : cases)
+        EXPECT_EQ((Swipe{1000, distance}.commits(velocity)), commits);
 }
 
 }  // namespace

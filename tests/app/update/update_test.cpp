@@ -24,18 +24,23 @@ struct UpdateSite : testing::Test {
 };
 
 struct UpdateCheck : UpdateSite {
-    void publish(const QString& version, const Json& build, const QString& url = "https://example.org/o.zip") {
+    void publish(const QString& version, const Json& build,
+                 const QString& url = "https://example.org/o.zip") {
         Json manifest = Json::object({{"version", version}, {"build", build}});
         site.on("GET", "/version.json", script::json(manifest.setAt({"downloads", "windows", "url"}, url)));
     }
 
     UpdatePrefsController prefs{*preferences};
-    UpdateController updates{{.updateSiteUrl = site.url().toString(), .installed = {"1.12.0", 38}}, prefs, http, clock};
+    UpdateController updates{
+        {.updateSiteUrl = site.url().toString(), .installed = {"1.12.0", 38}}, prefs, http, clock};
 };
 
 TEST_F(UpdateCheck, OffersOnlyWhatIsNewerAndForThisPlatform) {
-    const std::vector<std::tuple<QString, int, bool>> cases = {
-        {"1.12.0", 38, false}, {"1.12-rc", 38, false}, {"1.12.1", 38, true}, {"2.0.0", 37, false}, {"1.11.0", 39, true}};
+    const std::vector<std::tuple<QString, int, bool>> cases = {{"1.12.0", 38, false},
+                                                               {"1.12-rc", 38, false},
+                                                               {"1.12.1", 38, true},
+                                                               {"2.0.0", 37, false},
+                                                               {"1.11.0", 39, true}};
     for (const auto& [version, build, newer] : cases) {
         publish(version, build);
         await(updates.checkNow());
@@ -100,10 +105,11 @@ struct PackageDownload : UpdateSite {
     }
 
     const QByteArray package = "0123456789";
-    const ReleaseInfo release = {
-        .version = "2.0",
-        .build = 7,
-        .downloads = {{"android", {site.url("/o.apk").toString(), 10, QString::fromLatin1(sha256(package).toHex().toUpper())}}}};
+    const ReleaseInfo release = {.version = "2.0",
+                                 .build = 7,
+                                 .downloads = {{"android",
+                                                {site.url("/o.apk").toString(), 10,
+                                                 QString::fromLatin1(sha256(package).toHex().toUpper())}}}};
     ApkDownloader downloader{ensureFolder(folder.filePath("updates")), http};
 };
 
@@ -120,7 +126,8 @@ TEST_F(PackageDownload, GoesOnWhereItWasCutOff) {
 }
 
 TEST_F(PackageDownload, StartsOverWhenItCannotResume) {
-    for (const Answer& refusal : {Answer{200, package}, Answer{416}, Answer{206, "23456789", {{"Content-Range", "bytes 2-9/10"}}}}) {
+    for (const Answer& refusal :
+         {Answer{200, package}, Answer{416}, Answer{206, "23456789", {{"Content-Range", "bytes 2-9/10"}}}}) {
         leavePartial("0123");
         site.once("GET", "/o.apk", script::answer(refusal));
         EXPECT_EQ(attempt(), std::nullopt) << refusal.status;
@@ -158,7 +165,9 @@ struct FakeInstaller final : AndroidPackageInstaller {
 TEST_F(PackageDownload, TheFlowLeadsThroughSpacePermissionAndInstaller) {
     FakeInstaller installer;
     AndroidUpdateFlow flow(release, downloader, installer, *preferences);
-    const auto reaches = [&](AndroidUpdatePhase phase) { return eventually([&] { return flow.state().phase == phase; }); };
+    const auto reaches = [&](AndroidUpdatePhase phase) {
+        return eventually([&] { return flow.state().phase == phase; });
+    };
     const auto visitSettings = [&] {
         flow.openPermissionSettings();
         flow.left();
@@ -178,7 +187,8 @@ TEST_F(PackageDownload, TheFlowLeadsThroughSpacePermissionAndInstaller) {
     installer.allowed = true;
     visitSettings();
     ASSERT_TRUE(reaches(AndroidUpdatePhase::failed));
-    EXPECT_TRUE(contentFor(flow.state(), "2.0", StringsEn).text.contains(u"(status 4): The file is not a valid package."));
+    EXPECT_TRUE(contentFor(flow.state(), "2.0", StringsEn)
+                    .text.contains(u"(status 4): The file is not a valid package."));
     EXPECT_FALSE(downloader.finished(release));
 
     installer.status = AndroidInstallResult::success;
