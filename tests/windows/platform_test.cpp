@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -18,11 +20,18 @@
 namespace ostrel::test {
 namespace {
 
+constexpr char kEarlierRun[] = "OSTREL_TEST_EARLIER_RUN";
+
 TEST(SecureStore, KeepsASecretAcrossProcessesAndUnreadableInItsFile) {
     const QString secret = QStringLiteral("correct horse ü");
     ProviderScope scope;
     SecureStore& store = scope.get(secureStoreProvider);
-    EXPECT_EXIT((await(store.write("token", secret)), std::_Exit(0)), testing::ExitedWithCode(0), "");
+    if (qEnvironmentVariableIsSet(kEarlierRun)) return await(store.write("token", secret));
+
+    QProcess earlierRun;
+    earlierRun.setEnvironment(QProcess::systemEnvironment() << QString(kEarlierRun) + "=1");
+    earlierRun.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecureStore.*"});
+    ASSERT_TRUE(earlierRun.waitForFinished(-1));
     EXPECT_EQ(await(store.read("token")), secret);
 
     const QString path = scope.get(standardFoldersProvider).applicationSupport + "/secrets.dat";

@@ -32,7 +32,7 @@ protected:
     }
 
 private:
-    QTemporaryDir _folder{QDir::tempPath() + u"/größer 名前 XXXXXX"};
+    QTemporaryDir _folder{QDir::tempPath() + QStringLiteral("/größer 名前 XXXXXX")};
 };
 
 TEST_F(Runner, PassesTheArgumentsAsWindowsSplitsThem) {
