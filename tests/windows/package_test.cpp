@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSslSocket>
 
 #include "base/deployment.h"
@@ -13,10 +14,13 @@
 namespace ostrel::test {
 namespace {
 
-bool isOneColour(const QImage& image) {
-    QImage plain = image;
-    plain.fill(image.pixel(0, 0));
-    return image == plain;
+/// Smoothed text brings many shades, which an empty or half-drawn window lacks.
+bool showsText(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    }
+    return colours.size() > 32;
 }
 
 TEST(Package, DrawsItsWindowAndClosesCleanly) {
@@ -24,7 +28,7 @@ TEST(Package, DrawsItsWindowAndClosesCleanly) {
     ASSERT_TRUE(program.waitUntilShown());
     EXPECT_EQ(frameOf(program.view()), clientAreaOf(program.window()));
     SendMessageW(program.window(), WM_FONTCHANGE, 0, 0);
-    EXPECT_TRUE(eventually([&] { return !isOneColour(program.screenshot("windows-start")); }));
+    EXPECT_TRUE(eventually([&] { return showsText(program.screenshot("windows-start")); }));
     EXPECT_EQ(program.close(), 0u);
 }
 

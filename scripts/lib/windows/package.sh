@@ -24,7 +24,8 @@ add_libraries() {
 add_assets() {
     local assets=$1/data/assets plugin
     for plugin in "${qt_plugins[@]}"; do install -D "$sysroot/plugins/$plugin.dll" "$assets/plugins/$plugin.dll"; done
-    cp -r "$sysroot/qml" "$assets"
+    mkdir "$assets/qml"
+    cp -r "$sysroot"/qml/{QML,Qt*} "$assets/qml"
     find "$assets" -name '*.qmltypes' -delete # only tools read them
 }
 
