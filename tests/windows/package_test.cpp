@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <QFile>
 #include <QImageReader>
 #include <QScopeGuard>
-#include <QSet>
 #include <QSslSocket>
 
 #include "base/deployment.h"
@@ -14,13 +16,11 @@
 namespace ostrel::test {
 namespace {
 
-/// Smoothed text brings many shades, which an empty or half-drawn window lacks.
-bool showsText(const QImage& image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
-    }
-    return colours.size() > 32;
+/// The window has no background of its own, so it is black wherever the view has not drawn.
+bool isDrawnAllOver(const QImage& image) {
+    const QRect area = image.rect();
+    return std::ranges::none_of(std::array{area.topLeft(), area.center(), area.bottomRight()},
+                                [&](QPoint point) { return image.pixelColor(point) == Qt::black; });
 }
 
 TEST(Package, DrawsItsWindowAndClosesCleanly) {
@@ -28,8 +28,18 @@ TEST(Package, DrawsItsWindowAndClosesCleanly) {
     ASSERT_TRUE(program.waitUntilShown());
     EXPECT_EQ(frameOf(program.view()), clientAreaOf(program.window()));
     SendMessageW(program.window(), WM_FONTCHANGE, 0, 0);
-    EXPECT_TRUE(eventually([&] { return showsText(program.screenshot("windows-start")); }));
+    EXPECT_TRUE(eventually([&] { return isDrawnAllOver(program.screenshot("windows-start")); }));
     EXPECT_EQ(program.close(), 0u);
+}
+
+TEST(Package, ASecondStartBringsTheFirstBack) {
+    Program first(packageFolder());
+    ASSERT_TRUE(first.waitUntilShown());
+    ShowWindow(first.window(), SW_MINIMIZE);
+    ASSERT_TRUE(eventually([&] { return IsIconic(first.window()); }));
+    EXPECT_EQ(Program(packageFolder()).exitCode(), 0u);
+    EXPECT_TRUE(eventually([&] { return !IsIconic(first.window()); }));
+    EXPECT_EQ(first.close(), 0u);
 }
 
 TEST(Package, DoesNotStartWithoutAPlugin) {
