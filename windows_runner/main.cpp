@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "windows_runner/arguments.h"
@@ -31,6 +32,13 @@ int RunWindow() {
     return window.ExitCode();
 }
 
+/// The engine has saved and closed everything by now. An ordinary exit would go on to unload the libraries,
+/// and MinGW's C++ runtime can hang there for good once Qt's render thread has run.
+void EndProcess(int exitCode) {
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), exitCode);
+}
+
 }  // namespace
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
@@ -40,5 +48,6 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const int exitCode = RunWindow();
     CoUninitialize();
+    EndProcess(exitCode);
     return exitCode;
 }
