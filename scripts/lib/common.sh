@@ -10,14 +10,19 @@ say() { printf '==> %s\n' "$*" >&2; }
 fail() { printf 'error: %s\n' "$*" >&2; exit 1; }
 as_root() { if ((EUID == 0)); then "$@"; else sudo "$@"; fi; }
 
+# With the names that they provide: some builds of nodejs contain npm, and conflict with its own package.
+installed_packages() {
+    dpkg-query -W -f '${db:Status-Status} ${Package}, ${Provides}\n' | sed -n 's/^installed //p' |
+        tr , '\n' | awk 'NF { print $1 }' | sort -u
+}
+
 # install_packages LIST...: installs what scripts/packages/LIST.txt names and the machine lacks.
 install_packages() {
     local list wanted=() missing
     for list; do
         mapfile -t -O "${#wanted[@]}" wanted < <(sed 's/ *#.*//; /^$/d' "$root/scripts/packages/$list.txt")
     done
-    mapfile -t missing < <(comm -23 <(printf '%s\n' "${wanted[@]}" | sort -u) \
-        <(dpkg-query -W -f '${db:Status-Status} ${Package}\n' | sed -n 's/^installed //p' | sort -u))
+    mapfile -t missing < <(comm -23 <(printf '%s\n' "${wanted[@]}" | sort -u) <(installed_packages))
     ((${#missing[@]})) || return 0
     say "Installing ${missing[*]}"
     local apt=(as_root env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600)
