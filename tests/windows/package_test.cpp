@@ -32,7 +32,8 @@ TEST(Package, DrawsItsWindowAndClosesCleanly) {
     EXPECT_EQ(program.close(), 0u);
 }
 
-// Wine shows nothing of what Direct3D draws, but the frames and the render thread are those of a real Windows.
+// Wine shows nothing of what Direct3D draws, but the frames and the render thread are those of a real
+// Windows.
 TEST(Package, ShowsAndClosesWithDirect3D) {
     const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
     const auto restore = qScopeGuard([&] { qputenv("QT_QUICK_BACKEND", backend); });

@@ -79,7 +79,8 @@ TEST(Toast, AClickFindsTheActivatorThroughTheRegistry) {
 
     toast::ActivationCallback* callback = nullptr;
     ASSERT_EQ(CoCreateInstance(toast::parseGuid(qUtf16Printable(classId)), nullptr, CLSCTX_ALL,
-                               toast::parseGuid(toast::ActivationCallback::kId), reinterpret_cast<void**>(&callback)),
+                               toast::parseGuid(toast::ActivationCallback::kId),
+                               reinterpret_cast<void**>(&callback)),
               S_OK);
     callback->activate(L"dev.ostrel.ostrel", L":x", nullptr, 0);
     callback->Release();

@@ -13,6 +13,7 @@ test_under_wine() (
     unzip -q "$1" -d "$place"
     cp "$root"/build/windows/bin/{windows_tests.exe,fake_app.so} "$place/ostrel"
     say "Testing under Wine"
-    timeout 900 xvfb-run -a -s '-screen 0 2560x1440x24' wine "$place/ostrel/windows_tests.exe" "${@:2}" 2>&1 |
+    xvfb-run -a -s '-screen 0 2560x1440x24' \
+        timeout --foreground 900 wine "$place/ostrel/windows_tests.exe" "${@:2}" 2>&1 |
         sed -u 's/\r$//; /^X connection to /d' # Wine's own services outlive the display by a moment
 )

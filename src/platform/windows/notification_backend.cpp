@@ -52,7 +52,8 @@ ComPtr<Interface> staticsOf(const QString& runtimeClass) {
 template <typename Interface>
 ComPtr<Interface> as(const ComPtr<IInspectable>& object) {
     ComPtr<Interface> result;
-    check(object->QueryInterface(toast::parseGuid(Interface::kId), reinterpret_cast<void**>(result.GetAddressOf())));
+    check(object->QueryInterface(toast::parseGuid(Interface::kId),
+                                 reinterpret_cast<void**>(result.GetAddressOf())));
     return result;
 }
 

@@ -71,8 +71,9 @@ ToastActivator::ToastActivator(std::function<void(const QString&)> onClick) {
     announceInRegistry();
     _server = new Server;
     _server->onClick = std::move(onClick);
-    const HRESULT result = CoRegisterClassObject(toast::parseGuid(kClassId), static_cast<IClassFactory*>(_server),
-                                                 CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &_registration);
+    const HRESULT result =
+        CoRegisterClassObject(toast::parseGuid(kClassId), static_cast<IClassFactory*>(_server),
+                              CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &_registration);
     if (SUCCEEDED(result)) return;
     _server->Release();
     throw Error("Could not listen for clicks on notifications: " + qt_error_string(result));

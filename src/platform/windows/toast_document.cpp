@@ -51,7 +51,8 @@ QString toastDocument(const DesktopNotification& notification) {
     if (notification.isLong) xml.writeAttribute("duration", "long");
     if (const auto& time = notification.timestamp) {
         const QDateTime local = time->toLocalTime();
-        xml.writeAttribute("displayTimestamp", local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate));
+        xml.writeAttribute("displayTimestamp",
+                           local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate));
     }
 
     xml.writeStartElement("visual");

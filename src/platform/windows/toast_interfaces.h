@@ -4,8 +4,8 @@
 
 #include <inspectable.h>
 
-/// What we call of the system's toast interfaces, for which MinGW has no headers. Each lists its methods in the
-/// order of their slots, up to the last one that we use.
+/// What we call of the system's toast interfaces, for which MinGW has no headers. Each lists its methods in
+/// the order of their slots, up to the last one that we use.
 namespace ostrel::toast {
 
 // COM objects are destroyed by `Release`, and a virtual destructor would shift the slots.
