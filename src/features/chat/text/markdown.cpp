@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include "core/matrix/permalinks.h"
+
 namespace ostrel {
 namespace {
 
@@ -179,7 +181,7 @@ private:
         if (!_lookups.getMention || mention == "@room") return {};
         const auto user = _lookups.getMention(mention);
         if (!user) return {};
-        return "<a" + htmlAttribute("href", "https://matrix.to/#/" + user->toString()) + u'>' +
+        return "<a" + htmlAttribute("href", matrixToLink(user->toString())) + u'>' +
                escapeHtmlText(mention) + "</a>";
     }
 

@@ -64,7 +64,7 @@ BubbleKind bubbleKindFor(const Event& event) {
     if (event.isRedacted()) return BubbleKind::redacted;
     if (event.type == event_type::kEncrypted) return BubbleKind::undecryptable;
     if (event.type == event_type::kSticker) return BubbleKind::sticker;
-    if (event.type == event_type::kPollStart || event.type == event_type::kLegacyPollStart) return BubbleKind::poll;
+    if (isPollStartType(event.type)) return BubbleKind::poll;
     if (event.type != event_type::kMessage) return BubbleKind::unsupported;
 
     const QString messageType = event.messageType();

@@ -208,7 +208,7 @@ GroupingEvent groupingEventFor(const Event& event, const Room& room) {
         .isMembership = event.type == event_type::kMember,
     };
     if (grouping.kind != ChatEventKind::stateChip) return grouping;
-    grouping.verb = stateVerbFor(event);
+    grouping.verb = stateVerbFor(event.content, event.previousContent(), event.sender, event.stateKey, event.type);
     grouping.subjectName = subjectNameOf(event, grouping.senderName);
     if (!grouping.verb) grouping.kind = ChatEventKind::hidden;
     return grouping;

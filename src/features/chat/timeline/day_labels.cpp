@@ -1,0 +1,18 @@
+#include "features/chat/timeline/day_labels.h"
+
+#include "features/chat/chat_strings.h"
+
+namespace ostrel {
+
+QString formatDaySeparator(QDate day, QDate today, Strings strings) {
+    constexpr int kDaysPerWeek = 7;
+    const ChatStrings texts(strings);
+    const qint64 daysAgo = day.daysTo(today);
+    if (daysAgo < 1) return texts.today();
+    if (daysAgo == 1) return texts.yesterday();
+    if (daysAgo < kDaysPerWeek) return strings.locale().dayName(day.dayOfWeek());
+    return strings.locale().toString(day, day.year() == today.year() ? texts.monthAndDayPattern()
+                                                                     : texts.fullDatePattern());
+}
+
+}  // namespace ostrel

@@ -1,0 +1,89 @@
+#include "features/chat/timeline/row_actions.h"
+
+#include "core/analyse/nutzer_analyse.h"
+#include "core/overlays/overlays.h"
+#include "core/router/locations.h"
+#include "core/router/router.h"
+
+#include "features/chat/chat_controller.h"
+#include "features/chat/chat_strings.h"
+#include "features/chat/polls/poll_events.h"
+#include "features/chat/send_failure.h"
+#include "matrix/client.h"
+#include "matrix/rooms/room.h"
+#include "matrix/rooms/rooms.h"
+
+namespace ostrel {
+
+using namespace matrix;
+
+namespace {
+
+const Room* roomByAliasOrId(const Client& client, const QString& name) {
+    if (!name.startsWith(u'#')) return client.room(RoomId(name));
+    const QList<Room*>& rooms = client.rooms().all();
+    const auto room = std::ranges::find(rooms, name, &Room::canonicalAlias);
+    return room == rooms.end() ? nullptr : *room;
+}
+
+}  // namespace
+
+RowActions::RowActions(std::shared_ptr<ChatController> chat, Services services)
+    : _chat(std::move(chat)), _services(services) {}
+
+void RowActions::showInChat(const MessageView& view) { _chat->showEvent(view.eventId); }
+
+void RowActions::showReply(const MessageView& view) {
+    if (view.replyPreview) _chat->showEvent(view.replyPreview->eventId);
+}
+
+void RowActions::openMention(const QString& target) {
+    if (target.startsWith(u'@')) return openDetails();
+    const Room* room = _chat->room() ? roomByAliasOrId(_chat->client(), target.section(u'/', 0, 0)) : nullptr;
+    if (!room) return;
+    const EventId event(target.section(u'/', 1));
+    if (event.isEmpty()) return _services.router.openRoom(room->id());
+    if (room->id() == _chat->roomId()) return _chat->showEvent(event);
+    _services.router.openRoomAtEvent(room->id(), event);
+}
+
+void RowActions::openThread(const MessageView& view) {
+    if (view.thread) _services.router.push(threadLocation(_chat->roomId(), view.thread->rootEventId));
+}
+
+bool RowActions::hasDetails() const { return _services.router.knows(roomDetailsLocation(_chat->roomId())); }
+
+void RowActions::openDetails() {
+    if (hasDetails()) _services.router.push(roomDetailsLocation(_chat->roomId()));
+}
+
+void RowActions::retry(MessageView view) {
+    // The bubble shows how it went.
+    if (Room* room = _chat->room()) co_await failureOf(room->outbox().retry(view.identity));
+}
+
+void RowActions::discard(MessageView view) {
+    try {
+        if (Room* room = _chat->room()) co_await room->outbox().discard(view.identity);
+    } catch (const std::exception&) {
+        // The bubble stays, and offers it again.
+    }
+}
+
+void RowActions::requestKey(MessageView) {}
+
+void RowActions::vote(MessageView view, QStringList answerIds) {
+    Room* room = _chat->room();
+    if (!room) co_return;
+    if (const auto failure = co_await failureOf(voteInPoll(*room, *view.event, answerIds)))
+        _services.overlays.showInfoSnack(ChatStrings().couldNotVote(*failure));
+}
+
+void RowActions::endPoll(MessageView view) {
+    Room* room = _chat->room();
+    if (!room) co_return;
+    if (const auto failure = co_await failureOf(ostrel::endPoll(*room, *view.event)))
+        _services.overlays.showInfoSnack(ChatStrings().couldNotEndPoll(*failure));
+}
+
+}  // namespace ostrel
