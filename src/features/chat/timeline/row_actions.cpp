@@ -12,6 +12,7 @@
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/rooms.h"
+#include "matrix/timeline/timeline.h"
 
 namespace ostrel {
 
@@ -24,6 +25,13 @@ const Room* roomByAliasOrId(const Client& client, const QString& name) {
     const QList<Room*>& rooms = client.rooms().all();
     const auto room = std::ranges::find(rooms, name, &Room::canonicalAlias);
     return room == rooms.end() ? nullptr : *room;
+}
+
+/// An edit has no bubble of its own, so its failure shows on the message that it was to change.
+QString unsentTransactionOf(const MessageView& view, const ChatController& chat) {
+    const bool isUnsent = view.event->status == SendStatus::failed;
+    const EventPtr edit = isUnsent ? nullptr : chat.timeline()->failedEdit(*view.event);
+    return (edit ? edit : view.event)->transactionId();
 }
 
 }  // namespace
@@ -59,12 +67,12 @@ void RowActions::openDetails() {
 
 void RowActions::retry(MessageView view) {
     // The bubble shows how it went.
-    if (Room* room = _chat->room()) co_await failureOf(room->outbox().retry(view.identity));
+    if (_chat->timeline()) co_await failureOf(_chat->room()->outbox().retry(unsentTransactionOf(view, *_chat)));
 }
 
 void RowActions::discard(MessageView view) {
     try {
-        if (Room* room = _chat->room()) co_await room->outbox().discard(view.identity);
+        if (_chat->timeline()) co_await _chat->room()->outbox().discard(unsentTransactionOf(view, *_chat));
     } catch (const std::exception&) {
         // The bubble stays, and offers it again.
     }

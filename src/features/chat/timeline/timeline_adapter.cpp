@@ -77,17 +77,10 @@ std::optional<ReplyPreview> replyPreviewFor(const Event& event, const Timeline& 
     };
 }
 
-/// A reaction, vote or end that could not be sent has no bubble to say so, and must not look as if it counted.
-QList<EventPtr> effectiveRelations(const Event& event, const Timeline& timeline, const QString& type) {
-    QList<EventPtr> related = timeline.related(event.id, type);
-    related.removeIf([](const EventPtr& other) { return other->status == SendStatus::failed; });
-    return related;
-}
-
 QList<ReactionSummary> reactionsFor(const Event& event, const Timeline& timeline) {
     const Room& room = *timeline.room();
     QList<ReactionInput> inputs;
-    for (const EventPtr& reaction : effectiveRelations(event, timeline, relation_type::kAnnotation)) {
+    for (const EventPtr& reaction : timeline.related(event.id, relation_type::kAnnotation)) {
         inputs.append({.eventId = reaction->id,
                        .senderId = reaction->sender,
                        .key = reaction->content["m.relates_to"]["key"].toString(),
@@ -114,7 +107,7 @@ std::optional<ThreadSummary> threadSummaryFor(const Event& event, const Timeline
 void countVotes(PollView& poll, const Event& start, const Timeline& timeline) {
     std::optional<qint64> endTimeMs;
     QList<PollResponseInput> responses;
-    for (const EventPtr& event : effectiveRelations(start, timeline, relation_type::kReference)) {
+    for (const EventPtr& event : timeline.related(start.id, relation_type::kReference)) {
         if (hasType(*event, {event_type::kPollEnd, event_type::kLegacyPollEnd}) && event->sender == start.sender) {
             endTimeMs = std::min(event->originServerTs, endTimeMs.value_or(event->originServerTs));
         } else if (hasType(*event, {event_type::kPollResponse, event_type::kLegacyPollResponse})) {
@@ -229,7 +222,7 @@ MessageView messageViewFor(const EventPtr& event, const Timeline& timeline) {
         .timestamp = event->time(),
         .isOwn = event->sender == room.client().userId(),
         .kind = bubbleKindFor(*shown),
-        .status = event->status,
+        .status = timeline.failedEdit(*event) ? SendStatus::failed : event->status,
         .reactions = reactionsFor(*event, timeline),
     };
     if (view.kind == BubbleKind::redacted) return view;

@@ -7,10 +7,10 @@ namespace ostrel {
 namespace {
 
 constexpr int kOverscanPx = 160;
-constexpr int kWheelLinePx = 34;
+constexpr int kWheelLinePx = 33;
 constexpr int kTypicalRowPx = 64;
 constexpr auto kJumpDuration = 200ms;
-constexpr auto kWheelDuration = 160ms;
+constexpr auto kWheelDuration = 120ms;
 constexpr auto kFlingDuration = 900ms;
 /// An ease-out cubic curve starts at three times its mean speed.
 constexpr qreal kGlideStartSpeed = 3;
@@ -143,6 +143,17 @@ void TimelineList::stopMoving() {
     _glide.stop();
     _glideRemaining = 0;
     _jump.reset();
+}
+
+void TimelineList::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up: return glideBy(kTypicalRowPx);
+        case Qt::Key_Down: return glideBy(-kTypicalRowPx);
+        case Qt::Key_PageUp: return glideBy(height() - kTypicalRowPx);
+        case Qt::Key_PageDown: return glideBy(kTypicalRowPx - height());
+        case Qt::Key_End: return scrollTo({});
+        default: return event->ignore();
+    }
 }
 
 void TimelineList::wheelEvent(QWheelEvent* event) {

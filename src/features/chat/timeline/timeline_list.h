@@ -78,6 +78,7 @@ protected:
     void componentComplete() override;
     void updatePolish() override;
     void geometryChange(const QRectF& geometry, const QRectF& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:

@@ -1,0 +1,56 @@
+#include "features/chat/chat_views.h"
+
+#include "core/analyse/nutzer_analyse.h"
+#include "core/matrix/active_client.h"
+#include "core/overlays/overlays.h"
+#include "core/prefs/chat_prefs.h"
+#include "core/router/router.h"
+#include "features/chat/chat_screen_controller.h"
+#include "features/chat/threads/thread_controller.h"
+#include "platform/main_window.h"
+
+namespace ostrel {
+
+using matrix::RoomId;
+
+namespace {
+
+using RoomSlot = ViewSlot<RoomId>;
+
+std::shared_ptr<RoomSlot> emptyRoomSlot(ProviderScope&) { return std::make_shared<RoomSlot>(); }
+
+std::shared_ptr<TimelineController> timelineOf(ProviderScope& scope, const std::shared_ptr<ChatController>& chat) {
+    auto actions = std::make_unique<RowActions>(chat, RowActions::Services{.router = scope.get(routerProvider),
+                                                                           .overlays = scope.get(overlaysProvider),
+                                                                           .analyse = scope.get(nutzerAnalyseProvider)});
+    return std::make_shared<TimelineController>(chat, std::move(actions),
+                                                TimelineController::Services{.clock = scope.get(clockProvider),
+                                                                             .prefs = scope.get(chatPrefsProvider),
+                                                                             .window = scope.get(mainWindowProvider),
+                                                                             .overlays = scope.get(overlaysProvider)});
+}
+
+ChatScreenController::Parts chatParts(ProviderScope& scope, const RoomId& room) {
+    const auto chat = holdChat(scope, room);
+    return {.timeline = timelineOf(scope, chat),
+            .callActions = scope.get(callHeaderActionsProvider)(room),
+            .callBanner = scope.get(ongoingCallBannerProvider)(room)};
+}
+
+}  // namespace
+
+const Provider<RoomSlot> callHeaderActionsProvider(emptyRoomSlot);
+const Provider<RoomSlot> ongoingCallBannerProvider(emptyRoomSlot);
+
+View chatScreen(ProviderScope& scope, const RoomId& room) {
+    ChatScreenController::Services services{.client = activeClient(scope),
+                                            .router = scope.get(routerProvider),
+                                            .makeParts = [&scope, room] { return chatParts(scope, room); }};
+    return View("Chat/ChatScreen", std::make_shared<ChatScreenController>(room, std::move(services)));
+}
+
+View threadScreen(ProviderScope& scope, const RoomId& room, const matrix::EventId& root) {
+    return View("Chat/ThreadScreen", std::make_shared<ThreadController>(holdChat(scope, room), root));
+}
+
+}  // namespace ostrel

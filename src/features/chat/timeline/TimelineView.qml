@@ -1,0 +1,171 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Chat
+
+// The messages of a room with what floats above them, or the reason why there are none.
+Item {
+    id: root
+
+    required property TimelineController controller
+    readonly property timelineStatus status: root.controller.status
+
+    clip: true
+
+    Binding {
+        target: root.controller
+        property: "shown"
+        value: root.visible
+    }
+    TimelineList {
+        id: list
+
+        anchors.fill: parent
+        controller: root.controller
+        animated: !Theme.reduceMotion
+        bottomPadding: 8 + typing.extent
+        activeFocusOnTab: root.status.hasRows
+        Accessible.role: Accessible.List
+        Accessible.name: ChatStrings.messages
+
+        message: MessageRow {
+            timeline: root.controller
+        }
+        stateChip: StateEventChip {
+            required property timelineRow row
+            text: row.text
+        }
+        dateSeparator: DateSeparator {
+            required property timelineRow row
+            text: row.text
+        }
+        unreadMarker: UnreadMarker {
+            required property timelineRow row
+        }
+        historyHeader: TimelineHistoryHeader {
+            required property timelineRow row
+            loadingMore: root.status.loadingMore
+            searching: root.status.isSearching
+            startText: root.status.startText
+        }
+
+        onScrolled: floatingDate.show()
+        Keys.onPressed: event => {
+            if (event.matches(StandardKey.Copy))
+                selection.copy();
+        }
+
+        DragHandler {
+            id: touchDrag
+
+            property point lastVelocity
+
+            target: null
+            acceptedDevices: PointerDevice.TouchScreen
+            xAxis.enabled: false
+            yAxis.onActiveValueChanged: delta => {
+                if (!touchDrag.active)
+                    return;
+                touchDrag.lastVelocity = Qt.point(0, touchDrag.centroid.velocity.y);
+                list.scrollBy(delta);
+            }
+            onActiveChanged: if (!touchDrag.active) list.fling(touchDrag.lastVelocity.y)
+        }
+        DragHandler {
+            id: mouseDrag
+            target: null
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            dragThreshold: 3
+            cursorShape: Qt.IBeamCursor
+            onActiveChanged: if (mouseDrag.active) selection.begin(mouseDrag.centroid.pressPosition)
+            onCentroidChanged: if (mouseDrag.active) selection.extendTo(mouseDrag.centroid.position)
+        }
+        PointHandler {
+            id: press
+            acceptedButtons: Qt.LeftButton
+            onActiveChanged: if (press.active) selection.clear()
+        }
+    }
+    TimelineSelection {
+        id: selection
+        list: list
+        dragging: mouseDrag.active
+    }
+    Timer {
+        running: mouseDrag.active
+        repeat: true
+        interval: 16
+        onTriggered: selection.scrollTowardsPointer()
+    }
+    OstrelScrollBar {
+        id: scrollBar
+        anchors.right: parent.right
+        height: root.height
+        size: list.thumbSize
+        onPositionChanged: if (scrollBar.pressed) list.dragThumbTo(scrollBar.position)
+
+        Binding on position {
+            when: !scrollBar.pressed
+            value: list.thumbPosition
+            restoreMode: Binding.RestoreNone
+        }
+    }
+    FloatingDateHeader {
+        id: floatingDate
+        width: root.width
+        text: root.controller.floatingDate
+    }
+    TypingIndicator {
+        id: typing
+        width: root.width
+        anchors.bottom: parent.bottom
+        text: root.status.hasRows ? root.status.typingText : ""
+    }
+    JumpToBottomButton {
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        shown: root.status.hasRows && !root.controller.atBottom
+        unreadCount: root.status.unreadCount
+        onClicked: root.controller.jumpToBottom()
+    }
+    OstrelLoader {
+        anchors.fill: parent
+        active: !root.status.hasRows
+        sourceComponent: root.status.isLoading ? skeleton : root.status.hasFailed ? failure : nothing
+    }
+
+    Component {
+        id: skeleton
+
+        TimelineSkeleton {}
+    }
+    Component {
+        id: failure
+
+        EmptyState {
+            iconName: "cloud_off"
+            title: ChatStrings.couldNotLoadMessages
+            message: root.status.emptyText
+
+            FilledButton {
+                text: ChatStrings.tryAgain
+                onClicked: root.controller.retry()
+            }
+        }
+    }
+    Component {
+        id: nothing
+
+        EmptyState {
+            iconName: root.status.isSearching ? "search_off" : "forum_outlined"
+            title: root.status.isSearching ? ChatStrings.noMatches : ChatStrings.noMessagesYet
+            message: root.status.emptyText
+
+            InlineSpinner {
+                visible: root.status.searchingHistory
+            }
+        }
+    }
+}
