@@ -50,6 +50,14 @@ QString messageTextOf(const matrix::Event& event) {
     return hasHtml || isFilledText(content["body"]) ? matrix::plainTextBody(event) : QString();
 }
 
+QString searchableTextOf(const matrix::Event& event) {
+    const QString text = messageTextOf(event);
+    if (event.isRedacted() || !isMediaContent(event.content)) return text;
+    QString name = event.content["filename"].toString();
+    if (name.isEmpty()) name = event.content["body"].toString();
+    return text.isEmpty() ? name : text + u' ' + name;
+}
+
 JsonView pollStartOf(JsonView content) {
     for (const JsonView poll : {content["m.poll.start"], content["org.matrix.msc3381.poll.start"]}) {
         if (poll.isObject()) return poll;

@@ -27,6 +27,9 @@ QString mediaCaptionOf(JsonView content);
 /// caption.
 QString messageTextOf(const matrix::Event& event);
 
+/// What a search looks through: the text, and of a file also its name.
+QString searchableTextOf(const matrix::Event& event);
+
 /// The poll within `content`, under its stable or its unstable name; absent when there is none.
 JsonView pollStartOf(JsonView content);
 /// The text of a poll's question or answer, in any of the forms that clients write.

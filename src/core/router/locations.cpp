@@ -27,6 +27,10 @@ QString roomDetailsLocation(const matrix::RoomId& room) {
     return below(roomLocation(room), "details");
 }
 
+QString roomMediaLocation(const matrix::RoomId& room) {
+    return below(roomDetailsLocation(room), "media");
+}
+
 QString threadLocation(const matrix::RoomId& room, const matrix::EventId& root) {
     return below(below(roomLocation(room), "thread"), root.toString());
 }

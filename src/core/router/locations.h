@@ -22,6 +22,7 @@ struct RoomLocationOptions {
 QString roomLocation(const matrix::RoomId& room, RoomLocationOptions options = {});
 QString roomEventLocation(const matrix::RoomId& room, const matrix::EventId& event);
 QString roomDetailsLocation(const matrix::RoomId& room);
+QString roomMediaLocation(const matrix::RoomId& room);
 QString threadLocation(const matrix::RoomId& room, const matrix::EventId& root);
 
 /// `page` is a child of the settings, such as "appearance".

@@ -2,7 +2,7 @@
 
 #include "core/matrix/active_client.h"
 #include "core/prefs/chat_prefs.h"
-#include "core/search/search_query.h"
+#include "core/search/ranking.h"
 #include "features/chat/timeline/timeline_adapter.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"

@@ -6,6 +6,7 @@
 #include "core/prefs/chat_prefs.h"
 #include "core/router/router.h"
 #include "features/chat/chat_screen_controller.h"
+#include "features/chat/keys/devices_hint.h"
 #include "features/chat/threads/thread_controller.h"
 #include "platform/main_window.h"
 
@@ -30,9 +31,15 @@ std::shared_ptr<TimelineController> timelineOf(ProviderScope& scope, const std::
                                                                              .overlays = scope.get(overlaysProvider)});
 }
 
+View roomDevicesHint(ProviderScope& scope, const RoomId& room) {
+    return View("Chat/RoomDevicesHint", std::make_shared<DevicesHintController>(
+                                            *activeClient(scope).room(room), scope.get(devicesHintDismissalsProvider)));
+}
+
 ChatScreenController::Parts chatParts(ProviderScope& scope, const RoomId& room) {
     const auto chat = holdChat(scope, room);
     return {.timeline = timelineOf(scope, chat),
+            .devicesHint = roomDevicesHint(scope, room),
             .callActions = scope.get(callHeaderActionsProvider)(room),
             .callBanner = scope.get(ongoingCallBannerProvider)(room)};
 }

@@ -7,6 +7,8 @@
 
 #include "features/chat/chat_controller.h"
 #include "features/chat/chat_strings.h"
+#include "features/chat/keys/key_request_sheet.h"
+#include "features/chat/keys/key_strings.h"
 #include "features/chat/polls/poll_events.h"
 #include "features/chat/send_failure.h"
 #include "matrix/client.h"
@@ -78,7 +80,21 @@ void RowActions::discard(MessageView view) {
     }
 }
 
-void RowActions::requestKey(MessageView) {}
+void RowActions::requestKey(MessageView view) {
+    Overlays& overlays = _services.overlays;
+    while (_chat->room()) {
+        overlays.showInfoSnack(KeyStrings().requestingKey());
+        const KeyRequestResult result = co_await requestRoomKey(_chat->client(), view.event);
+        overlays.hideSnack();
+        if (result.error)
+            _services.analyse.meldeBehandelt("schluessel", result.error, Json::object({{"art", "anfordern"}}));
+        if (result.arrived) co_return overlays.showInfoSnack(KeyStrings().keyReceived());
+
+        const auto action = co_await showKeyRequestSheet(overlays, result);
+        if (action == KeyRequestAction::openSecurity) _services.router.push(settingsLocation("security"));
+        if (action != KeyRequestAction::askAgain) break;
+    }
+}
 
 void RowActions::vote(MessageView view, QStringList answerIds) {
     Room* room = _chat->room();

@@ -1,0 +1,89 @@
+#include "features/chat/keys/devices_hint.h"
+
+#include "features/chat/keys/key_strings.h"
+#include "matrix/client.h"
+#include "matrix/rooms/room.h"
+#include "matrix/rooms/room_members.h"
+#include "platform/preference_store.h"
+
+namespace ostrel {
+
+using namespace matrix;
+
+namespace {
+
+constexpr qsizetype kNamedMembers = 3;
+
+QString dismissalsKey(const RoomId& room) { return "chat.devicesHintDismissed." + room.toString(); }
+
+UserIds possibleBridgeBots(const Room& room) {
+    UserIds bots = bridgeBotsOf(room);
+    return bots;
+}
+
+}  // namespace
+
+const Provider<DevicesHintDismissals> devicesHintDismissalsProvider([](ProviderScope& scope) {
+    return std::make_unique<DevicesHintDismissals>(scope.get(sharedPreferencesProvider));
+});
+
+UserIds DevicesHintDismissals::read(const RoomId& room) const {
+    UserIds users;
+    for (const QString& id : _store.getStringList(dismissalsKey(room)).value_or(QStringList()))
+        users.insert(UserId(id));
+    return users;
+}
+
+void DevicesHintDismissals::write(const RoomId& room, const UserIds& users) {
+    QStringList ids;
+    for (const UserId& user : users) ids.append(user.toString());
+    ids.sort();
+    _store.setStringList(dismissalsKey(room), ids);
+}
+
+QString devicesHintText(const QStringList& names, Strings strings) {
+    const QStringList named = names.mid(0, kNamedMembers);
+    return KeyStrings(strings).noDevicesKnown(named.join(", "), static_cast<int>(names.size() - named.size()));
+}
+
+DevicesHintController::DevicesHintController(Room& room, DevicesHintDismissals& dismissals)
+    : _room(&room), _dismissals(dismissals), _dismissed(dismissals.read(room.id())) {
+    connect(&room, &Room::changed, this, &DevicesHintController::followRoom);
+    connect(&Strings::installed(), &ObservableBase::changed, this, &DevicesHintController::changed);
+    followRoom();
+}
+
+QString DevicesHintController::text() const {
+    if (!_room || _dismissed.contains(_missing)) return {};
+    QStringList names;
+    for (const UserId& user : _missing) names.append(_room->members().get(user).name());
+    names.sort();
+    return devicesHintText(names, Strings::current());
+}
+
+void DevicesHintController::repair() {
+    if (!_room || std::exchange(_busy, true)) co_return;
+    emit changed();
+    UserIds missing = co_await repairRoomDeviceTracking(*_room);
+    if (!_room) co_return;
+
+    const UserIds bots = possibleBridgeBots(*_room);
+    missing.removeIf([&](const UserId& user) { return isBridgeAccount(user, bots); });
+    _missing = std::move(missing);
+    _busy = false;
+    emit changed();
+}
+
+void DevicesHintController::dismiss() {
+    _dismissed.unite(_missing);
+    if (_room) _dismissals.write(_room->id(), _dismissed);
+    emit changed();
+}
+
+void DevicesHintController::followRoom() {
+    if (assign(_encrypted, _room->isEncrypted())) repair();
+    // One of those named may have a new name.
+    if (!_dismissed.contains(_missing)) emit changed();
+}
+
+}  // namespace ostrel
