@@ -25,7 +25,8 @@ constexpr auto kReadMarkerDebounce = 600ms;
 
 const KeyedProvider<std::pair<QString, RoomId>, ChatController> chatControllerProvider(
     [](ProviderScope& scope, const std::pair<QString, RoomId>& key) {
-        return std::make_shared<ChatController>(activeClient(scope), scope.get(chatPrefsProvider), key.second);
+        return std::make_shared<ChatController>(activeClient(scope), scope.get(chatPrefsProvider),
+                                                key.second);
     });
 
 std::shared_ptr<ChatController> holdChat(ProviderScope& scope, const RoomId& room) {
@@ -49,7 +50,9 @@ ChatController::ChatController(Client& client, ChatPrefsController& prefs, RoomI
 
 ChatController::~ChatController() = default;
 
-Room* ChatController::room() const { return _clientGuard ? _client.room(_roomId) : nullptr; }
+Room* ChatController::room() const {
+    return _clientGuard ? _client.room(_roomId) : nullptr;
+}
 
 const Timeline* ChatController::timeline() const {
     return _timeline && _timeline->room() ? _timeline.get() : nullptr;
@@ -87,7 +90,9 @@ int ChatController::indexOfEvent(const EventId& id) const {
     return order ? _items.indexOfMessage(*order) : -1;
 }
 
-EventPtr ChatController::eventById(const EventId& id) const { return timeline() ? _timeline->find(id) : nullptr; }
+EventPtr ChatController::eventById(const EventId& id) const {
+    return timeline() ? _timeline->find(id) : nullptr;
+}
 
 std::optional<MessageView> ChatController::viewFor(const EventId& id, MessagePlacement placement) {
     const EventPtr event = eventById(id);
@@ -103,7 +108,9 @@ std::optional<MessageView> ChatController::viewFor(const EventId& id, MessagePla
     return view;
 }
 
-bool ChatController::canLoadMore() const { return timeline() && _timeline->canLoadMore(); }
+bool ChatController::canLoadMore() const {
+    return timeline() && _timeline->canLoadMore();
+}
 
 void ChatController::loadMore() {
     if (!canLoadMore() || _loadingTurn.isLocked() || _pauseAfterFailure.isActive()) return;
@@ -142,7 +149,8 @@ Task<bool> ChatController::loadOlder(int count) {
 }
 
 bool ChatController::searchingHistory() const {
-    return isSearching() && (_pagingForSearch || _searchDebounce.isActive() || (_feed && _feed->isRefiltering()));
+    return isSearching() &&
+           (_pagingForSearch || _searchDebounce.isActive() || (_feed && _feed->isRefiltering()));
 }
 
 void ChatController::setSearchQuery(const QString& text) {
@@ -155,7 +163,8 @@ void ChatController::setSearchQuery(const QString& text) {
 
 void ChatController::searchWholeHistory() {
     if (std::exchange(_pagingForSearch, true)) co_return;
-    while (isSearching() && co_await loadOlder(kLongPageSize)) {}
+    while (isSearching() && co_await loadOlder(kLongPageSize)) {
+    }
     _pagingForSearch = false;
     emit changed();
 }

@@ -45,13 +45,21 @@ void ChatScreenController::search(const QString& text) {
     if (hasRoom()) _parts.timeline->chat().setSearchQuery(text);
 }
 
-bool ChatScreenController::hasDetails() const { return _services.router.knows(roomDetailsLocation(_roomId)); }
+bool ChatScreenController::hasDetails() const {
+    return _services.router.knows(roomDetailsLocation(_roomId));
+}
 
-bool ChatScreenController::hasMedia() const { return _services.router.knows(roomMediaLocation(_roomId)); }
+bool ChatScreenController::hasMedia() const {
+    return _services.router.knows(roomMediaLocation(_roomId));
+}
 
-void ChatScreenController::openDetails() { _services.router.push(roomDetailsLocation(_roomId)); }
+void ChatScreenController::openDetails() {
+    _services.router.push(roomDetailsLocation(_roomId));
+}
 
-void ChatScreenController::openMedia() { _services.router.push(roomMediaLocation(_roomId)); }
+void ChatScreenController::openMedia() {
+    _services.router.push(roomMediaLocation(_roomId));
+}
 
 void ChatScreenController::reportProblem() {
     if (canReport()) _services.reportProblem();
@@ -69,7 +77,8 @@ void ChatScreenController::showRoom(const Room& room) {
     if (hasRoom()) return;
 
     _parts = _services.makeParts();
-    connect(&_parts.timeline->chat(), &ChatController::showEventRequested, this, [this] { setSearchOpen(false); });
+    connect(&_parts.timeline->chat(), &ChatController::showEventRequested, this,
+            [this] { setSearchOpen(false); });
     passOnRequests();
     emit partsChanged();
 }

@@ -18,22 +18,28 @@ namespace {
 
 using RoomSlot = ViewSlot<RoomId>;
 
-std::shared_ptr<RoomSlot> emptyRoomSlot(ProviderScope&) { return std::make_shared<RoomSlot>(); }
+std::shared_ptr<RoomSlot> emptyRoomSlot(ProviderScope&) {
+    return std::make_shared<RoomSlot>();
+}
 
-std::shared_ptr<TimelineController> timelineOf(ProviderScope& scope, const std::shared_ptr<ChatController>& chat) {
-    auto actions = std::make_unique<RowActions>(chat, RowActions::Services{.router = scope.get(routerProvider),
-                                                                           .overlays = scope.get(overlaysProvider),
-                                                                           .analyse = scope.get(nutzerAnalyseProvider)});
-    return std::make_shared<TimelineController>(chat, std::move(actions),
-                                                TimelineController::Services{.clock = scope.get(clockProvider),
-                                                                             .prefs = scope.get(chatPrefsProvider),
-                                                                             .window = scope.get(mainWindowProvider),
-                                                                             .overlays = scope.get(overlaysProvider)});
+std::shared_ptr<TimelineController> timelineOf(ProviderScope& scope,
+                                               const std::shared_ptr<ChatController>& chat) {
+    auto actions =
+        std::make_unique<RowActions>(chat, RowActions::Services{.router = scope.get(routerProvider),
+                                                                .overlays = scope.get(overlaysProvider),
+                                                                .analyse = scope.get(nutzerAnalyseProvider)});
+    return std::make_shared<TimelineController>(
+        chat, std::move(actions),
+        TimelineController::Services{.clock = scope.get(clockProvider),
+                                     .prefs = scope.get(chatPrefsProvider),
+                                     .window = scope.get(mainWindowProvider),
+                                     .overlays = scope.get(overlaysProvider)});
 }
 
 View roomDevicesHint(ProviderScope& scope, const RoomId& room) {
-    return View("Chat/RoomDevicesHint", std::make_shared<DevicesHintController>(
-                                            *activeClient(scope).room(room), scope.get(devicesHintDismissalsProvider)));
+    return View("Chat/RoomDevicesHint",
+                std::make_shared<DevicesHintController>(*activeClient(scope).room(room),
+                                                        scope.get(devicesHintDismissalsProvider)));
 }
 
 ChatScreenController::Parts chatParts(ProviderScope& scope, const RoomId& room) {

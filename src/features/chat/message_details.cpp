@@ -29,8 +29,8 @@ void listReaders(MessageDetails& details, const Event& message, const Timeline& 
         accountedFor.insert(receipt.userId);
         if (receipt.userId.isValid()) room.members().request(receipt.userId);
         const Member reader = room.members().get(receipt.userId);
-        details.readBy.append(
-            {reader.id, userDisplayName(reader), QDateTime::fromMSecsSinceEpoch(receipt.timestamp), reader.avatarUrl});
+        details.readBy.append({reader.id, userDisplayName(reader),
+                               QDateTime::fromMSecsSinceEpoch(receipt.timestamp), reader.avatarUrl});
     }
     std::ranges::stable_sort(details.readBy, {}, &ReadReceiptDetail::time);
 
@@ -38,9 +38,10 @@ void listReaders(MessageDetails& details, const Event& message, const Timeline& 
         if (!accountedFor.contains(member.id))
             details.participants.append({member.id, userDisplayName(member), member.avatarUrl});
     }
-    std::ranges::stable_sort(details.participants, [](const ParticipantDetail& a, const ParticipantDetail& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    std::ranges::stable_sort(details.participants,
+                             [](const ParticipantDetail& a, const ParticipantDetail& b) {
+                                 return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+                             });
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ MessageDetails messageDetailsFor(const MessageView& view, const Timeline* timeli
         .encrypted = event.encryptedContent.has_value() || event.type == event_type::kEncrypted,
         .edits = view.editHistory,
     };
-    for (const ReactionSummary& reaction : view.reactions) details.reactions.append({reaction.key, reaction.senders});
+    for (const ReactionSummary& reaction : view.reactions)
+        details.reactions.append({reaction.key, reaction.senders});
     if (timeline && timeline->room()) listReaders(details, event, *timeline);
     return details;
 }

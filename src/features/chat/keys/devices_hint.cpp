@@ -14,7 +14,9 @@ namespace {
 
 constexpr qsizetype kNamedMembers = 3;
 
-QString dismissalsKey(const RoomId& room) { return "chat.devicesHintDismissed." + room.toString(); }
+QString dismissalsKey(const RoomId& room) {
+    return "chat.devicesHintDismissed." + room.toString();
+}
 
 UserIds possibleBridgeBots(const Room& room) {
     UserIds bots = bridgeBotsOf(room);
@@ -43,7 +45,8 @@ void DevicesHintDismissals::write(const RoomId& room, const UserIds& users) {
 
 QString devicesHintText(const QStringList& names, Strings strings) {
     const QStringList named = names.mid(0, kNamedMembers);
-    return KeyStrings(strings).noDevicesKnown(named.join(", "), static_cast<int>(names.size() - named.size()));
+    return KeyStrings(strings).noDevicesKnown(named.join(", "),
+                                              static_cast<int>(names.size() - named.size()));
 }
 
 DevicesHintController::DevicesHintController(Room& room, DevicesHintDismissals& dismissals)

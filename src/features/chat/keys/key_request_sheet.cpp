@@ -15,7 +15,8 @@ KeyRequestBlock hintBlock(KeyRequestHint hint, const QStringList& otherSessions)
         case KeyRequestHint::notRequestable:
             return {"block", "textMuted", texts.notRequestable(), texts.notRequestableBody()};
         case KeyRequestHint::unverifiedSession:
-            return {"verified_user_outlined", "warning", texts.unverifiedSession(), texts.unverifiedSessionBody()};
+            return {"verified_user_outlined", "warning", texts.unverifiedSession(),
+                    texts.unverifiedSessionBody()};
         case KeyRequestHint::backupLocked:
             return {"key_off", "warning", texts.backupLocked(), texts.backupLockedBody()};
         case KeyRequestHint::noOtherSession:

@@ -181,8 +181,8 @@ private:
         if (!_lookups.getMention || mention == "@room") return {};
         const auto user = _lookups.getMention(mention);
         if (!user) return {};
-        return "<a" + htmlAttribute("href", matrixToLink(user->toString())) + u'>' +
-               escapeHtmlText(mention) + "</a>";
+        return "<a" + htmlAttribute("href", matrixToLink(user->toString())) + u'>' + escapeHtmlText(mention) +
+               "</a>";
     }
 
     QString emoteFor(const QString& packName, const QString& shortcode) {

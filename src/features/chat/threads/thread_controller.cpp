@@ -15,7 +15,8 @@ ThreadController::ThreadController(std::shared_ptr<ChatController> chat, matrix:
 
 void ThreadController::refresh() {
     const matrix::Room* room = _chat->room();
-    if (assign(_subtitle, room ? ChatStrings().threadIn(roomDisplayName(*room)) : QString())) emit subtitleChanged();
+    if (assign(_subtitle, room ? ChatStrings().threadIn(roomDisplayName(*room)) : QString()))
+        emit subtitleChanged();
 
     std::vector<MessageView> views;
     if (const matrix::Timeline* timeline = _chat->timeline()) {

@@ -42,14 +42,17 @@ PollTally tallyPollResponses(const QList<PollResponseInput>& responses, std::opt
     for (PollResponseInput& ballot : tally.ballots) {
         if (maxSelections >= 1 && ballot.answers.size() > maxSelections) ballot.answers.resize(maxSelections);
         ballot.answers.removeDuplicates();
-        for (const QString& answer : std::as_const(ballot.answers)) tally.votes[answer].append(ballot.senderId);
+        for (const QString& answer : std::as_const(ballot.answers))
+            tally.votes[answer].append(ballot.senderId);
     }
     return tally;
 }
 
-std::optional<ThreadSummary> summarizeThread(const matrix::EventId& root, const QList<ThreadReplyInput>& replies) {
+std::optional<ThreadSummary> summarizeThread(const matrix::EventId& root,
+                                             const QList<ThreadReplyInput>& replies) {
     if (replies.isEmpty()) return std::nullopt;
-    const auto latest = std::ranges::max_element(replies.rbegin(), replies.rend(), {}, &ThreadReplyInput::timeMs);
+    const auto latest =
+        std::ranges::max_element(replies.rbegin(), replies.rend(), {}, &ThreadReplyInput::timeMs);
     return ThreadSummary{.rootEventId = root,
                          .replyCount = static_cast<int>(replies.size()),
                          .latestSenderName = latest->senderName};

@@ -14,7 +14,8 @@ struct ReactionInput {
 };
 
 /// One summary per key, in the order of first appearance. A user counts once per key.
-QList<ReactionSummary> aggregateReactions(const QList<ReactionInput>& reactions, const matrix::UserId& ownUserId);
+QList<ReactionSummary> aggregateReactions(const QList<ReactionInput>& reactions,
+                                          const matrix::UserId& ownUserId);
 
 struct PollResponseInput {
     matrix::UserId senderId;
@@ -40,6 +41,7 @@ struct ThreadReplyInput {
 };
 
 /// None without replies.
-std::optional<ThreadSummary> summarizeThread(const matrix::EventId& root, const QList<ThreadReplyInput>& replies);
+std::optional<ThreadSummary> summarizeThread(const matrix::EventId& root,
+                                             const QList<ThreadReplyInput>& replies);
 
 }  // namespace ostrel

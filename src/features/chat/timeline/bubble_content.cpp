@@ -16,8 +16,8 @@ struct CodePoints {
     char32_t last;
 };
 
-constexpr CodePoints kEmojiModifiers[] = {{0x09, 0x0A},     {0x0D, 0x0D},     {0x20, 0x20},
-                                          {0x200D, 0x200D}, {0x20E3, 0x20E3}, {0xFE00, 0xFE0F},
+constexpr CodePoints kEmojiModifiers[] = {{0x09, 0x0A},       {0x0D, 0x0D},      {0x20, 0x20},
+                                          {0x200D, 0x200D},   {0x20E3, 0x20E3},  {0xFE00, 0xFE0F},
                                           {0x1F3FB, 0x1F3FF}, {0xE0020, 0xE007F}};
 constexpr CodePoints kEmojiBases[] = {{0x1F000, 0x1FAFF}, {0x2600, 0x27BF}, {0x2190, 0x21FF},
                                       {0x2B00, 0x2BFF},   {0x203C, 0x203C}, {0x2049, 0x2049},
@@ -55,10 +55,14 @@ QString messageIdentity(const Event& event) {
 
 BubbleKind bubbleKindFor(const Event& event) {
     static const QHash<QString, BubbleKind> byMessageType{
-        {message_type::kImage, BubbleKind::image},       {message_type::kVideo, BubbleKind::video},
-        {message_type::kAudio, BubbleKind::audio},       {message_type::kFile, BubbleKind::file},
-        {message_type::kLocation, BubbleKind::location}, {event_type::kSticker, BubbleKind::sticker},
-        {message_type::kEmote, BubbleKind::emote},       {message_type::kNotice, BubbleKind::notice},
+        {message_type::kImage, BubbleKind::image},
+        {message_type::kVideo, BubbleKind::video},
+        {message_type::kAudio, BubbleKind::audio},
+        {message_type::kFile, BubbleKind::file},
+        {message_type::kLocation, BubbleKind::location},
+        {event_type::kSticker, BubbleKind::sticker},
+        {message_type::kEmote, BubbleKind::emote},
+        {message_type::kNotice, BubbleKind::notice},
         {message_type::kBadEncrypted, BubbleKind::undecryptable},
     };
     if (event.isRedacted()) return BubbleKind::redacted;
@@ -106,7 +110,9 @@ QString fileNameOf(const Event& event) {
     return name.isEmpty() ? event.content["body"].toString() : name;
 }
 
-bool isVoiceMessage(const Event& event) { return !event.content["org.matrix.msc3245.voice"].isNull(); }
+bool isVoiceMessage(const Event& event) {
+    return !event.content["org.matrix.msc3245.voice"].isNull();
+}
 
 Coordinates coordinatesOf(const Event& event) {
     constexpr QLatin1StringView kScheme("geo:");
@@ -137,7 +143,8 @@ bool isEmojiOnly(const QString& text) {
 }
 
 bool isGifInfo(JsonView info) {
-    return info["fi.mau.gif"].toBool() || info["fi.mau.loop"].toBool() || info["mimetype"].utf8() == "image/gif";
+    return info["fi.mau.gif"].toBool() || info["fi.mau.loop"].toBool() ||
+           info["mimetype"].utf8() == "image/gif";
 }
 
 bool isLottieMime(const QString& mimetype) {

@@ -13,12 +13,15 @@ QStringList StateChipItem::names() const {
     return names;
 }
 
-QString StateChipItem::textIn(Strings strings) const { return stateChip(names(), events.first().verb, strings); }
+QString StateChipItem::textIn(Strings strings) const {
+    return stateChip(names(), events.first().verb, strings);
+}
 
 QString ChatItem::key() const {
     if (const auto* message = as<MessageItem>()) return "msg-" + message->event.identity;
     if (const auto* chip = as<StateChipItem>())
-        return "state-" + chip->events.first().eventId.toString() + u'-' + QString::number(chip->events.size());
+        return "state-" + chip->events.first().eventId.toString() + u'-' +
+               QString::number(chip->events.size());
     if (const auto* separator = as<DateSeparatorItem>())
         return "date-" + separator->day.toString(Qt::ISODate) + "T00:00:00.000";
     return "unread-marker";

@@ -57,8 +57,8 @@ std::optional<QDate> ChatItemList::dayAtIndex(int index) const {
 }
 
 void ChatItemList::placeMarker() {
-    const auto unread = std::find_if(_readUpTo ? _events.upper_bound(*_readUpTo) : _events.end(), _events.end(),
-                                     [](const auto& entry) { return !entry.second.isOwn; });
+    const auto unread = std::find_if(_readUpTo ? _events.upper_bound(*_readUpTo) : _events.end(),
+                                     _events.end(), [](const auto& entry) { return !entry.second.isOwn; });
     const auto firstUnread = unread == _events.end() ? std::nullopt : std::optional(unread->first);
     if (firstUnread == _firstUnread) return;
     if (_firstUnread) _changed.insert(*_firstUnread);
@@ -117,8 +117,8 @@ const GroupingEvent* ChatItemList::joinableBefore(Position position) const {
 
 bool ChatItemList::continuesGroup(Position position) const {
     const GroupingEvent* before = joinableBefore(position);
-    return before && before->kind == ChatEventKind::message && before->senderId == position->second.senderId &&
-           areCloseInTime(*before, position->second);
+    return before && before->kind == ChatEventKind::message &&
+           before->senderId == position->second.senderId && areCloseInTime(*before, position->second);
 }
 
 bool ChatItemList::continuesChip(Position position) const {

@@ -8,8 +8,8 @@
 
 namespace ostrel {
 
-/// The rows of a timeline, newest first: messages in sender groups, merged state chips, a separator before each
-/// day, and the unread marker.
+/// The rows of a timeline, newest first: messages in sender groups, merged state chips, a separator before
+/// each day, and the unread marker.
 ///
 /// It is told which events to show, and `commit` regroups only the surroundings of those that changed. An
 /// update therefore costs the same however much history is loaded.
@@ -18,7 +18,8 @@ public:
     /// Adds a message or state chip, or replaces the one of that order.
     void show(EventOrder order, const GroupingEvent& event);
     void hide(EventOrder order);
-    /// The marker goes before the first event of somebody else after `order`, whose own event need not be shown.
+    /// The marker goes before the first event of somebody else after `order`, whose own event need not be
+    /// shown.
     void setReadUpTo(std::optional<EventOrder> order) { _readUpTo = order; }
     void commit();
 

@@ -1,4 +1,3 @@
-#include "core/l10n/common_strings.h"
 #include "features/chat/timeline/day_labels.h"
 
 #include "core/l10n/common_strings.h"
@@ -13,8 +12,8 @@ QString formatDaySeparator(QDate day, QDate today, Strings strings) {
     if (daysAgo < 1) return CommonStrings(strings).today();
     if (daysAgo == 1) return CommonStrings(strings).yesterday();
     if (daysAgo < kDaysPerWeek) return strings.locale().dayName(day.dayOfWeek());
-    return strings.locale().toString(day, day.year() == today.year() ? texts.monthAndDayPattern()
-                                                                     : texts.fullDatePattern());
+    return strings.locale().toString(
+        day, day.year() == today.year() ? texts.monthAndDayPattern() : texts.fullDatePattern());
 }
 
 }  // namespace ostrel

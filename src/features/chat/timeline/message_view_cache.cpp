@@ -28,7 +28,8 @@ std::vector<EventPtr> viewDependencies(const EventPtr& message, const Timeline& 
 
 MessageView MessageViewCache::viewOf(const EventPtr& event, const Timeline& timeline) {
     auto dependencies = viewDependencies(event, timeline);
-    if (const Memo* memo = _memos.object(event->id); memo && memo->dependencies == dependencies) return memo->value;
+    if (const Memo* memo = _memos.object(event->id); memo && memo->dependencies == dependencies)
+        return memo->value;
     MessageView view = messageViewFor(event, timeline);
     _memos.insert(event->id, new Memo{std::move(dependencies), view});
     return view;

@@ -4,7 +4,6 @@
 #include "core/overlays/overlays.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
-
 #include "features/chat/chat_controller.h"
 #include "features/chat/chat_strings.h"
 #include "features/chat/keys/key_request_sheet.h"
@@ -41,7 +40,9 @@ QString unsentTransactionOf(const MessageView& view, const ChatController& chat)
 RowActions::RowActions(std::shared_ptr<ChatController> chat, Services services)
     : _chat(std::move(chat)), _services(services) {}
 
-void RowActions::showInChat(const MessageView& view) { _chat->showEvent(view.eventId); }
+void RowActions::showInChat(const MessageView& view) {
+    _chat->showEvent(view.eventId);
+}
 
 void RowActions::showReply(const MessageView& view) {
     if (view.replyPreview) _chat->showEvent(view.replyPreview->eventId);
@@ -61,7 +62,9 @@ void RowActions::openThread(const MessageView& view) {
     if (view.thread) _services.router.push(threadLocation(_chat->roomId(), view.thread->rootEventId));
 }
 
-bool RowActions::hasDetails() const { return _services.router.knows(roomDetailsLocation(_chat->roomId())); }
+bool RowActions::hasDetails() const {
+    return _services.router.knows(roomDetailsLocation(_chat->roomId()));
+}
 
 void RowActions::openDetails() {
     if (hasDetails()) _services.router.push(roomDetailsLocation(_chat->roomId()));
@@ -69,7 +72,8 @@ void RowActions::openDetails() {
 
 void RowActions::retry(MessageView view) {
     // The bubble shows how it went.
-    if (_chat->timeline()) co_await failureOf(_chat->room()->outbox().retry(unsentTransactionOf(view, *_chat)));
+    if (_chat->timeline())
+        co_await failureOf(_chat->room()->outbox().retry(unsentTransactionOf(view, *_chat)));
 }
 
 void RowActions::discard(MessageView view) {
@@ -87,7 +91,8 @@ void RowActions::requestKey(MessageView view) {
         const KeyRequestResult result = co_await requestRoomKey(_chat->client(), view.event);
         overlays.hideSnack();
         if (result.error)
-            _services.analyse.meldeBehandelt("schluessel", result.error, Json::object({{"art", "anfordern"}}));
+            _services.analyse.meldeBehandelt("schluessel", result.error,
+                                             Json::object({{"art", "anfordern"}}));
         if (result.arrived) co_return overlays.showInfoSnack(KeyStrings().keyReceived());
 
         const auto action = co_await showKeyRequestSheet(overlays, result);

@@ -54,8 +54,9 @@ void RowPool::fitWidth(QQuickItem& item) const {
 QQuickItem& RowPool::create(const TimelineRow& row) {
     QQuickItem* item = nullptr;
     if (QQmlComponent* component = delegate(row.kind)) {
-        const QVariantMap properties{
-            {"parent", QVariant::fromValue(&_list)}, {"width", _list.width()}, {"row", QVariant::fromValue(row)}};
+        const QVariantMap properties{{"parent", QVariant::fromValue(&_list)},
+                                     {"width", _list.width()},
+                                     {"row", QVariant::fromValue(row)}};
         item = qobject_cast<QQuickItem*>(
             component->createWithInitialProperties(properties, component->creationContext()));
         if (!item) qmlWarning(&_list, component->errors());

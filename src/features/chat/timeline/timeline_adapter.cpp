@@ -27,7 +27,9 @@ bool isExcluded(const Event& event) {
            event.redactedBecause()["content"]["com.rudivu.dont_render_redacted_placeholder"].toBool();
 }
 
-bool isProtocolMessageType(const QString& messageType) { return messageType.startsWith("m.key.verification."); }
+bool isProtocolMessageType(const QString& messageType) {
+    return messageType.startsWith("m.key.verification.");
+}
 
 QString senderNameOf(const Event& event, const Room& room) {
     return userDisplayName(room.members().get(event.sender));
@@ -37,7 +39,8 @@ QString subjectNameOf(const Event& event, const QString& senderName) {
     const UserId subject(event.stateKey.value_or(QString()));
     if (subject.isEmpty()) return {};
     const JsonView current = event.content["displayname"];
-    const QString name = (current.exists() ? current : event.previousContent()["displayname"]).toString().trimmed();
+    const QString name =
+        (current.exists() ? current : event.previousContent()["displayname"]).toString().trimmed();
     if (!name.isEmpty()) return name;
     return subject == event.sender ? senderName : subject.localpart();
 }
@@ -53,7 +56,8 @@ ReplyPlaceholder placeholderFor(const Event& quoted, BubbleKind kind, bool hasTe
     switch (kind) {
         case BubbleKind::image: return ReplyPlaceholder::image;
         case BubbleKind::video: return ReplyPlaceholder::video;
-        case BubbleKind::audio: return isVoiceMessage(quoted) ? ReplyPlaceholder::voice : ReplyPlaceholder::audio;
+        case BubbleKind::audio:
+            return isVoiceMessage(quoted) ? ReplyPlaceholder::voice : ReplyPlaceholder::audio;
         case BubbleKind::file: return ReplyPlaceholder::file;
         default: return ReplyPlaceholder::none;
     }
@@ -108,11 +112,13 @@ void countVotes(PollView& poll, const Event& start, const Timeline& timeline) {
     std::optional<qint64> endTimeMs;
     QList<PollResponseInput> responses;
     for (const EventPtr& event : timeline.related(start.id, relation_type::kReference)) {
-        if (hasType(*event, {event_type::kPollEnd, event_type::kLegacyPollEnd}) && event->sender == start.sender) {
+        if (hasType(*event, {event_type::kPollEnd, event_type::kLegacyPollEnd}) &&
+            event->sender == start.sender) {
             endTimeMs = std::min(event->originServerTs, endTimeMs.value_or(event->originServerTs));
         } else if (hasType(*event, {event_type::kPollResponse, event_type::kLegacyPollResponse})) {
             const JsonView stable = event->content[QString(event_type::kPollResponse)];
-            const JsonView body = stable.isObject() ? stable : event->content[QString(event_type::kLegacyPollResponse)];
+            const JsonView body =
+                stable.isObject() ? stable : event->content[QString(event_type::kLegacyPollResponse)];
             if (body["answers"].isArray())
                 responses.append({event->sender, event->originServerTs, body["answers"].toStringList()});
         }
@@ -179,12 +185,12 @@ ChatEventKind classifyEvent(const Event& event) {
     using namespace event_type;
     if (isExcluded(event) || isProtocolMessageType(event.messageType())) return ChatEventKind::hidden;
     if (event.relationType() == relation_type::kReplace) return ChatEventKind::hidden;
-    if (hasType(event, {kMessage, kSticker, kEncrypted, kPollStart, kLegacyPollStart})) return ChatEventKind::message;
+    if (hasType(event, {kMessage, kSticker, kEncrypted, kPollStart, kLegacyPollStart}))
+        return ChatEventKind::message;
 
     // Anybody may send an ordinary event of these types, and it changes nothing.
-    const bool changesState =
-        event.isState() && hasType(event, {kMember, kName, kTopic, kAvatar, kEncryption, kTombstone,
-                                           kPinnedEvents, kPowerLevels});
+    const bool changesState = event.isState() && hasType(event, {kMember, kName, kTopic, kAvatar, kEncryption,
+                                                                 kTombstone, kPinnedEvents, kPowerLevels});
     return changesState && !event.isRedacted() ? ChatEventKind::stateChip : ChatEventKind::hidden;
 }
 
@@ -201,7 +207,8 @@ GroupingEvent groupingEventFor(const Event& event, const Room& room) {
         .isMembership = event.type == event_type::kMember,
     };
     if (grouping.kind != ChatEventKind::stateChip) return grouping;
-    grouping.verb = stateVerbFor(event.content, event.previousContent(), event.sender, event.stateKey, event.type);
+    grouping.verb =
+        stateVerbFor(event.content, event.previousContent(), event.sender, event.stateKey, event.type);
     grouping.subjectName = subjectNameOf(event, grouping.senderName);
     if (!grouping.verb) grouping.kind = ChatEventKind::hidden;
     return grouping;

@@ -27,8 +27,8 @@ QString typingLabel(const QStringList& names) {
 
 }  // namespace
 
-TimelineController::TimelineController(std::shared_ptr<ChatController> chat, std::unique_ptr<RowActions> actions,
-                                       Services services)
+TimelineController::TimelineController(std::shared_ptr<ChatController> chat,
+                                       std::unique_ptr<RowActions> actions, Services services)
     : _chat(std::move(chat)),
       _actions(std::move(actions)),
       _services(services),
@@ -57,7 +57,8 @@ TimelineRow TimelineController::rowAt(int index) {
     if (index == items().rowCount()) return {.kind = historyHeader};
 
     const ChatItem& item = items().rows()[index];
-    if (const auto* chip = item.as<StateChipItem>()) return {.kind = stateChip, .text = chip->textIn(Strings::current())};
+    if (const auto* chip = item.as<StateChipItem>())
+        return {.kind = stateChip, .text = chip->textIn(Strings::current())};
     if (item.as<UnreadMarkerItem>()) return {.kind = unreadMarker};
     if (const auto* separator = item.as<DateSeparatorItem>()) {
         if (!_services.prefs.prefs().showDateSeparators) return {};
@@ -65,12 +66,15 @@ TimelineRow TimelineController::rowAt(int index) {
     }
 
     const MessageItem& bubble = *item.as<MessageItem>();
-    auto view = _chat->viewFor(bubble.event.eventId, {.showSender = bubble.isGroupStart && !bubble.event.isOwn,
-                                                      .isGroupStart = bubble.isGroupStart,
-                                                      .isGroupEnd = bubble.isGroupEnd,
-                                                      .includeReceipts = index == 0});
+    auto view =
+        _chat->viewFor(bubble.event.eventId, {.showSender = bubble.isGroupStart && !bubble.event.isOwn,
+                                              .isGroupStart = bubble.isGroupStart,
+                                              .isGroupEnd = bubble.isGroupEnd,
+                                              .includeReceipts = index == 0});
     if (!view) return {};
-    return {.kind = message, .message = std::move(*view), .highlighted = bubble.event.eventId == _highlightedEventId};
+    return {.kind = message,
+            .message = std::move(*view),
+            .highlighted = bubble.event.eventId == _highlightedEventId};
 }
 
 std::optional<RowPlacement> TimelineController::takeInitialPlacement() {
@@ -116,9 +120,9 @@ TimelineStatus TimelineController::currentStatus() const {
     status.isLoading = _chat->loading() || (lacksHistory && _chat->canLoadMore() && !status.hasFailed);
     if (!status.hasRows) status.emptyText = status.hasFailed ? describeError(_chat->error()) : emptyText();
     if (!_chat->canLoadMore()) {
-        status.startText = status.isSearching
-                               ? ChatStrings().searchedWholeConversation()
-                               : ChatStrings().beginningOf(room ? roomDisplayName(*room) : ChatStrings().thisRoom());
+        status.startText = status.isSearching ? ChatStrings().searchedWholeConversation()
+                                              : ChatStrings().beginningOf(room ? roomDisplayName(*room)
+                                                                               : ChatStrings().thisRoom());
     }
     return status;
 }
@@ -126,7 +130,8 @@ TimelineStatus TimelineController::currentStatus() const {
 QString TimelineController::emptyText() const {
     if (!_chat->isSearching()) return ChatStrings().sayHello();
     if (_chat->searchingHistory()) return ChatStrings().searchingOlderMessages();
-    return _chat->canLoadMore() ? ChatStrings().nothingInLoadedHistory() : ChatStrings().nothingInWholeHistory();
+    return _chat->canLoadMore() ? ChatStrings().nothingInLoadedHistory()
+                                : ChatStrings().nothingInWholeHistory();
 }
 
 BubbleOptions TimelineController::currentBubbleOptions() const {
@@ -150,7 +155,8 @@ QString TimelineController::labelOf(QDate day) const {
 void TimelineController::refreshAtMidnight() {
     refresh();
     const QDateTime now = _services.clock.now();
-    _midnight.start(Duration(now.msecsTo(now.date().addDays(1).startOfDay())), [this] { refreshAtMidnight(); });
+    _midnight.start(Duration(now.msecsTo(now.date().addDays(1).startOfDay())),
+                    [this] { refreshAtMidnight(); });
 }
 
 void TimelineController::markNewestRead() {

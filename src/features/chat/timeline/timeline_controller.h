@@ -67,7 +67,8 @@ public:
         Overlays& overlays;
     };
 
-    TimelineController(std::shared_ptr<ChatController> chat, std::unique_ptr<RowActions> actions, Services services);
+    TimelineController(std::shared_ptr<ChatController> chat, std::unique_ptr<RowActions> actions,
+                       Services services);
 
     ChatController& chat() const { return *_chat; }
     RowActions* actions() const { return _actions.get(); }

@@ -20,7 +20,9 @@ constexpr EventOrder kNewestOrder = std::numeric_limits<EventOrder>::max();
 constexpr EventOrder kFirstEchoOrder = kNewestOrder / 2;
 constexpr auto kSliceLength = 4ms;
 
-bool isEcho(const Event& event) { return event.status != SendStatus::synced; }
+bool isEcho(const Event& event) {
+    return event.status != SendStatus::synced;
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ TimelineFeed::TimelineFeed(Timeline& timeline, ChatItemList& items, Filter filte
     connect(&timeline, &Timeline::inserted, this, &TimelineFeed::insert);
     connect(&timeline, &Timeline::removed, this, &TimelineFeed::remove);
     connect(&timeline, &Timeline::changed, this, &TimelineFeed::change);
-    connect(timeline.room(), &Room::stateChanged, this, [this](const EventPtr& state) { noteStateChange(*state); });
+    connect(timeline.room(), &Room::stateChanged, this,
+            [this](const EventPtr& state) { noteStateChange(*state); });
 }
 
 void TimelineFeed::setFilter(Filter filter) {
@@ -128,7 +131,8 @@ bool TimelineFeed::passesSearch(Entry& entry) const {
     if (!_filter.search) return true;
     // The "body" of such an event is the reason of the failure, which nobody wrote.
     if (entry.event->isUndecryptable()) return false;
-    if (!entry.searchableBody) entry.searchableBody = foldText(searchableTextOf(*_timeline.displayEvent(entry.event)));
+    if (!entry.searchableBody)
+        entry.searchableBody = foldText(searchableTextOf(*_timeline.displayEvent(entry.event)));
     return _filter.search(*entry.searchableBody);
 }
 

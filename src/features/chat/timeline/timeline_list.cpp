@@ -91,7 +91,9 @@ void TimelineList::glideBy(qreal distance) {
 
 void TimelineList::fling(qreal velocity) {
     stopMoving();
-    if (_animated) glide(velocity * std::chrono::duration<qreal>(kFlingDuration).count() / kGlideStartSpeed, kFlingDuration);
+    if (_animated)
+        glide(velocity * std::chrono::duration<qreal>(kFlingDuration).count() / kGlideStartSpeed,
+              kFlingDuration);
 }
 
 void TimelineList::dragThumbTo(qreal position) {
@@ -160,7 +162,7 @@ void TimelineList::wheelEvent(QWheelEvent* event) {
     const int angle = event->angleDelta().y();
     event->setAccepted(angle != 0);
     if (angle == 0) return;
-    const qreal notches = static_cast<qreal>(angle) / QWheelEvent::DefaultDeltasPerStep;
+    const qreal notches = angle / qreal{QWheelEvent::DefaultDeltasPerStep};
     const qreal distance = notches * QGuiApplication::styleHints()->wheelScrollLines() * kWheelLinePx;
     // A touchpad sends small steps, and has its own inertia.
     if (angle % QWheelEvent::DefaultDeltasPerStep != 0) return scrollBy(distance);
@@ -204,7 +206,7 @@ TimelineList::LiveRow TimelineList::placeFirstRow() {
 
     // The upper edge of the lowest row in view: neither that row nor the topmost one, of which only a sliver
     // may show, can move the rest by growing.
-    const auto anchor = std::ranges::find_if(_previous, [this](const LiveRow& row) {
+    const auto anchor = std::ranges::find_if(_previous, [](const LiveRow& row) {
         return row.index != kGone && row.top < 0 && row.row.kind != TimelineRow::Kind::historyHeader;
     });
     if (!_isAtRest && anchor != _previous.end()) {
@@ -223,7 +225,9 @@ TimelineList::LiveRow TimelineList::placeFirstRow() {
 TimelineList::LiveRow TimelineList::takeRow(int index) {
     const auto& items = _controller->items().rows();
     const bool isHeader = index == std::ssize(items);
-    LiveRow live{.index = index, .key = isHeader ? QString() : items[index].key(), .order = isHeader ? 0 : items[index].order};
+    LiveRow live{.index = index,
+                 .key = isHeader ? QString() : items[index].key(),
+                 .order = isHeader ? 0 : items[index].order};
 
     const auto previous = std::ranges::find(_previous, live.key, &LiveRow::key);
     if (previous != _previous.end()) {
@@ -326,7 +330,9 @@ qreal TimelineList::thumbPosition() const {
     return above + below > 0 ? above / (above + below) * (1 - thumbSize()) : 0;
 }
 
-int TimelineList::rowCount() const { return _controller ? _controller->items().rowCount() + 1 : 0; }
+int TimelineList::rowCount() const {
+    return _controller ? _controller->items().rowCount() + 1 : 0;
+}
 
 /// What lies in the padding is still on its way in, or is covered.
 bool TimelineList::isInView(const LiveRow& row) const {

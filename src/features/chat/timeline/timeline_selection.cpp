@@ -17,7 +17,9 @@ void collectRuns(const QQuickItem& item, QList<QQuickItem*>& runs) {
     }
 }
 
-int lengthOf(const QQuickItem& run) { return run.property("length").toInt(); }
+int lengthOf(const QQuickItem& run) {
+    return run.property("length").toInt();
+}
 
 void selectIn(QQuickItem& run, int from, int to) {
     QMetaObject::invokeMethod(&run, "select", Q_ARG(int, from), Q_ARG(int, to));
@@ -87,8 +89,8 @@ std::optional<TimelineSelection::Caret> TimelineSelection::caretAt(QPointF point
         if (local.y() >= run.item->height()) continue;
         int offset = 0;
         if (local.y() >= 0) {
-            QMetaObject::invokeMethod(run.item, "positionAt", Q_RETURN_ARG(int, offset), Q_ARG(qreal, local.x()),
-                                      Q_ARG(qreal, local.y()));
+            QMetaObject::invokeMethod(run.item, "positionAt", Q_RETURN_ARG(int, offset),
+                                      Q_ARG(qreal, local.x()), Q_ARG(qreal, local.y()));
         }
         return Caret(run.id, offset);
     }
@@ -104,7 +106,8 @@ void TimelineSelection::update() {
     }
 
     const auto [first, last] = std::minmax(*_anchor, _focus);
-    std::erase_if(_texts, [&](const auto& entry) { return entry.first < first.first || entry.first > last.first; });
+    std::erase_if(_texts,
+                  [&](const auto& entry) { return entry.first < first.first || entry.first > last.first; });
     for (const Run& run : liveRuns()) {
         if (run.id < first.first || run.id > last.first) {
             selectIn(*run.item, 0, 0);
