@@ -1,5 +1,6 @@
 #include "platform/single_instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -32,12 +33,21 @@ bool handOver(const QString& name, const QStringList& arguments, QDeadlineTimer 
     return socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
 }
 
+/// A process that crashed may have had the id that is ours now, and would then pass for alive. A lock that is
+/// really held cannot be removed.
+void removeLockOfNamesake(QLockFile& lock) {
+    qint64 holder = 0;
+    if (lock.getLockInfo(&holder, nullptr, nullptr) && holder == QCoreApplication::applicationPid())
+        lock.removeStaleLockFile();
+}
+
 }  // namespace
 
 std::unique_ptr<SingleInstance> SingleInstance::claimOrHandOver(const QString& folder,
                                                                 const QStringList& arguments) {
     std::unique_ptr<SingleInstance> instance(new SingleInstance(ensureFolder(folder) + "/instance.lock"));
     instance->_lock.setStaleLockTime(0);  // only the holder's death frees the lock, not its age
+    removeLockOfNamesake(instance->_lock);
     const QString name = serverName(folder);
     const QDeadlineTimer deadline(kPatience);
     for (int waitMs = 0; !instance->_lock.tryLock(waitMs); waitMs = kAttemptMs) {
