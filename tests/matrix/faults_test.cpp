@@ -1,0 +1,295 @@
+#include <random>
+
+#include <QElapsedTimer>
+
+#include "matrix/matrix_test.h"
+#include "matrix/store/store.h"
+#include "support/fake_clock.h"
+
+namespace ostrel::matrix {
+namespace {
+
+const Answer kBadGateway{.status = 502, .body = "<html>Bad Gateway</html>"};
+const Answer kCaptivePortal{.body = "<html>Please log in to the hotel's network</html>"};
+
+Answer rateLimit(int milliseconds) {
+    return Answer::json(Json::object({{"errcode", "M_LIMIT_EXCEEDED"}, {"retry_after_ms", milliseconds}}), 429);
+}
+
+/// Lets the upstream act, and passes on only half of its answer.
+void cutInHalf(Exchange& exchange) {
+    exchange.forward([&exchange](Answer answer) { script::cut(answer, answer.body.size() / 2)(exchange); });
+}
+
+/// Lets the upstream act, and never answers.
+void swallowAnswer(Exchange& exchange) {
+    exchange.forward([](Answer) {});
+}
+
+struct WithFakeClock {
+    FakeClock clock{QDateTime::currentDateTime()};
+};
+
+/// The client's pauses run on a clock that the test moves; its connections on one that runs fast.
+class Faults : protected WithFakeClock, public InRoom {
+protected:
+    Faults() : InRoom({.configure = useImpatientConnections, .clock = &clock, .syncsInBackground = false}) {}
+
+    /// Gives up on a stalled request when the test asks it to, and never by itself.
+    static void useImpatientConnections(ClientConfig& config) {
+        config.makeHttpClient = [] { return std::make_unique<NetworkHttpClient>(networkClock()); };
+    }
+
+    static FakeClock& networkClock() {
+        static FakeClock instance;
+        return instance;
+    }
+
+    /// Skips the client's pauses until `condition` holds.
+    [[nodiscard]] bool hurryUntil(const std::function<bool()>& condition) {
+        return eventually([&] {
+            if (condition()) return true;
+            clock.advance(100ms);
+            return false;
+        });
+    }
+
+    template <typename T>
+    T hurry(Task<T> task) {
+        EXPECT_TRUE(hurryUntil([&] { return task.isFinished(); }));
+        return std::move(task).result();
+    }
+
+    Task<SendResult> send(const QString& body) { return room().outbox().sendMessage(textContent(body), {.transactionId = body}); }
+};
+
+TEST_F(Faults, EveryMessageArrivesOnceAndInOrder) {
+    const auto timeline = await(room().openTimeline());
+    const TimelineMirror mirror(*timeline);
+    const QList<std::pair<QString, Handler>> faults = {{"dropped", script::dropAnswer()},
+                                                       {"cut", cutInHalf},
+                                                       {"gateway", script::answer(kBadGateway)},
+                                                       {"portal", script::answer(kCaptivePortal)},
+                                                       {"empty", script::json(Json::object())},
+                                                       {"limited", script::answer(rateLimit(100))}};
+    QStringList typed;
+    QList<Task<SendResult>> results;
+    for (const auto& [name, fault] : faults) {
+        proxy.once("PUT", "/send/.*/" + name, fault);
+        typed.append(name);
+        results.append(send(name));
+    }
+    for (auto& result : results) EXPECT_TRUE(hurry(std::move(result)));
+
+    proxy.once("PUT", "/send/", swallowAnswer);
+    typed.append("stalled");
+    auto stalled = send("stalled");
+    ASSERT_TRUE(eventually([&] { return serverBodies(bob, roomId) == typed; }));
+    networkClock().advance(2min);
+    EXPECT_TRUE(hurry(std::move(stalled)));
+
+    alice.sync();
+    EXPECT_EQ(serverBodies(bob, roomId), typed);
+    EXPECT_EQ(bodies(*timeline), typed);
+    EXPECT_EQ(proxy.count("PUT", "/send/"), 2 * typed.size());
+    EXPECT_THAT(room().outbox().echoes(), IsEmpty());
+}
+
+TEST_F(Faults, ARateLimitIsWaitedOut) {
+    for (const Answer& limit : {rateLimit(20'000), Answer{.status = 429, .headers = {{"Retry-After", "20"}}}}) {
+        QList<Duration> attempts;
+        proxy.on("PUT", "/send/", [&](Exchange& exchange) {
+            attempts.append(clock.elapsed());
+            attempts.size() == 1 ? exchange.answer(limit) : exchange.forward();
+        });
+        EXPECT_TRUE(hurry(send(newTransactionId())));
+        ASSERT_EQ(attempts.size(), 2);
+        EXPECT_GE(attempts[1] - attempts[0], 20s);
+    }
+}
+
+TEST_F(Faults, AnOutageLeavesMessagesFailedToBeRetriedOrDiscardedAfterARestart) {
+    const EventId target(bob.sendText(roomId, "hello"));
+    proxy.on("*", "/send/|/upload", script::answer(kBadGateway));
+    const Duration start = clock.elapsed();
+    auto first = send("kept");
+    auto second = send("dropped");
+    auto reaction = room().outbox().react(target, "x");
+    auto file = room().outbox().sendFile({.name = "notes.txt", .bytes = "contents"}, {.transactionId = "file"});
+    for (auto* result : {&first, &second, &reaction, &file}) EXPECT_EQ(hurry(std::move(*result)), std::nullopt);
+    EXPECT_GE(clock.elapsed() - start, 60s);
+    EXPECT_EQ(proxy.count("PUT", "/dropped"), 1) << "what waits behind a failure does not start its minute anew";
+
+    alice.restart();
+    proxy.clearRules();
+    const auto timeline = await(room().openTimeline());
+    EXPECT_THAT(bodies(*timeline), ElementsAre("kept", "dropped", "notes.txt"));
+    EXPECT_THAT(room().outbox().echoes(),
+                testing::AllOf(testing::SizeIs(3), testing::Each(testing::Pointee(testing::Field(&Event::status, SendStatus::failed)))));
+
+    await(room().outbox().discard("dropped"));
+    EXPECT_TRUE(await(room().outbox().retry("kept")));
+    EXPECT_TRUE(await(room().outbox().retry("file")));
+    EXPECT_EQ(proxy.requests("POST", "/upload").last().body, "contents");
+    alice.sync();
+    EXPECT_THAT(bodies(*timeline), ElementsAre("hello", "kept", "notes.txt"));
+    alice.restart();
+    EXPECT_THAT(room().outbox().echoes(), IsEmpty());
+}
+
+TEST_F(Faults, AMessageThatWasGivenUpButHadArrivedIsHealedByTheSync) {
+    const auto timeline = await(room().openTimeline());
+    proxy.on("PUT", "/send/", script::answer(kBadGateway));
+    proxy.once("PUT", "/send/", script::dropAnswer());
+    EXPECT_EQ(hurry(send("unsure")), std::nullopt);
+    alice.sync();
+    EXPECT_THAT(bodies(*timeline), ElementsAre("unsure"));
+    EXPECT_EQ(timeline->events().first()->status, SendStatus::synced);
+}
+
+TEST_F(Faults, ARefusalIsThrownAndHoldsNothingUp) {
+    const auto timeline = await(room().openTimeline());
+    const EventId original = await(send("original")).value();
+    auto huge = room().outbox().sendMessage(textContent(QString(70'000, u'x')), {{.edits = original}});
+    EXPECT_TRUE(await(send("next")));
+    EXPECT_EQ(failureOf<MatrixError>(std::move(huge)).code(), "M_TOO_LARGE");
+    EXPECT_TRUE(timeline->failedEdit(*timeline->find(original)));
+}
+
+TEST_F(Faults, ARestartResumesARecentMessageButNotAStaleOne) {
+    proxy.on("PUT", "/send/", script::stall());
+    send("stale").detach();
+    clock.setNow(clock.now().addDays(1));
+    send("recent").detach();
+    alice.stop();
+    proxy.clearRules();
+    alice.restart();
+    EXPECT_TRUE(eventually([&] { return serverBodies(bob, roomId) == QStringList{"recent"}; }));
+    EXPECT_EQ(room().outbox().echoes().first()->status, SendStatus::failed);
+}
+
+TEST_F(Faults, SyncAndPagingLoseNothingToABrokenNetwork) {
+    const auto timeline = await(room().openTimeline());
+    const TimelineMirror mirror(*timeline);
+    const QList<Handler> faults = {script::dropAnswer(),           cutInHalf,
+                                   script::answer(kBadGateway),    script::answer(kCaptivePortal),
+                                   script::answer(rateLimit(100)), script::json(Json::object())};
+    proxy.on("GET", "/sync", [](Exchange& exchange) {
+        limitSyncs(exchange, 2);
+        exchange.forward();
+    });
+    for (const Handler& fault : faults) {
+        for (int i = 0; i < 4; ++i) bob.sendText(roomId, newTransactionId());
+        proxy.once("GET", "/sync", fault);
+        EXPECT_THROW(alice.sync(), Error);
+        EXPECT_TRUE(isTransient(alice->sync().status().error));
+        alice.sync();
+        proxy.once("GET", "/messages", fault);
+        EXPECT_THROW(await(timeline->loadMore()), Error);
+    }
+
+    bob.sendText(roomId, "last");
+    proxy.clearRequests();
+    proxy.once("GET", "/sync", script::stallBody({.body = R"({"next_batch": "never"})"}, 5));
+    alice->sync().setBackgroundSync(true);
+    ASSERT_TRUE(eventually([&] { return proxy.count("GET", "/sync") == 1; }));
+    networkClock().advance(2min);
+    ASSERT_TRUE(hurryUntil([&] { return room().lastEvent()->body() == u"last"; }));
+
+    loadAll(*timeline);
+    EXPECT_EQ(bodies(*timeline), serverBodies(bob, roomId));
+}
+
+TEST_F(Faults, AFullDiskIsReportedAndDoesNotAdvanceTheToken) {
+    const auto timeline = await(room().openTimeline());
+    const QString large(30'000, u'x');
+    await(alice->store().transact([](Database& database) { database.execute("PRAGMA max_page_count = 1"); }));
+    bob.sendText(roomId, large);
+
+    EXPECT_THAT(failureOf<StoreError>(alice->sync().syncOnce()).what(), testing::HasSubstr("full"));
+    EXPECT_EQ(alice->sync().status().phase, SyncPhase::error);
+    EXPECT_THAT(bodies(*timeline), IsEmpty());
+    EXPECT_THROW(await(room().outbox().sendMessage(textContent(large + "!"), {.transactionId = "t"})), StoreError);
+    EXPECT_EQ(timeline->events().first()->status, SendStatus::failed);
+
+    await(alice->store().transact([](Database& database) { database.execute("PRAGMA max_page_count = 100000"); }));
+    alice.sync();
+    const QList<ServedRequest> syncs = proxy.requests("GET", "/sync").last(2);
+    EXPECT_EQ(syncs[0].query("since"), syncs[1].query("since"));
+    await(room().outbox().retry("t"));
+    alice.sync();
+    EXPECT_TRUE(bodies(*timeline) == (QStringList{large, large + "!"}));
+}
+
+class Crashes : public InRoomStepwise {
+protected:
+    static constexpr int kKills = 50;
+
+    int random(int below) { return std::uniform_int_distribution(0, below - 1)(_random); }
+
+    /// Runs the client in a process of its own and kills that: in turn while it stores a sync, and at any moment.
+    void runAndKill(int round) {
+        QProcess subject;
+        QByteArray output;
+        QObject::connect(&subject, &QProcess::readyReadStandardOutput, [&] { output += subject.readAllStandardOutput(); });
+        subject.start(QCoreApplication::applicationDirPath() + "/matrix_crash_subject",
+                      {alice.config().databasePath, QString::fromLatin1(alice.config().storeKey.toHex()), roomId,
+                       QString("alice %1 a").arg(round), QString("alice %1 b").arg(round)});
+        const bool whileStoring = round % 2 == 0;
+        ASSERT_TRUE(eventually([&] { return output.contains(whileStoring ? "storing" : "ready"); }))
+            << subject.readAllStandardError().toStdString();
+        if (whileStoring) {
+            QThread::usleep(random(3000));
+        } else {
+            (void)eventually([] { return false; }, Duration(random(250)));
+        }
+        ASSERT_EQ(subject.state(), QProcess::Running) << subject.readAllStandardError().toStdString();
+        subject.kill();
+        ASSERT_TRUE(subject.waitForFinished());
+
+        for (const QString& line : QString::fromUtf8(output).split(u'\n')) {
+            if (line.startsWith(u"typed ")) typed.append(line.sliced(6));
+        }
+    }
+
+    QStringList typed;
+
+private:
+    std::mt19937 _random{std::random_device()()};
+};
+
+TEST_F(Crashes, LoseAndDoubleNothing) {
+    alice.stop();
+    proxy.on("*", "/sync|/send/|/messages", [this](Exchange& exchange) {
+        limitSyncs(exchange, 3);
+        switch (random(20)) {
+            case 0: return script::dropAnswer()(exchange);
+            case 1: return cutInHalf(exchange);
+            case 2: return exchange.answer(kBadGateway);
+            default: return exchange.forward();
+        }
+    });
+    for (int round = 0; round < kKills; ++round) {
+        for (int i = random(4); i > 0; --i) bob.sendText(roomId, QString("bob %1 %2").arg(round).arg(i));
+        ASSERT_NO_FATAL_FAILURE(runAndKill(round));
+    }
+
+    proxy.clearRules();
+    alice.restart();
+    alice->sync().setBackgroundSync(true);
+    ASSERT_TRUE(eventually([&] { return room().outbox().echoes().isEmpty(); }, 2min));
+    alice.sync();
+    const auto timeline = await(room().openTimeline());
+    loadAll(*timeline);
+
+    QStringList onServer = serverBodies(bob, roomId);
+    EXPECT_EQ(bodies(*timeline), onServer);
+    EXPECT_EQ(onServer.removeDuplicates(), 0);
+    // A message that was stored just before a kill arrives without having been reported as typed.
+    onServer.removeIf([&](const QString& body) { return !typed.contains(body); });
+    EXPECT_EQ(onServer, typed);
+    EXPECT_GE(typed.size(), kKills / 2);
+}
+
+}  // namespace
+}  // namespace ostrel::matrix

@@ -1,0 +1,293 @@
+#include "base/digest.h"
+#include "base/files.h"
+#include "matrix/account/account.h"
+#include "matrix/account/account_data.h"
+#include "matrix/account/users.h"
+#include "matrix/matrix_test.h"
+#include "matrix/media/media.h"
+#include "matrix/session/auth.h"
+#include "matrix/session/interactive_auth.h"
+#include "matrix/store/store.h"
+
+namespace ostrel::matrix {
+namespace {
+
+/// Everything that the database has on disk.
+QByteArray storedBytes(const ClientConfig& config) {
+    const QString log = config.databasePath + "-wal";
+    return readFile(config.databasePath) + (QFile::exists(log) ? readFile(log) : QByteArray());
+}
+
+class SignedOut : public testing::Test {
+protected:
+    SystemClock clock;
+    QTemporaryDir folder;
+    ClientConfig config{.databasePath = folder.filePath("a.sqlite"), .storeKey = secureRandomBytes(32)};
+    std::unique_ptr<Client> client = await(Client::open(config, clock));
+};
+
+TEST_F(SignedOut, FollowsTheWellKnownRecordAndRefusesWhatIsNoUsableHomeserver) {
+    ScriptedServer site;
+    EXPECT_THROW(await(client->auth().checkHomeserver(site.url())), MatrixError);
+
+    site.on("GET", "/versions", script::answer({.body = "<html>Welcome</html>"}));
+    EXPECT_THROW(await(client->auth().checkHomeserver(site.url())), BadResponseError);
+
+    site.on("GET", "/versions", script::json(Json::parse(R"({"versions": ["v1.1"]})")));
+    site.on("GET", "/login", script::json(Json::parse(R"({"flows": [{"type": "m.login.cas"}]})")));
+    EXPECT_THROW(await(client->auth().checkHomeserver(site.url())), Error);
+
+    site.on("GET", "/.well-known/matrix/client",
+            script::json(Json().setAt({"m.homeserver", "base_url"}, sharedHomeserver().toString())));
+    const HomeserverCheck check = await(client->auth().checkHomeserver(site.url()));
+    EXPECT_EQ(check.baseUrl.port(), sharedHomeserver().port());
+    EXPECT_TRUE(check.loginTypes.contains(login_type::kPassword));
+    EXPECT_TRUE(await(client->api().versions()).isAtLeast(11));
+}
+
+TEST_F(SignedOut, RegistersThroughInteractiveAuthenticationAndRefusesAWrongPassword) {
+    const QString name = uniqueName("new");
+    await(client->auth().checkHomeserver(sharedHomeserver()));
+    const auto refusal = failureOf<MatrixError>(client->auth().loginWithPassword(name, "wrong"));
+    EXPECT_EQ(refusal.status(), 403);
+    EXPECT_EQ(refusal.code(), "M_FORBIDDEN");
+
+    const auto challenge = failureOf<MatrixError>(client->auth().registerAccount(name, "secret"));
+    EXPECT_TRUE(challenge.needsAuthentication());
+    EXPECT_THAT(challenge.flows(), testing::Contains(QStringList{login_type::kDummy}));
+    EXPECT_FALSE(client->isLoggedIn());
+
+    await(client->auth().registerAccount(name, "secret",
+                                         Json::object({{"type", "m.login.dummy"}, {"session", challenge.session()}})));
+    EXPECT_EQ(client->userId().localpart(), name);
+    EXPECT_TRUE(eventually([&] { return client->sync().hasSynced(); }));
+    EXPECT_THROW(await(client->auth().checkHomeserver(QUrl("http://127.0.0.1:1"))), Error);
+    EXPECT_EQ(client->homeserver().port(), sharedHomeserver().port());
+
+    Client::destroy(std::move(client));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(SignedOut, SignsInWithTheTokenThatSingleSignOnEndsIn) {
+    const PrivateHomeserver server("login_via_existing_session: {enabled: true, require_ui_auth: false}");
+    const RawUser user = RawUser::create("sso", server.url());
+    await(client->auth().checkHomeserver(server.url()));
+
+    const QUrl page = client->auth().ssoUrl(QUrl("http://127.0.0.1:5/cb?a=b&c"));
+    EXPECT_EQ(page.path(), "/_matrix/client/v3/login/sso/redirect");
+    EXPECT_EQ(QUrlQuery(page).queryItemValue("redirectUrl", QUrl::FullyDecoded), "http://127.0.0.1:5/cb?a=b&c");
+
+    await(client->auth().loginWithToken(user.request("POST", "v1/login/get_token", Json::object())["login_token"].toString()));
+    EXPECT_EQ(client->userId(), UserId(user.id));
+    client.reset();
+}
+
+TEST_F(SignedOut, RefusesADatabaseOfANewerProgram) {
+    await(client->store().transact([](Database& database) { database.execute("UPDATE schema_versions SET version = 99"); }));
+    client.reset();
+    EXPECT_THROW(await(Client::open(config, clock)), StoreError);
+}
+
+using Session = InRoom;
+
+TEST_F(Session, RestoresWithoutTheNetworkAndKeepsTheTokenSealed) {
+    bob.setDisplayName("Bob");
+    bob.sendText(roomId, "before the restart");
+    await(alice->accountData().set("org.example.note", Json::object({{"n", 1}})));
+    await(room().actions().addTag(room_tag::kFavourite));
+    alice.sync();
+    const QString token = alice->api().accessToken();
+
+    proxy.goDown();
+    alice.restart();
+    EXPECT_TRUE(alice->isLoggedIn());
+    EXPECT_TRUE(alice->sync().hasSynced());
+    EXPECT_EQ(alice->api().accessToken(), token);
+    EXPECT_EQ(alice->accountData().content("org.example.note")["n"].toInt(), 1);
+    EXPECT_EQ(room().displayName(), "Bob");
+    EXPECT_EQ(room().lastEvent()->body(), "before the restart");
+    EXPECT_EQ(room().notificationCount(), 1);
+    EXPECT_TRUE(room().hasTag(room_tag::kFavourite));
+    EXPECT_FALSE(room().state("m.room.guest_access")) << "is not needed for a list";
+    EXPECT_THAT(bodies(*await(room().openTimeline())), ElementsAre("before the restart"));
+    EXPECT_TRUE(room().state("m.room.guest_access"));
+    EXPECT_FALSE(storedBytes(alice.config()).contains(token.toUtf8()));
+
+    ASSERT_TRUE(eventually([&] { return alice->sync().status().phase == SyncPhase::error; }));
+    EXPECT_TRUE(isOutage(alice->sync().status().error));
+    proxy.goUp();
+    bob.sendText(roomId, "after");
+    EXPECT_TRUE(eventually([&] { return room().lastEvent()->body() == u"after"; }));
+}
+
+TEST_F(Session, AnotherStoreKeyOpensNothingAndDestroysNothing) {
+    alice.stop();
+    SystemClock clock;
+    ClientConfig config = alice.config();
+    config.storeKey = secureRandomBytes(32);
+    auto thief = await(Client::open(config, clock));
+    EXPECT_THROW(await(thief->restore()), StoreError);
+    EXPECT_FALSE(thief->isLoggedIn());
+    thief.reset();
+
+    alice.restart();
+    EXPECT_TRUE(alice->isLoggedIn());
+}
+
+TEST_F(Session, LogoutForgetsEverythingButOnlyOnceTheServerKnows) {
+    bob.sendText(roomId, "a private matter");
+    await(alice->media().upload("cached", "a.txt"));
+    alice.sync();
+    const auto timeline = await(room().openTimeline());
+    RawUser device = alice.raw;
+    device.accessToken = alice->api().accessToken();
+
+    proxy.once("POST", "/logout", script::matrixError(502, "M_UNKNOWN"));
+    EXPECT_THROW(await(alice->auth().logout()), MatrixError);
+    EXPECT_TRUE(alice->isLoggedIn());
+
+    const Recorder states(alice.client(), &Client::loginStateChanged);
+    await(alice->auth().logout());
+    EXPECT_THAT(states.values, ElementsAre(LoginState::loggedOut));
+    EXPECT_EQ(device.tryRequest("GET", "v3/account/whoami").status, 401);
+    EXPECT_THAT(alice->rooms().all(), IsEmpty());
+    EXPECT_FALSE(timeline->canLoadMore());
+    EXPECT_FALSE(storedBytes(alice.config()).contains("a private matter"));
+    EXPECT_TRUE(QDir(alice.config().mediaFolder).isEmpty());
+
+    await(alice->auth().loginWithPassword(bob.name, bob.password));
+    EXPECT_EQ(room().permissions().level(), 0) << "the same client now is Bob's";
+}
+
+TEST_F(Session, EndsWhenAnotherDeviceRemovesIt) {
+    alice.raw.request("DELETE", "v3/devices/" + alice->deviceId(),
+                      Json::object({{"auth", passwordAuth(alice.id(), alice.raw.password, {})}}));
+    bob.sendText(roomId, "wakes the long poll");
+    ASSERT_TRUE(eventually([&] { return alice->loginState() == LoginState::loggedOut; }));
+    alice.restart();
+    EXPECT_TRUE(alice->userId().isEmpty());
+}
+
+TEST_F(Session, ASoftLogoutKeepsTheDeviceAndItsStore) {
+    const QString device = alice->deviceId();
+    proxy.once("GET", "/devices", script::json(Json::object({{"errcode", "M_UNKNOWN_TOKEN"}, {"soft_logout", true}}), 401));
+    EXPECT_THROW(await(alice->account().devices()), MatrixError);
+    ASSERT_TRUE(eventually([&] { return alice->loginState() == LoginState::softLoggedOut; }));
+
+    alice.restart();
+    EXPECT_EQ(alice->loginState(), LoginState::softLoggedOut);
+    proxy.clearRequests();
+    await(alice->auth().loginWithPassword(alice.raw.name, alice.raw.password));
+    EXPECT_EQ(alice->deviceId(), device);
+    bob.sendText(roomId, "welcome back");
+    ASSERT_TRUE(eventually([&] { return room().lastEvent()->body() == u"welcome back"; }));
+    EXPECT_FALSE(proxy.requests("GET", "/sync").first().query("since").isEmpty());
+}
+
+TEST_F(Session, AbortStopsTheLongPollAndOneShotsGoOn) {
+    ASSERT_TRUE(eventually([&] { return alice->sync().status().phase == SyncPhase::waitingForResponse; }));
+    const Recorder statuses(alice->sync(), &SyncLoop::statusChanged);
+    const Recorder messages(alice->sync(), &SyncLoop::timelineEvent);
+    const Recorder states(alice->sync(), &SyncLoop::stateEvent);
+    const Recorder direct(alice->sync(), &SyncLoop::toDeviceEvent);
+    const Recorder updates(alice->sync(), &SyncLoop::updated);
+    await(alice->sync().abort(), 10s);
+    EXPECT_NE(alice->sync().status().phase, SyncPhase::error);
+
+    const QString topic = alice.raw.setState(roomId, "m.room.topic", Json::object({{"topic", "t"}}));
+    bob.sendToDevice(alice.raw.id, alice->deviceId(), "org.example.ping", Json::object({{"n", 7}}));
+    EXPECT_THAT(messages.values, IsEmpty());
+    const qsizetype before = statuses.values.size();
+    alice->sync().setPresence(PresenceState::offline);
+    alice.sync();
+
+    QList<SyncPhase> phases;
+    for (const SyncStatus& status : statuses.values.mid(before)) {
+        if (!status.progress) phases.append(status.phase);
+    }
+    EXPECT_THAT(phases, ElementsAre(SyncPhase::waitingForResponse, SyncPhase::processing, SyncPhase::cleaningUp, SyncPhase::finished));
+    EXPECT_EQ(proxy.requests("GET", "/sync").last().query("set_presence"), "offline");
+    EXPECT_EQ(messages.values.last()->id, EventId(topic));
+    EXPECT_EQ(states.values.last()->id, EventId(topic));
+    EXPECT_TRUE(updates.values.last()->room(RoomId(roomId)));
+    ASSERT_EQ(direct.values.size(), 1);
+    EXPECT_EQ(direct.values[0].content["n"].toInt(), 7);
+    EXPECT_FALSE(direct.values[0].encryption);
+}
+
+TEST(InteractiveAuthentication, AsksAgainAfterAWrongPasswordAndCanBeCancelled) {
+    const MatrixUser alice;
+    const auto deleteDevice = [&](QString id) {
+        return alice->interactiveAuth().run([&, id](std::optional<Json> auth) {
+            return alice->api().remove(Path("v3/devices/{}", id), auth ? Json::object({{"auth", *auth}}) : Json::object());
+        });
+    };
+    EXPECT_THROW(await(deleteDevice(alice.raw.deviceId)), Error) << "nobody listens";
+
+    Recorder requests(alice->interactiveAuth(), &InteractiveAuth::requested);
+    const auto nextRequest = [&] {
+        EXPECT_TRUE(eventually([&] { return !requests.values.isEmpty(); }));
+        return requests.values.takeFirst();
+    };
+    auto cancelled = deleteDevice(alice.raw.deviceId);
+    nextRequest()->cancel("Not now.");
+    EXPECT_EQ(failureOf<Error>(std::move(cancelled)).message(), "Not now.");
+
+    auto call = deleteDevice(alice.raw.deviceId);
+    const auto request = nextRequest();
+    EXPECT_THAT(request->nextStages(), ElementsAre("m.login.password"));
+    await(request->complete(passwordAuth(alice.id(), "wrong", request->session())));
+    EXPECT_EQ(nextRequest(), request);
+    EXPECT_EQ(request->state(), UiaRequest::State::waitingForUser);
+    await(request->complete(passwordAuth(alice.id(), alice.raw.password, request->session())));
+    await(std::move(call));
+    EXPECT_EQ(await(alice->account().devices()).size(), 1);
+}
+
+TEST(OwnAccount, ManagesDevicesPushersAndItsPassword) {
+    const MatrixUser alice;
+    Account& account = alice->account();
+    const auto confirmed = [&](const QString& password) { return passwordAuth(alice.id(), password, {}); };
+
+    await(account.renameDevice(alice->deviceId(), "Desk"));
+    EXPECT_THAT(await(account.devices()), testing::Contains(testing::Field(&Device::displayName, "Desk")));
+    const RawUser third = alice.raw.loginAgain();
+    EXPECT_TRUE(failureOf<MatrixError>(account.deleteDevice(third.deviceId)).needsAuthentication());
+    await(account.deleteDevice(third.deviceId, confirmed(alice.raw.password)));
+    await(account.deleteDevices({alice.raw.deviceId}, confirmed(alice.raw.password)));
+    EXPECT_EQ(await(account.devices()).size(), 1);
+
+    const Pusher pusher{"org.example", alice.raw.name, "http", "App", "Desk", "en",
+                        Json::object({{"url", "http://127.0.0.1:1/_matrix/push/v1/notify"}})};
+    await(account.setPusher(pusher));
+    EXPECT_THAT(await(account.pushers()), ElementsAre(pusher));
+    await(account.deletePusher(pusher));
+    EXPECT_THAT(await(account.pushers()), IsEmpty());
+
+    EXPECT_EQ(await(account.openIdToken())["matrix_server_name"].toString(), "localhost");
+
+    await(account.changePassword("new secret", Account::OtherDevices::keep, confirmed(alice.raw.password)));
+    await(account.deactivate(Account::Messages::erase, confirmed("new secret")));
+    EXPECT_EQ(alice->loginState(), LoginState::loggedOut);
+}
+
+TEST(People, SeeEachOthersProfileAndPresence) {
+    const MatrixUser alice;
+    const MatrixUser bob;
+    bob.raw.join(alice.raw.createRoom(Json::object({{"preset", "public_chat"}})));
+
+    const Profile profile{alice.id(), uniqueName("Alice"), QUrl("mxc://localhost/face")};
+    await(alice->account().setDisplayName(profile.displayName));
+    await(alice->account().setAvatar(profile.avatarUrl));
+    EXPECT_EQ(await(bob->users().profile(alice.id())), profile);
+    EXPECT_TRUE(eventually([&] { return await(bob->users().search(alice.raw.name, 10)).contains(profile); }));
+
+    const Recorder presences(bob->users(), &Users::presenceChanged);
+    await(alice->users().setOwnPresence(PresenceState::online, "at my desk"));
+    ASSERT_TRUE(eventually([&] { return std::ranges::count(presences.values, "at my desk", &Presence::statusMessage) > 0; }));
+    EXPECT_EQ(await(bob->users().presence(alice.id())).state, PresenceState::online);
+    EXPECT_EQ(await(bob->users().presence(UserId("@nobody:localhost"))).state, PresenceState::offline);
+}
+
+}  // namespace
+}  // namespace ostrel::matrix
