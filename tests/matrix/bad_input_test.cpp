@@ -79,14 +79,14 @@ TEST_F(BadInput, RepeatedEventsAreNotDoubledAndOverlapsDoNotJoinFalsely) {
     const auto timeline = await(me.room("!r:x").openTimeline());
     const TimelineMirror mirror(*timeline);
     syncEvents({message("2"), message("4")});
-    EXPECT_THAT(bodies(*timeline), ElementsAre("1", "2", "4"));
+    EXPECT_THAT(bodies(*timeline), TextsAre("1", "2", "4"));
 
     syncRoom(R"({"timeline":{"limited":true,"prev_batch":"p","events":[)" + message("3") + "," + message("4") + "]}}");
     server.on("GET", "/messages", script::json(Json::parse(R"({"chunk":[]})")));
     server.once("GET", "/messages", script::json(Json::parse(R"({"end":"r","chunk":[)" + message("3") + "," + message("2") + "]}")));
     server.once("GET", "/messages", script::json(Json::parse(R"({"end":"q","chunk":[]})")));
     loadAll(*timeline);
-    EXPECT_THAT(bodies(*timeline), ElementsAre("1", "2", "3", "4"));
+    EXPECT_THAT(bodies(*timeline), TextsAre("1", "2", "3", "4"));
 }
 
 TEST_F(BadInput, SomebodyElseCannotClaimAnEcho) {
@@ -96,7 +96,7 @@ TEST_F(BadInput, SomebodyElseCannotClaimAnEcho) {
     const auto timeline = await(room.openTimeline());
     room.outbox().sendMessage(textContent("mine"), {.transactionId = "t"}).detach();
     syncEvents({message("theirs", R"("unsigned":{"transaction_id":"t"})")});
-    EXPECT_THAT(bodies(*timeline), ElementsAre("theirs", "mine"));
+    EXPECT_THAT(bodies(*timeline), TextsAre("theirs", "mine"));
 }
 
 TEST_F(BadInput, IdsStayOneSegmentOfTheirPath) {

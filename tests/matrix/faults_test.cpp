@@ -123,7 +123,7 @@ TEST_F(Faults, AnOutageLeavesMessagesFailedToBeRetriedOrDiscardedAfterARestart) 
     alice.restart();
     proxy.clearRules();
     const auto timeline = await(room().openTimeline());
-    EXPECT_THAT(bodies(*timeline), ElementsAre("kept", "dropped", "notes.txt"));
+    EXPECT_THAT(bodies(*timeline), TextsAre("kept", "dropped", "notes.txt"));
     EXPECT_THAT(room().outbox().echoes(),
                 testing::AllOf(testing::SizeIs(3), testing::Each(testing::Pointee(testing::Field(&Event::status, SendStatus::failed)))));
 
@@ -132,7 +132,7 @@ TEST_F(Faults, AnOutageLeavesMessagesFailedToBeRetriedOrDiscardedAfterARestart) 
     EXPECT_TRUE(await(room().outbox().retry("file")));
     EXPECT_EQ(proxy.requests("POST", "/upload").last().body, "contents");
     alice.sync();
-    EXPECT_THAT(bodies(*timeline), ElementsAre("hello", "kept", "notes.txt"));
+    EXPECT_THAT(bodies(*timeline), TextsAre("hello", "kept", "notes.txt"));
     alice.restart();
     EXPECT_THAT(room().outbox().echoes(), IsEmpty());
 }
@@ -143,7 +143,7 @@ TEST_F(Faults, AMessageThatWasGivenUpButHadArrivedIsHealedByTheSync) {
     proxy.once("PUT", "/send/", script::dropAnswer());
     EXPECT_EQ(hurry(send("unsure")), std::nullopt);
     alice.sync();
-    EXPECT_THAT(bodies(*timeline), ElementsAre("unsure"));
+    EXPECT_THAT(bodies(*timeline), TextsAre("unsure"));
     EXPECT_EQ(timeline->events().first()->status, SendStatus::synced);
 }
 

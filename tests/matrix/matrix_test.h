@@ -21,6 +21,11 @@ using namespace test;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+/// Matches a list of exactly these literals.
+auto TextsAre(const auto&... literals) {
+    return testing::Eq(QStringList{literals...});
+}
+
 /// The failure of `task`, which must be a `Failure`.
 template <typename Failure, typename T>
 Failure failureOf(Task<T> task) {

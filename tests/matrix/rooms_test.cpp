@@ -24,21 +24,21 @@ TEST(RoomList, FollowsActivityLeavingAndForgetting) {
     EXPECT_TRUE(alice->room(first)) << "a new room can be opened at once";
     const RoomId second = await(alice->rooms().create({.name = "Second", .isPublic = true}));
     alice.sync();
-    EXPECT_THAT(namesOf(alice->rooms().all()), ElementsAre("Second", "First"));
+    EXPECT_THAT(namesOf(alice->rooms().all()), TextsAre("Second", "First"));
     EXPECT_EQ(alice.room(first).topic(), "About");
 
     const Recorder changes(alice->rooms(), &Rooms::roomChanged);
     alice.raw.sendText(first.toString(), "bump");
     alice.sync();
-    EXPECT_THAT(namesOf(alice->rooms().all()), ElementsAre("First", "Second"));
+    EXPECT_THAT(namesOf(alice->rooms().all()), TextsAre("First", "Second"));
     EXPECT_THAT(changes.values, testing::Each(alice->room(first)));
 
     await(alice.room(first).actions().leave());
     alice.sync();
     alice.restart();
-    EXPECT_THAT(namesOf(alice->rooms().all()), ElementsAre("Second"));
-    EXPECT_THAT(namesOf(alice->rooms().archive()), ElementsAre("First"));
-    EXPECT_THAT(bodies(*await(alice->room(first)->openTimeline())), ElementsAre("bump"));
+    EXPECT_THAT(namesOf(alice->rooms().all()), TextsAre("Second"));
+    EXPECT_THAT(namesOf(alice->rooms().archive()), TextsAre("First"));
+    EXPECT_THAT(bodies(*await(alice->room(first)->openTimeline())), TextsAre("bump"));
 
     await(alice->rooms().forget(first));
     EXPECT_FALSE(alice->room(first));

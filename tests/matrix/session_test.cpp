@@ -109,7 +109,7 @@ TEST_F(Session, RestoresWithoutTheNetworkAndKeepsTheTokenSealed) {
     EXPECT_EQ(room().notificationCount(), 1);
     EXPECT_TRUE(room().hasTag(room_tag::kFavourite));
     EXPECT_FALSE(room().state("m.room.guest_access")) << "is not needed for a list";
-    EXPECT_THAT(bodies(*await(room().openTimeline())), ElementsAre("before the restart"));
+    EXPECT_THAT(bodies(*await(room().openTimeline())), TextsAre("before the restart"));
     EXPECT_TRUE(room().state("m.room.guest_access"));
     EXPECT_FALSE(storedBytes(alice.config()).contains(token.toUtf8()));
 
@@ -235,7 +235,7 @@ TEST(InteractiveAuthentication, AsksAgainAfterAWrongPasswordAndCanBeCancelled) {
 
     auto call = deleteDevice(alice.raw.deviceId);
     const auto request = nextRequest();
-    EXPECT_THAT(request->nextStages(), ElementsAre("m.login.password"));
+    EXPECT_THAT(request->nextStages(), TextsAre("m.login.password"));
     await(request->complete(passwordAuth(alice.id(), "wrong", request->session())));
     EXPECT_EQ(nextRequest(), request);
     EXPECT_EQ(request->state(), UiaRequest::State::waitingForUser);
@@ -250,7 +250,7 @@ TEST(OwnAccount, ManagesDevicesPushersAndItsPassword) {
     const auto confirmed = [&](const QString& password) { return passwordAuth(alice.id(), password, {}); };
 
     await(account.renameDevice(alice->deviceId(), "Desk"));
-    EXPECT_THAT(await(account.devices()), testing::Contains(testing::Field(&Device::displayName, "Desk")));
+    EXPECT_THAT(await(account.devices()), testing::Contains(testing::Field(&Device::displayName, QString("Desk"))));
     const RawUser third = alice.raw.loginAgain();
     EXPECT_TRUE(failureOf<MatrixError>(account.deleteDevice(third.deviceId)).needsAuthentication());
     await(account.deleteDevice(third.deviceId, confirmed(alice.raw.password)));
@@ -284,7 +284,7 @@ TEST(People, SeeEachOthersProfileAndPresence) {
 
     const Recorder presences(bob->users(), &Users::presenceChanged);
     await(alice->users().setOwnPresence(PresenceState::online, "at my desk"));
-    ASSERT_TRUE(eventually([&] { return std::ranges::count(presences.values, "at my desk", &Presence::statusMessage) > 0; }));
+    ASSERT_TRUE(eventually([&] { return std::ranges::count(presences.values, QString("at my desk"), &Presence::statusMessage) > 0; }));
     EXPECT_EQ(await(bob->users().presence(alice.id())).state, PresenceState::online);
     EXPECT_EQ(await(bob->users().presence(UserId("@nobody:localhost"))).state, PresenceState::offline);
 }

@@ -180,7 +180,7 @@ TEST_F(Timelines, AnEchoShowsAtOnceAndKeepsItsRow) {
     alice.sync();
     EXPECT_EQ(timeline->find(id)->status, SendStatus::synced);
     EXPECT_EQ(timeline->find(id)->transactionId(), "mine");
-    EXPECT_THAT(mirror.log, ElementsAre("insert 0", "change 0", "change 0"));
+    EXPECT_THAT(mirror.log, TextsAre("insert 0", "change 0", "change 0"));
 
     alice.restart();
     EXPECT_THAT(room().outbox().echoes(), IsEmpty());
@@ -194,7 +194,7 @@ TEST_F(Timelines, AnEchoFindsItsCopyWithoutATransactionIdAndInAGap) {
         exchange.forward([&](Answer answer) { exchange.answer({.body = answer.body.replace("transaction_id", "x")}); });
     });
     alice.sync();
-    EXPECT_THAT(bodies(*timeline), ElementsAre("plain"));
+    EXPECT_THAT(bodies(*timeline), TextsAre("plain"));
     EXPECT_EQ(timeline->find(id)->transactionId(), "mine");
 
     sent(room().outbox().sendMessage(textContent("buried")));
@@ -224,7 +224,7 @@ TEST_F(Timelines, TheServerHoldsDelayedEvents) {
 
     await(updateDelayed(alice.client(), dropped, DelayedAction::cancel));
     await(updateDelayed(alice.client(), kept, DelayedAction::send));
-    EXPECT_THAT(serverBodies(bob, roomId), ElementsAre("later"));
+    EXPECT_THAT(serverBodies(bob, roomId), TextsAre("later"));
 
     await(setStateDelayed(room(), event_type::kTopic, Json::object({{"topic", "due"}}), {}, 10ms));
     alice->sync().setBackgroundSync(true);
