@@ -18,12 +18,14 @@ constexpr int kTimelineEvents = 20;
 constexpr int kOtherMembers = 5;
 constexpr int kDirectChatInterval = 5;
 
-constexpr std::array kWords = {"project", "garden", "meeting", "München", "release", "coffee", "tomorrow", "budget",
-                               "holiday", "review", "the",     "and",     "please",  "thanks", "photos",   "train"};
+constexpr std::array kWords = {"project",  "garden", "meeting", "München", "release", "coffee",
+                               "tomorrow", "budget", "holiday", "review",  "the",     "and",
+                               "please",   "thanks", "photos",  "train"};
 
 QString words(QRandomGenerator& random, int count) {
     QStringList chosen;
-    while (chosen.size() < count) chosen.append(QString::fromUtf8(kWords[random.bounded(int(kWords.size()))]));
+    while (chosen.size() < count)
+        chosen.append(QString::fromUtf8(kWords[random.bounded(int(kWords.size()))]));
     return chosen.join(u' ');
 }
 
@@ -40,9 +42,11 @@ bool isDirect(int room) {
 }
 
 /// `seed` makes the id, which looks as random as a real one: the cost of indexing depends on that.
-Json event(const QString& seed, const QString& type, const QString& sender, qint64 time, const Json& content) {
+Json event(const QString& seed, const QString& type, const QString& sender, qint64 time,
+           const Json& content) {
     const QByteArray hash = QCryptographicHash::hash(seed.toUtf8(), QCryptographicHash::Sha256);
-    const QString id = u'$' + QString::fromLatin1(hash.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString id = u'$' + QString::fromLatin1(hash.toBase64(QByteArray::Base64UrlEncoding |
+                                                                QByteArray::OmitTrailingEquals));
     return Json::object({{"type", type},
                          {"event_id", id},
                          {"sender", sender},
@@ -58,7 +62,8 @@ Json message(const QString& seed, const QString& sender, qint64 time, const QStr
 Json stateOf(int room, QRandomGenerator& random) {
     Json events = Json::array();
     const auto add = [&](const QString& type, const Json& content, const QString& key = {}) {
-        events.append(event(QString::number(room) + type + key, type, otherUser(room), kEpoch, content).set("state_key", key));
+        events.append(event(QString::number(room) + type + key, type, otherUser(room), kEpoch, content)
+                          .set("state_key", key));
     };
     add("m.room.create", Json::object({{"room_version", "11"}}));
     add("m.room.power_levels", Json().setAt({"users", otherUser(room)}, 100));
@@ -66,11 +71,15 @@ Json stateOf(int room, QRandomGenerator& random) {
     add("m.room.history_visibility", Json::object({{"history_visibility", "shared"}}));
     add("m.room.guest_access", Json::object({{"guest_access", "forbidden"}}));
     add("m.room.topic", Json::object({{"topic", words(random, 8)}}));
-    add("m.room.name", Json::object({{"name", isDirect(room) ? QString() : words(random, 2) + u' ' + QString::number(room)}}));
+    add("m.room.name",
+        Json::object(
+            {{"name", isDirect(room) ? QString() : words(random, 2) + u' ' + QString::number(room)}}));
     add("m.room.member", Json::object({{"membership", "join"}, {"displayname", "Me"}}), ownUser());
     for (int member = 0; member < kOtherMembers; ++member) {
         const QString membership = isDirect(room) && member > 0 ? QString("leave") : QString("join");
-        add("m.room.member", Json::object({{"membership", membership}, {"displayname", QString("Person %1").arg(room + member)}}),
+        add("m.room.member",
+            Json::object(
+                {{"membership", membership}, {"displayname", QString("Person %1").arg(room + member)}}),
             otherUser(room, member));
     }
     return events;
@@ -80,8 +89,10 @@ Json timelineOf(int room, QRandomGenerator& random) {
     const qint64 start = kEpoch + random.bounded(kYearMs);
     Json events = Json::array();
     for (int i = 0; i < kTimelineEvents; ++i) {
-        const QString sender = i % 4 == 0 ? ownUser() : otherUser(room, isDirect(room) ? 0 : i % kOtherMembers);
-        events.append(message(QString("%1/%2").arg(room).arg(i), sender, start + i, words(random, random.bounded(2, 16))));
+        const QString sender =
+            i % 4 == 0 ? ownUser() : otherUser(room, isDirect(room) ? 0 : i % kOtherMembers);
+        events.append(message(QString("%1/%2").arg(room).arg(i), sender, start + i,
+                              words(random, random.bounded(2, 16))));
     }
     return events;
 }
@@ -97,8 +108,10 @@ Json joinedRoom(int room) {
         .setAt({"unread_notifications", "notification_count"}, room % 7 == 0 ? random.bounded(1, 30) : 0);
     if (isDirect(room)) json.setAt({"summary", "m.heroes"}, QStringList{otherUser(room)});
     if (room % 50 == 1 || room % 50 == 2) {
-        const Json tags = Json().setAt({"tags", room % 50 == 1 ? "m.favourite" : "m.lowpriority"}, Json::object());
-        json.setAt({"account_data", "events"}, Json::array().append(Json::object({{"type", "m.tag"}, {"content", tags}})));
+        const Json tags =
+            Json().setAt({"tags", room % 50 == 1 ? "m.favourite" : "m.lowpriority"}, Json::object());
+        json.setAt({"account_data", "events"},
+                   Json::array().append(Json::object({{"type", "m.tag"}, {"content", tags}})));
     }
     return json;
 }
@@ -116,19 +129,25 @@ QByteArray GeneratedAccount::firstSync() const {
         sync.setAt({"rooms", "join", roomId(room).toString()}, joinedRoom(room));
         if (isDirect(room)) directChats.set(otherUser(room), QStringList{roomId(room).toString()});
     }
-    const Json pushRules = Json::parse(R"({"global": {"underride": [{"rule_id": ".m.rule.message", "default": true,
+    const Json pushRules =
+        Json::parse(R"({"global": {"underride": [{"rule_id": ".m.rule.message", "default": true,
         "conditions": [{"kind": "event_match", "key": "type", "pattern": "m.room.message"}], "actions": ["notify"]}]}})");
-    sync.setAt({"account_data", "events"}, Json::array({Json::object({{"type", "m.direct"}, {"content", directChats}}),
-                                                        Json::object({{"type", "m.push_rules"}, {"content", pushRules}})}));
+    sync.setAt({"account_data", "events"},
+               Json::array({Json::object({{"type", "m.direct"}, {"content", directChats}}),
+                            Json::object({{"type", "m.push_rules"}, {"content", pushRules}})}));
     return sync.serialize();
 }
 
 QByteArray GeneratedAccount::nextMessage(int room, const QString& body) {
     const QString token = QStringLiteral("message%1").arg(++_messages);
     Json update;
-    update.setAt({"timeline", "events"}, Json::array().append(message(token, otherUser(room), kEpoch + 2 * kYearMs + _messages, body)))
+    update
+        .setAt({"timeline", "events"},
+               Json::array().append(message(token, otherUser(room), kEpoch + 2 * kYearMs + _messages, body)))
         .setAt({"unread_notifications", "notification_count"}, 1);
-    return Json::object({{"next_batch", token}}).setAt({"rooms", "join", roomId(room).toString()}, update).serialize();
+    return Json::object({{"next_batch", token}})
+        .setAt({"rooms", "join", roomId(room).toString()}, update)
+        .serialize();
 }
 
 }  // namespace ostrel::bench

@@ -10,8 +10,8 @@ namespace ostrel::bench {
 ///
 ///     server.queueSync(account.firstSync());
 ///
-/// Each room has 13 state and 20 timeline events, so the default makes 66,000 events in about 18 MB. Every fifth
-/// room is a direct chat and the others have names; some are unread, favourites or of low priority.
+/// Each room has 13 state and 20 timeline events, so the default makes 66,000 events in about 18 MB. Every
+/// fifth room is a direct chat and the others have names; some are unread, favourites or of low priority.
 class GeneratedAccount {
 public:
     static constexpr int kEventsPerRoom = 33;

@@ -33,7 +33,8 @@ double floorMs(const QByteArray& response) {
         for (const auto& [id, room] : sync["rooms"]["join"].members()) {
             for (const char* section : {"state", "timeline"}) {
                 for (const JsonView event : room[section]["events"].elements()) {
-                    database->execute("INSERT INTO events VALUES (?, ?, ?)", event["event_id"].utf8(), id, event);
+                    database->execute("INSERT INTO events VALUES (?, ?, ?)", event["event_id"].utf8(), id,
+                                      event);
                 }
             }
         }
@@ -45,7 +46,8 @@ double floorMs(const QByteArray& response) {
 class Subject {
 public:
     explicit Subject(int rooms) : _account(rooms) {
-        _server.on("POST", "/keys/", test::script::json(Json::parse(R"({"one_time_key_counts": {"signed_curve25519": 50}})")));
+        _server.on("POST", "/keys/",
+                   test::script::json(Json::parse(R"({"one_time_key_counts": {"signed_curve25519": 50}})")));
         _server.queueSync(_account.firstSync());
     }
 
@@ -83,10 +85,13 @@ private:
         QElapsedTimer sinceLastByte;
         double time = 0;
         const QObject listener;
-        QObject::connect(&_client->sync(), &SyncLoop::statusChanged, &listener, [&](const SyncStatus& status) {
-            if (status.phase == SyncPhase::processing && !sinceLastByte.isValid()) sinceLastByte.start();
-            if (status.phase == SyncPhase::finished) time = double(sinceLastByte.nsecsElapsed()) / 1e6;
-        });
+        QObject::connect(&_client->sync(), &SyncLoop::statusChanged, &listener,
+                         [&](const SyncStatus& status) {
+                             if (status.phase == SyncPhase::processing && !sinceLastByte.isValid())
+                                 sinceLastByte.start();
+                             if (status.phase == SyncPhase::finished)
+                                 time = double(sinceLastByte.nsecsElapsed()) / 1e6;
+                         });
         const StallMeter meter;
         await(_client->sync().syncOnce());
         checkListed(meter);
@@ -117,8 +122,8 @@ double median(std::vector<double> samples) {
 void measureFirstSync(Report& report) {
     const GeneratedAccount account;
     const QByteArray response = account.firstSync();
-    std::cout << account.roomCount() << " rooms, " << account.roomCount() * GeneratedAccount::kEventsPerRoom << " events, "
-              << response.size() / 100'000 / 10.0 << " MB\n";
+    std::cout << account.roomCount() << " rooms, " << account.roomCount() * GeneratedAccount::kEventsPerRoom
+              << " events, " << response.size() / 100'000 / 10.0 << " MB\n";
 
     std::vector<double> floors, syncs, syncStalls, restores, restoreStalls;
     for (int run = 0; run < kRuns; ++run) {
@@ -145,7 +150,8 @@ void measureOneMessage(Report& report) {
         inLarge.push_back(large.oneMessage(number));
         inSmall.push_back(small.oneMessage(number));
     }
-    report.atMostTimes("One message among 2,000 rooms, against 100", median(inLarge), 2, median(inSmall), "ms");
+    report.atMostTimes("One message among 2,000 rooms, against 100", median(inLarge), 2, median(inSmall),
+                       "ms");
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ public:
     using Error::Error;
 };
 
+/// The server carried out a request, but the session that made it has ended since, so the answer is withheld.
+class SessionEndedError : public Error {
+public:
+    SessionEndedError() : Error(QStringLiteral("The session has ended.")) {}
+};
+
 /// The account's database failed, for example because the disk is full.
 class StoreError : public Error {
 public:

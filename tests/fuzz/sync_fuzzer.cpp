@@ -1,5 +1,6 @@
-// Each line of an input is the body of one sync response, and the last one answers every request for history. They
-// go through a whole client with a store in memory: parsing, storing, rooms, push rules and live timelines.
+// Each line of an input is the body of one sync response, and the last one answers every request for history.
+// They go through a whole client with a store in memory: parsing, storing, rooms, push rules and live
+// timelines.
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,8 +58,9 @@ void awaitUnlessUnreadable(Task<> task) {
 }
 
 void readRoom(const Room& room) {
-    (void)std::tuple(room.displayName(), room.avatarUrl(), room.spaceChildren(), room.pinnedEvents(), room.isMarkedUnread(),
-                     room.permissions().canBan(), room.receipts().latest(), room.members().known());
+    (void)std::tuple(room.displayName(), room.avatarUrl(), room.spaceChildren(), room.pinnedEvents(),
+                     room.isMarkedUnread(), room.permissions().canBan(), room.receipts().latest(),
+                     room.members().known());
 }
 
 void checkTimeline(const Timeline& timeline) {
@@ -87,10 +89,11 @@ void checkAgainstStore(const Timeline& live) {
 void check(const QByteArrayList& responses) {
     SystemClock clock;
     QByteArray body = R"({"user_id": "@me:x", "device_id": "D", "access_token": "t"})";
-    const auto client = await(Client::open({.databasePath = ":memory:",
-                                            .storeKey = QByteArray(32, 'k'),
-                                            .makeHttpClient = [&] { return std::make_unique<CannedServer>(body); }},
-                                           clock));
+    const auto client =
+        await(Client::open({.databasePath = ":memory:",
+                            .storeKey = QByteArray(32, 'k'),
+                            .makeHttpClient = [&] { return std::make_unique<CannedServer>(body); }},
+                           clock));
     client->sync().setBackgroundSync(false);
     await(client->auth().loginWithToken("t"));
 
@@ -119,8 +122,8 @@ void collect(boost::json::value& value, std::vector<boost::json::value*>& values
     }
 }
 
-/// Puts a copy of one value of the input in the place of another, or beside it. Changing bytes at random rarely
-/// leaves JSON intact, and so rarely reaches what lies behind the parser.
+/// Puts a copy of one value of the input in the place of another, or beside it. Changing bytes at random
+/// rarely leaves JSON intact, and so rarely reaches what lies behind the parser.
 std::optional<QByteArray> transplant(const QByteArray& input, unsigned seed) {
     std::optional<Json> lines = Json::tryParse(QByteArray('[' + QByteArray(input).replace('\n', ',') + ']'));
     if (!lines || lines->view().size() == 0) return std::nullopt;
@@ -164,7 +167,8 @@ FUZZER_ENTRY int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t si
     return 0;
 }
 
-FUZZER_ENTRY std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed) {
+FUZZER_ENTRY std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                                 unsigned seed) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto mutated = seed % 2 == 0 ? ostrel::matrix::transplant(input.trimmed(), seed) : std::nullopt;
     if (!mutated || std::size_t(mutated->size()) > maxSize) return LLVMFuzzerMutate(data, size, maxSize);

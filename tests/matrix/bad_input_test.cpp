@@ -9,7 +9,8 @@ namespace {
 /// A message whose JSON ends with `rest`, which may override what came before.
 QByteArray message(const QByteArray& id, const QByteArray& rest = {}) {
     return R"({"type":"m.room.message","sender":"@bob:x","origin_server_ts":1,"event_id":"$)" + id +
-           R"(","content":{"msgtype":"m.text","body":")" + id + "\"}" + (rest.isEmpty() ? "" : "," + rest) + "}";
+           R"(","content":{"msgtype":"m.text","body":")" + id + "\"}" + (rest.isEmpty() ? "" : "," + rest) +
+           "}";
 }
 
 class BadInput : public testing::Test {
@@ -19,7 +20,9 @@ protected:
         me.sync();
     }
 
-    void syncEvents(const QByteArrayList& events) { syncRoom(R"({"timeline":{"events":[)" + events.join(',') + "]}}"); }
+    void syncEvents(const QByteArrayList& events) {
+        syncRoom(R"({"timeline":{"events":[)" + events.join(',') + "]}}");
+    }
 
     ScriptedHomeserver server;
     MatrixUser me{server.user(), {.syncsInBackground = false}};
@@ -55,12 +58,15 @@ TEST_F(BadInput, AMalformedEventCostsAtMostItself) {
 
     const auto live = await(me.room("!r:x").openTimeline());
     EXPECT_EQ(bodies(*live), expected);
-    EXPECT_TRUE(std::ranges::all_of(live->events(), [](const EventPtr& event) { return event->time().isValid(); }));
+    EXPECT_TRUE(
+        std::ranges::all_of(live->events(), [](const EventPtr& event) { return event->time().isValid(); }));
 }
 
 TEST_F(BadInput, MistypedSectionsAreSkipped) {
-    for (const char* junk : {"null", "1", "\"x\"", "[1,{}]", R"({"events":{"a":1}})", R"({"events":[1,{"type":"m.receipt","content":{"$e":{"m.read":[]}}}]})"}) {
-        QByteArray sync = R"({"next_batch":"n","presence":J,"account_data":J,"to_device":J,"rooms":{"invite":{"!i:x":{"invite_state":J}},
+    for (const char* junk : {"null", "1", "\"x\"", "[1,{}]", R"({"events":{"a":1}})",
+                             R"({"events":[1,{"type":"m.receipt","content":{"$e":{"m.read":[]}}}]})"}) {
+        QByteArray sync =
+            R"({"next_batch":"n","presence":J,"account_data":J,"to_device":J,"rooms":{"invite":{"!i:x":{"invite_state":J}},
             "leave":J,"knock":{"":J},"join":{"!j:x":J,"!r:x":{"summary":J,"state":J,"ephemeral":J,"account_data":J,"unread_notifications":J,
             "timeline":{"limited":J,"prev_batch":J,"events":[M]}}}}})";
         const QString id = newTransactionId();
@@ -81,9 +87,12 @@ TEST_F(BadInput, RepeatedEventsAreNotDoubledAndOverlapsDoNotJoinFalsely) {
     syncEvents({message("2"), message("4")});
     EXPECT_THAT(bodies(*timeline), TextsAre("1", "2", "4"));
 
-    syncRoom(R"({"timeline":{"limited":true,"prev_batch":"p","events":[)" + message("3") + "," + message("4") + "]}}");
+    syncRoom(R"({"timeline":{"limited":true,"prev_batch":"p","events":[)" + message("3") + "," +
+             message("4") + "]}}");
     server.on("GET", "/messages", script::json(Json::parse(R"({"chunk":[]})")));
-    server.once("GET", "/messages", script::json(Json::parse(R"({"end":"r","chunk":[)" + message("3") + "," + message("2") + "]}")));
+    server.once(
+        "GET", "/messages",
+        script::json(Json::parse(R"({"end":"r","chunk":[)" + message("3") + "," + message("2") + "]}")));
     server.once("GET", "/messages", script::json(Json::parse(R"({"end":"q","chunk":[]})")));
     loadAll(*timeline);
     EXPECT_THAT(bodies(*timeline), TextsAre("1", "2", "3", "4"));

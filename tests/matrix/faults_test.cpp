@@ -13,7 +13,8 @@ const Answer kBadGateway{.status = 502, .body = "<html>Bad Gateway</html>"};
 const Answer kCaptivePortal{.body = "<html>Please log in to the hotel's network</html>"};
 
 Answer rateLimit(int milliseconds) {
-    return Answer::json(Json::object({{"errcode", "M_LIMIT_EXCEEDED"}, {"retry_after_ms", milliseconds}}), 429);
+    return Answer::json(Json::object({{"errcode", "M_LIMIT_EXCEEDED"}, {"retry_after_ms", milliseconds}}),
+                        429);
 }
 
 /// Lets the upstream act, and passes on only half of its answer.
@@ -30,7 +31,7 @@ struct WithFakeClock {
     FakeClock clock{QDateTime::currentDateTime()};
 };
 
-/// The client's pauses run on a clock that the test moves; its connections on one that runs fast.
+/// The client's pauses run on a clock that the test moves; its time-outs on another.
 class Faults : protected WithFakeClock, public InRoom {
 protected:
     Faults() : InRoom({.configure = useImpatientConnections, .clock = &clock, .syncsInBackground = false}) {}
@@ -49,7 +50,7 @@ protected:
     [[nodiscard]] bool hurryUntil(const std::function<bool()>& condition) {
         return eventually([&] {
             if (condition()) return true;
-            clock.advance(100ms);
+            clock.advance(500ms);
             return false;
         });
     }
@@ -60,18 +61,18 @@ protected:
         return std::move(task).result();
     }
 
-    Task<SendResult> send(const QString& body) { return room().outbox().sendMessage(textContent(body), {.transactionId = body}); }
+    Task<SendResult> send(const QString& body) {
+        return room().outbox().sendMessage(textContent(body), {.transactionId = body});
+    }
 };
 
 TEST_F(Faults, EveryMessageArrivesOnceAndInOrder) {
     const auto timeline = await(room().openTimeline());
     const TimelineMirror mirror(*timeline);
-    const QList<std::pair<QString, Handler>> faults = {{"dropped", script::dropAnswer()},
-                                                       {"cut", cutInHalf},
-                                                       {"gateway", script::answer(kBadGateway)},
-                                                       {"portal", script::answer(kCaptivePortal)},
-                                                       {"empty", script::json(Json::object())},
-                                                       {"limited", script::answer(rateLimit(100))}};
+    const QList<std::pair<QString, Handler>> faults = {
+        {"dropped", script::dropAnswer()},        {"cut", cutInHalf},
+        {"gateway", script::answer(kBadGateway)}, {"portal", script::answer(kCaptivePortal)},
+        {"empty", script::json(Json::object())},  {"limited", script::answer(rateLimit(100))}};
     QStringList typed;
     QList<Task<SendResult>> results;
     for (const auto& [name, fault] : faults) {
@@ -96,7 +97,8 @@ TEST_F(Faults, EveryMessageArrivesOnceAndInOrder) {
 }
 
 TEST_F(Faults, ARateLimitIsWaitedOut) {
-    for (const Answer& limit : {rateLimit(20'000), Answer{.status = 429, .headers = {{"Retry-After", "20"}}}}) {
+    for (const Answer& limit :
+         {rateLimit(20'000), Answer{.status = 429, .headers = {{"Retry-After", "20"}}}}) {
         QList<Duration> attempts;
         proxy.on("PUT", "/send/", [&](Exchange& exchange) {
             attempts.append(clock.elapsed());
@@ -115,17 +117,22 @@ TEST_F(Faults, AnOutageLeavesMessagesFailedToBeRetriedOrDiscardedAfterARestart) 
     auto first = send("kept");
     auto second = send("dropped");
     auto reaction = room().outbox().react(target, "x");
-    auto file = room().outbox().sendFile({.name = "notes.txt", .bytes = "contents"}, {.transactionId = "file"});
-    for (auto* result : {&first, &second, &reaction, &file}) EXPECT_EQ(hurry(std::move(*result)), std::nullopt);
+    auto file =
+        room().outbox().sendFile({.name = "notes.txt", .bytes = "contents"}, {.transactionId = "file"});
+    for (auto* result : {&first, &second, &reaction, &file})
+        EXPECT_EQ(hurry(std::move(*result)), std::nullopt);
     EXPECT_GE(clock.elapsed() - start, 60s);
-    EXPECT_EQ(proxy.count("PUT", "/dropped"), 1) << "what waits behind a failure does not start its minute anew";
+    EXPECT_EQ(proxy.count("PUT", "/dropped"), 1)
+        << "what waits behind a failure does not start its minute anew";
 
     alice.restart();
     proxy.clearRules();
     const auto timeline = await(room().openTimeline());
     EXPECT_THAT(bodies(*timeline), TextsAre("kept", "dropped", "notes.txt"));
-    EXPECT_THAT(room().outbox().echoes(),
-                testing::AllOf(testing::SizeIs(3), testing::Each(testing::Pointee(testing::Field(&Event::status, SendStatus::failed)))));
+    EXPECT_THAT(
+        room().outbox().echoes(),
+        testing::AllOf(testing::SizeIs(3),
+                       testing::Each(testing::Pointee(testing::Field(&Event::status, SendStatus::failed)))));
 
     await(room().outbox().discard("dropped"));
     EXPECT_TRUE(await(room().outbox().retry("kept")));
@@ -209,10 +216,12 @@ TEST_F(Faults, AFullDiskIsReportedAndDoesNotAdvanceTheToken) {
     EXPECT_THAT(failureOf<StoreError>(alice->sync().syncOnce()).what(), testing::HasSubstr("full"));
     EXPECT_EQ(alice->sync().status().phase, SyncPhase::error);
     EXPECT_THAT(bodies(*timeline), IsEmpty());
-    EXPECT_THROW(await(room().outbox().sendMessage(textContent(large + "!"), {.transactionId = "t"})), StoreError);
+    EXPECT_THROW(await(room().outbox().sendMessage(textContent(large + "!"), {.transactionId = "t"})),
+                 StoreError);
     EXPECT_EQ(timeline->events().first()->status, SendStatus::failed);
 
-    await(alice->store().transact([](Database& database) { database.execute("PRAGMA max_page_count = 100000"); }));
+    await(alice->store().transact(
+        [](Database& database) { database.execute("PRAGMA max_page_count = 100000"); }));
     alice.sync();
     const QList<ServedRequest> syncs = proxy.requests("GET", "/sync").last(2);
     EXPECT_EQ(syncs[0].query("since"), syncs[1].query("since"));
@@ -227,14 +236,16 @@ protected:
 
     int random(int below) { return std::uniform_int_distribution(0, below - 1)(_random); }
 
-    /// Runs the client in a process of its own and kills that: in turn while it stores a sync, and at any moment.
+    /// Runs the client in a process of its own and kills that: in turn while it stores a sync, and at any
+    /// moment.
     void runAndKill(int round) {
         QProcess subject;
         QByteArray output;
-        QObject::connect(&subject, &QProcess::readyReadStandardOutput, [&] { output += subject.readAllStandardOutput(); });
+        QObject::connect(&subject, &QProcess::readyReadStandardOutput,
+                         [&] { output += subject.readAllStandardOutput(); });
         subject.start(QCoreApplication::applicationDirPath() + "/matrix_crash_subject",
-                      {alice.config().databasePath, QString::fromLatin1(alice.config().storeKey.toHex()), roomId,
-                       QString("alice %1 a").arg(round), QString("alice %1 b").arg(round)});
+                      {alice.config().databasePath, QString::fromLatin1(alice.config().storeKey.toHex()),
+                       roomId, QString("alice %1 a").arg(round), QString("alice %1 b").arg(round)});
         const bool whileStoring = round % 2 == 0;
         ASSERT_TRUE(eventually([&] { return output.contains(whileStoring ? "storing" : "ready"); }))
             << subject.readAllStandardError().toStdString();

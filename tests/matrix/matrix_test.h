@@ -56,7 +56,8 @@ Recorder(const Sender&, void (Sender::*)(Argument)) -> Recorder<std::decay_t<Arg
 class TimelineMirror : public QObject {
 public:
     explicit TimelineMirror(const Timeline& timeline) : _timeline(timeline), _events(timeline.events()) {
-        follow(&Timeline::inserted, "insert", [this](int at) { _events.insert(at, _timeline.events().at(at)); });
+        follow(&Timeline::inserted, "insert",
+               [this](int at) { _events.insert(at, _timeline.events().at(at)); });
         follow(&Timeline::changed, "change", [this](int at) { _events[at] = _timeline.events().at(at); });
         follow(&Timeline::removed, "remove", [this](int at) { _events.removeAt(at); });
     }
@@ -88,13 +89,15 @@ inline QStringList serverBodies(const RawUser& user, const QString& room) {
 inline void limitSyncs(Exchange& exchange, int limit) {
     static const QRegularExpression kLimit("(limit%22%3A)[0-9]+");
     const QString target = QString::fromLatin1(exchange.request.target);
-    exchange.request.target = QString(target).replace(kLimit, "limit%22%3A" + QString::number(limit)).toLatin1();
+    exchange.request.target =
+        QString(target).replace(kLimit, "limit%22%3A" + QString::number(limit)).toLatin1();
 }
 
 /// Alice's client behind a proxy, and Bob on the bare API, in a room that Alice has made.
 class InRoom : public testing::Test {
 protected:
-    explicit InRoom(MatrixUser::Options options = {}) : alice(RawUser::create("alice"), throughProxy(std::move(options))) {
+    explicit InRoom(MatrixUser::Options options = {})
+        : alice(RawUser::create("alice"), throughProxy(std::move(options))) {
         bob.join(roomId);
         alice.sync();
     }
@@ -102,6 +105,12 @@ protected:
     MatrixUser::Options throughProxy(MatrixUser::Options options) const {
         options.via = proxy.url();
         return options;
+    }
+
+    /// At once, whereas the server takes its time to carry a new profile into rooms.
+    void setNameInRoom(const RawUser& user, const QString& name) const {
+        user.setState(roomId, "m.room.member", Json::object({{"membership", "join"}, {"displayname", name}}),
+                      user.id);
     }
 
     Room& room() const { return alice.room(roomId); }

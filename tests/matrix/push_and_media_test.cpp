@@ -49,11 +49,13 @@ TEST_F(Push, RoomStatesDecideWhatNotifies) {
 
 TEST_F(Push, RulesAreWrittenAndReadBack) {
     await(rules.setRoomState(RoomId(roomId), PushRuleState::mentionsOnly));
-    await(rules.put(PushRuleKind::content, {.id = "café au lait", .actions = Json::array({"notify"}), .pattern = "caf? au*"}));
+    await(rules.put(PushRuleKind::content,
+                    {.id = "café au lait", .actions = Json::array({"notify"}), .pattern = "caf? au*"}));
     EXPECT_TRUE(notifies(textContent("One CAFE AU lait!")));
     EXPECT_FALSE(notifies(textContent("decafe au lait")));
 
-    await(rules.setActions(PushRuleKind::content, "café au lait", Json::parse(R"(["notify", {"set_tweak": "highlight"}])")));
+    await(rules.setActions(PushRuleKind::content, "café au lait",
+                           Json::parse(R"(["notify", {"set_tweak": "highlight"}])")));
     EXPECT_TRUE(notifies(textContent("cafe au")));
     EXPECT_TRUE(rules.evaluate(*room().lastEvent()).highlight);
 
@@ -66,7 +68,8 @@ TEST_F(Push, RulesAreWrittenAndReadBack) {
 TEST_F(Push, AFirstSyncNotifiesOfNothing) {
     bob.sendText(roomId, "old news");
     const Recorder notifications(rules, &PushRules::notification);
-    await(alice->accountData().set(event_type::kIgnoredUsers, Json().setAt({"ignored_users", "@x:y"}, Json::object())));
+    await(alice->accountData().set(event_type::kIgnoredUsers,
+                                   Json().setAt({"ignored_users", "@x:y"}, Json::object())));
     alice.sync();
     const Recorder updates(alice->sync(), &SyncLoop::updated);
     alice.sync();
@@ -88,12 +91,17 @@ TEST_F(Files, APictureIsShrunkAndGetsAThumbnail) {
     const auto timeline = await(room().openTimeline());
     const Recorder echoes(room().outbox(), &Outbox::echoChanged);
     qint64 uploaded = 0;
-    QObject::connect(&room().outbox(), &Outbox::uploadProgress, [&](const QString&, qint64 sent, qint64) { uploaded = sent; });
+    QObject::connect(&room().outbox(), &Outbox::uploadProgress,
+                     [&](const QString&, qint64 sent, qint64) { uploaded = sent; });
 
     const QByteArray png = noisyPng(1200, 300);
-    auto sending = room().outbox().sendFile(
-        {.name = "wide.png", .bytes = png, .shrinkTo = 1000, .extraContent = Json::parse(R"({"body":"Look","info":{"x":1}})")});
-    EXPECT_TRUE(await(alice->media().downloadAttachment(timeline->events().first())) == png) << "an echo has its file";
+    auto sending =
+        room().outbox().sendFile({.name = "wide.png",
+                                  .bytes = png,
+                                  .shrinkTo = 1000,
+                                  .extraContent = Json::parse(R"({"body":"Look","info":{"x":1}})")});
+    EXPECT_TRUE(await(alice->media().downloadAttachment(timeline->events().first())) == png)
+        << "an echo has its file";
     const EventId id = await(std::move(sending)).value();
 
     const MatrixUser reader(bob);
@@ -108,8 +116,10 @@ TEST_F(Files, APictureIsShrunkAndGetsAThumbnail) {
 
     Media& media = reader->media();
     EXPECT_EQ(QImage::fromData(await(media.downloadAttachment(event))).size(), QSize(1000, 250));
-    EXPECT_EQ(QImage::fromData(await(media.downloadAttachment(event, AttachmentPart::thumbnail))).size(), QSize(800, 200));
-    EXPECT_EQ(QImage::fromData(await(media.thumbnail(Attachment::of(event->content)->mxc, {}))).size(), QSize(96, 96));
+    EXPECT_EQ(QImage::fromData(await(media.downloadAttachment(event, AttachmentPart::thumbnail))).size(),
+              QSize(800, 200));
+    EXPECT_EQ(QImage::fromData(await(media.thumbnail(Attachment::of(event->content)->mxc, {}))).size(),
+              QSize(96, 96));
 }
 
 TEST_F(Files, DownloadsAreAuthenticatedAndCachedButNeverInPart) {
@@ -119,9 +129,11 @@ TEST_F(Files, DownloadsAreAuthenticatedAndCachedButNeverInPart) {
     EXPECT_THROW(await(alice->media().download(mxc)), HttpError);
 
     qint64 received = 0;
-    EXPECT_TRUE(await(alice->media().download(mxc, {.onProgress = [&](qint64 done, qint64) { received = done; }})) == bytes);
+    EXPECT_TRUE(await(alice->media().download(
+                    mxc, {.onProgress = [&](qint64 done, qint64) { received = done; }})) == bytes);
     EXPECT_EQ(received, bytes.size());
-    EXPECT_EQ(proxy.requests("GET", "/client/v1/media/download/").last().target, await(alice->media().downloadUrl(mxc)).path().toUtf8());
+    EXPECT_EQ(proxy.requests("GET", "/client/v1/media/download/").last().target,
+              await(alice->media().downloadUrl(mxc)).path().toUtf8());
 
     proxy.goDown();
     alice.restart();
@@ -130,7 +142,9 @@ TEST_F(Files, DownloadsAreAuthenticatedAndCachedButNeverInPart) {
 
 TEST_F(Files, AFileAboveTheLimitIsRefusedBeforeItTravels) {
     proxy.on("GET", "/media/config", script::json(Json::object({{"m.upload.size", 5}})));
-    EXPECT_EQ(failureOf<FileTooBigError>(room().outbox().sendFile({.name = "a.bin", .bytes = "123456"})).limit(), 5);
+    EXPECT_EQ(
+        failureOf<FileTooBigError>(room().outbox().sendFile({.name = "a.bin", .bytes = "123456"})).limit(),
+        5);
     EXPECT_EQ(proxy.count("POST", "/upload"), 0);
 }
 

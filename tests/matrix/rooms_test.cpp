@@ -52,7 +52,8 @@ TEST(DirectChats, AreStartedOnceAndKnownAsSuchOnBothSides) {
     const MatrixUser alice;
     MatrixUser bob;
     alice.raw.setDisplayName("Alice");
-    alice.raw.request("PUT", "v3/profile/" + alice.raw.id + "/avatar_url", Json::object({{"avatar_url", "mxc://localhost/a"}}));
+    alice.raw.request("PUT", "v3/profile/" + alice.raw.id + "/avatar_url",
+                      Json::object({{"avatar_url", "mxc://localhost/a"}}));
 
     auto impatient = alice->rooms().startDirectChat(bob.id(), RoomEncryption::on);
     const RoomId id = await(alice->rooms().startDirectChat(bob.id(), RoomEncryption::on));
@@ -114,7 +115,8 @@ TEST(Spaces, ListTheirChildrenInOrder) {
     const Json via = Json::object({{"via", QStringList{"localhost"}}});
     Room& space = alice.room(await(alice->rooms().create({.name = "Space", .roomType = "m.space"})));
     const RoomId unordered = await(alice->rooms().create({.name = "Unordered"}));
-    const RoomId ordered = await(alice->rooms().create({.initialState = {{event_type::kSpaceParent, via, space.id().toString()}}}));
+    const RoomId ordered = await(
+        alice->rooms().create({.initialState = {{event_type::kSpaceParent, via, space.id().toString()}}}));
     await(space.actions().setState(event_type::kSpaceChild, via, unordered.toString()));
     await(space.actions().setState(event_type::kSpaceChild, Json(via).set("order", "a"), ordered.toString()));
     await(space.actions().setState(event_type::kSpaceChild, Json::object(), "!removed:localhost"));
@@ -133,7 +135,7 @@ TEST(Spaces, ListTheirChildrenInOrder) {
 using OneRoom = InRoomStepwise;
 
 TEST_F(OneRoom, IsNamedAfterItsNameItsAliasOrItsMembers) {
-    bob.setDisplayName("Bob");
+    setNameInRoom(bob, "Bob");
     const RawUser carol = RawUser::create("carol");
     carol.setDisplayName("Carol");
     alice.raw.invite(roomId, carol.id);
@@ -148,7 +150,8 @@ TEST_F(OneRoom, IsNamedAfterItsNameItsAliasOrItsMembers) {
     const QString alias = "#" + uniqueName("a") + ":localhost";
     await(alice->api().put(Path("v3/directory/room/{}", alias), Json::object({{"room_id", roomId}})));
     await(room().actions().setState(event_type::kCanonicalAlias, Json::object({{"alias", alias}})));
-    const EventId name = await(room().actions().setState(event_type::kName, Json::object({{"name", "Named"}})));
+    const EventId name =
+        await(room().actions().setState(event_type::kName, Json::object({{"name", "Named"}})));
     alice.sync();
     EXPECT_EQ(room().displayName(), "Named");
     EXPECT_THAT(await(room().actions().localAliases()), ElementsAre(alias));
@@ -163,10 +166,13 @@ TEST_F(OneRoom, IsNamedAfterItsNameItsAliasOrItsMembers) {
 
 TEST_F(OneRoom, KeepsCountsMarkersTagsPinsAndTyping) {
     const EventId hello(bob.sendText(roomId, "hello"));
-    const EventId mention(bob.send(roomId, "m.room.message",
-                                   textContent("you!").setAt({"m.mentions", "user_ids"}, QStringList{alice.raw.id})));
-    bob.request("PUT", "v3/rooms/" + roomId + "/typing/" + bob.id, Json::object({{"typing", true}, {"timeout", 60000}}));
-    bob.request("POST", "v3/rooms/" + roomId + "/receipt/m.read/" + hello.toString(), Json::object({{"thread_id", "main"}}));
+    const EventId mention(
+        bob.send(roomId, "m.room.message",
+                 textContent("you!").setAt({"m.mentions", "user_ids"}, QStringList{alice.raw.id})));
+    bob.request("PUT", "v3/rooms/" + roomId + "/typing/" + bob.id,
+                Json::object({{"typing", true}, {"timeout", 60000}}));
+    bob.request("POST", "v3/rooms/" + roomId + "/receipt/m.read/" + hello.toString(),
+                Json::object({{"thread_id", "main"}}));
     await(room().actions().addTag(room_tag::kLowPriority));
     await(room().actions().setMarkedUnread(true));
     await(room().actions().setPinnedEvents({hello}));
@@ -229,12 +235,12 @@ TEST_F(OneRoom, FetchesMembersOnceAndNeverOverwritesANewerSync) {
 }
 
 TEST_F(OneRoom, MentionsTellNamesakesApart) {
-    bob.setDisplayName("Kim Lee");
+    setNameInRoom(bob, "Kim Lee");
     alice.sync();
     EXPECT_EQ(room().members().mentionOf(UserId(bob.id)), "@[Kim Lee]");
 
-    alice.raw.setDisplayName("Kim Lee");
-    ASSERT_TRUE(eventually([&] { return alice.sync(), room().members().get(alice.id()).name() == u"Kim Lee"; }));
+    setNameInRoom(alice.raw, "Kim Lee");
+    alice.sync();
     for (const UserId& user : {alice.id(), UserId(bob.id)}) {
         EXPECT_EQ(room().members().resolveMention(room().members().mentionOf(user)), user);
     }
@@ -246,7 +252,8 @@ TEST_F(OneRoom, StaysEncryptedAndNeverSendsInTheClear) {
     EXPECT_THROW(await(room().actions().enableEncryption()), Error);
 
     alice.raw.setState(roomId, "m.room.encryption", Json::object());
-    bob.send(roomId, "m.room.encrypted", Json::object({{"algorithm", "m.megolm.v1.aes-sha2"}, {"session_id", "s"}}));
+    bob.send(roomId, "m.room.encrypted",
+             Json::object({{"algorithm", "m.megolm.v1.aes-sha2"}, {"session_id", "s"}}));
     alice.sync();
     alice.restart();
     EXPECT_THROW(await(room().outbox().sendFile({.name = "a.txt", .bytes = "secret"})), Error);
@@ -271,7 +278,8 @@ TEST_F(OneRoom, IgnoringHidesWhatWasStoredAndUnignoringBringsItBack) {
 
     bob.sendText(roomId, "unheard");
     await(alice->users().unignore(UserId(bob.id)));
-    EXPECT_TRUE(eventually([&] { return bodies(*timeline) == QStringList{"from Bob", "from Alice", "unheard"}; }));
+    EXPECT_TRUE(
+        eventually([&] { return bodies(*timeline) == QStringList{"from Bob", "from Alice", "unheard"}; }));
     EXPECT_FALSE(alice->users().isIgnored(UserId(bob.id)));
 }
 

@@ -12,8 +12,11 @@ const UserId kAlice("@alice:x");
 const UserId kBob("@bob:x");
 
 EventPtr eventWith(const char* content, const QString& type = "m.room.message") {
-    return std::make_shared<const Event>(
-        Event{.id = EventId("$e"), .roomId = RoomId("!r:x"), .sender = kBob, .type = type, .content = Json::parse(content)});
+    return std::make_shared<const Event>(Event{.id = EventId("$e"),
+                                               .roomId = RoomId("!r:x"),
+                                               .sender = kBob,
+                                               .type = type,
+                                               .content = Json::parse(content)});
 }
 
 TEST(PushConditions, HoldAsTheProtocolSays) {
@@ -25,13 +28,16 @@ TEST(PushConditions, HoldAsTheProtocolSays) {
         {R"({"kind":"event_match","key":"type","pattern":"M.ROOM.*"})", "{}", true},
         {R"({"kind":"event_match","key":"type","pattern":"m.room"})", "{}", false},
         {R"({"kind":"event_match","key":"content.missing","pattern":"*"})", "{}", false},
-        {R"({"kind":"event_match","key":"content.body","pattern":"ex*ple"})", R"({"body":"An exciting triple-whammy"})", true},
+        {R"({"kind":"event_match","key":"content.body","pattern":"ex*ple"})",
+         R"({"body":"An exciting triple-whammy"})", true},
         {R"({"kind":"event_match","key":"content.body","pattern":"cake"})", R"({"body":"pancakes"})", false},
         {R"({"kind":"event_match","key":"content.body","pattern":"@room"})", R"({"body":"hi @room."})", true},
-        {R"({"kind":"event_match","key":"content.body","pattern":"*a*a*a*a*a*a*a*a*a*a*a*a*b"})", R"({"body":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})", false},
+        {R"({"kind":"event_match","key":"content.body","pattern":"*a*a*a*a*a*a*a*a*a*a*a*a*b"})",
+         R"({"body":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})", false},
         {R"({"kind":"contains_display_name"})", R"({"body":"hi a*, there"})", true},
         {R"({"kind":"contains_display_name"})", R"({"body":"a name is no pattern"})", false},
-        {R"({"kind":"event_property_is","key":"content.m\\.mentions.room","value":true})", R"({"m.mentions":{"room":true}})", true},
+        {R"({"kind":"event_property_is","key":"content.m\\.mentions.room","value":true})",
+         R"({"m.mentions":{"room":true}})", true},
         {R"({"kind":"event_property_is","key":"content.n","value":1})", R"({"n":"1"})", false},
         {R"({"kind":"event_property_contains","key":"content.n","value":"b"})", R"({"n":["a","b"]})", true},
         {R"({"kind":"room_member_count","is":"3"})", "{}", true},
@@ -43,10 +49,13 @@ TEST(PushConditions, HoldAsTheProtocolSays) {
     };
     const PushContext context{kAlice, "A*", 3, PowerLevels(nullptr, nullptr)};
     for (const auto& [condition, content, holds] : cases) {
-        const Json rule = Json::object(
-            {{"rule_id", "r"}, {"actions", Json::array({"notify"})}, {"conditions", Json::array().append(Json::parse(condition))}});
-        const auto rules = PushRuleSet::fromContent(Json().setAt({"global", "override"}, Json::array().append(rule)));
-        EXPECT_EQ(rules.evaluate(*eventWith(content), context).notify, holds) << condition << " on " << content;
+        const Json rule = Json::object({{"rule_id", "r"},
+                                        {"actions", Json::array({"notify"})},
+                                        {"conditions", Json::array().append(Json::parse(condition))}});
+        const auto rules =
+            PushRuleSet::fromContent(Json().setAt({"global", "override"}, Json::array().append(rule)));
+        EXPECT_EQ(rules.evaluate(*eventWith(content), context).notify, holds)
+            << condition << " on " << content;
     }
 }
 
@@ -61,7 +70,8 @@ TEST(PowerLevelRules, KnowCreatorsDefaultsAndOldForms) {
         {"{}", R"({"room_version":"11"})", 0, 0},
         {R"({"users_default":10,"users":{"@bob:x":"50"}})", "{}", 10, 50},
         {R"({"users":{"@alice:x":[]}})", R"({"room_version":"12"})", 0, kCreatorPowerLevel},
-        {"{}", R"({"room_version":"12","additional_creators":["@alice:x"]})", kCreatorPowerLevel, kCreatorPowerLevel},
+        {"{}", R"({"room_version":"12","additional_creators":["@alice:x"]})", kCreatorPowerLevel,
+         kCreatorPowerLevel},
         {"{}", R"({"room_version":"10","additional_creators":["@alice:x"]})", 0, 0},
     };
     for (const auto& [content, create, alice, creator] : cases) {
@@ -76,8 +86,10 @@ TEST(PowerLevelRules, LetNobodyActOnAnEqualOrFromOutside) {
     const Permissions alice(levels, kAlice, Membership::join);
     const Member equal{kBob, Membership::join};
     const Member gone{UserId("@carol:x"), Membership::leave};
-    EXPECT_FALSE(alice.canKick(equal) || alice.canBan(equal) || alice.canChangePowerLevel(equal) || alice.canKick(gone));
-    EXPECT_TRUE(alice.canBan(gone) && alice.canChangePowerLevel({kAlice}) && alice.canRedact(*eventWith("{}")));
+    EXPECT_FALSE(alice.canKick(equal) || alice.canBan(equal) || alice.canChangePowerLevel(equal) ||
+                 alice.canKick(gone));
+    EXPECT_TRUE(alice.canBan(gone) && alice.canChangePowerLevel({kAlice}) &&
+                alice.canRedact(*eventWith("{}")));
     EXPECT_FALSE(Permissions(levels, gone.id, Membership::join).canRedact(*eventWith("{}")));
     EXPECT_FALSE(Permissions(levels, kAlice, Membership::invite).canInvite());
 }
@@ -87,11 +99,14 @@ TEST(MessageBodies, ReadWithoutQuotesAndMarkup) {
         {R"({"body":"> <@a:x> quoted\n> more\n\nanswer"})", "answer"},
         {R"({"body":"> a quotation\n\nof my own"})", "> a quotation\n\nof my own"},
         {R"({"body":"* b","m.new_content":{"body":"b"},"m.relates_to":{"rel_type":"m.replace"}})", "b"},
-        {R"({"body":"b","format":"org.matrix.custom.html","formatted_body":"<mx-reply>q</mx-reply><b>1</b> &lt; 2&#x21;<br />\n&x; &"})", "1 < 2!\n&x; &"},
-        {R"({"body":"b","format":"org.matrix.custom.html","formatted_body":"<p>a</p>\n<ul>\n<li>b <img alt=\":c:\"></li></ul><pre>d\n e</pre>"})", "a\n• b :c:\nd\n e"},
+        {R"({"body":"b","format":"org.matrix.custom.html","formatted_body":"<mx-reply>q</mx-reply><b>1</b> &lt; 2&#x21;<br />\n&x; &"})",
+         "1 < 2!\n&x; &"},
+        {R"({"body":"b","format":"org.matrix.custom.html","formatted_body":"<p>a</p>\n<ul>\n<li>b <img alt=\":c:\"></li></ul><pre>d\n e</pre>"})",
+         "a\n• b :c:\nd\n e"},
         {R"({"body":"b","format":"other","formatted_body":"<b>c</b>"})", "b"},
     };
-    for (const auto& [content, text] : cases) EXPECT_EQ(plainTextBody(*eventWith(content)), QString::fromUtf8(text));
+    for (const auto& [content, text] : cases)
+        EXPECT_EQ(plainTextBody(*eventWith(content)), QString::fromUtf8(text));
 }
 
 TEST(Edits, CannotChangeARelationOrDowngradeEncryption) {

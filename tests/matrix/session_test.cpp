@@ -57,8 +57,8 @@ TEST_F(SignedOut, RegistersThroughInteractiveAuthenticationAndRefusesAWrongPassw
     EXPECT_THAT(challenge.flows(), testing::Contains(QStringList{login_type::kDummy}));
     EXPECT_FALSE(client->isLoggedIn());
 
-    await(client->auth().registerAccount(name, "secret",
-                                         Json::object({{"type", "m.login.dummy"}, {"session", challenge.session()}})));
+    await(client->auth().registerAccount(
+        name, "secret", Json::object({{"type", "m.login.dummy"}, {"session", challenge.session()}})));
     EXPECT_EQ(client->userId().localpart(), name);
     EXPECT_TRUE(eventually([&] { return client->sync().hasSynced(); }));
     EXPECT_THROW(await(client->auth().checkHomeserver(QUrl("http://127.0.0.1:1"))), Error);
@@ -75,15 +75,18 @@ TEST_F(SignedOut, SignsInWithTheTokenThatSingleSignOnEndsIn) {
 
     const QUrl page = client->auth().ssoUrl(QUrl("http://127.0.0.1:5/cb?a=b&c"));
     EXPECT_EQ(page.path(), "/_matrix/client/v3/login/sso/redirect");
-    EXPECT_EQ(QUrlQuery(page).queryItemValue("redirectUrl", QUrl::FullyDecoded), "http://127.0.0.1:5/cb?a=b&c");
+    EXPECT_EQ(QUrlQuery(page).queryItemValue("redirectUrl", QUrl::FullyDecoded),
+              "http://127.0.0.1:5/cb?a=b&c");
 
-    await(client->auth().loginWithToken(user.request("POST", "v1/login/get_token", Json::object())["login_token"].toString()));
+    await(client->auth().loginWithToken(
+        user.request("POST", "v1/login/get_token", Json::object())["login_token"].toString()));
     EXPECT_EQ(client->userId(), UserId(user.id));
     client.reset();
 }
 
 TEST_F(SignedOut, RefusesADatabaseOfANewerProgram) {
-    await(client->store().transact([](Database& database) { database.execute("UPDATE schema_versions SET version = 99"); }));
+    await(client->store().transact(
+        [](Database& database) { database.execute("UPDATE schema_versions SET version = 99"); }));
     client.reset();
     EXPECT_THROW(await(Client::open(config, clock)), StoreError);
 }
@@ -91,7 +94,7 @@ TEST_F(SignedOut, RefusesADatabaseOfANewerProgram) {
 using Session = InRoom;
 
 TEST_F(Session, RestoresWithoutTheNetworkAndKeepsTheTokenSealed) {
-    bob.setDisplayName("Bob");
+    setNameInRoom(bob, "Bob");
     bob.sendText(roomId, "before the restart");
     await(alice->accountData().set("org.example.note", Json::object({{"n", 1}})));
     await(room().actions().addTag(room_tag::kFavourite));
@@ -170,7 +173,8 @@ TEST_F(Session, EndsWhenAnotherDeviceRemovesIt) {
 
 TEST_F(Session, ASoftLogoutKeepsTheDeviceAndItsStore) {
     const QString device = alice->deviceId();
-    proxy.once("GET", "/devices", script::json(Json::object({{"errcode", "M_UNKNOWN_TOKEN"}, {"soft_logout", true}}), 401));
+    proxy.once("GET", "/devices",
+               script::json(Json::object({{"errcode", "M_UNKNOWN_TOKEN"}, {"soft_logout", true}}), 401));
     EXPECT_THROW(await(alice->account().devices()), MatrixError);
     ASSERT_TRUE(eventually([&] { return alice->loginState() == LoginState::softLoggedOut; }));
 
@@ -205,7 +209,8 @@ TEST_F(Session, AbortStopsTheLongPollAndOneShotsGoOn) {
     for (const SyncStatus& status : statuses.values.mid(before)) {
         if (!status.progress) phases.append(status.phase);
     }
-    EXPECT_THAT(phases, ElementsAre(SyncPhase::waitingForResponse, SyncPhase::processing, SyncPhase::cleaningUp, SyncPhase::finished));
+    EXPECT_THAT(phases, ElementsAre(SyncPhase::waitingForResponse, SyncPhase::processing,
+                                    SyncPhase::cleaningUp, SyncPhase::finished));
     EXPECT_EQ(proxy.requests("GET", "/sync").last().query("set_presence"), "offline");
     EXPECT_EQ(messages.values.last()->id, EventId(topic));
     EXPECT_EQ(states.values.last()->id, EventId(topic));
@@ -219,7 +224,8 @@ TEST(InteractiveAuthentication, AsksAgainAfterAWrongPasswordAndCanBeCancelled) {
     const MatrixUser alice;
     const auto deleteDevice = [&](QString id) {
         return alice->interactiveAuth().run([&, id](std::optional<Json> auth) {
-            return alice->api().remove(Path("v3/devices/{}", id), auth ? Json::object({{"auth", *auth}}) : Json::object());
+            return alice->api().remove(Path("v3/devices/{}", id),
+                                       auth ? Json::object({{"auth", *auth}}) : Json::object());
         });
     };
     EXPECT_THROW(await(deleteDevice(alice.raw.deviceId)), Error) << "nobody listens";
@@ -250,14 +256,20 @@ TEST(OwnAccount, ManagesDevicesPushersAndItsPassword) {
     const auto confirmed = [&](const QString& password) { return passwordAuth(alice.id(), password, {}); };
 
     await(account.renameDevice(alice->deviceId(), "Desk"));
-    EXPECT_THAT(await(account.devices()), testing::Contains(testing::Field(&Device::displayName, QString("Desk"))));
+    EXPECT_THAT(await(account.devices()),
+                testing::Contains(testing::Field(&Device::displayName, QString("Desk"))));
     const RawUser third = alice.raw.loginAgain();
     EXPECT_TRUE(failureOf<MatrixError>(account.deleteDevice(third.deviceId)).needsAuthentication());
     await(account.deleteDevice(third.deviceId, confirmed(alice.raw.password)));
     await(account.deleteDevices({alice.raw.deviceId}, confirmed(alice.raw.password)));
     EXPECT_EQ(await(account.devices()).size(), 1);
 
-    const Pusher pusher{"org.example", alice.raw.name, "http", "App", "Desk", "en",
+    const Pusher pusher{"org.example",
+                        alice.raw.name,
+                        "http",
+                        "App",
+                        "Desk",
+                        "en",
                         Json::object({{"url", "http://127.0.0.1:1/_matrix/push/v1/notify"}})};
     await(account.setPusher(pusher));
     EXPECT_THAT(await(account.pushers()), ElementsAre(pusher));
@@ -284,7 +296,9 @@ TEST(People, SeeEachOthersProfileAndPresence) {
 
     const Recorder presences(bob->users(), &Users::presenceChanged);
     await(alice->users().setOwnPresence(PresenceState::online, "at my desk"));
-    ASSERT_TRUE(eventually([&] { return std::ranges::count(presences.values, QString("at my desk"), &Presence::statusMessage) > 0; }));
+    ASSERT_TRUE(eventually([&] {
+        return std::ranges::count(presences.values, QString("at my desk"), &Presence::statusMessage) > 0;
+    }));
     EXPECT_EQ(await(bob->users().presence(alice.id())).state, PresenceState::online);
     EXPECT_EQ(await(bob->users().presence(UserId("@nobody:localhost"))).state, PresenceState::offline);
 }

@@ -152,7 +152,8 @@ TEST_F(Timelines, AggregatesReactionsThreadsAndPolls) {
     EXPECT_EQ(timeline->related(ids[0], relation_type::kAnnotation).size(), 1) << "echoes count at once";
     const EventId reaction = sent(std::move(reacting));
     const EventId inThread = sent(outbox.sendMessage(textContent("in thread"), {{.threadRoot = ids[0]}}));
-    const EventId reply = sent(outbox.sendMessage(textContent("a <reply>"), {{.inReplyTo = timeline->find(ids[0])}}));
+    const EventId reply =
+        sent(outbox.sendMessage(textContent("a <reply>"), {{.inReplyTo = timeline->find(ids[0])}}));
     alice.sync();
     const EventId poll = sent(outbox.send(event_type::kPollStart, Json::object()));
     const Json reference = Json::object({{"rel_type", "m.reference"}, {"event_id", poll}});
@@ -191,7 +192,8 @@ TEST_F(Timelines, AnEchoFindsItsCopyWithoutATransactionIdAndInAGap) {
     const TimelineMirror mirror(*timeline);
     const EventId id = sent(room().outbox().sendMessage(textContent("plain"), {.transactionId = "mine"}));
     proxy.once("GET", "/sync", [](Exchange& exchange) {
-        exchange.forward([&](Answer answer) { exchange.answer({.body = answer.body.replace("transaction_id", "x")}); });
+        exchange.forward(
+            [&](Answer answer) { exchange.answer({.body = answer.body.replace("transaction_id", "x")}); });
     });
     alice.sync();
     EXPECT_THAT(bodies(*timeline), TextsAre("plain"));

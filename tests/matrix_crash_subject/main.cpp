@@ -35,8 +35,8 @@ Task<> type(Room& room, QStringList messages) {
 
 int run(const QStringList& arguments) {
     SystemClock clock;
-    const auto client = await(
-        Client::open({.databasePath = arguments[1], .storeKey = QByteArray::fromHex(arguments[2].toLatin1())}, clock));
+    const auto client = await(Client::open(
+        {.databasePath = arguments[1], .storeKey = QByteArray::fromHex(arguments[2].toLatin1())}, clock));
     await(client->restore());
     Room& room = *client->room(RoomId(arguments[3]));
     const auto timeline = await(room.openTimeline());

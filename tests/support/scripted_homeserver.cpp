@@ -6,7 +6,8 @@ ScriptedHomeserver::ScriptedHomeserver() {
     on("GET", "/versions$", script::json(Json::object({{"versions", QStringList{"v1.11"}}})));
     on("GET", "/login$", script::json(Json::parse(R"({"flows": [{"type": "m.login.password"}]})")));
     on("POST", "/login$",
-       script::json(Json::object({{"user_id", QString(kUserId)}, {"device_id", "DEVICE"}, {"access_token", "token"}})));
+       script::json(Json::object(
+           {{"user_id", QString(kUserId)}, {"device_id", "DEVICE"}, {"access_token", "token"}})));
     on("GET", "/sync$", [this](Exchange& exchange) { serveSync(exchange); });
 }
 
@@ -25,7 +26,8 @@ void ScriptedHomeserver::serveSync(Exchange& exchange) {
         exchange.answer({.body = std::move(_syncs.front())});
         _syncs.pop_front();
     } else if (since.isEmpty() || exchange.request.query("timeout") == u"0") {
-        exchange.answer(Answer::json(Json::object({{"next_batch", since.isEmpty() ? QString("start") : since}})));
+        exchange.answer(
+            Answer::json(Json::object({{"next_batch", since.isEmpty() ? QString("start") : since}})));
     } else {
         _longPoll = &exchange;
     }

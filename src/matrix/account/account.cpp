@@ -100,9 +100,12 @@ Task<> Account::changePassword(QString password, OtherDevices others, std::optio
 }
 
 Task<> Account::deactivate(Messages messages, std::optional<Json> auth) {
-    co_await _client.api().post(
-        Path("v3/account/deactivate"),
-        withAuth(Json::object({{"erase", messages == Messages::erase}}), std::move(auth)));
+    const Json body = withAuth(Json::object({{"erase", messages == Messages::erase}}), std::move(auth));
+    try {
+        co_await _client.api().post(Path("v3/account/deactivate"), body);
+    } catch (const SessionEndedError&) {
+        co_return;  // The sync learned of it first.
+    }
     co_await _client.auth().forgetSession();
 }
 

@@ -105,13 +105,12 @@ Task<HttpResponse> Api::send(HttpRequest request, HttpClient* http) {
     const QString token = _accessToken;
     const bool isAuthorized = request.headers.contains("Authorization");
     HttpResponse response = co_await (http ? *http : *_http).send(std::move(request));
-    if (isAuthorized && token != _accessToken) {
-        throw HttpError(HttpError::Kind::aborted, QStringLiteral("The session has ended."));
-    }
+    const bool isOutdated = isAuthorized && token != _accessToken;
+    if (response.isSuccess() && isOutdated) throw SessionEndedError();
     if (response.isSuccess()) co_return response;
 
     const MatrixError error = errorOf(response);
-    if (isAuthorized && error.code() == u"M_UNKNOWN_TOKEN")
+    if (isAuthorized && !isOutdated && error.code() == u"M_UNKNOWN_TOKEN")
         emit tokenRejected(error.body()["soft_logout"].toBool());
     throw error;
 }

@@ -42,6 +42,7 @@ Room::~Room() = default;
 
 Task<> Room::load() {
     if (_loaded) co_return;
+    _holdsAllState = true;
     auto details = co_await _client.store().transact([id = _id](StoreContext& context) {
         const std::optional<StoredRoom> room = StoredRoom::find(context, id);
         return room ? QList{room->details()} : QList<RoomUpdate>();

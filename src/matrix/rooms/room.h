@@ -43,7 +43,8 @@ public:
 
     /// Loads all stored state and receipts, once. Opening a timeline does it too.
     Task<> load();
-    bool isLoaded() const { return _loaded; }
+    /// Whether `load` has been called, so that the room wants all its state in memory.
+    bool holdsAllState() const { return _holdsAllState; }
 
     /// A live timeline that starts with the newest stored events. See "matrix/timeline/timeline.h".
     Task<std::unique_ptr<Timeline>> openTimeline();
@@ -123,6 +124,7 @@ private:
     QHash<QString, Json> _accountData;
     Receipts _receipts;
     QList<UserId> _typingUsers;
+    bool _holdsAllState = false;
     bool _loaded = false;
 
     std::unique_ptr<RoomMembers> _members;

@@ -78,7 +78,7 @@ Task<> RoomMembers::downloadAll() {
     const HttpResponse response =
         co_await client.api().send(client.api().request("GET", Path("v3/rooms/{}/members", _room.id())));
 
-    co_await client.rooms().apply(co_await client.store().transact(
+    auto updates = co_await client.store().transact(
         [id = _room.id(), body = response.body, asOf](StoreContext& context) {
             Json answer = parseResponse(body);
             if (!answer["chunk"].isArray())
@@ -87,7 +87,14 @@ Task<> RoomMembers::downloadAll() {
                 room.addFetchedMembers(readEvents(take(answer, "chunk"), id, context.ownUserId), asOf);
                 room.markMembersComplete(asOf);
             });
-        }));
+        });
+    // Encryption asks this of every room; most of them are never opened, and need not keep their members
+    // around.
+    const auto isUnneeded = [this](const EventPtr& member) {
+        return !_room.holdsAllState() && !_room.state(member->type, *member->stateKey);
+    };
+    for (RoomUpdate& update : updates) update.loadedState.removeIf(isUnneeded);
+    co_await client.rooms().apply(std::move(updates));
 }
 
 Task<std::optional<Member>> RoomMembers::fetch(UserId user) {

@@ -13,8 +13,8 @@ namespace ostrel::matrix {
 
 class Room;
 
-/// The people of one room. The sync sends members only as they are needed, so the list is partial until
-/// `fetchAll` has run. Changes are reported by `Room::stateChanged`.
+/// The people of one room. The sync sends members only as they are needed, so those in memory are all only
+/// after `Room::load` and `fetchAll`. Changes are reported by `Room::changed`.
 class RoomMembers : public QObject {
 public:
     explicit RoomMembers(Room& room) : _room(room) {}

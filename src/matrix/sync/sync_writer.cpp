@@ -166,7 +166,9 @@ private:
     }
 
     void writeLeft(RoomWriter& room, Json json) {
-        writeEvents(room, json, room.summary().membership != Membership::join);
+        const Membership before = room.summary().membership;
+        writeEvents(room, json,
+                    !room.hasTimeline() || before == Membership::invite || before == Membership::knock);
         markLeft(room);
     }
 
