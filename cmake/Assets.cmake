@@ -72,8 +72,10 @@ ostrel_add_assets(brand ${PROJECT_SOURCE_DIR}/assets/brand *.svg)
 get_property(entries GLOBAL PROPERTY OSTREL_ASSETS)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/assets.qrc
     CONTENT "<RCC><qresource prefix=\"/assets\">\n${entries}</qresource></RCC>\n" @ONLY)
-set(OSTREL_ASSET_PACK ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data/assets.rcc)
-file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data)
+set(OSTREL_ASSET_PACK ${PROJECT_BINARY_DIR}/data/assets.rcc)
+# The tests and benchmarks, in bin/, find it beside themselves too.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/data ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data)
+file(CREATE_LINK ../../data/assets.rcc ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data/assets.rcc SYMBOLIC)
 # Uncompressed, so that the program maps the pack and reads only what it shows.
 add_custom_command(OUTPUT ${OSTREL_ASSET_PACK}
     COMMAND Qt6::rcc --binary --no-compress --output ${OSTREL_ASSET_PACK} ${PROJECT_BINARY_DIR}/assets.qrc

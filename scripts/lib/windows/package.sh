@@ -23,7 +23,7 @@ add_libraries() {
 
 add_assets() {
     local assets=$1/data/assets plugin
-    cp "$root/build/windows/bin/data/assets.rcc" "$1/data"
+    cp "$root/build/windows/data/assets.rcc" "$1/data"
     for plugin in "${qt_plugins[@]}"; do install -D "$sysroot/plugins/$plugin.dll" "$assets/plugins/$plugin.dll"; done
     mkdir "$assets/qml"
     cp -r "$sysroot"/qml/{QML,Qt*} "$assets/qml"
