@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/analyse/nutzer_analyse.h"
+#include "core/matrix/mxc_image.h"
 
 namespace ostrel {
 
@@ -15,6 +16,7 @@ ErrorGuard::ErrorGuard(NutzerAnalyse& log, const QQmlEngine& engine) : _previous
     });
     connect(&engine, &QQmlEngine::warnings, this, [&log](const QList<QQmlError>& warnings) {
         for (const QQmlError& warning : warnings) {
+            if (isUnavailablePicture(warning)) continue;
             const QString place = warning.url().toString() + u':' + QString::number(warning.line());
             log.meldeFehler({warning.description(), "QQmlError"}, "rahmenwerk", {.stack = place});
         }

@@ -6,6 +6,7 @@
 #include "core/onboarding/onboarding_state.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
+#include "features/auth/auth_views.h"
 
 namespace ostrel {
 namespace {
@@ -16,6 +17,7 @@ std::vector<Route> routeTable(ProviderScope& scope) {
         return [&scope, screen](const RouteMatch&) { return screen(scope); };
     };
     return {
+        {.pattern = "/login", .page = plain(loginScreen)},
         {.pattern = "/rooms", .page = plain(roomsPane), .group = "rooms"},
         {.pattern = "/rooms/:roomId", .page = plain(roomsPane), .group = "rooms"},
     };

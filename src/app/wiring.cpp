@@ -6,9 +6,12 @@
 #include "core/matrix/device_tracking.h"
 #include "core/matrix/sync_health.h"
 #include "core/notifications/notification_service.h"
+#include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
+#include "features/auth/account_notices.h"
+#include "features/auth/uia_listener.h"
 #include "matrix/client.h"
 #include "matrix/sync/sync_loop.h"
 #include "platform/main_window.h"
@@ -60,6 +63,8 @@ void wireAccounts(ProviderScope& scope) {
     scope.get(catchUpProvider);
     scope.get(isReconnectingProvider);
     scope.get(deviceTrackingProvider);
+    scope.get(uiaListenerProvider);
+    announceLostAccounts(scope.get(accountsProvider), scope.get(overlaysProvider));
 }
 
 }  // namespace

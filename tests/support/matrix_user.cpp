@@ -23,8 +23,6 @@ MatrixUser::MatrixUser(RawUser user, Options options)
     if (_options.configure) _options.configure(_config);
     restart();
     await(_client->auth().checkHomeserver(_options.via.isEmpty() ? raw.homeserver : _options.via));
-    // The well-known record names the server itself, which would lead past a proxy.
-    if (!_options.via.isEmpty()) _client->api().setHomeserver(_options.via);
     await(_client->auth().loginWithPassword(raw.name, raw.password));
     sync();
 }

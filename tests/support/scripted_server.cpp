@@ -264,7 +264,8 @@ void ScriptedServer::serve(QTcpSocket& socket, ServedRequest request) {
         --rule->remaining;
         const Handler handler = rule->handler;  // It may change the rules.
         handler(exchange);
-    } else if (_options.upstream.isEmpty()) {
+    } else if (_options.upstream.isEmpty() || exchange.request.path() == "/.well-known/matrix/client") {
+        // That record names the upstream itself, and would lead the client past the proxy.
         exchange.answer(Answer::matrixError(404, "M_UNRECOGNIZED"));
     } else {
         exchange.forward();

@@ -9,6 +9,8 @@
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
+#include "core/matrix/mxc_image.h"
+
 namespace ostrel::test {
 namespace {
 
@@ -68,8 +70,10 @@ WindowDriver::WindowDriver(QQuickWindow& window) : _window(window) {
     if (const auto* view = qobject_cast<QQuickView*>(&window)) {
         view->engine()->setOutputWarningsToStandardError(false);
         connect(view->engine(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& warnings) {
-            for (const QQmlError& warning : warnings)
-                ADD_FAILURE() << "QML: " << warning.toString().toStdString();
+            for (const QQmlError& warning : warnings) {
+                if (!isUnavailablePicture(warning))
+                    ADD_FAILURE() << "QML: " << warning.toString().toStdString();
+            }
         });
     }
 }

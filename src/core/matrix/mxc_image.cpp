@@ -18,6 +18,7 @@ using Quality = MxcImageOptions::Quality;
 using Shape = MxcImageOptions::Shape;
 
 constexpr QLatin1StringView kProviderName{"mxc"};
+constexpr QLatin1StringView kUnavailable{"Picture unavailable: "};
 /// For an `Image` without a `sourceSize`.
 constexpr int kDefaultEdge = 960;
 /// Servers keep cropped thumbnails up to this edge only, and answer larger wishes with a blurry one.
@@ -123,7 +124,7 @@ Task<> load(const AccountsController& accounts, ImageRequest request, QSize size
             if (delivery->isWanted()) delivery->finish(decodeImage(bytes, options));
         });
     } catch (const std::exception& error) {
-        delivery->finish({}, QString::fromUtf8(error.what()));
+        delivery->finish({}, kUnavailable + QString::fromUtf8(error.what()));
     }
 }
 
@@ -156,6 +157,10 @@ QUrl avatarSource(const matrix::Client& client, const QUrl& mxc, Quality quality
 
 void installMxcImageProvider(QQmlEngine& engine, AccountsController& accounts) {
     engine.addImageProvider(kProviderName, new MxcImageProvider(accounts));
+}
+
+bool isUnavailablePicture(const QQmlError& warning) {
+    return warning.description().contains(kUnavailable);
 }
 
 }  // namespace ostrel

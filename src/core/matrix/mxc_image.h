@@ -3,6 +3,7 @@
 #include <QUrl>
 
 class QQmlEngine;
+class QQmlError;
 
 namespace ostrel {
 
@@ -32,5 +33,9 @@ QUrl avatarSource(const matrix::Client& client, const QUrl& mxc,
 
 /// Lets `engine` load those sources. Downloads share the account's media cache, and decoding runs on workers.
 void installMxcImageProvider(QQmlEngine& engine, AccountsController& accounts);
+
+/// Qt reports a picture that could not be fetched as a warning of the QML that shows it, though that is not
+/// at fault.
+bool isUnavailablePicture(const QQmlError& warning);
 
 }  // namespace ostrel

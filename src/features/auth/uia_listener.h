@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "base/async.h"
+#include "base/provider.h"
+
+namespace ostrel {
+
+class AccountsController;
+class Overlays;
+
+namespace matrix {
+class Client;
+class UiaRequest;
+}  // namespace matrix
+
+/// Asks for the password when the server of any account wants it for a call that no screen has started, such
+/// as storing new encryption keys. Requests wait their turn, so that one dialog is open at a time.
+class UiaListener : public QObject {
+public:
+    UiaListener(AccountsController& accounts, Overlays& overlays);
+
+private:
+    void answer(matrix::Client& client, std::shared_ptr<matrix::UiaRequest> request);
+
+    Overlays& _overlays;
+    AsyncMutex _prompt;
+};
+
+extern const Provider<UiaListener> uiaListenerProvider;
+
+}  // namespace ostrel
