@@ -6,6 +6,7 @@
 #include "core/prefs/chat_prefs.h"
 #include "core/router/router.h"
 #include "features/chat/chat_screen_controller.h"
+#include "features/chat/composer/composer_views.h"
 #include "features/chat/keys/devices_hint.h"
 #include "features/chat/threads/thread_controller.h"
 #include "platform/main_window.h"
@@ -45,6 +46,7 @@ View roomDevicesHint(ProviderScope& scope, const RoomId& room) {
 ChatScreenController::Parts chatParts(ProviderScope& scope, const RoomId& room) {
     const auto chat = holdChat(scope, room);
     return {.timeline = timelineOf(scope, chat),
+            .composer = chatComposer(scope, chat),
             .devicesHint = roomDevicesHint(scope, room),
             .callActions = scope.get(callHeaderActionsProvider)(room),
             .callBanner = scope.get(ongoingCallBannerProvider)(room)};

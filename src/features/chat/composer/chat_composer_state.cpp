@@ -1,0 +1,130 @@
+#include "features/chat/composer/chat_composer_state.h"
+
+#include "core/prefs/chat_prefs.h"
+#include "features/chat/chat_controller.h"
+#include "features/chat/composer/code_mode.h"
+#include "features/chat/composer_insert_controller.h"
+#include "features/chat/draft_store.h"
+
+namespace ostrel {
+
+using matrix::EventId;
+
+namespace {
+
+constexpr auto kDraftSaveDelay = 600ms;
+
+Task<> logFailure(Task<matrix::SendResult> sending) {
+    try {
+        co_await std::move(sending);
+    } catch (const std::exception& error) {
+        qDebug("Ostrel: send failed, the bubble shows it (%s)", error.what());
+    }
+}
+
+}  // namespace
+
+ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Services services)
+    : _chat(std::move(chat)),
+      _services(std::move(services)),
+      _field(_services.prefs),
+      _mentions(*_chat, _field),
+      _typing(*_chat, _services.prefs, _services.clock),
+      _draftTimer(_services.clock) {
+    _field.setText(_services.drafts.read(_chat->roomId()));
+    connect(&_field, &ComposerField::changed, this, &ChatComposerState::onFieldChanged);
+    connect(&_field, &ComposerField::submitted, this, &ChatComposerState::send);
+    connect(&_field, &ComposerField::codeShortcutPressed, this, &ChatComposerState::toggleCodeMode);
+    connect(&_field, &ComposerField::focusGained, this, [this] { _chat->showNewest(); });
+
+    connect(_chat.get(), &ChatController::composerIntentChanged, this, &ChatComposerState::onIntentChanged);
+    connect(_chat.get(), &ChatController::changed, this, &ChatComposerState::refreshTarget);
+    onIntentChanged();
+
+    _services.inserts.registerComposer(_chat->roomId(), *this, [this](const QString& text) {
+        _field.insertAtCaret(text);
+        _field.focus();
+    });
+}
+
+ChatComposerState::~ChatComposerState() {
+    _services.inserts.unregisterComposer(_chat->roomId(), *this);
+    if (_draftTimer.isActive()) saveDraft();
+}
+
+bool ChatComposerState::isEditing() const {
+    return !_chat->editEventId().isEmpty();
+}
+
+bool ChatComposerState::isReplying() const {
+    return !_chat->replyToEventId().isEmpty();
+}
+
+void ChatComposerState::cancelIntent() {
+    if (isEditing()) _field.setText({});
+    _chat->clearComposerIntent();
+    _field.focus();
+}
+
+void ChatComposerState::send() {
+    matrix::Room* room = _chat->room();
+    const TextFormat textFormat = format();
+    const QString body = composedBody(_field.text(), textFormat);
+    if (!room || body.isEmpty()) return;
+
+    const matrix::Relations relations{
+        .inReplyTo = isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr,
+        .edits = _chat->editEventId()};
+    startAfresh();
+    _chat->showNewest(JumpToNewest::always);
+    logFailure(sendTextMessage(*room, body, textFormat, {.relations = relations})).detach();
+}
+
+void ChatComposerState::startAfresh() {
+    _field.clear();
+    setCodeMode(false);
+    _chat->clearComposerIntent();
+    saveDraft();
+}
+
+TextFormat ChatComposerState::format() const {
+    return textFormatOf(_codeMode, _services.prefs.prefs().markdownFormatting);
+}
+
+void ChatComposerState::setCodeMode(bool on) {
+    if (assign(_codeMode, on)) emit codeModeChanged();
+}
+
+void ChatComposerState::onFieldChanged() {
+    _draftTimer.start(kDraftSaveDelay, [this] { saveDraft(); });
+    _field.hasText() ? _typing.poke() : _typing.stop();
+}
+
+void ChatComposerState::saveDraft() {
+    _draftTimer.stop();
+    _services.drafts.write(_chat->roomId(), _field.text());
+}
+
+void ChatComposerState::onIntentChanged() {
+    if (assign(_loadedEditId, _chat->editEventId())) isEditing() ? loadEdit() : setCodeMode(false);
+    if (isReplying()) _field.focus();
+    refreshTarget();
+    emit intentChanged();
+}
+
+void ChatComposerState::loadEdit() {
+    const auto view = _chat->viewFor(_loadedEditId);
+    if (!view) return;
+    setCodeMode(wasSentAsCode(view->rawBody, view->formattedBody));
+    _field.setText(view->rawBody.isEmpty() ? view->plainBody : view->rawBody);
+    _field.focus();
+}
+
+void ChatComposerState::refreshTarget() {
+    const EventId& id = isEditing() ? _chat->editEventId() : _chat->replyToEventId();
+    const auto view = id.isEmpty() ? std::nullopt : _chat->viewFor(id);
+    if (assign(_target, view ? Target{view->senderName, view->plainBody.simplified()} : Target()))
+        emit targetChanged();
+}
+
+}  // namespace ostrel
