@@ -1,0 +1,324 @@
+#include <gmock/gmock.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "core/l10n/locale_controller.h"
+#include "core/prefs/chat_prefs.h"
+#include "core/router/locations.h"
+#include "core/router/router.h"
+#include "core/theme/theme_controller.h"
+#include "features/chat/keys/key_request_sheet.h"
+#include "features/chat/timeline/timeline_list.h"
+#include "core/overlays/overlays.h"
+#include "platform/main_window.h"
+#include "support/matrix_user.h"
+#include "support/scripted_server.h"
+#include "window/signed_in_app.h"
+#include "window/staged_room.h"
+
+namespace ostrel::test {
+namespace {
+
+using namespace matrix;
+
+const QString kJumpButton = "Jump to the newest message";
+
+class TimelineWindow : public testing::Test {
+protected:
+    TimelineWindow() {
+        app.start();
+        proxy.on("POST", "/read_markers", script::json(Json::object()));
+        staged.emplace(app.client());
+    }
+
+    void open(const QString& location = {}) {
+        staged->deliver();
+        app.go(location.isEmpty() ? roomLocation(staged->id) : location);
+        waitForLayout();
+    }
+
+    TimelineList& list() { return static_cast<TimelineList&>(app->waitFor("Messages")); }
+    ChatController& chat() { return list().controller()->chat(); }
+
+    void waitForLayout() {
+        ASSERT_TRUE(eventually([&] { return !list().liveRows().empty(); }));
+        list().polish();
+        await(nextSignal(list(), &TimelineList::laidOut));
+    }
+
+    void scrollBy(int distance) {
+        list().scrollBy(distance);
+        waitForLayout();
+    }
+
+    bool isInView(const QString& text) {
+        const QQuickItem* item = app->find(text);
+        return item && list().boundingRect().intersects(item->mapRectToItem(&list(), item->boundingRect()));
+    }
+
+    /// Where the text of each numbered message in view is in the window.
+    QMap<QString, QPointF> textPositions() {
+        QMap<QString, QPointF> positions;
+        for (const QString& name : app->visibleNames().filter(QRegularExpression("^Message \\d+$"))) {
+            if (isInView(name)) positions.insert(name, app->find(name)->mapToScene({}));
+        }
+        return positions;
+    }
+
+    /// Checks every frame from `change` until `isDone`.
+    void expectStill(const std::function<void()>& change, const std::function<bool()>& isDone) {
+        const auto before = textPositions();
+        ASSERT_GT(before.size(), 4);
+        const QObject watcher;
+        QObject::connect(&app->window(), &QQuickWindow::afterAnimating, &watcher, [&] {
+            for (const auto& [text, position] : before.asKeyValueRange())
+                EXPECT_EQ(app->waitFor(text).mapToScene({}), position) << text.toStdString();
+        });
+        change();
+        ASSERT_TRUE(eventually(isDone));
+        (void)eventually([] { return false; }, 400ms);
+    }
+
+    QStringList readMarkers() {
+        QStringList ids;
+        for (const ServedRequest& request : proxy.requests("POST", "/read_markers"))
+            ids.append(request.json()["m.fully_read"].toString());
+        return ids;
+    }
+
+    void expectNothingRead() { EXPECT_FALSE(eventually([&] { return !readMarkers().isEmpty(); }, 1200ms)); }
+
+    void expectReadUpTo(const EventId& event) {
+        EXPECT_TRUE(eventually([&] { return readMarkers() == QStringList{event.toString()}; }));
+        proxy.clearRequests();
+    }
+
+    const QString ann = StagedRoom::kAnn;
+    const QString bo = StagedRoom::kBo;
+    ScriptedServer proxy{{.upstream = sharedHomeserver()}};
+    SignedInApp app{{.via = proxy.url()}};
+    std::optional<StagedRoom> staged;
+};
+
+TEST_F(TimelineWindow, RowsStayStillWhileHistoryIsPagedInFromTheServer) {
+    const QString room = app.user.createRoom();
+    for (int i = 0; i < 90; ++i) app.user.sendText(room, QString("Message %1").arg(i));
+    QPointer<Exchange> page;
+    proxy.once("GET", "/messages", [&](Exchange& exchange) { page = &exchange; });
+    app.addAccount(RawUser::create());
+    app.addAccount(app.user.loginAgain());
+    app.openRoom(room);
+    waitForLayout();
+    while (!page || list().thumbPosition() > 0) scrollBy(300);
+
+    const int rows = chat().items().rowCount();
+    expectStill([&] { page->forward(); }, [&] { return chat().items().rowCount() > rows; });
+    while (!app->showsPart("This is the beginning of")) scrollBy(400);
+    EXPECT_TRUE(app->shows("Message 0"));
+    EXPECT_LT(list().liveRows().size(), 40);
+}
+
+TEST_F(TimelineWindow, RowsStayStillWhileThingsChangeOutOfView) {
+    QImage picture(300, 500, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QBuffer png;
+    picture.save(&png, "PNG");
+    QList<QPointer<Exchange>> downloads;
+    proxy.on("GET", "/media/(download|thumbnail)", [&](Exchange& exchange) { downloads.append(&exchange); });
+
+    staged->sayMany(20);
+    // Without a size, so that its row changes when it has loaded.
+    const EventId image = staged->send(ann, "m.room.message", Json::object({{"msgtype", "m.image"}, {"body", "a.png"},
+                                                                            {"url", app.user.upload(png.data(), "image/png")}}));
+    const QList<EventId> below = staged->sayMany(25);
+    open();
+    const auto imageRow = [&]() -> const QQuickItem* {
+        const auto& rows = list().liveRows();
+        const auto row = std::ranges::find(rows, "msg-" + image.toString(), &TimelineList::LiveRow::key);
+        return row == rows.end() ? nullptr : row->item;
+    };
+    while (!imageRow()) scrollBy(40);
+    ASSERT_TRUE(eventually([&] { return !downloads.isEmpty(); }));
+
+    const qreal placeholderHeight = imageRow()->height();
+    expectStill(
+        [&] {
+            for (Exchange* download : downloads) download->forward();
+        },
+        [&] { return imageRow()->height() != placeholderHeight; });
+    expectStill(
+        [&] {
+            staged->react(bo, image, "🌱");
+            staged->edit(ann, below.last(), "Much\nlonger\nnow");
+            staged->sayMany(3);
+            staged->setTyping({bo});
+            staged->deliver();
+        },
+        [&] { return app->shows("Bo is typing…"); });
+
+    app->click(kJumpButton);
+    EXPECT_TRUE(eventually([&] { return isInView("Message 47"); }));
+    app->waitUntilGone(kJumpButton);
+}
+
+TEST_F(TimelineWindow, TheWheelScrollsAndTheBottomFollowsNewMessages) {
+    staged->sayMany(60);
+    open();
+    staged->say(ann, "Fresh");
+    staged->deliver();
+    EXPECT_TRUE(eventually([&] { return isInView("Fresh"); }));
+
+    const QPoint middle = list().mapToScene(list().boundingRect().center()).toPoint();
+    app->scroll(middle, 5);
+    app->waitFor(kJumpButton);
+    EXPECT_FALSE(isInView("Fresh"));
+    app->scroll(middle, -20);
+    app->waitUntilGone(kJumpButton);
+}
+
+TEST_F(TimelineWindow, OnlyWhatIsSeenIsMarkedRead) {
+    staged->markFullyRead(staged->sayMany(20).last());
+    const EventId newest = staged->sayMany(15).last();
+    open();
+    EXPECT_TRUE(isInView("New messages"));
+    expectNothingRead();
+    app->click(kJumpButton);
+    expectReadUpTo(newest);
+
+    app->click("Search in room");
+    app->type("\"message 3\"");
+    app->waitUntilGone("Message 29");
+    const EventId hit = staged->say(ann, "Message 3 again");
+    staged->deliver();
+    app->waitFor("Message 3 again");
+    expectNothingRead();
+    app->click("Close search");
+    expectReadUpTo(hit);
+
+    app.get(mainWindowProvider).lifecycle().set(Lifecycle::inactive);
+    const EventId unseen = staged->say(ann, "While away");
+    staged->deliver();
+    expectNothingRead();
+    app.get(mainWindowProvider).lifecycle().set(Lifecycle::resumed);
+    expectReadUpTo(unseen);
+
+    app.get(routerProvider).push(threadLocation(staged->id, unseen));
+    app->waitUntilGone("Messages");
+    const EventId covered = staged->say(ann, "Behind the thread");
+    staged->deliver();
+    expectNothingRead();
+    app->click("Back");
+    expectReadUpTo(covered);
+}
+
+TEST_F(TimelineWindow, ALinkToAnEventFarBackLandsOnIt) {
+    const QList<EventId> ids = staged->sayMany(2000);
+    open(roomEventLocation(staged->id, ids[100]));
+    ASSERT_TRUE(eventually([&] { return isInView("Message 100"); }));
+    const auto isFlashing = [&] {
+        return std::ranges::any_of(list().liveRows(), [](const auto& live) { return live.row.highlighted; });
+    };
+    EXPECT_TRUE(eventually([&] { return !isFlashing(); }));
+    const auto row = std::ranges::find(list().liveRows(), "msg-" + ids[100].toString(), &TimelineList::LiveRow::key);
+    EXPECT_NEAR(-row->bottom() / list().height(), 0.35, 0.03);
+    expectNothingRead();
+
+    app.go(roomEventLocation(staged->id, EventId("$never")));
+    app->waitFor("This message couldn't be found in the chat's history.");
+}
+
+TEST_F(TimelineWindow, ASearchHitLeadsIntoTheConversation) {
+    staged->sayMany(50);
+    staged->say(bo, "The needle");
+    staged->sayMany(300);
+    open(roomLocation(staged->id, {.openSearch = true}));
+    app->type("haystack");
+    app->waitFor("Nothing in the whole conversation matches that search.");
+    app->fill("Search all messages", "needle");
+    app->waitFor("Searched the whole conversation");
+    app->click("The needle");
+    EXPECT_TRUE(eventually([&] { return isInView("The needle") && isInView("Message 49"); }));
+    EXPECT_FALSE(app->shows("Close search"));
+}
+
+TEST_F(TimelineWindow, TextIsSelectedAcrossMessages) {
+    staged->sayMany(5);
+    open();
+    const auto edgeOf = [&](const QString& text, qreal side) {
+        app->centreOf(text);
+        const QQuickItem& item = app->waitFor(text);
+        return item.mapToScene({side * item.width(), item.height() / 2}).toPoint();
+    };
+    app->drag(edgeOf("Message 3", 1), edgeOf("Message 1", 0));
+    app->press(Qt::CTRL | Qt::Key_C);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Message 1\nMessage 2\nMessage 3");
+}
+
+TEST_F(TimelineWindow, EmptyUnknownAndSilentRooms) {
+    StagedRoom empty(app.client(), "");
+    app.go(roomLocation(empty.id));
+    app->waitFor("Room not found");
+    empty.deliver();
+    app->waitFor("Say hello — your message starts the conversation.");
+
+    const EventId buried = staged->say(ann, "Beneath the reactions");
+    for (int i = 0; i < 100; ++i) staged->react(bo, buried, "👍");
+    open();
+    app->waitFor("Beneath the reactions");
+
+    app.go(threadLocation(staged->id, EventId("$elsewhere")));
+    app->waitFor("Thread not loaded");
+}
+
+TEST_F(TimelineWindow, ScreenshotsOfAConversation) {
+    staged->time = QDateTime::currentDateTime().addDays(-1);
+    staged->setState(ann, "m.room.topic", Json::object({{"topic", "Beans"}}));
+    const EventId question = staged->say(ann, "Who has the key to the shed? I wanted to fetch the wheelbarrow.");
+    staged->say(ann, "And the long ladder 🪜");
+    staged->time = QDateTime::currentDateTime().addSecs(-600);
+    const EventId answer = staged->reply(staged->me, question, "It hangs behind the rain barrel");
+    staged->react(ann, answer, "🙏");
+    staged->replyInThread(bo, answer, "Not any more, I have it");
+    staged->markFullyRead(staged->say(bo, "Sorry!"));
+    const EventId poll = staged->startPoll(bo, "When shall we meet?", {"Saturday", "Sunday"}, 2);
+    staged->vote(ann, poll, {"Saturday", "Sunday"});
+    staged->vote(staged->me, poll, {"Saturday"});
+    staged->addReceipt(ann, poll);
+    staged->setTyping({ann});
+    open(roomLocation(staged->id, {.jumpToNewest = true}));
+    app->resize({1280, 900});
+    app->waitFor("2 votes · Select up to 2");
+    app->screenshot("chat-wide");
+
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app.get(themeControllerProvider).setThemeId("light");
+    app->resize({420, 760});
+    app->waitFor("Neue Nachrichten");
+    app->scroll({200, 300}, 4);
+    app->waitFor("Zur neuesten Nachricht springen");
+    app->screenshot("chat-narrow-de-light");
+
+    app->click("Menü anzeigen");
+    app->click("Im Raum suchen");
+    app->type("ladder");
+    app->waitFor("Gesamter Verlauf durchsucht");
+    app->screenshot("chat-search-narrow-de-light");
+
+    app.get(routerProvider).push(threadLocation(staged->id, answer));
+    app->waitFor("Not any more, I have it");
+    app->screenshot("thread-narrow-de-light");
+
+    using enum KeyRequestHint;
+    auto choice = showKeyRequestSheet(app.get(overlaysProvider), {.hints = {backupLocked, waiting},
+                                                                  .otherSessions = {"Laptop"},
+                                                                  .decryptionError = "Unknown session"});
+    app->waitFor("Sicherheit öffnen");
+    app->screenshot("key-request-narrow-de-light");
+    app->click("Erneut anfragen");
+    EXPECT_EQ(await(std::move(choice)), KeyRequestAction::askAgain);
+}
+
+}  // namespace
+}  // namespace ostrel::test
