@@ -58,12 +58,12 @@ QString sketchOf(const QList<GroupingEvent>& events, std::optional<EventOrder> r
     QStringList parts;
     for (const ChatItem& item : list.rows() | std::views::reverse) {
         if (const auto* message = item.as<MessageItem>()) {
-            parts.append(QString(message->isGroupStart ? u"[" : u"") + message->event.senderName +
-                         QString(message->isGroupEnd ? u"]" : u""));
+            parts.append(QString("[").repeated(message->isGroupStart) + message->event.senderName +
+                         QString("]").repeated(message->isGroupEnd));
         } else if (const auto* chip = item.as<StateChipItem>()) {
             parts.append(u'<' + chip->textIn(StringsEn) + u'>');
         } else {
-            parts.append(item.as<UnreadMarkerItem>() ? u"NEW" : u"DAY");
+            parts.append(item.as<UnreadMarkerItem>() ? QString("NEW") : QString("DAY"));
         }
     }
     return parts.join(u' ');
@@ -315,7 +315,7 @@ TEST(ComposerServices, DraftsInsertsAndMentionCandidates) {
     const Member byId{.id = UserId("@kim:x"), .displayName = "Lee"};
     const Member byName{.id = UserId("@b:x"), .displayName = "Kimi"};
     EXPECT_EQ(matchMembers({contains, {.id = UserId("@c:x")}, byId, byName}, "KIM"), (QList{byName, byId, contains}));
-    EXPECT_EQ(matchMembers(QList(9, byId), "").size(), 6);
+    EXPECT_EQ(matchMembers(QList<Member>(9, byId), "").size(), 6);
 }
 
 }  // namespace
