@@ -63,7 +63,7 @@ TEST_F(Chat, OnlyStateEventsMakeChipsAndTheyFollowNamesAndPreferences) {
     staged.send(bo, "m.room.message", textContent("verify").set("msgtype", "m.key.verification.request"));
     staged.setState(bo, "m.room.topic", Json::object({{"topic", "Beans"}}));
     open();
-    EXPECT_THAT(shown(), ElementsAre("Bo changed the topic"));
+    EXPECT_EQ(shown(), QStringList({"Bo changed the topic"}));
 
     prefs.setShowJoinLeaveEvents(true);
     EXPECT_TRUE(eventually([&] { return shown().first() == "Ann Meyer, Bo and Kim joined"; }));
@@ -78,7 +78,7 @@ TEST_F(Chat, AViewFollowsWhatRelatesToItsMessage) {
     staged.edit(bo, message, "Forged");
     open();
     EXPECT_FALSE(chat->viewFor(message)->edited);
-    EXPECT_THAT(shown(), ElementsAre("Teh beans"));
+    EXPECT_EQ(shown(), QStringList({"Teh beans"}));
 
     staged.edit(ann, message, "The beans");
     staged.react(staged.me, message, "👍");
@@ -129,7 +129,7 @@ TEST_F(Chat, OnlyItsCreatorEndsAPoll) {
     staged.deliver();
     const PollView view = *chat->viewFor(poll)->poll;
     EXPECT_TRUE(view.ended);
-    EXPECT_THAT(view.ownAnswers, ElementsAre("Soup"));
+    EXPECT_EQ(view.ownAnswers, QStringList({"Soup"}));
     EXPECT_EQ(view.votersPerAnswer, (QHash<QString, QStringList>{{"Soup", {"Bo", "Kim"}}}));
 }
 
@@ -140,18 +140,18 @@ TEST_F(Chat, SearchFindsWhatIsShownInTheWholeHistory) {
     staged.markFullyRead(staged.react(bo, old, "👍"));
     staged.say(ann, "More seeds");
     open();
-    EXPECT_THAT(shown().last(2), ElementsAre("NEW", "More seeds"));
+    EXPECT_EQ(shown().last(2), QStringList({"NEW", "More seeds"}));
 
     search("seeds");
-    EXPECT_THAT(shown(), ElementsAre("Müller's seeds", "More seeds"));
+    EXPECT_EQ(shown(), QStringList({"Müller's seeds", "More seeds"}));
     search("mueller");
-    EXPECT_THAT(shown(), ElementsAre("Müller's seeds"));
+    EXPECT_EQ(shown(), QStringList({"Müller's seeds"}));
 
     search("tomatoes");
     staged.edit(ann, old, "Potatoes and leeks");
     staged.deliver();
     search("leeks");
-    EXPECT_THAT(shown(), ElementsAre("Potatoes and leeks"));
+    EXPECT_EQ(shown(), QStringList({"Potatoes and leeks"}));
 
     chat->showEvent(old);
     EXPECT_FALSE(chat->isSearching());

@@ -24,7 +24,6 @@ namespace ostrel::test {
 namespace {
 
 using namespace matrix;
-using testing::ElementsAre;
 
 constexpr qint64 kMinute = 60'000;
 constexpr qint64 kDay = 24 * 60 * kMinute;
@@ -244,9 +243,8 @@ TEST(ChatTexts, DaysTypingAndMissingDevices) {
     const auto label = [&](int daysAgo, Strings strings) {
         return formatDaySeparator(today.addDays(-daysAgo), today, strings);
     };
-    EXPECT_THAT((QList{label(-1, StringsEn), label(1, StringsEn), label(6, StringsDe), label(7, StringsEn),
-                       label(7, StringsDe), label(100, StringsEn)}),
-                ElementsAre("Today", "Yesterday", "Dienstag", "March 23", "23. März", "December 20, 2025"));
+    EXPECT_EQ((QStringList{label(-1, StringsEn), label(1, StringsEn), label(6, StringsDe), label(7, StringsEn),
+                       label(7, StringsDe), label(100, StringsEn)}), QStringList({"Today", "Yesterday", "Dienstag", "March 23", "23. März", "December 20, 2025"}));
 
     EXPECT_EQ((ChatHeader{.encrypted = true, .direct = true}.subtitleIn(StringsEn)), "Encrypted · Direct message");
     EXPECT_EQ((ChatHeader{.memberCount = 1}.subtitleIn(StringsEn)), "1 member");
