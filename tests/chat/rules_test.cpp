@@ -205,7 +205,7 @@ TEST(TextContent, HtmlIsSentOnlyForFormatting) {
         {"> q\n\n2. x", "<blockquote><p>q</p></blockquote><ol start=\"2\"><li>x</li></ol>"},
         {"[a](http://x/\"onclick)", "<a href=\"http://x/&quot;onclick\">a</a>"},
         {"![a](http://x/p.png)", "<a href=\"http://x/p.png\">a</a>"},
-        {"hi @[Kim Lee]!", "hi <a href=\"https://matrix.to/#/@kim:x\">@[Kim Lee]</a>!"},
+        {"hi @[Kim Lee]!", "hi <a href=\"https://matrix.to/#/%40kim%3Ax\">@[Kim Lee]</a>!"},
         {":cats~wave: :dogs~wave:",
          "<img data-mx-emoticon=\"\" src=\"mxc://x/&quot;w\" alt=\":wave:\" title=\":wave:\" height=\"32\" /> "
          ":dogs~wave:"},

@@ -24,12 +24,24 @@ QString withHiddenBrackets(QString text) {
     return text;
 }
 
+// md4c strikes through between single tildes too, which would garble "~5 to ~7" and ":pack~emote:".
+constexpr QChar kLoneTilde(0xFDD0);
+
+QString withHiddenTildes(QString text) {
+    static const QRegularExpression lone(R"((?<![~\\])~(?!~))");
+    return text.replace(lone, kLoneTilde);
+}
+
+QString parsedText(const MD_CHAR* text, MD_SIZE size) {
+    return QString::fromUtf8(text, size).replace(kLoneTilde, u'~');
+}
+
 QString htmlAttribute(const QString& name, const QString& value) {
     return u' ' + name + "=\"" + value.toHtmlEscaped() + u'"';
 }
 
 QString textOf(const MD_ATTRIBUTE& attribute) {
-    return QString::fromUtf8(attribute.text, attribute.size);
+    return parsedText(attribute.text, attribute.size);
 }
 
 /// Writes what md4c finds as the HTML that Matrix clients expect.
@@ -46,10 +58,10 @@ public:
                                .leave_span = call<&MatrixHtmlWriter::leaveElement>,
                                .text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
                                    static_cast<MatrixHtmlWriter*>(self)->addText(
-                                       type, QString::fromUtf8(text, size));
+                                       type, parsedText(text, size));
                                    return 0;
                                }};
-        const QByteArray utf8 = markdown.toUtf8();
+        const QByteArray utf8 = withHiddenTildes(markdown).toUtf8();
         if (md_parse(utf8.constData(), utf8.size(), &parser, this) != 0 || !_hasContent) return std::nullopt;
         // Paragraphs alone are line breaks to the reader, and so need no HTML.
         if (!_hasOtherBlocks) _html.replace("</p><p>", "<br /><br />").remove("<p>").remove("</p>");

@@ -58,18 +58,20 @@ Item {
         DragHandler {
             id: touchDrag
 
-            property point lastVelocity
+            property real lastY
+            property real lastVelocity
 
             target: null
             acceptedDevices: PointerDevice.TouchScreen
             xAxis.enabled: false
-            yAxis.onActiveValueChanged: delta => {
-                if (!touchDrag.active)
-                    return;
-                touchDrag.lastVelocity = Qt.point(0, touchDrag.centroid.velocity.y);
-                list.scrollBy(delta);
+            onCentroidChanged: {
+                if (touchDrag.active) {
+                    list.scrollBy(touchDrag.centroid.position.y - touchDrag.lastY);
+                    touchDrag.lastVelocity = touchDrag.centroid.velocity.y;
+                }
+                touchDrag.lastY = touchDrag.centroid.position.y;
             }
-            onActiveChanged: if (!touchDrag.active) list.fling(touchDrag.lastVelocity.y)
+            onActiveChanged: if (!touchDrag.active) list.fling(touchDrag.lastVelocity)
         }
         DragHandler {
             id: mouseDrag
