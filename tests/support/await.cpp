@@ -14,6 +14,12 @@ constexpr Duration kPollInterval = 20ms;
 /// Bounds `settle` while something, such as an animation, keeps the loop busy.
 constexpr int kMaxSettleTurns = 100;
 
+/// OSTREL_TEST_PATIENCE, in seconds, makes a failing test give up sooner while one is working on it.
+Duration patience() {
+    const int seconds = qEnvironmentVariableIntValue("OSTREL_TEST_PATIENCE");
+    return seconds > 0 ? std::chrono::seconds(seconds) : kPatience;
+}
+
 bool runOneTurn(QEventLoop::ProcessEventsFlags flags) {
     const bool busy = QAbstractEventDispatcher::instance()->processEvents(flags);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -23,7 +29,7 @@ bool runOneTurn(QEventLoop::ProcessEventsFlags flags) {
 }  // namespace
 
 bool eventually(const std::function<bool()>& condition, Duration limit) {
-    const QDeadlineTimer deadline(limit);
+    const QDeadlineTimer deadline(limit == kPatience ? patience() : limit);
     QTimer poll;
     poll.start(kPollInterval);
     while (!condition()) {
