@@ -1,11 +1,12 @@
 // The timeline in the real window. Work is the processor time of the UI thread, layout and scene-graph
 // synchronisation included. Drawing is left out: it is the render thread's wherever there is a graphics card.
 
+#include <cstdio>
+#include <ctime>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <cstdio>
-#include <ctime>
 
 #include "core/router/locations.h"
 #include "features/chat/timeline/timeline_list.h"
@@ -46,7 +47,8 @@ public:
         const auto few = updateCosts(100);
         const auto many = updateCosts(10'000);
         for (const auto& [what, cost] : many) {
-            report.atMostTimes(what + ", 10,000 events loaded against 100", cost.ms, 2, few.at(what).ms, "ms");
+            report.atMostTimes(what + ", 10,000 events loaded against 100", cost.ms, 2, few.at(what).ms,
+                               "ms");
             report.atMost(what + ", rows touched", cost.rowsTouched, 3, "rows");
         }
     }
@@ -81,7 +83,8 @@ public:
         }
         std::printf("scrolled through 10,000 events in %zu frames, median %.2f ms\n", frameMs.size(),
                     percentile(frameMs, 0.5));
-        report.atMost("scrolling, 99th percentile of a frame's UI-thread work", percentile(frameMs, 0.99), 16, "ms");
+        report.atMost("scrolling, 99th percentile of a frame's UI-thread work", percentile(frameMs, 0.99), 16,
+                      "ms");
         report.atMost("scrolling, most live rows, spare ones included", mostItems, 100, "rows");
     }
 
@@ -121,18 +124,25 @@ private:
             room->setState(bo, "m.room.topic", Json::object({{"topic", count}}));
             const EventId poll = room->startPoll(ann, "When?", {"Saturday", "Sunday", "Never"});
             room->vote(bo, poll, {"Sunday"});
-            room->send(bo, "m.room.message",
-                       Json::object({{"msgtype", "m.image"}, {"body", "bed.png"}, {"url", _picture},
-                                     {"info", Json::object({{"w", 640}, {"h", 400}, {"mimetype", "image/png"}})}}));
-            room->send(ann, "m.room.message", Json::object({{"msgtype", "m.file"}, {"body", "plan.pdf"}, {"url", _picture}}));
-            const EventId story = room->say(room->me, sentence.repeated(1 + count / 20 % 5) + "https://example.org");
+            room->send(
+                bo, "m.room.message",
+                Json::object({{"msgtype", "m.image"},
+                              {"body", "bed.png"},
+                              {"url", _picture},
+                              {"info", Json::object({{"w", 640}, {"h", 400}, {"mimetype", "image/png"}})}}));
+            room->send(ann, "m.room.message",
+                       Json::object({{"msgtype", "m.file"}, {"body", "plan.pdf"}, {"url", _picture}}));
+            const EventId story =
+                room->say(room->me, sentence.repeated(1 + count / 20 % 5) + "https://example.org");
             room->react(ann, story, "🐌");
             room->react(bo, story, "👍");
             room->reply(bo, story, "Try coffee grounds");
             room->edit(ann, room->say(ann, "Or beer"), "Or beer traps");
             room->send(bo, "m.room.message",
-                       test::textContent("List").set("format", "org.matrix.custom.html")
-                           .set("formatted_body", "<b>To buy</b><ul><li>twine</li><li><code>NPK 7-3-5</code></li></ul>"));
+                       test::textContent("List")
+                           .set("format", "org.matrix.custom.html")
+                           .set("formatted_body",
+                                "<b>To buy</b><ul><li>twine</li><li><code>NPK 7-3-5</code></li></ul>"));
             room->say(room->me, "🎉");
             room->sayMany(7);
             if (count % 2000 == 0) room->deliver();
@@ -180,9 +190,10 @@ private:
                 _app.client().rooms().apply(std::move(updates)).detach();
                 nextFrame();
             }));
-            const int touched = std::ranges::count_if(list().liveRows(), [&](const TimelineList::LiveRow& now) {
-                return std::ranges::find(before, now.row, &TimelineList::LiveRow::row) == before.end();
-            });
+            const int touched =
+                std::ranges::count_if(list().liveRows(), [&](const TimelineList::LiveRow& now) {
+                    return std::ranges::find(before, now.row, &TimelineList::LiveRow::row) == before.end();
+                });
             costs[what] = {percentile(samples[what], 0.5), std::max(touched, costs[what].rowsTouched)};
         };
         for (int round = 0; round < 60; ++round) {

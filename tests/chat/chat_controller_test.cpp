@@ -32,7 +32,8 @@ protected:
     QStringList shown() {
         QStringList texts;
         for (const ChatItem& item : chat->items().rows()) {
-            if (const auto* message = item.as<MessageItem>()) texts.prepend(chat->viewFor(message->event.eventId)->plainBody);
+            if (const auto* message = item.as<MessageItem>())
+                texts.prepend(chat->viewFor(message->event.eventId)->plainBody);
             if (const auto* chip = item.as<StateChipItem>()) texts.prepend(chip->textIn(StringsEn));
             if (item.as<UnreadMarkerItem>()) texts.prepend("NEW");
         }
@@ -68,7 +69,8 @@ TEST_F(Chat, OnlyStateEventsMakeChipsAndTheyFollowNamesAndPreferences) {
     prefs.setShowJoinLeaveEvents(true);
     EXPECT_TRUE(eventually([&] { return shown().first() == "Ann Meyer, Bo and Kim joined"; }));
     prefs.setShowJoinLeaveEvents(false);
-    staged.setState(bo, "m.room.member", Json::object({{"membership", "join"}, {"displayname", "Boris"}}), bo);
+    staged.setState(bo, "m.room.member", Json::object({{"membership", "join"}, {"displayname", "Boris"}}),
+                    bo);
     staged.deliver();
     EXPECT_TRUE(eventually([&] { return shown() == QStringList{"Boris changed the topic"}; }));
 }
@@ -84,7 +86,8 @@ TEST_F(Chat, AViewFollowsWhatRelatesToItsMessage) {
     staged.react(staged.me, message, "👍");
     staged.replyInThread(ann, message, "First");
     staged.replyInThread(bo, message, "Second");
-    staged.setState(ann, "m.room.member", Json::object({{"membership", "join"}, {"displayname", "Anna"}}), ann);
+    staged.setState(ann, "m.room.member", Json::object({{"membership", "join"}, {"displayname", "Anna"}}),
+                    ann);
     staged.deliver();
     const MessageView view = *chat->viewFor(message);
     EXPECT_EQ(view.plainBody, "The beans");
@@ -101,8 +104,9 @@ TEST_F(Chat, AViewFollowsWhatRelatesToItsMessage) {
 }
 
 TEST_F(Chat, AQuoteFillsInOnceItsMessageIsPagedIn) {
-    const EventId file = staged.send(
-        ann, "m.room.message", Json::object({{"msgtype", "m.file"}, {"body", "plan.pdf"}, {"url", "mxc://x/y"}}));
+    const EventId file =
+        staged.send(ann, "m.room.message",
+                    Json::object({{"msgtype", "m.file"}, {"body", "plan.pdf"}, {"url", "mxc://x/y"}}));
     staged.sayMany(400);
     const EventId reply = staged.reply(bo, file, "Thanks");
     open();
@@ -117,7 +121,8 @@ TEST_F(Chat, AQuoteFillsInOnceItsMessageIsPagedIn) {
 
 TEST_F(Chat, OnlyItsCreatorEndsAPoll) {
     const EventId poll = staged.startPoll(ann, "Lunch?", {"Soup", "Salad"});
-    const Json end = Json::object({{"m.relates_to", Json::object({{"rel_type", "m.reference"}, {"event_id", poll}})}});
+    const Json end =
+        Json::object({{"m.relates_to", Json::object({{"rel_type", "m.reference"}, {"event_id", poll}})}});
     staged.send(bo, "m.poll.end", end);
     staged.vote(bo, poll, {"Soup"});
     staged.vote(staged.me, poll, {"Soup", "Salad"});

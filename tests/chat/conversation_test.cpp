@@ -53,7 +53,8 @@ protected:
 
     const std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(QDateTime::currentDateTime());
     ScriptedServer proxy{{.upstream = sharedHomeserver()}};
-    SignedInApp app{{.via = proxy.url(), .prepare = [this](ProviderScope& scope) { scope.override(clockProvider, clock); }}};
+    SignedInApp app{{.via = proxy.url(),
+                     .prepare = [this](ProviderScope& scope) { scope.override(clockProvider, clock); }}};
     const RawUser other = RawUser::create("robin");
     Peer peer{other};
     const QString roomId = app.user.createEncryptedRoom({other.id});
@@ -64,24 +65,29 @@ TEST_F(Conversation, MessagesAppearAndChangeLive) {
     app->waitFor("Helo");
     app->waitFor("End-to-end encrypted");
 
-    peer.send(roomId, "m.room.message",
-              relatedTo(message, "m.replace", textContent("* Hello").set("m.new_content", textContent("Hello"))));
+    peer.send(
+        roomId, "m.room.message",
+        relatedTo(message, "m.replace", textContent("* Hello").set("m.new_content", textContent("Hello"))));
     app->waitFor("Hello");
     EXPECT_FALSE(app->shows("Helo"));
 
     const QString own = await(sendTextMessage(room(), "How are you?", TextFormat::markdown))->toString();
     EXPECT_EQ(peer.read(roomId, own)["content"]["body"].toString(), "How are you?");
-    peer.send(roomId, "m.room.message", textContent("Fine").setAt({"m.relates_to", "m.in_reply_to", "event_id"}, own));
+    peer.send(roomId, "m.room.message",
+              textContent("Fine").setAt({"m.relates_to", "m.in_reply_to", "event_id"}, own));
     app->waitFor("Fine");
 
-    const QString reaction = peer.send(roomId, "m.reaction", relatedTo(own, "m.annotation").setAt({"m.relates_to", "key"}, "🎉"));
+    const QString reaction =
+        peer.send(roomId, "m.reaction", relatedTo(own, "m.annotation").setAt({"m.relates_to", "key"}, "🎉"));
     app->waitForPart("🎉");
     for (const QString& event : {reaction, message})
-        other.request("PUT", "v3/rooms/" + roomId + "/redact/" + event + "/" + uniqueName("txn"), Json::object());
+        other.request("PUT", "v3/rooms/" + roomId + "/redact/" + event + "/" + uniqueName("txn"),
+                      Json::object());
     app->waitUntilGone("Hello");
     EXPECT_FALSE(app->showsPart("🎉"));
 
-    other.request("PUT", "v3/rooms/" + roomId + "/typing/" + other.id, Json::object({{"typing", true}, {"timeout", 60'000}}));
+    other.request("PUT", "v3/rooms/" + roomId + "/typing/" + other.id,
+                  Json::object({{"typing", true}, {"timeout", 60'000}}));
     app->waitFor("Robin is typing…");
 }
 
@@ -91,7 +97,8 @@ TEST_F(Conversation, PollsAreVotedInAndEnded) {
             {"id": "a", "org.matrix.msc1767.text": "Soup"}, {"id": "b", "org.matrix.msc1767.text": "Salad"}]}})"));
     app->click("Salad");
     EXPECT_EQ(Json(newestOwnEvent("org.matrix.msc3381.poll.response")["content"]),
-              relatedTo(theirs, "m.reference").setAt({"org.matrix.msc3381.poll.response", "answers"}, QStringList{"b"}));
+              relatedTo(theirs, "m.reference")
+                  .setAt({"org.matrix.msc3381.poll.response", "answers"}, QStringList{"b"}));
     app->waitFor("1 vote");
     EXPECT_FALSE(app->shows("End poll"));
 
@@ -134,7 +141,8 @@ TEST_F(Conversation, AnUndecryptableMessageTurnsReadableWhenItsKeyArrives) {
     app->click("Close");
 
     const KeyDirectory& directory = Crypto::of(app.client())->directory();
-    sender.send(*directory.device(app.client().userId(), app.client().deviceId()), "m.room_key", key.roomKey());
+    sender.send(*directory.device(app.client().userId(), app.client().deviceId()), "m.room_key",
+                key.roomKey());
     app->waitFor("Better late");
     EXPECT_FALSE(app->shows("Request key"));
 }

@@ -74,10 +74,11 @@ TEST(Grouping, GroupsSeparatorsAndChips) {
                         messageBy("b", 11 * kMinute)}),
               "DAY [a a] [a] [b]");
     EXPECT_EQ(sketchOf({messageBy("a", kDay - 1), messageBy("a", kDay)}), "DAY [a] DAY [a]");
-    EXPECT_EQ(sketchOf({messageBy("a", 0), chipBy("b", 1, StateVerb::joined), chipBy("c", 2, StateVerb::joined),
-                        chipBy("b", 3, StateVerb::joined), chipBy("c", 4, StateVerb::left), messageBy("a", 5),
-                        chipBy("d", 6, StateVerb::left), chipBy("e", kDay, StateVerb::left)}),
-              "DAY [a] <b and c joined> <c left> [a] <d left> DAY <e left>");
+    EXPECT_EQ(
+        sketchOf({messageBy("a", 0), chipBy("b", 1, StateVerb::joined), chipBy("c", 2, StateVerb::joined),
+                  chipBy("b", 3, StateVerb::joined), chipBy("c", 4, StateVerb::left), messageBy("a", 5),
+                  chipBy("d", 6, StateVerb::left), chipBy("e", kDay, StateVerb::left)}),
+        "DAY [a] <b and c joined> <c left> [a] <d left> DAY <e left>");
 }
 
 TEST(Grouping, TheMarkerPrecedesTheFirstUnreadEventOfSomebodyElse) {
@@ -109,8 +110,9 @@ TEST(Grouping, AnySeriesOfUpdatesGivesWhatGroupingAfreshWould) {
                 events.erase(order);
                 updated.hide(order);
             } else {
-                events[order] = what < 7 ? messageBy(sender, time)
-                                         : chipBy(sender, time, what == 7 ? StateVerb::left : StateVerb::joined);
+                events[order] = what < 7
+                                    ? messageBy(sender, time)
+                                    : chipBy(sender, time, what == 7 ? StateVerb::left : StateVerb::joined);
                 updated.show(order, events[order]);
             }
         }
@@ -143,7 +145,8 @@ TEST(Aggregation, AUserCountsOncePerReactionKey) {
 TEST(Polls, EachVotersLatestResponseInTimeCountsOncePerAnswer) {
     const UserId a("@a:x"), b("@b:x"), c("@c:x");
     const PollTally tally = tallyPollResponses(
-        {{a, 1, {"x"}}, {b, 2, {"x", "x", "z"}}, {a, 10, {"y"}}, {a, 10, {"z"}}, {c, 3, {}}, {b, 11, {"y"}}}, 10, 2);
+        {{a, 1, {"x"}}, {b, 2, {"x", "x", "z"}}, {a, 10, {"y"}}, {a, 10, {"z"}}, {c, 3, {}}, {b, 11, {"y"}}},
+        10, 2);
     EXPECT_EQ(tally.voterCount(), 3);
     EXPECT_EQ(tally.votes, (QHash<QString, QList<UserId>>{{"x", {b}}, {"y", {a}}}));
 }
@@ -172,10 +175,12 @@ TEST(BubbleContent, TheKindFollowsTypeAndContent) {
         {R"({"msgtype": "x", "body": " "})", BubbleKind::unsupported},
     };
     for (const auto& [content, kind] : cases)
-        EXPECT_EQ(bubbleKindFor({.type = "m.room.message", .content = Json::parse(content)}), kind) << content;
+        EXPECT_EQ(bubbleKindFor({.type = "m.room.message", .content = Json::parse(content)}), kind)
+            << content;
 
     const auto place = [](const QString& uri) {
-        return plainBodyOf({.content = Json::object({{"body", "Here"}, {"geo_uri", uri}})}, BubbleKind::location);
+        return plainBodyOf({.content = Json::object({{"body", "Here"}, {"geo_uri", uri}})},
+                           BubbleKind::location);
     };
     EXPECT_EQ(place("geo:52.5,-13.4;u=35"), "52.50000, -13.40000");
     EXPECT_EQ(place("geo:52.5"), "Here");
@@ -207,7 +212,8 @@ TEST(TextContent, HtmlIsSentOnlyForFormatting) {
         {"![a](http://x/p.png)", "<a href=\"http://x/p.png\">a</a>"},
         {"hi @[Kim Lee]!", "hi <a href=\"https://matrix.to/#/%40kim%3Ax\">@[Kim Lee]</a>!"},
         {":cats~wave: :dogs~wave:",
-         "<img data-mx-emoticon=\"\" src=\"mxc://x/&quot;w\" alt=\":wave:\" title=\":wave:\" height=\"32\" /> "
+         "<img data-mx-emoticon=\"\" src=\"mxc://x/&quot;w\" alt=\":wave:\" title=\":wave:\" height=\"32\" "
+         "/> "
          ":dogs~wave:"},
     };
     for (const auto& [body, html] : cases) {
@@ -218,7 +224,8 @@ TEST(TextContent, HtmlIsSentOnlyForFormatting) {
     }
     EXPECT_EQ(buildTextContent("**a**", TextFormat::plain), textContent("**a**"));
     EXPECT_EQ(buildTextContent("a<b", TextFormat::code)["formatted_body"].toString(), "<code>a&lt;b</code>");
-    EXPECT_EQ(buildTextContent("a\nb", TextFormat::code)["formatted_body"].toString(), "<pre><code>a\nb</code></pre>");
+    EXPECT_EQ(buildTextContent("a\nb", TextFormat::code)["formatted_body"].toString(),
+              "<pre><code>a\nb</code></pre>");
 }
 
 TEST(TextContent, Mentions) {
@@ -230,7 +237,8 @@ TEST(TextContent, Mentions) {
         {"[@room \\] @b:x ](https://matrix.to/#/@a:x)", R"({"user_ids":["@a:x"]})"},
     };
     for (const auto& [body, mentions] : cases)
-        EXPECT_EQ(Json(buildTextContent(body, TextFormat::plain, roomContext())["m.mentions"]), Json::parse(mentions));
+        EXPECT_EQ(Json(buildTextContent(body, TextFormat::plain, roomContext())["m.mentions"]),
+                  Json::parse(mentions));
 
     TextContext reply = roomContext();
     reply.replyToSenderId = reply.ownUserId;
@@ -243,10 +251,12 @@ TEST(ChatTexts, DaysTypingAndMissingDevices) {
     const auto label = [&](int daysAgo, Strings strings) {
         return formatDaySeparator(today.addDays(-daysAgo), today, strings);
     };
-    EXPECT_EQ((QStringList{label(-1, StringsEn), label(1, StringsEn), label(6, StringsDe), label(7, StringsEn),
-                       label(7, StringsDe), label(100, StringsEn)}), QStringList({"Today", "Yesterday", "Dienstag", "March 23", "23. März", "December 20, 2025"}));
+    EXPECT_EQ((QStringList{label(-1, StringsEn), label(1, StringsEn), label(6, StringsDe),
+                           label(7, StringsEn), label(7, StringsDe), label(100, StringsEn)}),
+              QStringList({"Today", "Yesterday", "Dienstag", "March 23", "23. März", "December 20, 2025"}));
 
-    EXPECT_EQ((ChatHeader{.encrypted = true, .direct = true}.subtitleIn(StringsEn)), "Encrypted · Direct message");
+    EXPECT_EQ((ChatHeader{.encrypted = true, .direct = true}.subtitleIn(StringsEn)),
+              "Encrypted · Direct message");
     EXPECT_EQ((ChatHeader{.memberCount = 1}.subtitleIn(StringsEn)), "1 member");
     EXPECT_EQ((ChatHeader{.typingNames = {"A", "B"}}.subtitleIn(StringsEn)), "A and B are typing…");
     EXPECT_TRUE(devicesHintText({"A", "B", "C", "D"}, StringsEn).contains("A, B, C and 1 more person yet"));
@@ -312,7 +322,8 @@ TEST(ComposerServices, DraftsInsertsAndMentionCandidates) {
     const Member contains{.id = UserId("@a:x"), .displayName = "Joakim"};
     const Member byId{.id = UserId("@kim:x"), .displayName = "Lee"};
     const Member byName{.id = UserId("@b:x"), .displayName = "Kimi"};
-    EXPECT_EQ(matchMembers({contains, {.id = UserId("@c:x")}, byId, byName}, "KIM"), (QList{byName, byId, contains}));
+    EXPECT_EQ(matchMembers({contains, {.id = UserId("@c:x")}, byId, byName}, "KIM"),
+              (QList{byName, byId, contains}));
     EXPECT_EQ(matchMembers(QList<Member>(9, byId), "").size(), 6);
 }
 

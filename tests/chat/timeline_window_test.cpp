@@ -5,13 +5,13 @@
 #include <QGuiApplication>
 
 #include "core/l10n/locale_controller.h"
+#include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "core/theme/theme_controller.h"
 #include "features/chat/keys/key_request_sheet.h"
 #include "features/chat/timeline/timeline_list.h"
-#include "core/overlays/overlays.h"
 #include "platform/main_window.h"
 #include "support/matrix_user.h"
 #include "support/scripted_server.h"
@@ -88,7 +88,9 @@ protected:
         return ids;
     }
 
-    void expectNothingRead() { EXPECT_FALSE(eventually([&] { return !readMarkers().isEmpty(); }, 1200ms)); }
+    void expectNothingRead() {
+        EXPECT_FALSE(eventually([&] { return !readMarkers().isEmpty(); }, 1200ms));
+    }
 
     void expectReadUpTo(const EventId& event) {
         EXPECT_TRUE(eventually([&] { return readMarkers() == QStringList{event.toString()}; }));
@@ -130,8 +132,10 @@ TEST_F(TimelineWindow, RowsStayStillWhileThingsChangeOutOfView) {
 
     staged->sayMany(20);
     // Without a size, so that its row changes when it has loaded.
-    const EventId image = staged->send(ann, "m.room.message", Json::object({{"msgtype", "m.image"}, {"body", "a.png"},
-                                                                            {"url", app.user.upload(png.data(), "image/png")}}));
+    const EventId image = staged->send(
+        ann, "m.room.message",
+        Json::object(
+            {{"msgtype", "m.image"}, {"body", "a.png"}, {"url", app.user.upload(png.data(), "image/png")}}));
     const QList<EventId> below = staged->sayMany(25);
     open();
     const auto imageRow = [&]() -> const QQuickItem* {
@@ -221,7 +225,8 @@ TEST_F(TimelineWindow, ALinkToAnEventFarBackLandsOnIt) {
         return std::ranges::any_of(list().liveRows(), [](const auto& live) { return live.row.highlighted; });
     };
     EXPECT_TRUE(eventually([&] { return !isFlashing(); }));
-    const auto row = std::ranges::find(list().liveRows(), "msg-" + ids[100].toString(), &TimelineList::LiveRow::key);
+    const auto row =
+        std::ranges::find(list().liveRows(), "msg-" + ids[100].toString(), &TimelineList::LiveRow::key);
     EXPECT_NEAR(-row->bottom() / list().height(), 0.35, 0.03);
     expectNothingRead();
 
@@ -275,7 +280,8 @@ TEST_F(TimelineWindow, EmptyUnknownAndSilentRooms) {
 TEST_F(TimelineWindow, ScreenshotsOfAConversation) {
     staged->time = QDateTime::currentDateTime().addDays(-1);
     staged->setState(ann, "m.room.topic", Json::object({{"topic", "Beans"}}));
-    const EventId question = staged->say(ann, "Who has the key to the shed? I wanted to fetch the wheelbarrow.");
+    const EventId question =
+        staged->say(ann, "Who has the key to the shed? I wanted to fetch the wheelbarrow.");
     staged->say(ann, "And the long ladder 🪜");
     staged->time = QDateTime::currentDateTime().addSecs(-600);
     const EventId answer = staged->reply(staged->me, question, "It hangs behind the rain barrel");

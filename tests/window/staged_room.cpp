@@ -3,8 +3,10 @@
 #include "matrix/client.h"
 #include "matrix/rooms/rooms.h"
 #include "matrix/store/store.h"
+#include "matrix/store/stored_room.h"
 #include "matrix/sync/sync_loop.h"
 #include "matrix/sync/sync_writer.h"
+#include "matrix/timeline/history.h"
 #include "support/await.h"
 #include "support/matrix_user.h"
 
@@ -23,7 +25,9 @@ Json relation(const QString& type, const EventId& target) {
     return Json::object({{"rel_type", type}, {"event_id", target}});
 }
 
-Json eventList(Json& events) { return Json::object({{"events", std::exchange(events, Json::array())}}); }
+Json eventList(Json& events) {
+    return Json::object({{"events", std::exchange(events, Json::array())}});
+}
 
 }  // namespace
 
@@ -32,7 +36,8 @@ StagedRoom::StagedRoom(matrix::Client& client, const QString& name)
     await(client.sync().abort());
     setState(kAnn, "m.room.create", Json::object({{"room_version", "10"}}));
     for (const auto& [user, displayName] : {std::pair(kAnn, "Ann Meyer"), {kBo, "Bo"}, {me, "Kim"}})
-        setState(user, "m.room.member", Json::object({{"membership", "join"}, {"displayname", displayName}}), user);
+        setState(user, "m.room.member", Json::object({{"membership", "join"}, {"displayname", displayName}}),
+                 user);
     if (!name.isEmpty()) setState(kAnn, "m.room.name", Json::object({{"name", name}}));
 }
 
@@ -49,7 +54,8 @@ EventId StagedRoom::say(const QString& sender, const QString& text) {
 }
 
 EventId StagedRoom::reply(const QString& sender, const EventId& to, const QString& text) {
-    return send(sender, "m.room.message", textContent(text).setAt({"m.relates_to", "m.in_reply_to", "event_id"}, to));
+    return send(sender, "m.room.message",
+                textContent(text).setAt({"m.relates_to", "m.in_reply_to", "event_id"}, to));
 }
 
 EventId StagedRoom::replyInThread(const QString& sender, const EventId& root, const QString& text) {
@@ -63,15 +69,17 @@ EventId StagedRoom::edit(const QString& sender, const EventId& target, const QSt
 }
 
 EventId StagedRoom::react(const QString& sender, const EventId& target, const QString& key) {
-    return send(sender, "m.reaction", Json::object({{"m.relates_to", relation("m.annotation", target).set("key", key)}}));
+    return send(sender, "m.reaction",
+                Json::object({{"m.relates_to", relation("m.annotation", target).set("key", key)}}));
 }
 
 EventId StagedRoom::startPoll(const QString& sender, const QString& question, const QStringList& answers,
                               int maxSelections) {
     Json options = Json::array();
     for (const QString& answer : answers) options.append(Json::object({{"id", answer}, {"m.text", answer}}));
-    const Json start = Json::object(
-        {{"question", Json::object({{"m.text", question}})}, {"max_selections", maxSelections}, {"answers", options}});
+    const Json start = Json::object({{"question", Json::object({{"m.text", question}})},
+                                     {"max_selections", maxSelections},
+                                     {"answers", options}});
     return send(sender, "m.poll.start", Json::object({{"m.poll.start", start}}));
 }
 
@@ -88,12 +96,14 @@ QList<EventId> StagedRoom::sayMany(int count) {
 }
 
 void StagedRoom::markFullyRead(const EventId& event) {
-    _accountData.append(Json::object({{"type", "m.fully_read"}, {"content", Json::object({{"event_id", event}})}}));
+    _accountData.append(
+        Json::object({{"type", "m.fully_read"}, {"content", Json::object({{"event_id", event}})}}));
 }
 
 void StagedRoom::addReceipt(const QString& user, const EventId& event) {
     Json receipt = Json::object({{"type", "m.receipt"}});
-    _ephemeral.append(receipt.setAt({"content", event.toString(), "m.read", user, "ts"}, time.toMSecsSinceEpoch()));
+    _ephemeral.append(
+        receipt.setAt({"content", event.toString(), "m.read", user, "ts"}, time.toMSecsSinceEpoch()));
 }
 
 void StagedRoom::setTyping(const QStringList& users) {
@@ -107,12 +117,18 @@ matrix::Room& StagedRoom::deliver() {
 
 QList<matrix::RoomUpdate> StagedRoom::store() {
     Json response = Json::object({{"next_batch", "staged" + nextSerial()}});
-    response.setAt({"rooms", "join", id.toString()}, Json::object({{"timeline", eventList(_events)},
-                                                                   {"ephemeral", eventList(_ephemeral)},
-                                                                   {"account_data", eventList(_accountData)}}));
-    return await(_client.store().transact([bytes = response.serialize()](matrix::StoreContext& context) {
-        return matrix::storeSync(context, bytes, "staged", QDateTime::currentDateTime()).rooms;
-    }));
+    response.setAt({"rooms", "join", id.toString()},
+                   Json::object({{"timeline", eventList(_events)},
+                                 {"ephemeral", eventList(_ephemeral)},
+                                 {"account_data", eventList(_accountData)}}));
+    return await(
+        _client.store().transact([room = id, bytes = response.serialize()](matrix::StoreContext& context) {
+            const auto update = matrix::storeSync(context, bytes, "staged", QDateTime::currentDateTime());
+            // There is no server to ask for anything older.
+            matrix::StoredTimeline timeline = matrix::StoredRoom::find(context, room)->timeline();
+            if (const auto gap = timeline.gapBefore(matrix::HistoryPage::kNewest)) timeline.removeGap(*gap);
+            return update.rooms;
+        }));
 }
 
 EventId StagedRoom::stage(const QString& sender, const QString& type, Json content, Json event) {

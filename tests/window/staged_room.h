@@ -11,8 +11,8 @@ class Room;
 
 namespace ostrel::test {
 
-/// A room that no server knows. Its events are stored and applied as a sync's would be, so a test decides their
-/// senders and times, and a hundred thousand take seconds. It ends the client's real sync.
+/// A room that no server knows. Its events are stored and applied as a sync's would be, so a test decides
+/// their senders and times, and a hundred thousand take seconds. It ends the client's real sync.
 class StagedRoom {
 public:
     static inline const QString kAnn = "@ann:example.org";
@@ -27,7 +27,8 @@ public:
     QDateTime time = QDateTime::currentDateTime().addDays(-30);
 
     matrix::EventId send(const QString& sender, const QString& type, Json content);
-    matrix::EventId setState(const QString& sender, const QString& type, Json content, const QString& key = {});
+    matrix::EventId setState(const QString& sender, const QString& type, Json content,
+                             const QString& key = {});
     matrix::EventId say(const QString& sender, const QString& text);
     matrix::EventId reply(const QString& sender, const matrix::EventId& to, const QString& text);
     matrix::EventId replyInThread(const QString& sender, const matrix::EventId& root, const QString& text);

@@ -46,6 +46,11 @@ bool isPooledRow(const QQuickItem& item) {
     return false;
 }
 
+/// A tooltip repeats the name of the control under the pointer.
+bool isToolTip(const QQuickItem& item) {
+    return item.parent() && item.parent()->inherits("QQuickToolTip");
+}
+
 void scrollIntoView(const QQuickItem& item) {
     for (QQuickItem* view = item.parentItem(); view; view = view->parentItem()) {
         if (!view->inherits("QQuickFlickable")) continue;
@@ -95,7 +100,7 @@ void WindowDriver::resize(QSize size) {
 QQuickItem* WindowDriver::find(const QString& name) const {
     QQuickItem* found = nullptr;
     visitVisible(*_window.contentItem(), [&](QQuickItem& item) {
-        if (namesOf(item).contains(name) && !isPooledRow(item)) found = &item;
+        if (namesOf(item).contains(name) && !isPooledRow(item) && !isToolTip(item)) found = &item;
         return found != nullptr;
     });
     return found;

@@ -4,69 +4,74 @@ import Ostrel.Core
 import Ostrel.Chat
 
 // A poll inside its bubble. Without `actions` it can only be looked at.
-Column {
+Item {
     id: root
 
     required property messageView view
     property RowActions actions
     property real maxWidth: 320
 
-    width: Math.min(320, root.maxWidth)
-    spacing: 6
+    implicitWidth: Math.min(320, root.maxWidth)
+    implicitHeight: column.height
 
     PollDisplay {
         id: poll
         view: root.view
     }
-    Item {
-        width: root.width
-        height: question.height + 2
+    Column {
+        id: column
+        spacing: 6
 
-        Icon {
-            y: Math.round((question.lineHeight - size) / 2)
-            name: "bar_chart"
-            size: 18
-            color: Theme.accent
-        }
-        OstrelText {
-            id: question
-            x: 26
-            width: root.width - question.x
-            text: poll.question
-            maximumLineCount: 40
-            font.weight: Font.DemiBold
-        }
-    }
-    Repeater {
-        model: poll.options
-
-        PollOptionButton {
+        Item {
             width: root.width
-            enabled: poll.isOpen && root.actions !== null
-            onClicked: root.actions.vote(root.view, row.selectionOnTap)
-        }
-    }
-    Item {
-        width: root.width
-        height: Math.max(footer.height, end.height)
+            height: question.height + 2
 
-        OstrelText {
-            id: footer
-            anchors.verticalCenter: parent.verticalCenter
-            width: root.width - end.width
-            text: poll.footer
-            textStyle: Theme.labelSmall
+            Icon {
+                y: Math.round((question.lineHeight - size) / 2)
+                name: "bar_chart"
+                size: 18
+                color: Theme.accent
+            }
+            OstrelText {
+                id: question
+                x: 26
+                width: root.width - question.x
+                text: poll.question
+                maximumLineCount: 40
+                font.weight: Font.DemiBold
+            }
         }
-        OstrelLoader {
-            id: end
-            anchors.right: parent.right
-            width: end.active ? end.implicitWidth : 0
-            height: end.active ? end.implicitHeight : 0
-            active: poll.mayEnd && root.actions !== null
-            sourceComponent: TextButton {
-                compact: true
-                text: ChatStrings.endPoll
-                onClicked: root.actions.endPoll(root.view)
+        Repeater {
+            model: poll.options
+
+            PollOptionButton {
+                width: root.width
+                enabled: poll.isOpen && root.actions !== null
+                onClicked: root.actions.vote(root.view, row.selectionOnTap)
+            }
+        }
+        Item {
+            width: root.width
+            height: Math.max(footer.height, end.height)
+
+            OstrelText {
+                id: footer
+                anchors.verticalCenter: parent.verticalCenter
+                width: root.width - end.width
+                text: poll.footer
+                textStyle: Theme.labelSmall
+            }
+            OstrelLoader {
+                id: end
+                anchors.right: parent.right
+                width: end.active ? end.implicitWidth : 0
+                height: end.active ? end.implicitHeight : 0
+                active: poll.mayEnd && root.actions !== null
+                sourceComponent: TextButton {
+                    compact: true
+                    text: ChatStrings.endPoll
+                    onClicked: root.actions.endPoll(root.view)
+                }
             }
         }
     }

@@ -57,8 +57,8 @@ public:
                                .enter_span = call<&MatrixHtmlWriter::enterSpan>,
                                .leave_span = call<&MatrixHtmlWriter::leaveElement>,
                                .text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
-                                   static_cast<MatrixHtmlWriter*>(self)->addText(
-                                       type, parsedText(text, size));
+                                   static_cast<MatrixHtmlWriter*>(self)->addText(type,
+                                                                                 parsedText(text, size));
                                    return 0;
                                }};
         const QByteArray utf8 = withHiddenTildes(markdown).toUtf8();
