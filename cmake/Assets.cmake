@@ -52,20 +52,46 @@ function(ostrel_add_assets prefix folder)
     set_property(GLOBAL APPEND_STRING PROPERTY OSTREL_ASSETS "${entries}")
 endfunction()
 
+# Lists the text in `source` on the licence page, under `title`.
+function(ostrel_add_licence title source)
+    ostrel_add_asset("licences/${title}.txt" ${source})
+endfunction()
+
 foreach(weight IN ITEMS Regular Italic Medium SemiBold Bold BoldItalic)
     ostrel_add_asset(fonts/inter/Inter-${weight}.otf ${OSTREL_SYSTEM_SHARE}/fonts/opentype/inter/Inter-${weight}.otf)
 endforeach()
-ostrel_add_asset(fonts/inter/OFL.txt ${OSTREL_SYSTEM_SHARE}/doc/fonts-inter/copyright)
+ostrel_add_licence("Inter" ${OSTREL_SYSTEM_SHARE}/doc/fonts-inter/copyright)
 ostrel_add_asset(fonts/emoji/NotoColorEmoji.ttf ${OSTREL_SYSTEM_SHARE}/fonts/truetype/noto/NotoColorEmoji.ttf)
-ostrel_add_asset(fonts/emoji/OFL.txt ${OSTREL_SYSTEM_SHARE}/doc/fonts-noto-color-emoji/copyright)
+ostrel_add_licence("Noto Color Emoji" ${OSTREL_SYSTEM_SHARE}/doc/fonts-noto-color-emoji/copyright)
 
 ostrel_fetch_npm_package(icons @material-design-icons/svg@0.14.15
     ad2e66e39dce7fd92a290b5dd8e8268cd0a471baa588f41b184782d6546202ed)
-ostrel_add_assets(icons ${icons} LICENSE round/*.svg outlined/*.svg)
+ostrel_add_assets(icons ${icons} round/*.svg outlined/*.svg)
+ostrel_add_licence("Material Icons" ${icons}/LICENSE)
 
 ostrel_fetch_npm_package(emoji emojibase-data@17.0.0
     d01d0e2ca4e22cb402679532155342c71e2e871f25c32223c013b8b166ebdf5a)
-ostrel_add_assets(emoji ${emoji} LICENSE de/data.json en/data.json)
+ostrel_add_assets(emoji ${emoji} de/data.json en/data.json)
+ostrel_add_licence("Emojibase" ${emoji}/LICENSE)
+
+# The Windows package has the licences of its own libraries in a folder, which the licence page lists too.
+if(NOT WIN32)
+    set(doc ${OSTREL_SYSTEM_SHARE}/doc)
+    ostrel_add_licence("Boost" ${doc}/libboost-json1.81-dev/copyright)
+    ostrel_add_licence("libolm" ${doc}/libolm-dev/copyright)
+    ostrel_add_licence("libsecret" ${doc}/libsecret-1-dev/copyright)
+    ostrel_add_licence("MD4C" ${doc}/libmd4c-dev/copyright)
+    ostrel_add_licence("OpenSSL" ${doc}/libssl-dev/copyright)
+    ostrel_add_licence("Qt Base" ${doc}/qt6-base-dev/copyright)
+    ostrel_add_licence("Qt Image Formats" ${doc}/qt6-image-formats-plugins/copyright)
+    ostrel_add_licence("Qt Quick" ${doc}/qt6-declarative-dev/copyright)
+    ostrel_add_licence("Qt SVG" ${doc}/qt6-svg-dev/copyright)
+    ostrel_add_licence("SQLite" ${doc}/libsqlite3-dev/copyright)
+    # Those files only refer to the common licences.
+    foreach(name IN ITEMS Apache-2.0 GPL-3 LGPL-2.1 LGPL-3)
+        ostrel_add_licence(${name} ${OSTREL_SYSTEM_SHARE}/common-licenses/${name})
+    endforeach()
+endif()
 
 ostrel_add_assets(brand ${PROJECT_SOURCE_DIR}/assets/brand *.svg)
 

@@ -14,6 +14,7 @@ deployment_setting(fallbackHomeserver OSTREL_FALLBACK_HOMESERVER "matrix.org" "H
 deployment_setting(updateSiteUrl OSTREL_UPDATE_SITE_URL "" "Site with the update manifest and the download page.")
 deployment_setting(termsPageUrl OSTREL_TERMS_PAGE_URL "" "The operator's terms of use.")
 deployment_setting(privacyPageUrl OSTREL_PRIVACY_PAGE_URL "" "The operator's privacy policy.")
+deployment_setting(specificationSiteUrl OSTREL_SPECIFICATION_SITE_URL "https://spec.matrix.org" "Where Matrix is described.")
 deployment_setting(tenorApiUrl OSTREL_TENOR_API_URL "" "Address of the Tenor search API.")
 deployment_setting(tenorApiKey OSTREL_TENOR_API_KEY "" "Built-in key for Tenor.")
 deployment_setting(giphyApiUrl OSTREL_GIPHY_API_URL "" "Address of the GIPHY search API.")

@@ -7,6 +7,7 @@
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "features/auth/auth_views.h"
+#include "features/settings/settings_views.h"
 
 namespace ostrel {
 namespace {
@@ -20,6 +21,14 @@ std::vector<Route> routeTable(ProviderScope& scope) {
         {.pattern = "/login", .page = plain(loginScreen)},
         {.pattern = "/rooms", .page = plain(roomsPane), .group = "rooms"},
         {.pattern = "/rooms/:roomId", .page = plain(roomsPane), .group = "rooms"},
+        {.pattern = "/settings", .page = plain(settingsScreen)},
+        {.pattern = "/settings/appearance", .page = plain(appearanceScreen)},
+        {.pattern = "/settings/notifications", .page = plain(notificationsScreen)},
+        {.pattern = "/settings/hidden", .page = plain(hiddenChatsScreen)},
+        {.pattern = "/settings/chat", .page = plain(chatPrefsScreen)},
+        {.pattern = "/settings/permissions", .page = plain(permissionsScreen)},
+        {.pattern = "/settings/about", .page = plain(aboutScreen)},
+        {.pattern = "/settings/about/licences", .page = plain(licencesScreen)},
     };
 }
 

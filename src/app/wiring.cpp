@@ -8,6 +8,8 @@
 #include "core/notifications/notification_service.h"
 #include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
+#include "core/prefs/mute_ticker.h"
+#include "core/prefs/sync/settings_sync.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "features/auth/account_notices.h"
@@ -67,11 +69,17 @@ void wireAccounts(ProviderScope& scope) {
     announceLostAccounts(scope.get(accountsProvider), scope.get(overlaysProvider));
 }
 
+void wireSettings(ProviderScope& scope) {
+    scope.get(muteTimersProvider);
+    scope.get(settingsSyncProvider);
+}
+
 }  // namespace
 
 void wireFeatures(ProviderScope& scope, QObject& context) {
     reportRoutes(scope, context);
     wireAccounts(scope);
+    wireSettings(scope);
 }
 
 }  // namespace ostrel

@@ -52,6 +52,11 @@ QString descriptionOf(HomeLayout layout, Strings strings) {
     return layout == HomeLayout::chats ? texts.chatsLayout() : texts.spacesFirstLayout();
 }
 
+QString iconOf(BubbleStyle style) {
+    return style == BubbleStyle::rounded ? QStringLiteral("chat_bubble_outline")
+                                         : QStringLiteral("density_small");
+}
+
 QString iconOf(HomeLayout layout) {
     return layout == HomeLayout::chats ? QStringLiteral("forum") : QStringLiteral("workspaces");
 }

@@ -38,6 +38,7 @@ QString labelOf(RoomSwipeAction action, Strings strings);
 QString descriptionOf(BubbleStyle style, Strings strings);
 QString descriptionOf(HomeLayout layout, Strings strings);
 
+QString iconOf(BubbleStyle style);
 QString iconOf(HomeLayout layout);
 QString iconOf(RoomSwipeAction action);
 

@@ -79,8 +79,8 @@ ChatPrefs ChatPrefs::read(const PreferenceStore& store) {
 
 ChatPrefsController::ChatPrefsController(PreferenceStore& store)
     : _store(store), _prefs(ChatPrefs::read(store)) {
-    connect(&store, &PreferenceStore::changed, this, [this](const QString& key) {
-        if (key.startsWith(kPrefix) && assign(_prefs, ChatPrefs::read(_store))) emit changed();
+    store.watch(kPrefix, this, [this] {
+        if (assign(_prefs, ChatPrefs::read(_store))) emit changed();
     });
 }
 

@@ -35,8 +35,8 @@ EffectsPrefs EffectsPrefs::read(const PreferenceStore& store) {
 
 EffectsPrefsController::EffectsPrefsController(PreferenceStore& store)
     : _store(store), _prefs(EffectsPrefs::read(store)) {
-    connect(&store, &PreferenceStore::changed, this, [this](const QString& key) {
-        if (key.startsWith(kPrefix) && assign(_prefs, EffectsPrefs::read(_store))) emit changed();
+    store.watch(kPrefix, this, [this] {
+        if (assign(_prefs, EffectsPrefs::read(_store))) emit changed();
     });
 }
 

@@ -31,8 +31,8 @@ NewChatPrefs NewChatPrefs::read(const PreferenceStore& store) {
 
 NewChatPrefsController::NewChatPrefsController(PreferenceStore& store)
     : _store(store), _prefs(NewChatPrefs::read(store)) {
-    connect(&store, &PreferenceStore::changed, this, [this](const QString& key) {
-        if (key.startsWith(kPrefix) && assign(_prefs, NewChatPrefs::read(_store))) emit changed();
+    store.watch(kPrefix, this, [this] {
+        if (assign(_prefs, NewChatPrefs::read(_store))) emit changed();
     });
 }
 

@@ -10,6 +10,8 @@ Tappable {
     property string iconName
     property bool busy: false
     property bool compact: false
+    // Lets a label that does not fit take further lines instead of being cut.
+    property bool wraps: false
     property color tone: Theme.accent
     property color foreground: root.tone
     property textStyle textStyle: Theme.labelLarge
@@ -44,7 +46,8 @@ Tappable {
                 id: label
                 width: Math.min(Math.ceil(label.implicitWidth), root.availableWidth - leading.extent)
                 text: root.text
-                singleLine: true
+                singleLine: !root.wraps
+                horizontalAlignment: root.wraps ? Text.AlignHCenter : Text.AlignLeft
                 textStyle: root.textStyle
                 font.pixelSize: root.pixelSize
                 color: root.shownForeground

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+import Ostrel.Settings
+
+// A miniature chat in the `preview` palette. Its frame and name are in the colours of the present theme.
+PressableScale {
+    id: root
+
+    required property appPalette preview
+    property bool selected: false
+
+    text: root.preview.name
+    padding: 4
+    bottomPadding: 8
+    radius: 21
+    focusColor: Theme.text
+    Accessible.selectable: true
+    Accessible.selected: root.selected
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        MiniChat {
+            Layout.fillWidth: true
+            preview: root.preview
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: false
+            Layout.maximumWidth: root.availableWidth
+            spacing: 4
+
+            Icon {
+                visible: root.selected
+                name: "check_circle"
+                size: 15
+                color: Theme.accent
+            }
+            OstrelText {
+                Layout.fillWidth: true
+                text: root.preview.name
+                singleLine: true
+                textStyle: Theme.labelMedium
+                font.weight: root.selected ? Font.DemiBold : Font.Medium
+                color: root.selected ? Theme.accent : Theme.textSecondary
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: root.radius
+        color: "transparent"
+        border.width: 2.5
+        border.color: Qt.alpha(Theme.accent, root.selected && !root.visualFocus ? 1 : 0)
+
+        Behavior on border.color {
+            ColorAnimation {
+                duration: 200 * Theme.motion
+                easing.type: Easing.OutCubic
+            }
+        }
+    }
+}

@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+import Ostrel.Settings
+
+Card {
+    id: root
+
+    required property PushRulesEditor rules
+
+    function submit(): void {
+        if (root.rules.addKeyword(field.text))
+            field.clear();
+    }
+
+    enabled: root.rules.canEdit
+    spacing: 12
+
+    Connections {
+        target: root.rules
+
+        function onKeywordRefused(keyword: string): void {
+            field.text = keyword;
+        }
+    }
+    OstrelText {
+        Layout.fillWidth: true
+        visible: chips.count === 0
+        text: NotificationSettingsStrings.noKeywords
+        textStyle: Theme.bodyMedium
+        color: Theme.textMuted
+    }
+    Flow {
+        id: flow
+        Layout.fillWidth: true
+        visible: chips.count > 0
+        spacing: 8
+
+        Repeater {
+            id: chips
+            model: root.rules.keywords
+
+            Rectangle {
+                id: chip
+
+                required property string modelData
+
+                width: Math.min(flow.width, Math.ceil(content.implicitWidth) + 16)
+                height: content.implicitHeight + 4
+                radius: 18
+                color: chip.enabled ? Theme.surface2 : Theme.surface1
+                border.color: Theme.surface4
+
+                RowLayout {
+                    id: content
+                    x: 13
+                    y: 2
+                    width: chip.width - 16
+                    spacing: 2
+
+                    OstrelText {
+                        Layout.fillWidth: true
+                        text: chip.modelData
+                        textStyle: Theme.labelLarge
+                        color: chip.enabled ? Theme.textSecondary : Theme.textMuted
+                    }
+                    IconButton {
+                        compact: true
+                        iconName: "close"
+                        text: NotificationSettingsStrings.removeKeyword(chip.modelData)
+                        onClicked: root.rules.removeKeyword(chip.modelData)
+                    }
+                }
+            }
+        }
+    }
+    Item {
+        id: input
+
+        readonly property bool fitsOneLine: input.width >= 260 * Theme.fontScale
+
+        Layout.fillWidth: true
+        implicitHeight: Math.max(field.height, addButton.y + addButton.height)
+
+        OstrelTextField {
+            id: field
+            width: input.fitsOneLine ? addButton.x - 8 : input.width
+            placeholderText: NotificationSettingsStrings.keywordHint
+            prefixIcon: "tag"
+            EnterKey.type: Qt.EnterKeyDone
+            onAccepted: root.submit()
+        }
+        IconButton {
+            id: addButton
+            x: input.width - addButton.width
+            y: input.fitsOneLine ? (field.height - addButton.height) / 2 : field.height + 8
+            iconName: "add"
+            iconColor: Theme.accentText
+            color: root.enabled ? Theme.accent : Theme.surface3
+            focusColor: Theme.text
+            text: NotificationSettingsStrings.addKeyword
+            onClicked: root.submit()
+        }
+    }
+}
