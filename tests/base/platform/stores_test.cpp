@@ -10,7 +10,9 @@
 #include "platform/preference_store.h"
 #include "platform/secret_vault.h"
 #include "platform/single_instance.h"
+#include "platform/standard_folders.h"
 #include "support/await.h"
+#include "support/session_bus.h"
 
 namespace ostrel::test {
 namespace {
@@ -95,6 +97,29 @@ TEST_F(Stores, SecretsAreOwnerOnlyAndADamagedFileIsNeverTakenForEmpty) {
     EXPECT_THROW(await(store.read("key")), SecureStoreError);
     EXPECT_THROW(await(store.write("other", "x")), SecureStoreError);
     EXPECT_EQ(readFile(path), "{\"key\":\"sec");
+}
+
+TEST_F(Stores, SecretsGoToTheKeyringAndAreNeverTakenForAbsentWithoutIt) {
+    SessionBus bus;
+    QProcess& keyring = bus.startService("org.freedesktop.secrets", "gnome-keyring-daemon",
+                                         {"--foreground", "--unlock", "--components=secrets"}, "password");
+    ProviderScope scope;
+    scope.override(standardFoldersProvider, std::make_shared<StandardFolders>(folder.path()));
+    SecureStore& store = scope.get(secureStoreProvider);
+    await(store.write("kept", "ü secret"));
+    await(store.write("gone", "secret"));
+    await(store.remove("gone"));
+    EXPECT_EQ(await(store.read("kept")), "ü secret");
+    EXPECT_EQ(await(store.read("gone")), std::nullopt);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"keyring-profile"});
+
+    QProcess::execute("dbus-send",
+                      {"--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                       "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.LockService"});
+    EXPECT_THROW(await(store.read("kept")), SecureStoreError);
+    keyring.kill();
+    keyring.waitForFinished();
+    EXPECT_THROW(await(store.read("kept")), SecureStoreError);
 }
 
 TEST_F(Stores, ASecondStartHandsItsArgumentsToTheFirst) {
