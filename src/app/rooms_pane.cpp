@@ -1,12 +1,13 @@
 #include "app/rooms_pane.h"
 
 #include "base/observable.h"
+#include "features/chat/chat_views.h"
 
 namespace ostrel {
 
-View roomsPane(ProviderScope&) {
+View roomsPane(ProviderScope& scope) {
     View list;
-    const auto makeChat = [](const matrix::RoomId&) { return View(); };
+    const auto makeChat = [&scope](const matrix::RoomId& room) { return chatScreen(scope, room); };
     return View("App/RoomsPane", std::make_shared<RoomsPaneController>(list, makeChat));
 }
 

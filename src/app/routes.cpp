@@ -8,6 +8,7 @@
 #include "core/router/router.h"
 #include "features/auth/auth_views.h"
 #include "features/settings/settings_views.h"
+#include "features/chat/chat_views.h"
 
 namespace ostrel {
 namespace {
@@ -29,6 +30,10 @@ std::vector<Route> routeTable(ProviderScope& scope) {
         {.pattern = "/settings/permissions", .page = plain(permissionsScreen)},
         {.pattern = "/settings/about", .page = plain(aboutScreen)},
         {.pattern = "/settings/about/licences", .page = plain(licencesScreen)},
+        {.pattern = "/rooms/:roomId/thread/:rootEventId",
+         .page = [&scope](const RouteMatch& match) {
+             return threadScreen(scope, matrix::RoomId(match["roomId"]), matrix::EventId(match["rootEventId"]));
+         }},
     };
 }
 
