@@ -14,7 +14,7 @@ void settle(QQuickItem& item) {
     for (QQuickItem* child : item.childItems()) {
         if (child->isVisible()) settle(*child);
     }
-    item.ensurePolished();
+    if (item.inherits("QQuickBasePositioner") || item.inherits("QQuickLayout")) item.ensurePolished();
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ QQuickItem& RowPool::create(const TimelineRow& row) {
     }
     if (!item) item = new QQuickItem(&_list);
     item->setParent(&_list);
-    QObject::connect(item, &QQuickItem::heightChanged, &_list, &QQuickItem::polish);
+    QObject::connect(item, &QQuickItem::heightChanged, &_list, [this, item] { _onHeightChanged(*item); });
     settle(*item);
     return *item;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include <QHash>
 
@@ -14,7 +15,10 @@ namespace ostrel {
 /// Makes the items of a list's rows, and keeps those that left the screen for the next row of the same kind.
 class RowPool {
 public:
-    explicit RowPool(QQuickItem& list) : _list(list) {}
+    using HeightWatcher = std::function<void(const QQuickItem&)>;
+
+    RowPool(QQuickItem& list, HeightWatcher onHeightChanged)
+        : _list(list), _onHeightChanged(std::move(onHeightChanged)) {}
 
     QQmlComponent* delegate(TimelineRow::Kind kind) const { return _delegates.value(kind); }
     void setDelegate(TimelineRow::Kind kind, QQmlComponent* delegate) { _delegates.insert(kind, delegate); }
@@ -40,6 +44,7 @@ private:
     QQuickItem& create(const TimelineRow& row);
 
     QQuickItem& _list;
+    HeightWatcher _onHeightChanged;
     QHash<TimelineRow::Kind, QQmlComponent*> _delegates;
     /// Most recently used first.
     std::deque<Spare> _spares;

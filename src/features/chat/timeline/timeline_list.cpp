@@ -25,6 +25,11 @@ TimelineList::TimelineList(QQuickItem* parent) : QQuickItem(parent) {
     });
 }
 
+TimelineList::~TimelineList() {
+    // The rows outlive our members, and may still change their heights.
+    for (const QQuickItem* row : childItems()) row->disconnect(this);
+}
+
 void TimelineList::setController(TimelineController* controller) {
     Q_ASSERT(!_controller || !controller);
     _controller = controller;
@@ -61,6 +66,11 @@ void TimelineList::followModel() {
         polish();
     });
     connect(_controller, &TimelineController::scrollRequested, this, &TimelineList::scrollTo);
+}
+
+/// A spare row, or one that is being placed, may change as it likes.
+void TimelineList::followHeightOf(const QQuickItem& item) {
+    if (std::ranges::find(_live, &item, &LiveRow::item) != _live.end()) polish();
 }
 
 /// `count` rows were inserted at `first`, or removed from there if it is negative.

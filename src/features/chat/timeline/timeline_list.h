@@ -50,6 +50,7 @@ public:
     };
 
     explicit TimelineList(QQuickItem* parent = nullptr);
+    ~TimelineList() override;
 
     TimelineController* controller() const { return _controller; }
     void setController(TimelineController* controller);
@@ -93,6 +94,7 @@ private:
     };
 
     void followModel();
+    void followHeightOf(const QQuickItem& item);
     void shiftIndexes(int first, int count);
     void scrollTo(RowPlacement placement);
     void glide(qreal distance, Duration duration);
@@ -123,7 +125,7 @@ private:
     int _bottomPadding = 0;
     bool _animated = true;
 
-    RowPool _pool{*this};
+    RowPool _pool{*this, [this](const QQuickItem& item) { followHeightOf(item); }};
     std::deque<LiveRow> _live;
     /// During a layout: the rows of the last one that have not been placed again.
     std::deque<LiveRow> _previous;
