@@ -1,13 +1,12 @@
 #include "app/rooms_pane.h"
 
 #include "base/observable.h"
-#include "features/chat/chat_views.h"
 
 namespace ostrel {
 
-View roomsPane(ProviderScope& scope) {
+View roomsPane(ProviderScope&) {
     View list;
-    const auto makeChat = [&scope](const matrix::RoomId& room) { return chatScreen(scope, room); };
+    const auto makeChat = [](const matrix::RoomId&) { return View(); };
     return View("App/RoomsPane", std::make_shared<RoomsPaneController>(list, makeChat));
 }
 

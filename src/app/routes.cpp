@@ -7,8 +7,8 @@
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "features/auth/auth_views.h"
-#include "features/settings/settings_views.h"
 #include "features/chat/chat_views.h"
+#include "features/settings/settings_views.h"
 
 namespace ostrel {
 namespace {
@@ -18,10 +18,14 @@ std::vector<Route> routeTable(ProviderScope& scope) {
     const auto plain = [&scope](View (*screen)(ProviderScope&)) {
         return [&scope, screen](const RouteMatch&) { return screen(scope); };
     };
+    const auto thread = [&scope](const RouteMatch& match) {
+        return threadScreen(scope, matrix::RoomId(match["roomId"]), matrix::EventId(match["rootEventId"]));
+    };
     return {
         {.pattern = "/login", .page = plain(loginScreen)},
         {.pattern = "/rooms", .page = plain(roomsPane), .group = "rooms"},
         {.pattern = "/rooms/:roomId", .page = plain(roomsPane), .group = "rooms"},
+        {.pattern = "/rooms/:roomId/thread/:rootEventId", .page = thread},
         {.pattern = "/settings", .page = plain(settingsScreen)},
         {.pattern = "/settings/appearance", .page = plain(appearanceScreen)},
         {.pattern = "/settings/notifications", .page = plain(notificationsScreen)},
@@ -30,10 +34,6 @@ std::vector<Route> routeTable(ProviderScope& scope) {
         {.pattern = "/settings/permissions", .page = plain(permissionsScreen)},
         {.pattern = "/settings/about", .page = plain(aboutScreen)},
         {.pattern = "/settings/about/licences", .page = plain(licencesScreen)},
-        {.pattern = "/rooms/:roomId/thread/:rootEventId",
-         .page = [&scope](const RouteMatch& match) {
-             return threadScreen(scope, matrix::RoomId(match["roomId"]), matrix::EventId(match["rootEventId"]));
-         }},
     };
 }
 
