@@ -1,0 +1,26 @@
+import QtQuick
+import Ostrel.Chat
+
+// The bar below a thread.
+FocusScope {
+    id: root
+
+    required property ThreadComposerController controller
+
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        topPadding: 4
+        spacing: 8
+
+        ComposerBar {
+            width: root.width
+            focus: true
+            field: root.controller.field
+            hint: ChatStrings.replyInThread
+            canSend: !root.controller.busy
+            onPickerRequested: root.controller.appendEmoji()
+        }
+    }
+}
