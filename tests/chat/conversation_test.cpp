@@ -91,6 +91,33 @@ TEST_F(Conversation, MessagesAppearAndChangeLive) {
     app->waitFor("Robin is typing…");
 }
 
+TEST_F(Conversation, AThreadIsReadAndAnsweredAndAFailedReplyIsGivenBack) {
+    const QString root = peer.sendText(roomId, "Seeds");
+    peer.send(roomId, "m.room.message", relatedTo(root, "m.thread", textContent("Which ones?")));
+    app->waitForPart("1 reply");
+    app->click(app->visibleNames().filter("1 reply").first());
+    app->waitFor("Thread");
+    const QString newest =
+        peer.send(roomId, "m.room.message", relatedTo(root, "m.thread", textContent("Beans?")));
+    app->waitFor("Beans?");
+
+    QPointer<Exchange> held;
+    proxy.once("PUT", "/send/", [&](Exchange& exchange) { held = &exchange; });
+    app->fill("Reply in thread", " Peas ");
+    app->press(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return held != nullptr; }));
+    app->type("and leeks");
+    app->press(Qt::Key_Return);
+    held->answer(Answer::matrixError(403, "M_FORBIDDEN"));
+    app->waitForPart("Could not send: ");
+
+    app->press(Qt::Key_Return);
+    const Json reply = newestOwnEvent("m.room.message");
+    EXPECT_EQ(reply["content"]["body"].toString(), "Peas\nand leeks");
+    EXPECT_EQ(reply["content"]["m.relates_to"]["event_id"].toString(), root);
+    EXPECT_EQ(reply["content"]["m.relates_to"]["m.in_reply_to"]["event_id"].toString(), newest);
+}
+
 TEST_F(Conversation, PollsAreVotedInAndEnded) {
     const QString theirs = peer.send(roomId, "org.matrix.msc3381.poll.start", Json::parse(R"({
         "org.matrix.msc3381.poll.start": {"question": {"org.matrix.msc1767.text": "Lunch?"}, "answers": [

@@ -8,6 +8,7 @@
 #include "features/chat/chat_screen_controller.h"
 #include "features/chat/composer/composer_views.h"
 #include "features/chat/keys/devices_hint.h"
+#include "features/chat/threads/thread_composer.h"
 #include "features/chat/threads/thread_controller.h"
 #include "platform/main_window.h"
 
@@ -43,6 +44,14 @@ View roomDevicesHint(ProviderScope& scope, const RoomId& room) {
                                                         scope.get(devicesHintDismissalsProvider)));
 }
 
+View threadComposer(ProviderScope& scope, const std::shared_ptr<ChatController>& chat,
+                    const matrix::EventId& root) {
+    ThreadComposerController::Services services{.prefs = scope.get(chatPrefsProvider),
+                                                .overlays = scope.get(overlaysProvider)};
+    return View("Chat/ThreadComposer",
+                std::make_shared<ThreadComposerController>(chat, root, std::move(services)));
+}
+
 ChatScreenController::Parts chatParts(ProviderScope& scope, const RoomId& room) {
     const auto chat = holdChat(scope, room);
     return {.timeline = timelineOf(scope, chat),
@@ -65,7 +74,9 @@ View chatScreen(ProviderScope& scope, const RoomId& room) {
 }
 
 View threadScreen(ProviderScope& scope, const RoomId& room, const matrix::EventId& root) {
-    return View("Chat/ThreadScreen", std::make_shared<ThreadController>(holdChat(scope, room), root));
+    const auto chat = holdChat(scope, room);
+    return View("Chat/ThreadScreen",
+                std::make_shared<ThreadController>(chat, root, threadComposer(scope, chat, root)));
 }
 
 }  // namespace ostrel

@@ -26,7 +26,10 @@ Task<bool> sentOrReported(Overlays& overlays, Task<SendResult> sending) {
 
 ThreadComposerController::ThreadComposerController(std::shared_ptr<ChatController> chat, EventId root,
                                                    Services services)
-    : _chat(std::move(chat)), _root(std::move(root)), _services(std::move(services)), _field(_services.prefs) {
+    : _chat(std::move(chat)),
+      _root(std::move(root)),
+      _services(std::move(services)),
+      _field(_services.prefs) {
     connect(&_field, &ComposerField::submitted, this, &ThreadComposerController::send);
 }
 
@@ -40,6 +43,7 @@ Relations ThreadComposerController::relations() const {
 }
 
 void ThreadComposerController::appendEmoji() {
+    if (!_services.pickEmoji) co_return;
     if (const auto emoji = co_await _services.pickEmoji()) _field.setText(_field.text() + *emoji);
     _field.focus();
 }
@@ -51,8 +55,10 @@ void ThreadComposerController::send() {
     setBusy(true);
     _field.clear();
 
-    const TextFormat format = _services.prefs.prefs().markdownFormatting ? TextFormat::markdown : TextFormat::plain;
-    if (!co_await sentOrReported(_services.overlays, sendTextMessage(*room, text, format, {.relations = relations()})))
+    const TextFormat format =
+        _services.prefs.prefs().markdownFormatting ? TextFormat::markdown : TextFormat::plain;
+    if (!co_await sentOrReported(_services.overlays,
+                                 sendTextMessage(*room, text, format, {.relations = relations()})))
         _field.setText(_field.hasText() ? text + u'\n' + _field.text() : text);
     setBusy(false);
 }

@@ -21,7 +21,7 @@ class ThreadController : public QObject {
     Q_PROPERTY(ostrel::View composer MEMBER _composer CONSTANT)
 
 public:
-    ThreadController(std::shared_ptr<ChatController> chat, matrix::EventId root, View composer = {});
+    ThreadController(std::shared_ptr<ChatController> chat, matrix::EventId root, View composer);
 
     const QString& subtitle() const { return _subtitle; }
     QAbstractListModel* messages() { return &_messages; }
