@@ -10,6 +10,9 @@ namespace {
 constexpr qint64 kMaxSourcePixels = 64'000'000;
 /// Every graphics driver can hold a texture of this size.
 constexpr int kMaxDecodedSide = 4096;
+/// Many GIFs state no delay, and count on browsers to make one up.
+constexpr std::chrono::milliseconds kShortestFrame(20);
+constexpr std::chrono::milliseconds kUsualFrame(100);
 
 /// Vector formats are left out: they can refer to local files, and take any time to draw.
 bool isAcceptedFormat(const QByteArray& format) {
@@ -42,12 +45,7 @@ QImage rounded(const QImage& image, qreal radius) {
     return result;
 }
 
-}  // namespace
-
-QImage decodeImage(const QByteArray& bytes, const DecodeOptions& options) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
+void prepare(QImageReader& reader, const DecodeOptions& options) {
     reader.setAutoTransform(true);
     if (!isAcceptedFormat(reader.format())) throw ImageError("Not a picture in a known format");
 
@@ -61,15 +59,47 @@ QImage decodeImage(const QByteArray& bytes, const DecodeOptions& options) {
     const QSize scaled =
         isTurned ? decodedSize(stored.transposed(), options).transposed() : decodedSize(stored, options);
     if (scaled != stored) reader.setScaledSize(scaled);
-    QImage image = reader.read();
-    if (image.isNull()) throw ImageError(reader.errorString());
+}
 
+}  // namespace
+
+QImage decodeImage(const QByteArray& bytes, const DecodeOptions& options) {
+    return ImageFrames(bytes, options).next().image;
+}
+
+QImage shapedImage(QImage image, const DecodeOptions& options) {
     if (options.fit == DecodeOptions::Fit::cover && !options.size.isEmpty()) {
         image = middleOf(image, options.size);
         if (options.cornerRadius > 0)
             image = image.scaled(options.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return options.cornerRadius > 0 ? rounded(image, options.cornerRadius) : image;
+}
+
+struct ImageFrames::Reader {
+    QBuffer file;
+    QImageReader images{&file, {}};
+};
+
+ImageFrames::ImageFrames(QByteArray bytes, const DecodeOptions& options)
+    : _bytes(std::move(bytes)), _options(options) {}
+
+ImageFrames::~ImageFrames() = default;
+
+ImageFrames::Frame ImageFrames::next() {
+    QImage image = _reader && _reader->images.canRead() ? _reader->images.read() : QImage();
+    if (image.isNull()) {
+        _reader = std::make_unique<Reader>();
+        _reader->file.setData(_bytes);
+        prepare(_reader->images, _options);
+        image = _reader->images.read();
+        if (image.isNull()) throw ImageError(_reader->images.errorString());
+    }
+    const QImageReader& images = _reader->images;
+    const std::chrono::milliseconds stated(images.nextImageDelay());
+    return {.image = shapedImage(image, _options),
+            .delay = stated < kShortestFrame ? kUsualFrame : stated,
+            .isStill = images.imageCount() <= 1};
 }
 
 }  // namespace ostrel

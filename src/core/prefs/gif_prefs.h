@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QQmlEngine>
+
+#include "base/provider.h"
+
+namespace ostrel {
+
+class PreferenceStore;
+
+/// The preferences for GIFs from outside services. Each is stored as "ostrel.gif.<field>".
+struct GifPrefs {
+    Q_GADGET
+    QML_VALUE_TYPE(gifPrefs)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+
+public:
+    /// GIF search is on, so the services may be contacted.
+    bool enabled = false;
+
+    static GifPrefs read(const PreferenceStore& store);
+
+    bool operator==(const GifPrefs&) const = default;
+};
+
+/// The current `GifPrefs`, following the store. In QML: `GifPrefsController.prefs.enabled`.
+class GifPrefsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(ostrel::GifPrefs prefs READ prefs NOTIFY changed FINAL)
+
+public:
+    explicit GifPrefsController(PreferenceStore& store);
+    static GifPrefsController* create(QQmlEngine* engine, QJSEngine*);
+
+    const GifPrefs& prefs() const { return _prefs; }
+
+    Q_INVOKABLE void setEnabled(bool on);
+
+signals:
+    void changed();
+
+private:
+    PreferenceStore& _store;
+    GifPrefs _prefs;
+};
+
+extern const Provider<GifPrefsController> gifPrefsProvider;
+
+}  // namespace ostrel

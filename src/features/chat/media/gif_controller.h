@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/media/media_player.h"
+#include "features/chat/bubbles/message_part.h"
+
+namespace ostrel {
+
+class AttachmentFiles;
+class ChatPrefsController;
+class MainWindow;
+class Overlays;
+class Theme;
+
+/// Plays the silent clip of a `GifAttachment` while somebody can see it, and holds a player only for about
+/// that long.
+class GifController : public MessagePart {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool inView MEMBER _isInView NOTIFY inViewChanged FINAL)
+    Q_PROPERTY(ostrel::MediaPlayer* player READ player NOTIFY changed FINAL)
+    Q_PROPERTY(QSizeF box READ box NOTIFY changed FINAL)
+
+public:
+    MediaPlayer* player() const { return _player.get(); }
+    QSizeF box() const;
+
+    Q_INVOKABLE void toggle();
+
+signals:
+    void inViewChanged();
+
+private:
+    struct Services {
+        AttachmentFiles& files;
+        const MediaBackend& backend;
+        const ChatPrefsController& prefs;
+        const Theme& theme;
+        const Overlays& overlays;
+        MainWindow& window;
+    };
+
+    void bind(ProviderScope& scope) override;
+    bool accepts(const MessageView& view) const override {
+        return contentKindOf(view) == MessageContentKind::gif;
+    }
+    void restart() override;
+
+    bool shouldPlay() const;
+    void apply();
+    void release();
+
+    std::optional<Services> _services;
+    std::unique_ptr<MediaPlayer> _player;
+    std::optional<Timer> _releaseTimer;
+    bool _isInView = false;
+    /// The last tap, which overrules the preference.
+    std::optional<bool> _userChoice;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,177 @@
+#include "features/chat/media/image_controller.h"
+
+#include "core/analyse/nutzer_analyse.h"
+#include "core/prefs/chat_prefs.h"
+#include "core/theme/theme.h"
+#include "core/utils/format.h"
+#include "features/chat/media/attachment_names.h"
+#include "features/chat/media/attachment_strings.h"
+#include "features/chat/media/media_box.h"
+#include "features/chat/media/media_pages.h"
+#include "features/chat/thumbnail_cache.h"
+#include "features/chat/timeline/bubble_content.h"
+#include "matrix/log.h"
+
+namespace ostrel {
+namespace {
+
+using matrix::AttachmentPart;
+
+constexpr qint64 kMaxInlineGifBytes = 3 * 1024 * 1024;
+constexpr qint64 kMaxUnaskedBytes = 25 * 1024 * 1024;
+constexpr qreal kStickerWidthPx = 140;
+
+void warn(const QString& what, const matrix::EventId& id, const char* problem, const QString& reason) {
+    qCWarning(matrix::matrixLog).noquote()
+        << "[Ostrel]" << what << "of" << id.toString() << problem << u'(' + reason + u')';
+}
+
+}  // namespace
+
+void ImageController::bind(ProviderScope& scope) {
+    _services.emplace(scope.get(attachmentBytesLoaderProvider), scope.get(thumbnailCacheProvider),
+                      scope.get(mediaPagesProvider), scope.get(chatPrefsProvider), scope.get(themeProvider),
+                      scope.get(nutzerAnalyseProvider));
+    connect(&_services->prefs, &ChatPrefsController::changed, this, &MessagePart::changed);
+    connect(&_services->theme, &Theme::reduceMotionChanged, this, &MessagePart::changed);
+}
+
+void ImageController::restart() {
+    _state = {};
+    if (!isInlineGif())
+        _state.pictureBytes = _services->cache.get(view().eventId.toString()).value_or(QByteArray());
+    if (_state.pictureBytes.isEmpty()) load(Asked::no);
+}
+
+EncodedPicture ImageController::picture() const {
+    return {view().identity, _state.gifBytes.isEmpty() ? _state.pictureBytes : _state.gifBytes};
+}
+
+QSizeF ImageController::box() const {
+    return mediaBox(view().width, view().height, isSticker() ? kStickerWidthPx : kMediaWidthPx);
+}
+
+QString ImageController::label() const {
+    const AttachmentStrings strings;
+    if (isTapToLoad()) return strings.loadImage(formatFileSize(view().size.value_or(0)));
+    if (hasFailed() && !isSticker()) return strings.reloadImage();
+    const QString name = shownFileName(isSticker() ? view().plainBody : view().fileName);
+    return !name.isEmpty() ? name : isSticker() ? strings.sticker() : strings.image();
+}
+
+bool ImageController::isGif() const {
+    return view().isGif && isTappable();
+}
+
+bool ImageController::isInlineGif() const {
+    return isGif() && view().size >= 1 && view().size <= kMaxInlineGifBytes;
+}
+
+bool ImageController::isAnimating() const {
+    const bool isWanted = _state.hasUserStarted || _services->prefs.prefs().autoplayGifs;
+    return !_state.gifBytes.isEmpty() && isWanted && !_services->theme.reduceMotion();
+}
+
+bool ImageController::offersPlay() const {
+    return isGif() && !isAnimating() && !_services->theme.reduceMotion() && !_state.isLoadingGif &&
+           !hasFailed();
+}
+
+bool ImageController::isTappable() const {
+    return !isLottieMime(view().mimetype);
+}
+
+StillSource ImageController::stillSource(Asked asked) const {
+    if (announcesThumbnail(*view().displayEvent) && !_state.hasThumbnailFailed) return StillSource::thumbnail;
+    if (isLottieMime(view().mimetype)) return StillSource::none;
+    if (isGif() || (view().size > kMaxUnaskedBytes && asked == Asked::no)) return StillSource::onTap;
+    return StillSource::original;
+}
+
+Task<QByteArray> ImageController::fetch(AttachmentPart part, QString what) {
+    const matrix::EventPtr event = view().displayEvent;
+    try {
+        const QByteArray bytes = co_await _services->loadBytes(event, part, {});
+        if (bytes.isEmpty()) throw ImageError("The picture is empty");
+        co_return bytes;
+    } catch (const std::exception&) {
+        warn(what, event->id, "failed to load", errorMessage(std::current_exception()));
+        throw;
+    }
+}
+
+void ImageController::load(Asked asked) {
+    if (_state.isLoading) co_return;
+    if (isInlineGif()) co_return loadGif();
+    const StillSource source = stillSource(asked);
+    _state.hasFailed = source == StillSource::none;
+    _state.isTapToLoad = source == StillSource::onTap && !isGif();
+    _state.isLoading = source == StillSource::thumbnail || source == StillSource::original;
+    emit changed();
+    if (!_state.isLoading) co_return;
+
+    const int started = generation();
+    const QString key = view().eventId.toString();
+    const bool isThumbnail = source == StillSource::thumbnail;
+    QByteArray bytes;
+    try {
+        bytes = co_await (isThumbnail ? fetch(AttachmentPart::thumbnail, "thumbnail")
+                                      : fetch(AttachmentPart::file, "picture"));
+        _services->cache.put(key, bytes);
+    } catch (const std::exception&) {
+        if (!isThumbnail) recordMediaFailure(_services->analyse, "bild", std::current_exception());
+    }
+    if (started != generation()) co_return;
+    _state.isLoading = false;
+    if (bytes.isEmpty() && isThumbnail) {
+        _state.hasThumbnailFailed = true;
+        co_return load(asked);
+    }
+    _state.pictureBytes = bytes;
+    _state.hasFailed = bytes.isEmpty();
+    emit changed();
+}
+
+void ImageController::loadGif() {
+    if (!_state.gifBytes.isEmpty() || std::exchange(_state.isLoadingGif, true)) co_return;
+    emit changed();
+    const int started = generation();
+    QByteArray bytes;
+    try {
+        bytes = co_await fetch(AttachmentPart::file, "GIF");
+    } catch (const std::exception&) {
+        recordMediaFailure(_services->analyse, "gif-original", std::current_exception());
+    }
+    if (started != generation()) co_return;
+    _state.gifBytes = bytes;
+    _state.hasFailed = picture().isEmpty();
+    _state.isLoadingGif = false;
+    emit changed();
+}
+
+void ImageController::tap() {
+    if (!isTappable()) return;
+    if (hasFailed() || isTapToLoad()) {
+        _state.hasFailed = false;
+        load(Asked::byUser);
+    } else if (isGif() && !isAnimating() && !_services->theme.reduceMotion()) {
+        _state.hasUserStarted = true;
+        loadGif();
+    } else {
+        const QByteArray& atHand = _state.pictureBytes.isEmpty() ? _state.gifBytes : _state.pictureBytes;
+        _services->pages.openViewer(view().displayEvent, atHand, view().fileName).detach();
+    }
+    emit changed();
+}
+
+void ImageController::dropUndecodable(const QString& reason) {
+    warn("picture", view().eventId, "does not decode", reason);
+    recordMediaFailure(_services->analyse, "bild-dekodieren", std::make_exception_ptr(ImageError(reason)));
+    _services->cache.remove(view().eventId.toString());
+    _state.hasThumbnailFailed |= _state.gifBytes.isEmpty();
+    _state.pictureBytes = _state.gifBytes = QByteArray();
+    _state.hasFailed = true;
+    emit changed();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/media/picture_view.h"
+#include "features/chat/bubbles/message_part.h"
+#include "features/chat/media/attachment_loader.h"
+
+namespace ostrel {
+
+class ChatPrefsController;
+class MediaPages;
+class NutzerAnalyse;
+class Theme;
+class ThumbnailCache;
+
+/// Where the picture of an image or a sticker comes from.
+enum class StillSource { thumbnail, original, onTap, none };
+
+/// Loads and plays the picture of `ImageAttachment`.
+class ImageController : public MessagePart {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ostrel::EncodedPicture picture READ picture NOTIFY changed FINAL)
+    Q_PROPERTY(QSizeF box READ box NOTIFY changed FINAL)
+    Q_PROPERTY(QString label READ label NOTIFY changed FINAL)
+    Q_PROPERTY(bool sticker READ isSticker NOTIFY changed FINAL)
+    Q_PROPERTY(bool gif READ isGif NOTIFY changed FINAL)
+    Q_PROPERTY(bool animating READ isAnimating NOTIFY changed FINAL)
+    Q_PROPERTY(bool offersPlay READ offersPlay NOTIFY changed FINAL)
+    Q_PROPERTY(bool loadingGif READ isLoadingGif NOTIFY changed FINAL)
+    Q_PROPERTY(bool failed READ hasFailed NOTIFY changed FINAL)
+    Q_PROPERTY(bool tapToLoad READ isTapToLoad NOTIFY changed FINAL)
+    Q_PROPERTY(bool tappable READ isTappable NOTIFY changed FINAL)
+
+public:
+    EncodedPicture picture() const;
+    QSizeF box() const;
+    /// What the box is called: the action that it offers, or else the picture.
+    QString label() const;
+    bool isSticker() const { return view().kind == BubbleKind::sticker; }
+    bool isGif() const;
+    bool isAnimating() const;
+    bool offersPlay() const;
+    bool isLoadingGif() const { return _state.isLoadingGif; }
+    bool hasFailed() const { return _state.hasFailed && picture().isEmpty(); }
+    bool isTapToLoad() const { return _state.isTapToLoad; }
+    bool isTappable() const;
+
+    /// Opens the viewer, plays the GIF or loads again.
+    Q_INVOKABLE void tap();
+    Q_INVOKABLE void dropUndecodable(const QString& reason);
+
+private:
+    enum class Asked { no, byUser };
+
+    struct Services {
+        const AttachmentBytesLoader& loadBytes;
+        ThumbnailCache& cache;
+        const MediaPages& pages;
+        const ChatPrefsController& prefs;
+        const Theme& theme;
+        NutzerAnalyse& analyse;
+    };
+
+    struct State {
+        QByteArray pictureBytes;
+        /// The whole file of a GIF that plays in the bubble.
+        QByteArray gifBytes;
+        bool hasFailed = false;
+        bool isLoading = false;
+        bool isLoadingGif = false;
+        bool isTapToLoad = false;
+        bool hasThumbnailFailed = false;
+        bool hasUserStarted = false;
+    };
+
+    void bind(ProviderScope& scope) override;
+    bool accepts(const MessageView& view) const override {
+        return contentKindOf(view) == MessageContentKind::image;
+    }
+    void restart() override;
+
+    bool isInlineGif() const;
+    StillSource stillSource(Asked asked) const;
+    void load(Asked asked);
+    void loadGif();
+    Task<QByteArray> fetch(matrix::AttachmentPart part, QString what);
+
+    std::optional<Services> _services;
+    State _state;
+};
+
+}  // namespace ostrel
