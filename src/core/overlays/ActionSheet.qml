@@ -18,6 +18,7 @@ ScrollColumn {
             required property sheetAction modelData
             required property int index
 
+            leftPadding: modelData.indented ? 44 : 20
             iconName: modelData.icon
             text: modelData.label
             subtitle: modelData.subtitle

@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 
-// One sheet or dialog on its barrier.
+// One sheet, dialog or menu on its barrier.
 TabFence {
     id: root
 
@@ -38,7 +38,7 @@ TabFence {
     Rectangle {
         anchors.fill: parent
         color: "black"
-        opacity: 0.55 * root.presence
+        opacity: root.row.isMenu ? 0 : 0.55 * root.presence
 
         InputShield {
             onClicked: root.overlays.closeTop()
@@ -67,7 +67,7 @@ TabFence {
         FocusScope {
             id: area
 
-            readonly property real margin: root.row.isFullWindow ? 0 : 24
+            readonly property real margin: root.row.isFullWindow ? 0 : root.row.isMenu ? 8 : 24
 
             focus: true
             opacity: root.presence
@@ -77,7 +77,8 @@ TabFence {
             }
             ViewHost {
                 id: host
-                anchors.centerIn: parent
+                x: Math.round(root.row.isMenu ? Math.min(root.row.position.x, area.width - area.margin - host.width) : (area.width - host.width) / 2)
+                y: Math.round(root.row.isMenu ? Math.min(root.row.position.y, area.height - area.margin - host.height) : (area.height - host.height) / 2)
                 width: root.row.isFullWindow ? area.width : Math.min(host.implicitWidth, area.width - 2 * area.margin)
                 height: root.row.isFullWindow ? area.height : Math.min(host.implicitHeight, area.height - 2 * area.margin)
                 focus: true

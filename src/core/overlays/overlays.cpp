@@ -30,6 +30,12 @@ Task<std::optional<int>> Overlays::showOstrelSheet(QList<SheetAction> actions, Q
     co_return controller->picked();
 }
 
+Task<std::optional<int>> Overlays::showMenu(QList<SheetAction> actions, QPointF position) {
+    const auto controller = std::make_shared<ActionSheetController>(actions);
+    co_await open({.kind = OverlayEntry::Kind::menu, .view = View("Core/ActionMenu", controller), .position = position});
+    co_return controller->picked();
+}
+
 Task<> Overlays::showDialog(View dialog) {
     return open({.kind = OverlayEntry::Kind::dialog, .view = std::move(dialog)});
 }

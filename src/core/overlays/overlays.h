@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 #include "base/clock.h"
 #include "base/keyed_list_model.h"
 #include "core/overlays/standard_overlays.h"
@@ -18,20 +20,24 @@ struct OverlayEntry {
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(bool isSheet READ isSheet CONSTANT)
     Q_PROPERTY(bool isFullWindow READ isFullWindow CONSTANT)
+    Q_PROPERTY(bool isMenu READ isMenu CONSTANT)
+    Q_PROPERTY(QPointF position MEMBER position CONSTANT)
     Q_PROPERTY(bool isOpen MEMBER isOpen CONSTANT)
 
 public:
-    enum class Kind { sheet, dialog, fullWindow };
+    enum class Kind { sheet, dialog, fullWindow, menu };
 
     int serial = 0;
     Kind kind = Kind::dialog;
     View view;
     QString title;
+    QPointF position;    ///< Of a menu, in the window.
     bool isOpen = true;  ///< False while it is on its way out.
 
     int key() const { return serial; }
     bool isSheet() const { return kind == Kind::sheet; }
     bool isFullWindow() const { return kind == Kind::fullWindow; }
+    bool isMenu() const { return kind == Kind::menu; }
     bool operator==(const OverlayEntry&) const = default;
 };
 
@@ -80,6 +86,9 @@ public:
         const auto picked = co_await showOstrelSheet(actions, title);
         co_return picked ? std::optional<T>(choices[*picked].first) : std::nullopt;
     }
+
+    /// The same rows, without subtitles, as a pop-up menu at a place in the window.
+    Task<std::optional<int>> showMenu(QList<SheetAction> actions, QPointF position);
 
     /// The view's root is a `DialogFrame`.
     Task<> showDialog(View dialog);

@@ -16,6 +16,7 @@ struct SheetAction {
     Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
     Q_PROPERTY(bool destructive MEMBER destructive CONSTANT)
     Q_PROPERTY(bool selected MEMBER selected CONSTANT)
+    Q_PROPERTY(bool indented MEMBER indented CONSTANT)
 
 public:
     QString icon;
@@ -23,6 +24,7 @@ public:
     QString subtitle;
     bool destructive = false;
     bool selected = false;  ///< Carries a check mark.
+    bool indented = false;  ///< Belongs to the row above.
 };
 
 /// A yes-or-no question, with either a message or a view as its body.

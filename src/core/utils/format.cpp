@@ -80,6 +80,16 @@ QString formatRelativeTime(const QDateTime& time, const QDateTime& now, Strings 
                                                           : formatMediumDate(date, strings);
 }
 
+QString formatScheduleTime(const QDateTime& time, const QDateTime& now, Strings strings) {
+    const FormatStrings texts(strings);
+    const QDate date = time.toLocalTime().date();
+    const qint64 daysAhead = now.toLocalTime().date().daysTo(date);
+    const QString clock = formatTime(time, true, strings);
+    if (daysAhead == 0) return texts.todayAt(clock);
+    if (daysAhead == 1) return texts.tomorrowAt(clock);
+    return texts.dayAt(daysAhead < kDaysPerWeek ? strings.locale().toString(date, u"ddd").remove('.') : date.toString(u"d.M.yyyy"), clock);
+}
+
 QString formatPlaybackDuration(milliseconds duration) {
     const hh_mm_ss parts(std::max(duration, 0ms));
     const auto twoDigits = [](auto part) { return QString::number(part.count()).rightJustified(2, '0'); };

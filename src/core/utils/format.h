@@ -27,6 +27,9 @@ QString formatListTimestamp(const QDateTime& time, const QDateTime& now, Strings
 /// "Just now", "5 minutes ago", and after 30 days the date.
 QString formatRelativeTime(const QDateTime& time, const QDateTime& now, Strings strings);
 
+/// A moment to come: "today at 18:00", "Mon at 09:00", "5.3.2027 at 09:00".
+QString formatScheduleTime(const QDateTime& time, const QDateTime& now, Strings strings);
+
 /// "0:07", "12:30", "1:02:03".
 QString formatPlaybackDuration(std::chrono::milliseconds duration);
 QString formatMemberCount(int count, Strings strings);

@@ -101,6 +101,13 @@ QList<EventPtr> Room::states(const QString& type) const {
     return _state.value(type).values();
 }
 
+bool Room::hasStateKeyStartingWith(const QString& type, const QString& prefix) const {
+    const auto ofType = _state.constFind(type);
+    if (ofType == _state.cend()) return false;
+    const auto first = ofType->lowerBound(prefix);
+    return first != ofType->cend() && first.key().startsWith(prefix);
+}
+
 QString Room::displayName() const {
     if (const QString own = name().trimmed(); !own.isEmpty()) return own;
     if (const QString alias = canonicalAlias(); !alias.isEmpty()) return alias;

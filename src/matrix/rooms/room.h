@@ -67,6 +67,8 @@ public:
     JsonView stateContent(const QString& type, const QString& stateKey = {}) const;
     /// All state of one type, ordered by state key.
     QList<EventPtr> states(const QString& type) const;
+    /// Whether some state of `type` has a key that begins with `prefix`, at a cost that big rooms can bear.
+    bool hasStateKeyStartingWith(const QString& type, const QString& prefix) const;
 
     /// The name, else the alias, else the names of the members, in English; empty only when nothing is known.
     QString displayName() const;
