@@ -1,11 +1,12 @@
 #include "app/rooms_pane.h"
 
 #include "base/observable.h"
+#include "features/rooms/rooms_views.h"
 
 namespace ostrel {
 
-View roomsPane(ProviderScope&) {
-    View list;
+View roomsPane(ProviderScope& scope) {
+    const View list = roomListScreen(scope);
     const auto makeChat = [](const matrix::RoomId&) { return View(); };
     return View("App/RoomsPane", std::make_shared<RoomsPaneController>(list, makeChat));
 }

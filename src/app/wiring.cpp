@@ -17,6 +17,9 @@
 #include "matrix/client.h"
 #include "matrix/sync/sync_loop.h"
 #include "platform/main_window.h"
+#include "features/auth/auth_views.h"
+#include "features/rooms/cards/bridge_arrival.h"
+#include "features/rooms/room_list_seams.h"
 
 namespace ostrel {
 namespace {
@@ -74,12 +77,18 @@ void wireSettings(ProviderScope& scope) {
     scope.get(settingsSyncProvider);
 }
 
+void wireRoomList(ProviderScope& scope) {
+    scope.get(roomListSeamsProvider).showAccountSwitcher = [&scope] { showAccountSwitcher(scope); };
+    scope.get(bridgeAutoJoinProvider);
+}
+
 }  // namespace
 
 void wireFeatures(ProviderScope& scope, QObject& context) {
     reportRoutes(scope, context);
     wireAccounts(scope);
     wireSettings(scope);
+    wireRoomList(scope);
 }
 
 }  // namespace ostrel

@@ -13,6 +13,7 @@
 #include "matrix/sync/sync_loop.h"
 #include "platform/secure_store.h"
 #include "platform/standard_folders.h"
+#include "core/bridges/bridge_network.h"
 
 namespace ostrel {
 namespace {
@@ -68,6 +69,7 @@ Task<std::unique_ptr<matrix::Client>> ClientFactory::createOstrelClient(QString 
     config.mediaFolder = prepareMediaFolder(ensureFolder(_folder), name);
     config.storeKey = co_await storeKey(name);
     config.importantStateTypes = {matrix::event_type::kCallMember};
+    for (const QLatin1StringView type : kBridgeStateTypes) config.importantStateTypes.append(type);
     if (_canEncrypt) config.makeEncryption = matrix::Crypto::create;
     config.makeHttpClient = [&clock = _clock, report = _reportHttpFailure] {
         return std::make_unique<FullRequestTimeoutHttpClient>(std::make_unique<NetworkHttpClient>(clock),

@@ -27,4 +27,13 @@ ScrollColumn {
             onClicked: root.controller.pick(index)
         }
     }
+    OstrelText {
+        Layout.fillWidth: true
+        Layout.margins: 20
+        Layout.topMargin: 8
+        visible: root.controller.note !== ""
+        text: root.controller.note
+        textStyle: Theme.bodySmall
+        color: Theme.textSecondary
+    }
 }

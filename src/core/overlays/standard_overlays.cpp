@@ -2,7 +2,7 @@
 
 namespace ostrel {
 
-ActionSheetController::ActionSheetController(const QList<SheetAction>& actions) {
+ActionSheetController::ActionSheetController(const QList<SheetAction>& actions, QString note) : _note(std::move(note)) {
     for (const SheetAction& action : actions) _actions.append(QVariant::fromValue(action));
 }
 

@@ -77,15 +77,18 @@ class ActionSheetController : public OverlayController {
     QML_ELEMENT
     QML_UNCREATABLE("")
     Q_PROPERTY(QVariantList actions MEMBER _actions CONSTANT)
+    Q_PROPERTY(QString note MEMBER _note CONSTANT)
 
 public:
-    explicit ActionSheetController(const QList<SheetAction>& actions);
+    /// `note` stands below the rows.
+    explicit ActionSheetController(const QList<SheetAction>& actions, QString note = {});
 
     Q_INVOKABLE void pick(int index);
     std::optional<int> picked() const { return _picked; }
 
 private:
     QVariantList _actions;
+    QString _note;
     std::optional<int> _picked;
 };
 

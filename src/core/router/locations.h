@@ -13,6 +13,8 @@ inline const QString kOnboardingLocation = QStringLiteral("/onboarding");
 inline const QString kRoomsLocation = QStringLiteral("/rooms");
 inline const QString kSettingsLocation = QStringLiteral("/settings");
 inline const QString kSearchLocation = QStringLiteral("/search");
+inline const QString kPeopleSearchLocation = QStringLiteral("/search?scope=people");
+inline const QString kPeopleLocation = QStringLiteral("/people");
 
 struct RoomLocationOptions {
     bool openSearch = false;

@@ -16,6 +16,7 @@ Tappable {
     property color foreground: root.tone
     property textStyle textStyle: Theme.labelLarge
     property int pixelSize: root.textStyle.pixelSize
+    property int weight: root.textStyle.weight
     property real minimumHeight: root.compact ? 32 : 40
     readonly property color shownForeground: root.enabled ? root.foreground : Theme.textMuted
 
@@ -50,6 +51,7 @@ Tappable {
                 horizontalAlignment: root.wraps ? Text.AlignHCenter : Text.AlignLeft
                 textStyle: root.textStyle
                 font.pixelSize: root.pixelSize
+                font.weight: root.weight
                 color: root.shownForeground
                 Accessible.ignored: true
             }

@@ -12,6 +12,9 @@ T.AbstractButton {
     property color inkColor: Theme.text
     property color borderColor: "transparent"
     property color focusColor: Theme.accent
+    property bool showsFocus: root.visualFocus
+    // Where in the window the last secondary click was.
+    property point secondaryPosition
 
     signal secondaryClicked
 
@@ -38,21 +41,25 @@ T.AbstractButton {
             root.activate();
         } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
             event.accepted = true;
+            root.secondaryPosition = root.mapToItem(null, root.width / 2, root.height / 2);
             root.secondaryClicked();
         }
     }
 
     background: Rectangle {
         radius: root.radius
-        color: Qt.tint(root.color, Qt.alpha(root.inkColor, root.down ? 0.12 : root.hovered || root.visualFocus ? 0.06 : 0))
-        border.width: root.visualFocus ? 2 : root.borderColor.a > 0 ? 1 : 0
-        border.color: root.visualFocus ? root.focusColor : root.borderColor
+        color: Qt.tint(root.color, Qt.alpha(root.inkColor, root.down ? 0.12 : root.hovered || root.showsFocus ? 0.06 : 0))
+        border.width: root.showsFocus ? 2 : root.borderColor.a > 0 ? 1 : 0
+        border.color: root.showsFocus ? root.focusColor : root.borderColor
     }
 
     TapHandler {
         acceptedButtons: Qt.RightButton
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: root.secondaryClicked()
+        onTapped: point => {
+            root.secondaryPosition = point.scenePosition;
+            root.secondaryClicked();
+        }
     }
 }

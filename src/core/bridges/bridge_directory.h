@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QUrl>
+
+#include "base/clock.h"
+#include "base/json.h"
+#include "base/observable.h"
+#include "core/bridges/bridge_network.h"
+#include "matrix/ids.h"
+
+namespace ostrel {
+
+class ActiveClient;
+class HttpClient;
+
+/// One bridge of one server.
+struct BridgeEndpoint {
+    BridgeNetwork network;
+    QUrl provisioning;  ///< HTTPS, without the version segment and without a trailing slash.
+    matrix::UserId bot;
+
+    bool operator==(const BridgeEndpoint&) const = default;
+};
+
+/// The bridges that a server offers, at most one per network.
+struct BridgeDirectory {
+    /// Skips entries that are invalid or served by another host. Throws `JsonError` for a member of a wrong type.
+    static BridgeDirectory parse(const QString& server, JsonView document, const QStringList& allowedHosts);
+
+    QString server;
+    QList<BridgeEndpoint> endpoints;
+
+    std::optional<BridgeEndpoint> operator[](BridgeNetwork network) const;
+    bool operator==(const BridgeDirectory&) const = default;
+};
+
+/// What the operator's server offers unless it publishes something else.
+BridgeDirectory ostrelBridges(const QString& operatorServer);
+
+/// Empty if the server publishes none.
+Task<BridgeDirectory> fetchBridgeDirectory(HttpClient& http, QString server, QStringList allowedHosts);
+
+/// Whether the account lives on the operator's server.
+bool isConnectAvailableFor(const matrix::UserId& user, const QString& operatorServer);
+
+bool isOwnBridgeBot(const matrix::UserId& sender, const BridgeDirectory& directory, const matrix::UserId& ownUser);
+
+/// The network whose bot, on the user's own server, has invited the user to the room.
+std::optional<BridgeNetwork> bridgeInviteNetwork(const matrix::Room& room, const BridgeDirectory& directory);
+
+/// The directory of the active account's server; empty while it loads. It follows the user, so one account never
+/// sees another's bridges, and a failed fetch is tried again.
+class ActiveBridgeDirectory : public Observable<BridgeDirectory> {
+public:
+    ActiveBridgeDirectory(ActiveClient& active, HttpClient& http, Clock& clock, QString operatorServer);
+
+private:
+    void restart();
+    void load(Duration pauseAfterFailure);
+
+    ActiveClient& _active;
+    HttpClient& _http;
+    const QString _operatorServer;
+    Timer _retry;
+    int _generation = 0;
+};
+
+extern const Provider<ActiveBridgeDirectory> bridgeDirectoryProvider;
+
+}  // namespace ostrel

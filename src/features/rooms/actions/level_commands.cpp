@@ -1,0 +1,107 @@
+#include "core/matrix/display_names.h"
+#include "core/matrix/room_status.h"
+#include "core/overlays/moment_picker.h"
+#include "core/overlays/overlays.h"
+#include "core/prefs/room_levels.h"
+#include "core/utils/format.h"
+#include "features/rooms/actions/room_action_strings.h"
+#include "features/rooms/actions/room_commands.h"
+#include "matrix/rooms/room.h"
+
+namespace ostrel {
+namespace {
+
+using matrix::Room;
+
+struct MutePeriod {
+    std::chrono::seconds length;
+    QString (RoomActionStrings::*label)() const;
+};
+
+constexpr std::array kMutePeriods = {
+    MutePeriod{1h, &RoomActionStrings::forOneHour},
+    MutePeriod{8h, &RoomActionStrings::forEightHours},
+    MutePeriod{24h, &RoomActionStrings::forOneDay},
+    MutePeriod{7 * 24h, &RoomActionStrings::forOneWeek},
+};
+constexpr int kLongestMuteDays = 365;
+
+}  // namespace
+
+Task<> RoomCommands::toggleMuted(Room& room) {
+    return isMuted(room) ? applyRoomNotifyLevel(room, RoomNotifyLevel::all) : showMuteSheet(room);
+}
+
+Task<> RoomCommands::showNotifyLevelSheet(Room& room) {
+    using enum RoomNotifyLevel;
+    constexpr std::array kLevels = {alarm, all, silent, mentions, muted, ghost};
+    const Strings strings = Strings::current();
+    const RoomActionStrings texts;
+    const RoomNotifyLevel current = _services.levels.levelOf(room);
+
+    QList<SheetAction> rows;
+    for (const RoomNotifyLevel level : kLevels) {
+        rows.append({.icon = iconOf(level), .label = notifyLevelLabel(level, strings),
+                     .subtitle = level == current ? texts.currentlyOn(describeCurrentLevel(room)) : notifyLevelDescription(level, strings),
+                     .selected = level == current});
+    }
+    const auto sheet = std::make_shared<ActionSheetController>(rows, current == ghost ? texts.ghostNote() : QString());
+    co_await _services.overlays.showOstrelSheet(View("Core/ActionSheet", sheet), texts.notificationsFor(roomDisplayName(room)));
+    if (!sheet->picked()) co_return;
+    const RoomNotifyLevel level = kLevels[*sheet->picked()];
+    co_await (level == muted ? showMuteSheet(room) : applyRoomNotifyLevel(room, level));
+}
+
+Task<> RoomCommands::showMuteSheet(Room& room) {
+    struct Choice {
+        std::optional<QDateTime> until;
+        bool byHand = false;
+    };
+    const RoomActionStrings texts;
+    const QDateTime now = _services.clock.now();
+    QList<std::pair<Choice, SheetAction>> choices;
+    for (const MutePeriod& period : kMutePeriods) {
+        const QDateTime until = now.addSecs(period.length.count());
+        choices.append({{until}, {"notifications_paused", (texts.*period.label)(), describeMuteEnd(until)}});
+    }
+    choices.append({{.byHand = true}, {"event", texts.pickEnd()}});
+    choices.append({{}, {"notifications_off", texts.untilTurnedOn(), texts.noEnd()}});
+
+    auto choice = co_await _services.overlays.showOstrelSheet(choices, texts.mute(roomDisplayName(room)));
+    if (!choice) co_return;
+    if (choice->byHand) {
+        choice->until = co_await pickUntil();
+        if (!choice->until) co_return;
+    }
+    co_await applyRoomNotifyLevel(room, RoomNotifyLevel::muted, choice->until);
+}
+
+Task<> RoomCommands::applyRoomNotifyLevel(Room& room, RoomNotifyLevel level, std::optional<QDateTime> mutedUntil) {
+    const QString success = mutedUntil ? describeMuteEnd(*mutedUntil) : notifyLevelConfirmation(level, Strings::current());
+    co_await _services.overlays.runWithFeedback(this, _services.levels.writeRoomNotifyLevel(room, level, mutedUntil), success);
+}
+
+QString RoomCommands::mutedUntilText(const Room& room) const {
+    const auto until = _services.levels.mutedUntil(room);
+    return until ? describeMuteEnd(*until) : QString();
+}
+
+QString RoomCommands::describeCurrentLevel(const Room& room) const {
+    const QString end = mutedUntilText(room);
+    return end.isEmpty() ? notifyLevelDescription(_services.levels.levelOf(room), Strings::current()) : end;
+}
+
+QString RoomCommands::describeMuteEnd(const QDateTime& until) const {
+    return RoomActionStrings().mutedUntil(formatScheduleTime(until, _services.clock.now(), Strings::current()));
+}
+
+Task<std::optional<QDateTime>> RoomCommands::pickUntil() {
+    const QDateTime now = _services.clock.now();
+    const auto until = co_await pickMoment(_services.overlays, {.initialDate = now.date(), .initialTime = now.addMSecs(Duration(1h).count()).time(),
+                                                                .first = now.date(), .last = now.date().addDays(kLongestMuteDays)});
+    if (!until || *until > _services.clock.now()) co_return until;
+    _services.overlays.showErrorSnack(std::make_exception_ptr(Error(RoomActionStrings().momentHasPassed())));
+    co_return std::nullopt;
+}
+
+}  // namespace ostrel

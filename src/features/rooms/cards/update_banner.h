@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/observable.h"
+#include "features/rooms/cards/card_controller.h"
+
+namespace ostrel {
+
+class NotificationService;
+class ReleaseDownloadAction;
+class UpdateController;
+class UpdatePrefsController;
+enum class Lifecycle;
+struct ReleaseInfo;
+
+/// Offers a newer release. While it exists it also paces the automatic checks, and tells a user who is looking
+/// elsewhere of each new release once.
+class UpdateBanner final : public CardController {
+public:
+    struct Services {
+        UpdateController& updates;
+        UpdatePrefsController& prefs;
+        ReleaseDownloadAction& download;
+        NotificationService& notifications;
+        Observable<Lifecycle>& lifecycle;
+        Clock& clock;
+    };
+
+    explicit UpdateBanner(Services services);
+
+    void act() override;
+    void dismiss() override;
+
+private:
+    CardContent describe() const override;
+    void check();
+    void followRelease();
+    void announce(ReleaseInfo release);
+
+    Services _services;
+    std::optional<qint64> _knownBuild;
+    Timer _hourly;
+};
+
+}  // namespace ostrel

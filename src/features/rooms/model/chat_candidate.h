@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QStringList>
+#include <QUrl>
+
+#include "core/search/ranking.h"
+#include "matrix/ids.h"
+
+namespace ostrel {
+
+namespace matrix {
+class Room;
+}
+
+/// A room as a search sees it: the same for the list's own field and for the global search.
+struct ChatCandidate {
+    matrix::RoomId roomId;
+    QString name;
+    QString alias;
+    QString topic;
+    QStringList people;  ///< The id and the name of a direct chat's partner.
+    bool isDirect = false;
+    bool isFavourite = false;
+    bool isSpace = false;
+    std::optional<qint64> lastActivity;  ///< In milliseconds since the epoch.
+    QUrl avatarUrl;
+
+    /// The texts above, folded once for all queries to come; see `withFields`.
+    std::vector<SearchField> fields;
+};
+
+ChatCandidate withFields(ChatCandidate candidate);
+ChatCandidate chatCandidateOf(const matrix::Room& room);
+
+/// Empty if the room does not match. Direct chats and favourites get a little more.
+std::optional<double> scoreChat(const ChatCandidate& candidate, const SearchQuery& query);
+
+}  // namespace ostrel
