@@ -7,6 +7,48 @@
 namespace ostrel::test {
 namespace {
 
+/// How many pixels of the item are a strong red, which none of our text colours is.
+int redPixelsIn(TestApp& app, const QQuickItem& item) {
+    const QImage picture = app->window().grabWindow().copy(item.mapRectToScene(item.boundingRect()).toRect());
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) count += qRed(picture.pixel(x, y)) > 200 && qBlue(picture.pixel(x, y)) < 90;
+    }
+    return count;
+}
+
+TEST(Widgets, EmojiAreInColourInTextsAndFields) {
+    TestApp app;
+    app.start();
+    app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
+    for (const QString name : {QString("Headline"), QString("Hint"), QString("Topic")}) {
+        QQuickItem& item = app->waitFor(name);
+        item.setProperty("text", "❤️");
+        EXPECT_TRUE(eventually([&] { return redPixelsIn(app, item) > 20; })) << name.toStdString();
+        item.setProperty("text", "xx");
+        EXPECT_TRUE(eventually([&] { return redPixelsIn(app, item) == 0; })) << name.toStdString();
+    }
+}
+
+TEST(Widgets, TabReachesEveryControlAndKeepsItInView) {
+    TestApp app;
+    app.start();
+    app->resize({1280, 400});
+    app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
+    QSet<QQuickItem*> unreached;
+    for (const char* name : {"Back", "More", "Filled", "Outlined", "Chip", "Password", "Show password", "Topic", "On", "Check", "Radio",
+                             "Slider", "Details", "Retry", "Appearance", "Pressable", "Write"})
+        unreached.insert(&app->waitFor(QString::fromUtf8(name)));
+
+    for (int i = 0; i < 50; ++i) {
+        app->press(Qt::Key_Tab);
+        QQuickItem* focused = app->window().activeFocusItem();
+        EXPECT_TRUE(QRectF(0, 0, 1280, 400).contains(focused->mapToScene(focused->boundingRect().center())));
+        unreached.removeIf([&](QQuickItem* item) { return item == focused || focused->isAncestorOf(item); });
+    }
+    EXPECT_EQ(unreached.size(), 0);
+}
+
 TEST(Widgets, ScreenshotsInEveryPalette) {
     TestApp app;
     app.start();

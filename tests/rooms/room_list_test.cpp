@@ -85,7 +85,7 @@ TEST_F(RoomList, AnEncryptedMessageIsPreviewedInTheClear) {
     expectList({"Plain", "Secret"});
 
     ASSERT_TRUE(eventually([&] { return sender.room(secret).isEncrypted(); }));
-    await(sender.room(secret).outbox().send(textContent("Psst")));
+    await(sender.room(secret).outbox().sendMessage(textContent("Psst")));
     app->waitFor("Kim: Psst");
     expectList({"Secret", "Plain"});
     EXPECT_TRUE(row(0).encrypted);

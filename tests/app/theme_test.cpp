@@ -1,0 +1,100 @@
+#include "core/theme/theme.h"
+
+#include <gtest/gtest.h>
+
+#include "core/l10n/language_sheet.h"
+#include "core/l10n/locale_controller.h"
+#include "core/overlays/overlays.h"
+#include "core/prefs/effects_prefs.h"
+#include "core/theme/theme_controller.h"
+#include "platform/preference_store.h"
+#include "platform/system_appearance.h"
+#include "window/test_app.h"
+
+namespace ostrel::test {
+namespace {
+
+TEST(Theme, ResolvesPaletteAccentAndSenderColours) {
+    const std::tuple<ThemeSettings, Brightness, QString> cases[] = {
+        {{.themeId = "obsidian", .followSystem = true}, Brightness::light, "daylight"},
+        {{.themeId = "obsidian", .followSystem = true}, Brightness::dark, "obsidian"},
+        {{.themeId = "daylight", .followSystem = true}, Brightness::dark, "navy"},
+        {{.themeId = "daylight"}, Brightness::dark, "daylight"}};
+    for (const auto& [settings, system, id] : cases) EXPECT_EQ(settings.paletteFor(system).id, id);
+
+    EXPECT_EQ(resolvePalette("daylight", "teal").onAccent, QColor(Qt::white));
+    EXPECT_EQ(resolvePalette("navy", "teal").onAccent.rgb(), 0xFF042F2A);
+    EXPECT_EQ(senderColorFor("").rgb(), 0xFF7DB3FF);
+    EXPECT_EQ(senderColorFor("abc").rgb(), 0xFFFF9BB0);
+}
+
+TEST(Theme, DamagedValuesGiveTheDefaultsAndAreNotRewritten) {
+    TestApp app;
+    app.start();
+    PreferenceStore& store = app.get(sharedPreferencesProvider);
+    ThemeController& controller = app.get(themeControllerProvider);
+    store.setString("ostrel.theme.id", "neon");
+    store.setInt("ostrel.theme.accent", 3);
+    store.setDouble("ostrel.theme.fontScale", 2.0);
+    EXPECT_EQ(controller.settings(), ThemeSettings{.fontScale = 1.35});
+
+    controller.setThemeId("other");
+    controller.setFontScale(9);
+    EXPECT_EQ(store.getString("ostrel.theme.id"), "neon");
+    EXPECT_EQ(store.getDouble("ostrel.theme.fontScale"), 2.0);
+}
+
+TEST(Theme, PaletteScaleAndMotionChangeWithoutARestart) {
+    TestApp app;
+    app.start();
+    app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
+    const auto backgroundIs = [&](QRgb colour) { return eventually([&] { return app->window().grabWindow().pixel(2, 2) == colour; }); };
+    ThemeController& controller = app.get(themeControllerProvider);
+
+    controller.setThemeId("obsidian");
+    EXPECT_TRUE(backgroundIs(0xFF121316));
+    app.get(systemAppearanceProvider).isDark().set(false);
+    controller.setFollowSystem(true);
+    EXPECT_TRUE(backgroundIs(0xFFF6F7FB));
+
+    controller.setFontScale(1.35);
+    EXPECT_DOUBLE_EQ(app.get(themeProvider).displayLarge().size, 45.9);
+    EXPECT_EQ(app->waitFor("Headline").property("font").value<QFont>().pixelSize(), 35);
+
+    EXPECT_FALSE(app.get(themeProvider).reduceMotion());
+    app.get(effectsPrefsProvider).setReduceMotion(true);
+    EXPECT_TRUE(app.get(themeProvider).reduceMotion());
+}
+
+TEST(Language, FollowsTheChoiceOrElseTheSystem) {
+    EXPECT_EQ(resolveInterfaceLanguage({}, {"de-AT", "en"}), StringsDe);
+    EXPECT_EQ(resolveInterfaceLanguage({}, {"fr-FR", "de"}), StringsEn);
+    EXPECT_EQ(resolveInterfaceLanguage({}, {}), StringsDe);
+    EXPECT_EQ(resolveInterfaceLanguage(StringsEn, {"de"}), StringsEn);
+}
+
+TEST(Language, TheSheetSwitchesItLive) {
+    TestApp app;
+    app.start();
+    PreferenceStore& store = app.get(sharedPreferencesProvider);
+    app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
+    const auto choose = [&](const QString& row) {
+        auto closed = showLanguagePickerSheet(app.get(overlaysProvider), app.get(localeControllerProvider));
+        app->click(row);
+        await(std::move(closed));
+        app->waitUntilGone(row);
+    };
+    choose("Deutsch");
+    app->waitFor("Erneut versuchen");
+    EXPECT_EQ(store.getString("ostrel.locale"), "de");
+    choose("English");
+    app->waitFor("Retry");
+
+    store.setString("ostrel.locale", "fr");  // as from another device
+    app->waitFor("Erneut versuchen");
+    choose("System");
+    EXPECT_FALSE(store.contains("ostrel.locale"));
+}
+
+}  // namespace
+}  // namespace ostrel::test
