@@ -78,7 +78,7 @@ void wireSettings(ProviderScope& scope) {
 }
 
 void wireRoomList(ProviderScope& scope) {
-    scope.get(roomListSeamsProvider).showAccountSwitcher = [&scope] { showAccountSwitcher(scope); };
+    scope.get(roomListSeamsProvider).showAccountSwitcher = [&scope] { showAccountSwitcher(scope).detach(); };
     scope.get(bridgeAutoJoinProvider);
 }
 

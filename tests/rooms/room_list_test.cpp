@@ -1,4 +1,4 @@
-#include <QTest>
+#include <QRandomGenerator>
 
 #include "core/l10n/locale_controller.h"
 #include "core/notifications/notification_service.h"
@@ -20,7 +20,6 @@ namespace ostrel::test {
 namespace {
 
 using matrix::RoomId;
-using testing::ElementsAre;
 
 class RoomList : public RoomListFixture {
 protected:

@@ -83,7 +83,7 @@ TEST(RoomSections, OnlyJoinedSpacesCount) {
 
     ASSERT_EQ(spaces.topLevelSpaces().size(), 1);
     EXPECT_EQ(spaces.nestedSpacesOf(*spaces.topLevelSpaces()[0])[0]->chat.name, "nested");
-    EXPECT_THAT(spaces.spaceLabelsFor(chat), testing::UnorderedElementsAre("top", "nested"));
+    EXPECT_THAT(spaces.spaceLabelsFor(chat), testing::UnorderedElementsAre(u"top", u"nested"));
     EXPECT_TRUE(spaces.update(RoomId("top"), nullptr));
     EXPECT_EQ(spaces.spaceLabelsFor(chat), QStringList{"nested"});
 }

@@ -4,6 +4,7 @@
 #include "matrix/push/push_rules.h"
 #include "matrix/rooms/room.h"
 #include "matrix/timeline/timeline.h"
+#include "matrix/rooms/room_actions.h"
 
 namespace ostrel {
 
@@ -32,6 +33,11 @@ Task<std::optional<matrix::EventId>> newestReadMarkerEventId(matrix::Room& room)
     if (const auto last = room.lastEvent(); last && hasServerEventId(*last)) co_return last->id;
     const auto timeline = co_await room.openTimeline();
     co_return readMarkerEventId(timeline->events());
+}
+
+Task<> markAsRead(matrix::Room& room, matrix::ReceiptVisibility visibility) {
+    if (const auto newest = co_await newestReadMarkerEventId(room)) co_await room.actions().markRead(*newest, visibility);
+    if (room.isMarkedUnread()) co_await room.actions().setMarkedUnread(false);
 }
 
 }  // namespace ostrel

@@ -2,7 +2,6 @@
 
 #include "core/matrix/active_client.h"
 #include "core/matrix/room_status.h"
-#include "core/prefs/chat_prefs.h"
 #include "matrix/push/push_rules.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/room_actions.h"
@@ -66,7 +65,7 @@ Task<> RoomLevels::writeRoomNotifyLevel(Room& room, RoomNotifyLevel level, std::
                  isTimed ? std::optional(MuteTimer{*until, restore}) : std::nullopt);
     co_await _store.flush();
 
-    if (level == RoomNotifyLevel::ghost) co_await markRead(room);
+    if (level == RoomNotifyLevel::ghost) co_await markAsRead(room, matrix::ReceiptVisibility::ownDevicesOnly);
 }
 
 Task<> RoomLevels::endMuteIfDue(matrix::Client& client, RoomId room) {
@@ -93,15 +92,6 @@ std::optional<MuteTimer> RoomLevels::timerOf(const QString& account, const RoomI
 
 void RoomLevels::applyMarkers(const QString& account, const RoomId& room, RoomNotifyLevel level) {
     LevelMarkers::read(_store, account).withToggled(level, room).write(_store, account);
-}
-
-Task<> RoomLevels::markRead(Room& room) {
-    using matrix::ReceiptVisibility;
-    const auto newest = co_await newestReadMarkerEventId(room);
-    if (!newest) co_return;
-    const bool isPublic = ChatPrefs::read(_store).sendReadReceipts;
-    co_await room.actions().markRead(
-        *newest, isPublic ? ReceiptVisibility::everyone : ReceiptVisibility::ownDevicesOnly);
 }
 
 }  // namespace ostrel

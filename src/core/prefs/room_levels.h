@@ -58,7 +58,6 @@ private:
     Task<AsyncMutex::Turn> lock(const matrix::RoomId& room) { return _changes[room].lock(); }
     std::optional<MuteTimer> timerOf(const QString& account, const matrix::RoomId& room) const;
     void applyMarkers(const QString& account, const matrix::RoomId& room, RoomNotifyLevel level);
-    Task<> markRead(matrix::Room& room);
 
     PreferenceStore& _store;
     Clock& _clock;

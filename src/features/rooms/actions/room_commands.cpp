@@ -23,11 +23,6 @@ Task<> toggleTag(Room& room, const QString& tag) {
     return room.hasTag(tag) ? room.actions().removeTag(tag) : room.actions().addTag(tag);
 }
 
-Task<> markRead(Room& room, matrix::ReceiptVisibility visibility) {
-    if (const auto newest = co_await newestReadMarkerEventId(room)) co_await room.actions().markRead(*newest, visibility);
-    if (room.isMarkedUnread()) co_await room.actions().setMarkedUnread(false);
-}
-
 }  // namespace
 
 void RoomCommands::openRoomOrVoiceChannel(Room& room) {
@@ -89,7 +84,7 @@ Task<> RoomCommands::toggleAutoMute(Room& room) {
 
 Task<> RoomCommands::markRoomRead(Room& room) {
     using enum matrix::ReceiptVisibility;
-    co_await _services.overlays.runWithFeedback(this, markRead(room, _services.chatPrefs.prefs().sendReadReceipts ? everyone : ownDevicesOnly));
+    co_await _services.overlays.runWithFeedback(this, markAsRead(room, _services.chatPrefs.prefs().sendReadReceipts ? everyone : ownDevicesOnly));
 }
 
 Task<> RoomCommands::confirmAndLeave(Room& room) {
