@@ -13,13 +13,13 @@
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "features/auth/account_notices.h"
+#include "features/auth/auth_views.h"
 #include "features/auth/uia_listener.h"
+#include "features/rooms/cards/bridge_arrival.h"
+#include "features/rooms/room_list_seams.h"
 #include "matrix/client.h"
 #include "matrix/sync/sync_loop.h"
 #include "platform/main_window.h"
-#include "features/auth/auth_views.h"
-#include "features/rooms/cards/bridge_arrival.h"
-#include "features/rooms/room_list_seams.h"
 
 namespace ostrel {
 namespace {

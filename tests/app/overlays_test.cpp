@@ -24,14 +24,20 @@ protected:
 };
 
 TEST_F(OverlaysTest, OnlyTheConfirmButtonConfirms) {
-    const std::pair<std::function<void()>, bool> cases[] = {
-        {[&] { app->click("Delete"); }, true},
-        {[&] { app->click("Cancel"); }, false},
-        {[&] { app->press(Qt::Key_Escape); }, false},
-        {[&] { app->clickAt({5, 5}); }, false},
-        {[&] { app->click("Really?"), app->press(Qt::Key_Tab), app->press(Qt::Key_Tab), app->press(Qt::Key_Return); }, true}};
+    const std::pair<std::function<void()>, bool> cases[] = {{[&] { app->click("Delete"); }, true},
+                                                            {[&] { app->click("Cancel"); }, false},
+                                                            {[&] { app->press(Qt::Key_Escape); }, false},
+                                                            {[&] { app->clickAt({5, 5}); }, false},
+                                                            {[&] {
+                                                                 app->click("Really?"),
+                                                                     app->press(Qt::Key_Tab),
+                                                                     app->press(Qt::Key_Tab),
+                                                                     app->press(Qt::Key_Return);
+                                                             },
+                                                             true}};
     for (const auto& [answer, confirmed] : cases) {
-        auto result = overlays->showConfirmDialog({.title = "Sure?", .message = "Really?", .confirmLabel = "Delete"});
+        auto result =
+            overlays->showConfirmDialog({.title = "Sure?", .message = "Really?", .confirmLabel = "Delete"});
         app->waitFor("Really?");
         answer();
         EXPECT_EQ(await(std::move(result)), confirmed);
@@ -82,7 +88,8 @@ TEST_F(OverlaysTest, TabStaysInsideAndTheFocusComesBack) {
 }
 
 TEST_F(OverlaysTest, ASheetClosesWhenDraggedFarEnough) {
-    auto picked = overlays->showOstrelSheet({{.label = "One"}, {.label = "Two"}, {.label = "Three"}}, "Choose");
+    auto picked =
+        overlays->showOstrelSheet({{.label = "One"}, {.label = "Two"}, {.label = "Three"}}, "Choose");
     const QPoint grip = app->centreOf("One") - QPoint(0, 50);
     app->drag(grip, grip + QPoint(0, 30));
     EXPECT_EQ(app->centreOf("One"), grip + QPoint(0, 50));

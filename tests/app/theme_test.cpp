@@ -48,7 +48,9 @@ TEST(Theme, PaletteScaleAndMotionChangeWithoutARestart) {
     TestApp app;
     app.start();
     app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
-    const auto backgroundIs = [&](QRgb colour) { return eventually([&] { return app->window().grabWindow().pixel(2, 2) == colour; }); };
+    const auto backgroundIs = [&](QRgb colour) {
+        return eventually([&] { return app->window().grabWindow().pixel(2, 2) == colour; });
+    };
     ThemeController& controller = app.get(themeControllerProvider);
 
     controller.setThemeId("obsidian");

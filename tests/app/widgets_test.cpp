@@ -12,7 +12,8 @@ int redPixelsIn(TestApp& app, const QQuickItem& item) {
     const QImage picture = app->window().grabWindow().copy(item.mapRectToScene(item.boundingRect()).toRect());
     int count = 0;
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) count += qRed(picture.pixel(x, y)) > 200 && qBlue(picture.pixel(x, y)) < 90;
+        for (int x = 0; x < picture.width(); ++x)
+            count += qRed(picture.pixel(x, y)) > 200 && qBlue(picture.pixel(x, y)) < 90;
     }
     return count;
 }
@@ -21,7 +22,7 @@ TEST(Widgets, EmojiAreInColourInTextsAndFields) {
     TestApp app;
     app.start();
     app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
-    for (const QString name : {QString("Headline"), QString("Hint"), QString("Topic")}) {
+    for (const QString& name : {QString("Headline"), QString("Hint"), QString("Topic")}) {
         QQuickItem& item = app->waitFor(name);
         item.setProperty("text", "❤️");
         EXPECT_TRUE(eventually([&] { return redPixelsIn(app, item) > 20; })) << name.toStdString();
@@ -36,8 +37,9 @@ TEST(Widgets, TabReachesEveryControlAndKeepsItInView) {
     app->resize({1280, 400});
     app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
     QSet<QQuickItem*> unreached;
-    for (const char* name : {"Back", "More", "Filled", "Outlined", "Chip", "Password", "Show password", "Topic", "On", "Check", "Radio",
-                             "Slider", "Details", "Retry", "Appearance", "Pressable", "Write"})
+    for (const char* name :
+         {"Back", "More", "Filled", "Outlined", "Chip", "Password", "Show password", "Topic", "On", "Check",
+          "Radio", "Slider", "Details", "Retry", "Appearance", "Pressable", "Write"})
         unreached.insert(&app->waitFor(QString::fromUtf8(name)));
 
     for (int i = 0; i < 50; ++i) {

@@ -15,30 +15,41 @@ std::optional<double> scoreOf(const QString& query, const QString& mainField) {
 
 TEST(Ranking, FoldsCaseAndAccents) {
     const std::pair<QString, QString> cases[] = {
-        {"Müller", "mueller"}, {"MÜLLER", "mueller"}, {"Mu\u0308ller", "mueller"}, {"Straße", "strasse"},
-        {"Ærø", "aero"}, {"Zoë", "zoe"}, {"Zoe\u0308", "zoe"}, {"İz", "iz"}, {"ПРИВЕТ 😀", "привет 😀"}};
+        {"Müller", "mueller"}, {"MÜLLER", "mueller"}, {"Mu\u0308ller", "mueller"},
+        {"Straße", "strasse"}, {"Ærø", "aero"},       {"Zoë", "zoe"},
+        {"Zoe\u0308", "zoe"},  {"İz", "iz"},          {"ПРИВЕТ 😀", "привет 😀"}};
     for (const auto& [text, folded] : cases) EXPECT_EQ(foldText(text), folded);
 }
 
 TEST(Ranking, ParsesWordsAndPhrases) {
-    const std::pair<QString, QList<QueryToken>> cases[] = {
-        {"  ", {}},
-        {R"("")", {}},
-        {R"("big   ca)", {{"big ca", true}}},
-        {"cat CAT", {{"cat"}}},
-        {R"("cat"cat)", {{"cat", true}, {"cat"}}},
-        {R"(a"b c)", {{R"(a"b)"}, {"c"}}}};
-    for (const auto& [raw, tokens] : cases) EXPECT_EQ(SearchQuery::parse(raw).tokens, tokens) << raw.toStdString();
+    const std::pair<QString, QList<QueryToken>> cases[] = {{"  ", {}},
+                                                           {R"("")", {}},
+                                                           {R"("big   ca)", {{"big ca", true}}},
+                                                           {"cat CAT", {{"cat"}}},
+                                                           {R"("cat"cat)", {{"cat", true}, {"cat"}}},
+                                                           {R"(a"b c)", {{R"(a"b)"}, {"c"}}}};
+    for (const auto& [raw, tokens] : cases)
+        EXPECT_EQ(SearchQuery::parse(raw).tokens, tokens) << raw.toStdString();
 }
 
 TEST(Ranking, TellsHowATokenMatches) {
     using enum MatchKind;
     const std::tuple<QString, QueryToken, std::optional<MatchKind>> cases[] = {
-        {"ann", {"ann"}, exact}, {"anna", {"ann"}, prefix}, {"hannah ann", {"ann"}, wordStart},
-        {"@alice:example", {"alice"}, wordStart}, {"joanna", {"ann"}, contains}, {"mueller", {"muller"}, fuzzy},
-        {"the birthdayparty", {"birthdy"}, fuzzy}, {"meeting", {"meetnig"}, fuzzy}, {"mueller", {"muller", true}, {}},
-        {"anx", {"ann"}, {}}, {"mueller", {"mxxller"}, {}}, {"birthdays", {"bxrthdxys"}, fuzzy}, {"", {"a"}, {}}};
-    for (const auto& [text, token, kind] : cases) EXPECT_EQ(matchToken(text, token), kind) << token.text.toStdString();
+        {"ann", {"ann"}, exact},
+        {"anna", {"ann"}, prefix},
+        {"hannah ann", {"ann"}, wordStart},
+        {"@alice:example", {"alice"}, wordStart},
+        {"joanna", {"ann"}, contains},
+        {"mueller", {"muller"}, fuzzy},
+        {"the birthdayparty", {"birthdy"}, fuzzy},
+        {"meeting", {"meetnig"}, fuzzy},
+        {"mueller", {"muller", true}, {}},
+        {"anx", {"ann"}, {}},
+        {"mueller", {"mxxller"}, {}},
+        {"birthdays", {"bxrthdxys"}, fuzzy},
+        {"", {"a"}, {}}};
+    for (const auto& [text, token, kind] : cases)
+        EXPECT_EQ(matchToken(text, token), kind) << token.text.toStdString();
 }
 
 TEST(Ranking, ScoresEveryTokenAndTheWholeQuery) {
@@ -59,8 +70,10 @@ TEST(Ranking, OrdersByScoreAndThenByTime) {
 
 TEST(Ranking, HighlightsTheSourceText) {
     EXPECT_THAT(highlightRanges("abcd", SearchQuery::parse("cd ab")), ElementsAre(HighlightRange{0, 4}));
-    EXPECT_THAT(highlightRanges("Herr Müller", SearchQuery::parse("mueller")), ElementsAre(HighlightRange{5, 11}));
-    EXPECT_THAT(highlightRanges("😀 birthdayparty", SearchQuery::parse("birthdy")), ElementsAre(HighlightRange{3, 10}));
+    EXPECT_THAT(highlightRanges("Herr Müller", SearchQuery::parse("mueller")),
+                ElementsAre(HighlightRange{5, 11}));
+    EXPECT_THAT(highlightRanges("😀 birthdayparty", SearchQuery::parse("birthdy")),
+                ElementsAre(HighlightRange{3, 10}));
 }
 
 TEST(Ranking, CutsAnExcerptAtAWordAndNeverInsideACharacter) {
@@ -72,7 +85,9 @@ TEST(Ranking, CutsAnExcerptAtAWordAndNeverInsideACharacter) {
 }
 
 TEST(Ranking, FindsChatsByPartnerAndTopicAndPrefersCloseOnes) {
-    const auto score = [](ChatCandidate chat) { return scoreChat(withFields(std::move(chat)), SearchQuery::parse("kim")).value_or(0); };
+    const auto score = [](ChatCandidate chat) {
+        return scoreChat(withFields(std::move(chat)), SearchQuery::parse("kim")).value_or(0);
+    };
     EXPECT_DOUBLE_EQ(score({.name = "Kim"}), 150);
     EXPECT_DOUBLE_EQ(score({.name = "Kim", .isDirect = true, .isFavourite = true}), 165);
     EXPECT_DOUBLE_EQ(score({.name = "Holiday", .people = {"@kim:example.org", "K."}}), 48);

@@ -13,7 +13,10 @@ namespace ostrel::test {
 /// The application behind a proxy, and another person to fill its list.
 class RoomListFixture : public testing::Test {
 protected:
-    explicit RoomListFixture(TestApp::Preparation prepare = {}) : app({.via = proxy.url(), .prepare = std::move(prepare)}) { kim.setDisplayName("Kim"); }
+    explicit RoomListFixture(TestApp::Preparation prepare = {})
+        : app({.via = proxy.url(), .prepare = std::move(prepare)}) {
+        kim.setDisplayName("Kim");
+    }
 
     QString ownRoom(const QString& name) { return app.user.createRoom(Json::object({{"name", name}})); }
 
@@ -28,9 +31,11 @@ protected:
     }
 
     QString directChat() {
-        const QString room = kim.createRoom(Json::object({{"is_direct", true}, {"invite", QStringList{app.user.id}}}));
+        const QString room =
+            kim.createRoom(Json::object({{"is_direct", true}, {"invite", QStringList{app.user.id}}}));
         app.user.join(room);
-        app.user.request("PUT", "v3/user/" + app.user.id + "/account_data/m.direct", Json::object({{kim.id, QStringList{room}}}));
+        app.user.request("PUT", "v3/user/" + app.user.id + "/account_data/m.direct",
+                         Json::object({{kim.id, QStringList{room}}}));
         return room;
     }
 

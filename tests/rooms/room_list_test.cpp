@@ -31,8 +31,12 @@ protected:
     }
 
     QQuickItem& list() { return app->waitFor("Chat list"); }
-    RoomListModel& model() { return dynamic_cast<RoomListModel&>(*list().property("model").value<QObject*>()); }
-    RoomRowData row(int index) { return model().data(model().index(index), RoomListModel::kRowRole).value<RoomRowData>(); }
+    RoomListModel& model() {
+        return dynamic_cast<RoomListModel&>(*list().property("model").value<QObject*>());
+    }
+    RoomRowData row(int index) {
+        return model().data(model().index(index), RoomListModel::kRowRole).value<RoomRowData>();
+    }
 
     QStringList titles() {
         QStringList titles;
@@ -76,7 +80,9 @@ TEST_F(RoomList, ANewMessageMovesItsRoomUpWithPreviewAndBadge) {
 
 TEST_F(RoomList, AnEncryptedMessageIsPreviewedInTheClear) {
     start();
-    const MatrixUser sender(kim.loginAgain(), {.configure = [](matrix::ClientConfig& config) { config.makeEncryption = matrix::Crypto::create; }});
+    const MatrixUser sender(kim.loginAgain(), {.configure = [](matrix::ClientConfig& config) {
+                                config.makeEncryption = matrix::Crypto::create;
+                            }});
     const QString secret = kim.createEncryptedRoom({app.user.id});
     kim.setState(secret, "m.room.name", Json::object({{"name", "Secret"}}));
     app.user.join(secret);
@@ -117,20 +123,25 @@ TEST_F(RoomList, InvitationsAreAcceptedOnceOrDeclined) {
 
 TEST_F(RoomList, EachChipNarrowsTheList) {
     const QString bridged = ownRoom("Bridged");
-    app.user.setState(bridged, "m.bridge", Json::object({{"protocol", Json::object({{"id", "signal"}})}}), "x");
+    app.user.setState(bridged, "m.bridge", Json::object({{"protocol", Json::object({{"id", "signal"}})}}),
+                      "x");
     const QString old = sharedRoom("Old");
     tag(old, "m.lowpriority");
     kim.sendText(old, "Still there?");
     tag(ownRoom("Star"), "m.favourite");
-    const QString space = app.user.createRoom(Json::object({{"name", "Work"}, {"creation_content", Json::object({{"type", "m.space"}})}}));
+    const QString space = app.user.createRoom(
+        Json::object({{"name", "Work"}, {"creation_content", Json::object({{"type", "m.space"}})}}));
     app.user.setState(space, "m.space.child", Json::object({{"via", QStringList{"localhost"}}}), bridged);
     kim.sendText(directChat(), "Hi");
     start();
     app.restart();  // what the filters need must also come back from the store
 
-    const std::pair<QString, QStringList> cases[] = {
-        {"Signal", {"Bridged"}}, {"Unread", {"Kim"}}, {"People", {"Kim"}}, {"Rooms", {"Favourites", "Star", "Rooms", "Bridged"}},
-        {"Archived", {"Archived", "Old"}}, {"Favourites", {"Favourites", "Star"}}};
+    const std::pair<QString, QStringList> cases[] = {{"Signal", {"Bridged"}},
+                                                     {"Unread", {"Kim"}},
+                                                     {"People", {"Kim"}},
+                                                     {"Rooms", {"Favourites", "Star", "Rooms", "Bridged"}},
+                                                     {"Archived", {"Archived", "Old"}},
+                                                     {"Favourites", {"Favourites", "Star"}}};
     app->resize({880, 720});
     for (const auto& [chip, expected] : cases) {
         app->click("Unread");
@@ -200,7 +211,9 @@ TEST_F(RoomList, TheMenuFavouritesArchivesAndLeaves) {
 
 TEST_F(RoomList, MarkingReadHonoursThePreferenceAndClearsTheFlag) {
     const QString room = sharedRoom("Team");
-    const auto isPublic = [&] { return proxy.requests("POST", "/read_markers").last().json()["m.read"].exists(); };
+    const auto isPublic = [&] {
+        return proxy.requests("POST", "/read_markers").last().json()["m.read"].exists();
+    };
     const auto markRead = [&] {
         ASSERT_TRUE(eventually([&] { return row(0).unreadCount == 1; }));
         fromMenu("Team", "Mark as read");
@@ -212,7 +225,8 @@ TEST_F(RoomList, MarkingReadHonoursThePreferenceAndClearsTheFlag) {
     EXPECT_TRUE(isPublic());
 
     app.get(chatPrefsProvider).setSendReadReceipts(false);
-    app.user.request("PUT", "v3/user/" + app.user.id + "/rooms/" + room + "/account_data/m.marked_unread", Json::object({{"unread", true}}));
+    app.user.request("PUT", "v3/user/" + app.user.id + "/rooms/" + room + "/account_data/m.marked_unread",
+                     Json::object({{"unread", true}}));
     markRead();
     EXPECT_FALSE(isPublic());
 
@@ -300,7 +314,8 @@ TEST_F(RoomList, CreatesAndJoinsRooms) {
     };
     join();
     app->waitForPart("not found");
-    const QString open = kim.createRoom(Json::object({{"name", "Open"}, {"preset", "public_chat"}, {"room_alias_name", alias}}));
+    const QString open = kim.createRoom(
+        Json::object({{"name", "Open"}, {"preset", "public_chat"}, {"room_alias_name", alias}}));
     join();
     EXPECT_TRUE(eventually([&] { return location() == roomLocation(RoomId(open)); }));
 }
@@ -342,7 +357,8 @@ TEST_F(RoomList, WorksByKeyboard) {
     EXPECT_EQ(location(), roomLocation(RoomId(last)));
 }
 
-/// The model finds a changed room's place by itself; whatever happens, that must be where a fresh list has it.
+/// The model finds a changed room's place by itself; whatever happens, that must be where a fresh list has
+/// it.
 TEST_F(RoomList, FollowsRandomChangesLikeAFreshList) {
     ownRoom("Seed");
     start();
@@ -351,12 +367,18 @@ TEST_F(RoomList, FollowsRandomChangesLikeAFreshList) {
     for (int step = 0; step < 400; ++step) {
         using enum matrix::Membership;
         const RoomId id("!room" + QString::number(random.bounded(8)));
-        const auto message = std::make_shared<matrix::Event>(matrix::Event{.roomId = id, .sender = matrix::UserId(kim.id), .type = "m.room.message",
-                                                                           .originServerTs = random.bounded(5), .content = textContent("x")});
+        const auto message =
+            std::make_shared<matrix::Event>(matrix::Event{.roomId = id,
+                                                          .sender = matrix::UserId(kim.id),
+                                                          .type = "m.room.message",
+                                                          .originServerTs = random.bounded(5),
+                                                          .content = textContent("x")});
         const QString tag = QStringList{"m.favourite", "m.lowpriority", "a", "b"}[random.bounded(4)];
         await(app.client().rooms().apply({{
             .roomId = id,
-            .summary = {{.membership = std::array{join, join, join, invite, leave}[random.bounded(5)], .notificationCount = random.bounded(2), .lastEvent = message}},
+            .summary = {{.membership = std::array{join, join, join, invite, leave}[random.bounded(5)],
+                         .notificationCount = random.bounded(2),
+                         .lastEvent = message}},
             .accountData = {{"m.tag", Json::object({{"tags", Json::object({{tag, Json::object()}})}})}},
         }}));
         const auto fresh = buildRoomSections(app.get(roomsProvider).rooms(), model().rules());
@@ -372,8 +394,10 @@ TEST_F(RoomList, Screenshots) {
     app.user.sendText(family, "See you on Sunday");
     kim.sendText(directChat(), "Did you get my mail?");
     const QString secret = app.user.createEncryptedRoom();
-    app.user.setState(secret, "m.room.name", Json::object({{"name", "A room with a name that is far too long"}}));
-    const QString space = app.user.createRoom(Json::object({{"name", "Hobbies"}, {"creation_content", Json::object({{"type", "m.space"}})}}));
+    app.user.setState(secret, "m.room.name",
+                      Json::object({{"name", "A room with a name that is far too long"}}));
+    const QString space = app.user.createRoom(
+        Json::object({{"name", "Hobbies"}, {"creation_content", Json::object({{"type", "m.space"}})}}));
     app.user.setState(space, "m.space.child", Json::object({{"via", QStringList{"localhost"}}}), garden);
     invitation("Book club");
     app.start();

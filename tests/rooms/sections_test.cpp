@@ -14,7 +14,7 @@ using matrix::RoomId;
 /// Rooms whose ids are their names, the most recently active first.
 QHash<RoomId, RoomFactsPtr> account(std::vector<RoomFacts> rooms) {
     QHash<RoomId, RoomFactsPtr> byId;
-    for (qint64 age = 0; RoomFacts& room : rooms) {
+    for (qint64 age = 0; RoomFacts & room : rooms) {
         room.chat.roomId = RoomId(room.chat.name);
         room.chat.lastActivity = --age;
         room.chat = withFields(room.chat);
@@ -55,30 +55,41 @@ TEST(RoomSections, EachFilterShowsItsRooms) {
         {ChatFilter::spaces, " [Rooms] plain"},
     };
     for (const auto& [filter, expected] : cases) {
-        const ListRules rules{.filter = filter, .spaceRooms = {RoomId("plain")}, .ghosted = {RoomId("ghost"), RoomId("invite")}};
+        const ListRules rules{.filter = filter,
+                              .spaceRooms = {RoomId("plain")},
+                              .ghosted = {RoomId("ghost"), RoomId("invite")}};
         EXPECT_EQ(listOf(rooms, rules), "[Invites] invite" + expected);
     }
     EXPECT_EQ(listOf(rooms, {.query = SearchQuery::parse("s")}), "[Favourites] star [Rooms] signal ghost");
 }
 
 TEST(RoomSections, SortModesYieldToASearch) {
-    const auto rooms = account({{.chat = {.name = "Steam"}}, {.chat = {.name = "team", .isDirect = true}}, {.chat = {.name = "a-team"}, .unreadCount = 1}});
+    const auto rooms = account({{.chat = {.name = "Steam"}},
+                                {.chat = {.name = "team", .isDirect = true}},
+                                {.chat = {.name = "a-team"}, .unreadCount = 1}});
     EXPECT_EQ(listOf(rooms, {}), "Steam team a-team");
     EXPECT_EQ(listOf(rooms, {.sortMode = SortMode::unreadFirst}), "a-team Steam team");
-    EXPECT_EQ(listOf(rooms, {.query = SearchQuery::parse("  "), .sortMode = SortMode::alphabetical}), "a-team Steam team");
-    EXPECT_EQ(listOf(rooms, {.query = SearchQuery::parse("team"), .sortMode = SortMode::alphabetical}), "team a-team Steam");
+    EXPECT_EQ(listOf(rooms, {.query = SearchQuery::parse("  "), .sortMode = SortMode::alphabetical}),
+              "a-team Steam team");
+    EXPECT_EQ(listOf(rooms, {.query = SearchQuery::parse("team"), .sortMode = SortMode::alphabetical}),
+              "team a-team Steam");
     EXPECT_EQ(listOf(rooms, {.groupIntoSections = true}), "[Direct messages] team [Rooms] Steam a-team");
-    EXPECT_EQ(listOf(rooms, {.filter = ChatFilter::people, .groupIntoSections = true}), "[Direct messages] team");
+    EXPECT_EQ(listOf(rooms, {.filter = ChatFilter::people, .groupIntoSections = true}),
+              "[Direct messages] team");
 }
 
 TEST(RoomSections, OnlyJoinedSpacesCount) {
-    const auto space = [](const char* name, QList<RoomId> children, Membership membership = Membership::join) {
-        return RoomFacts{.chat = {.name = QString::fromUtf8(name), .isSpace = true}, .membership = membership, .children = children};
+    const auto space = [](const char* name, QList<RoomId> children,
+                          Membership membership = Membership::join) {
+        return RoomFacts{.chat = {.name = QString::fromUtf8(name), .isSpace = true},
+                         .membership = membership,
+                         .children = children};
     };
     const RoomId chat("chat");
     Spaces spaces;
-    for (const RoomFactsPtr& room : account({space("top", {chat, RoomId("nested")}), space("nested", {chat}), space("a", {RoomId("b")}),
-                                             space("b", {RoomId("a")}), space("invited", {chat}, Membership::invite)}))
+    for (const RoomFactsPtr& room :
+         account({space("top", {chat, RoomId("nested")}), space("nested", {chat}), space("a", {RoomId("b")}),
+                  space("b", {RoomId("a")}), space("invited", {chat}, Membership::invite)}))
         spaces.update(room->id(), room);
 
     ASSERT_EQ(spaces.topLevelSpaces().size(), 1);
@@ -93,8 +104,12 @@ TEST(CatchUpCard, SaysTheMostThatIsKnown) {
     const std::tuple<CatchUpState, QString, QString> cases[] = {
         {{CatchUpPhase::running}, "Asking your server for news…", ""},
         {{CatchUpPhase::running, now.addSecs(-7200)}, "Last up to date 2 hours ago", ""},
-        {{.phase = CatchUpPhase::running, .progress = 0.125}, "Sorting new messages into your chats…", "13 %"},
-        {{.phase = CatchUpPhase::running, .progress = 0.004, .messages = 2, .rooms = 1}, "2 new messages in 1 chat", "0 %"},
+        {{.phase = CatchUpPhase::running, .progress = 0.125},
+         "Sorting new messages into your chats…",
+         "13 %"},
+        {{.phase = CatchUpPhase::running, .progress = 0.004, .messages = 2, .rooms = 1},
+         "2 new messages in 1 chat",
+         "0 %"},
         {{CatchUpPhase::done}, "Nothing new while you were away.", ""},
         {{CatchUpPhase::idle}, "", ""},
     };

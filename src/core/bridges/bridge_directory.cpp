@@ -21,17 +21,20 @@ QString optionalText(JsonView value) {
 }  // namespace
 
 const Provider<ActiveBridgeDirectory> bridgeDirectoryProvider([](ProviderScope& scope) {
-    return std::make_unique<ActiveBridgeDirectory>(scope.get(clientProvider), scope.get(httpClientProvider), scope.get(clockProvider), deployment::operatorHomeserver);
+    return std::make_unique<ActiveBridgeDirectory>(scope.get(clientProvider), scope.get(httpClientProvider),
+                                                   scope.get(clockProvider), deployment::operatorHomeserver);
 });
 
-BridgeDirectory BridgeDirectory::parse(const QString& server, JsonView document, const QStringList& allowedHosts) {
+BridgeDirectory BridgeDirectory::parse(const QString& server, JsonView document,
+                                       const QStringList& allowedHosts) {
     BridgeDirectory directory{server};
     for (const JsonView entry : document["bridges"].elements()) {
         const auto network = bridgeNetworkById(optionalText(entry["network"]));
         const QUrl address(optionalText(entry["provisioning"]), QUrl::StrictMode);
         const QString bot = entry["bot"].toString();
         if (!network || directory[*network] || !bot.startsWith('@')) continue;
-        if (!address.isValid() || address.scheme() != "https" || !allowedHosts.contains(address.host())) continue;
+        if (!address.isValid() || address.scheme() != "https" || !allowedHosts.contains(address.host()))
+            continue;
 
         QUrl provisioning = address.adjusted(QUrl::StripTrailingSlash);
         if (provisioning.path() == "/") provisioning.setPath({});
@@ -50,7 +53,8 @@ BridgeDirectory ostrelBridges(const QString& operatorServer) {
     for (const BridgeNetwork network : kBridgeNetworks) {
         const BridgeNetworkInfo& info = infoOf(network);
         if (info.externalOnly) continue;
-        directory.endpoints.append({network, QUrl("https://" + operatorServer + "/_ostrel/bridges/" + info.id),
+        directory.endpoints.append({network,
+                                    QUrl("https://" + operatorServer + "/_ostrel/bridges/" + info.id),
                                     matrix::UserId('@' + info.botLocalpart + ':' + operatorServer)});
     }
     return directory;
@@ -59,7 +63,8 @@ BridgeDirectory ostrelBridges(const QString& operatorServer) {
 Task<BridgeDirectory> fetchBridgeDirectory(HttpClient& http, QString server, QStringList allowedHosts) {
     QUrl address("https:/.well-known/ostrel/bridges");
     address.setAuthority(server);
-    const HttpResponse response = co_await http.send({.url = address, .totalTimeout = kFetchTimeout, .maxBodyBytes = kMaxDocumentBytes});
+    const HttpResponse response = co_await http.send(
+        {.url = address, .totalTimeout = kFetchTimeout, .maxBodyBytes = kMaxDocumentBytes});
     if (response.status != 200) co_return BridgeDirectory{server};
     co_return BridgeDirectory::parse(server, Json::parse(response.body), allowedHosts);
 }
@@ -68,7 +73,8 @@ bool isConnectAvailableFor(const matrix::UserId& user, const QString& operatorSe
     return !operatorServer.isEmpty() && user.serverName() == operatorServer;
 }
 
-bool isOwnBridgeBot(const matrix::UserId& sender, const BridgeDirectory& directory, const matrix::UserId& ownUser) {
+bool isOwnBridgeBot(const matrix::UserId& sender, const BridgeDirectory& directory,
+                    const matrix::UserId& ownUser) {
     return !ownUser.serverName().isEmpty() && sender.serverName() == ownUser.serverName() &&
            std::ranges::count(directory.endpoints, sender, &BridgeEndpoint::bot) > 0;
 }
@@ -80,7 +86,8 @@ std::optional<BridgeNetwork> bridgeInviteNetwork(const matrix::Room& room, const
     return std::ranges::find(directory.endpoints, invitation->sender, &BridgeEndpoint::bot)->network;
 }
 
-ActiveBridgeDirectory::ActiveBridgeDirectory(ActiveClient& active, HttpClient& http, Clock& clock, QString operatorServer)
+ActiveBridgeDirectory::ActiveBridgeDirectory(ActiveClient& active, HttpClient& http, Clock& clock,
+                                             QString operatorServer)
     : _active(active), _http(http), _operatorServer(std::move(operatorServer)), _retry(clock) {
     active.follow(this, [this](matrix::Client& client, QObject* context) {
         connect(&client, &matrix::Client::loginStateChanged, context, [this] { restart(); });
@@ -100,7 +107,8 @@ void ActiveBridgeDirectory::load(Duration pauseAfterFailure) {
     const QString server = get().server;
     std::optional<BridgeDirectory> published;
     try {
-        published = co_await fetchBridgeDirectory(_http, server, {server, _active.client().homeserver().host()});
+        published =
+            co_await fetchBridgeDirectory(_http, server, {server, _active.client().homeserver().host()});
     } catch (const std::exception&) {
         // Most servers have no bridges and many no web site, so this is not worth a word.
     }
@@ -108,7 +116,9 @@ void ActiveBridgeDirectory::load(Duration pauseAfterFailure) {
 
     const BridgeDirectory directory = published.value_or(BridgeDirectory{server});
     set(directory.endpoints.isEmpty() && server == _operatorServer ? ostrelBridges(server) : directory);
-    if (!published) _retry.start(pauseAfterFailure, [=, this] { load(std::min(2 * pauseAfterFailure, kLongestRetryPause)); });
+    if (!published)
+        _retry.start(pauseAfterFailure,
+                     [=, this] { load(std::min(2 * pauseAfterFailure, kLongestRetryPause)); });
 }
 
 }  // namespace ostrel

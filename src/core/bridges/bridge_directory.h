@@ -24,7 +24,8 @@ struct BridgeEndpoint {
 
 /// The bridges that a server offers, at most one per network.
 struct BridgeDirectory {
-    /// Skips entries that are invalid or served by another host. Throws `JsonError` for a member of a wrong type.
+    /// Skips entries that are invalid or served by another host. Throws `JsonError` for a member of a wrong
+    /// type.
     static BridgeDirectory parse(const QString& server, JsonView document, const QStringList& allowedHosts);
 
     QString server;
@@ -43,13 +44,14 @@ Task<BridgeDirectory> fetchBridgeDirectory(HttpClient& http, QString server, QSt
 /// Whether the account lives on the operator's server.
 bool isConnectAvailableFor(const matrix::UserId& user, const QString& operatorServer);
 
-bool isOwnBridgeBot(const matrix::UserId& sender, const BridgeDirectory& directory, const matrix::UserId& ownUser);
+bool isOwnBridgeBot(const matrix::UserId& sender, const BridgeDirectory& directory,
+                    const matrix::UserId& ownUser);
 
 /// The network whose bot, on the user's own server, has invited the user to the room.
 std::optional<BridgeNetwork> bridgeInviteNetwork(const matrix::Room& room, const BridgeDirectory& directory);
 
-/// The directory of the active account's server; empty while it loads. It follows the user, so one account never
-/// sees another's bridges, and a failed fetch is tried again.
+/// The directory of the active account's server; empty while it loads. It follows the user, so one account
+/// never sees another's bridges, and a failed fetch is tried again.
 class ActiveBridgeDirectory : public Observable<BridgeDirectory> {
 public:
     ActiveBridgeDirectory(ActiveClient& active, HttpClient& http, Clock& clock, QString operatorServer);

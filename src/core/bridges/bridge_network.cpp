@@ -6,9 +6,18 @@ namespace ostrel {
 
 const BridgeNetworkInfo& infoOf(BridgeNetwork network) {
     static const std::array<BridgeNetworkInfo, kBridgeNetworks.size()> kInfos = {{
-        {.id = "whatsapp", .label = "WhatsApp", .botLocalpart = "whatsappbot", .icon = "forum", .unofficial = true},
+        {.id = "whatsapp",
+         .label = "WhatsApp",
+         .botLocalpart = "whatsappbot",
+         .icon = "forum",
+         .unofficial = true},
         {.id = "telegram", .label = "Telegram", .botLocalpart = "telegrambot", .icon = "send"},
-        {.id = "signal", .label = "Signal", .botLocalpart = "signalbot", .icon = "chat_bubble", .externalOnly = true, .unofficial = true},
+        {.id = "signal",
+         .label = "Signal",
+         .botLocalpart = "signalbot",
+         .icon = "chat_bubble",
+         .externalOnly = true,
+         .unofficial = true},
     }};
     return kInfos[static_cast<std::size_t>(network)];
 }
@@ -23,11 +32,14 @@ std::optional<BridgeNetwork> bridgeNetworkById(const QString& id) {
 std::optional<BridgeNetwork> bridgedNetworkOf(const matrix::Room& room) {
     for (const QLatin1StringView type : kBridgeStateTypes) {
         for (const matrix::EventPtr& event : room.states(type)) {
-            if (const auto network = bridgeNetworkById(event->content["protocol"]["id"].toString())) return network;
+            if (const auto network = bridgeNetworkById(event->content["protocol"]["id"].toString()))
+                return network;
         }
     }
     for (const BridgeNetwork network : kBridgeNetworks) {
-        if (room.hasStateKeyStartingWith(matrix::event_type::kMember, '@' + infoOf(network).botLocalpart + ':')) return network;
+        if (room.hasStateKeyStartingWith(matrix::event_type::kMember,
+                                         '@' + infoOf(network).botLocalpart + ':'))
+            return network;
     }
     return std::nullopt;
 }

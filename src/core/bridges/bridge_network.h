@@ -14,10 +14,12 @@ class Room;
 /// The chat networks that a homeserver may bridge, in the order in which they are shown.
 enum class BridgeNetwork { whatsapp, telegram, signal };
 
-inline constexpr std::array kBridgeNetworks = {BridgeNetwork::whatsapp, BridgeNetwork::telegram, BridgeNetwork::signal};
+inline constexpr std::array kBridgeNetworks = {BridgeNetwork::whatsapp, BridgeNetwork::telegram,
+                                               BridgeNetwork::signal};
 
 /// The state types in which a bridge describes a room.
-inline constexpr std::array kBridgeStateTypes = {QLatin1StringView("m.bridge"), QLatin1StringView("uk.half-shot.bridge")};
+inline constexpr std::array kBridgeStateTypes = {QLatin1StringView("m.bridge"),
+                                                 QLatin1StringView("uk.half-shot.bridge")};
 
 struct BridgeNetworkInfo {
     QString id;

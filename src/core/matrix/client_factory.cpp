@@ -5,6 +5,7 @@
 #include "base/digest.h"
 #include "base/files.h"
 #include "core/analyse/nutzer_analyse.h"
+#include "core/bridges/bridge_network.h"
 #include "core/matrix/account_slots.h"
 #include "matrix/client.h"
 #include "matrix/crypto/crypto.h"
@@ -13,7 +14,6 @@
 #include "matrix/sync/sync_loop.h"
 #include "platform/secure_store.h"
 #include "platform/standard_folders.h"
-#include "core/bridges/bridge_network.h"
 
 namespace ostrel {
 namespace {

@@ -3,8 +3,8 @@
 #include "matrix/client.h"
 #include "matrix/push/push_rules.h"
 #include "matrix/rooms/room.h"
-#include "matrix/timeline/timeline.h"
 #include "matrix/rooms/room_actions.h"
+#include "matrix/timeline/timeline.h"
 
 namespace ostrel {
 
@@ -36,7 +36,8 @@ Task<std::optional<matrix::EventId>> newestReadMarkerEventId(matrix::Room& room)
 }
 
 Task<> markAsRead(matrix::Room& room, matrix::ReceiptVisibility visibility) {
-    if (const auto newest = co_await newestReadMarkerEventId(room)) co_await room.actions().markRead(*newest, visibility);
+    if (const auto newest = co_await newestReadMarkerEventId(room))
+        co_await room.actions().markRead(*newest, visibility);
     if (room.isMarkedUnread()) co_await room.actions().setMarkedUnread(false);
 }
 

@@ -16,7 +16,8 @@ QLocale interfaceLocale() {
 }  // namespace
 
 Task<std::optional<QDateTime>> pickMoment(Overlays& overlays, MomentOptions options) {
-    const auto date = std::make_shared<DatePickerController>(options.initialDate, options.first, options.last);
+    const auto date =
+        std::make_shared<DatePickerController>(options.initialDate, options.first, options.last);
     co_await overlays.showDialog(View("Core/DatePickerDialog", date));
     if (!date->answer()) co_return std::nullopt;
 
@@ -32,7 +33,9 @@ DatePickerController::DatePickerController(QDate initial, QDate first, QDate las
 QStringList DatePickerController::weekdays() const {
     const QLocale locale = interfaceLocale();
     QStringList names;
-    for (int i = 0; i < kDaysPerWeek; ++i) names.append(locale.dayName((locale.firstDayOfWeek() - 1 + i) % kDaysPerWeek + 1, QLocale::NarrowFormat));
+    for (int i = 0; i < kDaysPerWeek; ++i)
+        names.append(
+            locale.dayName((locale.firstDayOfWeek() - 1 + i) % kDaysPerWeek + 1, QLocale::NarrowFormat));
     return names;
 }
 
@@ -41,10 +44,12 @@ QString DatePickerController::monthName() const {
 }
 
 QVariantList DatePickerController::days() const {
-    const int blanks = (firstOfMonth().dayOfWeek() - interfaceLocale().firstDayOfWeek() + kDaysPerWeek) % kDaysPerWeek;
+    const int blanks =
+        (firstOfMonth().dayOfWeek() - interfaceLocale().firstDayOfWeek() + kDaysPerWeek) % kDaysPerWeek;
     QVariantList cells(blanks, QVariant::fromValue(CalendarDay()));
     for (QDate date = firstOfMonth(); date.month() == _selected.month(); date = date.addDays(1)) {
-        cells.append(QVariant::fromValue(CalendarDay{date.day(), formatMediumDate(date, Strings::current()), date >= _first && date <= _last}));
+        cells.append(QVariant::fromValue(CalendarDay{date.day(), formatMediumDate(date, Strings::current()),
+                                                     date >= _first && date <= _last}));
     }
     return cells;
 }
@@ -61,7 +66,8 @@ void DatePickerController::select(QDate date) {
     emit selectionChanged();
 }
 
-TimePickerController::TimePickerController(QTime initial) : _hour(initial.toString(u"HH")), _minute(initial.toString(u"mm")) {}
+TimePickerController::TimePickerController(QTime initial)
+    : _hour(initial.toString(u"HH")), _minute(initial.toString(u"mm")) {}
 
 void TimePickerController::confirm() {
     if (!isValid()) return;

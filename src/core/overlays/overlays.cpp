@@ -32,7 +32,9 @@ Task<std::optional<int>> Overlays::showOstrelSheet(QList<SheetAction> actions, Q
 
 Task<std::optional<int>> Overlays::showMenu(QList<SheetAction> actions, QPointF position) {
     const auto controller = std::make_shared<ActionSheetController>(actions);
-    co_await open({.kind = OverlayEntry::Kind::menu, .view = View("Core/ActionMenu", controller), .position = position});
+    co_await open({.kind = OverlayEntry::Kind::menu,
+                   .view = View("Core/ActionMenu", controller),
+                   .position = position});
     co_return controller->picked();
 }
 

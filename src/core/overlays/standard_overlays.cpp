@@ -2,7 +2,8 @@
 
 namespace ostrel {
 
-ActionSheetController::ActionSheetController(const QList<SheetAction>& actions, QString note) : _note(std::move(note)) {
+ActionSheetController::ActionSheetController(const QList<SheetAction>& actions, QString note)
+    : _note(std::move(note)) {
     for (const SheetAction& action : actions) _actions.append(QVariant::fromValue(action));
 }
 

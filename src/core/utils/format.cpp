@@ -87,7 +87,9 @@ QString formatScheduleTime(const QDateTime& time, const QDateTime& now, Strings 
     const QString clock = formatTime(time, true, strings);
     if (daysAhead == 0) return texts.todayAt(clock);
     if (daysAhead == 1) return texts.tomorrowAt(clock);
-    return texts.dayAt(daysAhead < kDaysPerWeek ? strings.locale().toString(date, u"ddd").remove('.') : date.toString(u"d.M.yyyy"), clock);
+    return texts.dayAt(daysAhead < kDaysPerWeek ? strings.locale().toString(date, u"ddd").remove('.')
+                                                : date.toString(u"d.M.yyyy"),
+                       clock);
 }
 
 QString formatPlaybackDuration(milliseconds duration) {

@@ -53,12 +53,13 @@ T.AbstractButton {
         border.color: root.showsFocus ? root.focusColor : root.borderColor
     }
 
-    TapHandler {
+    // Not a TapHandler: with one, Qt 6.4 gives the button itself every mouse button.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-        gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: point => {
-            root.secondaryPosition = point.scenePosition;
+        onClicked: mouse => {
+            root.secondaryPosition = root.mapToItem(null, mouse.x, mouse.y);
             root.secondaryClicked();
         }
     }

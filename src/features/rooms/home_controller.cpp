@@ -13,8 +13,11 @@
 
 namespace ostrel {
 
-HomeController::HomeController(Services services, std::unique_ptr<RoomListController> list, std::vector<std::unique_ptr<CardController>> cards)
-    : _services(services), _list(std::move(list)), _cards(std::move(cards)),
+HomeController::HomeController(Services services, std::unique_ptr<RoomListController> list,
+                               std::vector<std::unique_ptr<CardController>> cards)
+    : _services(services),
+      _list(std::move(list)),
+      _cards(std::move(cards)),
       _reportProblemButton(services.seams.reportProblemButton()),
       _bridgeIntentListener(services.seams.bridgeIntentListener()),
       _connectChatsPrompt(services.seams.connectChatsPrompt()) {
@@ -57,7 +60,8 @@ bool HomeController::canSearchEverything() const {
 }
 
 void HomeController::showAccounts() {
-    _services.seams.showAccountSwitcher ? _services.seams.showAccountSwitcher() : _services.router.push(kSettingsLocation);
+    _services.seams.showAccountSwitcher ? _services.seams.showAccountSwitcher()
+                                        : _services.router.push(kSettingsLocation);
 }
 
 void HomeController::searchEverything() {
@@ -71,7 +75,8 @@ void HomeController::reconnect() {
 void HomeController::followLayout() {
     const bool spacesFirst = _services.prefs.prefs().homeLayout == HomeLayout::spacesFirst;
     if (spacesFirst != _spacesOverview.isEmpty()) return;
-    if (assign(_spacesOverview, spacesFirst ? _services.seams.spacesOverview() : View())) emit layoutChanged();
+    if (assign(_spacesOverview, spacesFirst ? _services.seams.spacesOverview() : View()))
+        emit layoutChanged();
 }
 
 }  // namespace ostrel

@@ -41,7 +41,8 @@ public:
         const RoomListSeams& seams;
     };
 
-    HomeController(Services services, std::unique_ptr<RoomListController> list, std::vector<std::unique_ptr<CardController>> cards);
+    HomeController(Services services, std::unique_ptr<RoomListController> list,
+                   std::vector<std::unique_ptr<CardController>> cards);
 
     void follow(const RouteMatch& match) override;
 

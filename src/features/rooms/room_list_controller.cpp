@@ -21,9 +21,13 @@ SwipeHint hintFor(RoomSwipeAction action) {
 }  // namespace
 
 RoomListController::RoomListController(Services services, std::unique_ptr<RoomCommands> commands)
-    : _services(services), _commands(std::move(commands)),
-      _rows(services.index, currentRules(), [this](const ListLine& line) { return QVariant::fromValue(present(line)); }),
-      _isEmpty(_rows.rowCount() == 0), _hasSynced(services.client.sync().hasSynced()), _midnight(services.clock) {
+    : _services(services),
+      _commands(std::move(commands)),
+      _rows(services.index, currentRules(),
+            [this](const ListLine& line) { return QVariant::fromValue(present(line)); }),
+      _isEmpty(_rows.rowCount() == 0),
+      _hasSynced(services.client.sync().hasSynced()),
+      _midnight(services.clock) {
     const auto presentAgain = [this] {
         refresh();
         _rows.presentAgain();
@@ -39,12 +43,18 @@ RoomListController::RoomListController(Services services, std::unique_ptr<RoomCo
     connect(&services.prefs, &ChatPrefsController::changed, this, &RoomListController::swipesChanged);
 
     // Queued, because a list that is being replaced is empty for a moment.
-    connect(&_rows, &KeyedListModelBase::countChanged, this, [this] {
-        if (assign(_isEmpty, _rows.rowCount() == 0)) emit emptinessChanged();
-    }, Qt::QueuedConnection);
-    connect(&services.client.sync(), &matrix::SyncLoop::updated, this, [this] {
-        if (assign(_hasSynced, true)) emit emptinessChanged();
-    }, Qt::QueuedConnection);
+    connect(
+        &_rows, &KeyedListModelBase::countChanged, this,
+        [this] {
+            if (assign(_isEmpty, _rows.rowCount() == 0)) emit emptinessChanged();
+        },
+        Qt::QueuedConnection);
+    connect(
+        &services.client.sync(), &matrix::SyncLoop::updated, this,
+        [this] {
+            if (assign(_hasSynced, true)) emit emptinessChanged();
+        },
+        Qt::QueuedConnection);
     refreshChips();
     refreshAtMidnight();
 }
@@ -52,7 +62,8 @@ RoomListController::RoomListController(Services services, std::unique_ptr<RoomCo
 RoomListController::~RoomListController() = default;
 
 EmptyRoomsText RoomListController::emptyText() const {
-    return _searchOpen ? noMatchesText(Strings::current()) : emptyRoomsText(_services.filter.get(), Strings::current());
+    return _searchOpen ? noMatchesText(Strings::current())
+                       : emptyRoomsText(_services.filter.get(), Strings::current());
 }
 
 SwipeHint RoomListController::leftSwipe() const {
@@ -110,7 +121,9 @@ void RoomListController::showMenu(const QString& roomId, QPointF position) {
 
 void RoomListController::swipe(const QString& roomId, qreal distance) {
     const ChatPrefs& prefs = _services.prefs.prefs();
-    if (matrix::Room* room = find(roomId)) _commands->runRoomSwipeAction(*room, distance > 0 ? prefs.swipeActionLeft : prefs.swipeActionRight).detach();
+    if (matrix::Room* room = find(roomId))
+        _commands->runRoomSwipeAction(*room, distance > 0 ? prefs.swipeActionLeft : prefs.swipeActionRight)
+            .detach();
 }
 
 void RoomListController::accept(const QString& roomId) {
@@ -128,7 +141,8 @@ void RoomListController::startNewChat() {
 ListRules RoomListController::currentRules() const {
     const ChatFilter filter = _services.filter.get();
     const QList<matrix::RoomId>& ghosted = _services.levels.markers().ghosted;
-    const matrix::RoomId space = filter == ChatFilter::spaces ? _services.selectedSpace.get() : matrix::RoomId();
+    const matrix::RoomId space =
+        filter == ChatFilter::spaces ? _services.selectedSpace.get() : matrix::RoomId();
     return {.filter = filter,
             .spaceRooms = _services.index.spaces().spaceChildRoomIds(space),
             .ghosted = {ghosted.begin(), ghosted.end()},
@@ -146,7 +160,8 @@ RoomRowData RoomListController::present(const ListLine& line) const {
     RoomRowData row = roomRowOf(*room, _services.clock.now(), Strings::current());
     row.busy = _answering.contains(room->id());
     row.callActive = _services.seams.hasActiveCall && _services.seams.hasActiveCall(*room);
-    if (_services.prefs.prefs().showSpaceLabelsOnChats) row.spaceLabels = _services.index.spaces().spaceLabelsFor(room->id());
+    if (_services.prefs.prefs().showSpaceLabelsOnChats)
+        row.spaceLabels = _services.index.spaces().spaceLabelsFor(room->id());
     return row;
 }
 
@@ -166,8 +181,11 @@ void RoomListController::refreshChips() {
     const ChatFilter current = _services.filter.get();
     std::vector<FilterChipData> chips;
     for (const ChatFilter filter : offeredFilters(current, _services.index.bridgedNetworks())) {
-        chips.push_back({.filter = filter, .label = chatFilterLabel(filter, Strings::current()), .selected = filter == current,
-                         .count = filter == ChatFilter::archived ? _services.index.archivedUnreadCount() : 0});
+        chips.push_back(
+            {.filter = filter,
+             .label = chatFilterLabel(filter, Strings::current()),
+             .selected = filter == current,
+             .count = filter == ChatFilter::archived ? _services.index.archivedUnreadCount() : 0});
     }
     _chips.setRows(std::move(chips));
 }

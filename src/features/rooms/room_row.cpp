@@ -15,7 +15,8 @@ namespace ostrel {
 namespace {
 
 QString invitationLine(const matrix::Room& room, Strings strings) {
-    const matrix::EventPtr invitation = room.state(matrix::event_type::kMember, room.client().userId().toString());
+    const matrix::EventPtr invitation =
+        room.state(matrix::event_type::kMember, room.client().userId().toString());
     const QString inviter = invitation ? room.members().get(invitation->sender).name() : QString();
     return inviter.isEmpty() ? RoomsStrings(strings).invited() : RoomsStrings(strings).invitedBy(inviter);
 }
@@ -48,9 +49,15 @@ EmptyRoomsText emptyRoomsText(ChatFilter filter, Strings strings) {
         case ChatFilter::spaces: return {"workspaces_outlined", texts.emptySpace(), texts.emptySpaceHint()};
         case ChatFilter::whatsapp:
         case ChatFilter::telegram:
-        case ChatFilter::signal: return {.icon = infoOf(*networkOf(filter)).icon, .title = texts.noChats(), .offersConnecting = true};
+        case ChatFilter::signal:
+            return {
+                .icon = infoOf(*networkOf(filter)).icon, .title = texts.noChats(), .offersConnecting = true};
         case ChatFilter::all:
-        case ChatFilter::rooms: return {.icon = "forum_outlined", .title = texts.noChats(), .message = texts.noChatsHint(), .offersConnecting = true};
+        case ChatFilter::rooms:
+            return {.icon = "forum_outlined",
+                    .title = texts.noChats(),
+                    .message = texts.noChatsHint(),
+                    .offersConnecting = true};
     }
     Q_UNREACHABLE();
 }

@@ -28,7 +28,8 @@ namespace {
 std::vector<std::unique_ptr<CardController>> statusCards(ProviderScope& scope) {
     std::vector<std::unique_ptr<CardController>> cards;
     cards.push_back(std::make_unique<CatchUpCard>(scope.get(catchUpProvider), scope.get(clockProvider)));
-    cards.push_back(std::make_unique<BridgeArrivalCard>(scope.get(bridgeArrivalProvider), scope.get(bridgeDirectoryProvider), activeClient(scope)));
+    cards.push_back(std::make_unique<BridgeArrivalCard>(
+        scope.get(bridgeArrivalProvider), scope.get(bridgeDirectoryProvider), activeClient(scope)));
     cards.push_back(std::make_unique<UpdateBanner>(UpdateBanner::Services{
         .updates = scope.get(updateControllerProvider),
         .prefs = scope.get(updatePrefsProvider),
@@ -37,7 +38,8 @@ std::vector<std::unique_ptr<CardController>> statusCards(ProviderScope& scope) {
         .lifecycle = scope.get(mainWindowProvider).lifecycle(),
         .clock = scope.get(clockProvider),
     }));
-    cards.push_back(std::make_unique<NotificationsNudge>(scope.get(notificationServiceProvider), activeClient(scope), scope.get(routerProvider)));
+    cards.push_back(std::make_unique<NotificationsNudge>(scope.get(notificationServiceProvider),
+                                                         activeClient(scope), scope.get(routerProvider)));
     return cards;
 }
 
@@ -57,7 +59,9 @@ std::unique_ptr<RoomListController> roomList(ProviderScope& scope) {
 
 }  // namespace
 
-const Provider<RoomListSeams> roomListSeamsProvider([](ProviderScope&) { return std::make_unique<RoomListSeams>(); });
+const Provider<RoomListSeams> roomListSeamsProvider([](ProviderScope&) {
+    return std::make_unique<RoomListSeams>();
+});
 
 View roomListScreen(ProviderScope& scope) {
     const HomeController::Services services{
@@ -69,7 +73,8 @@ View roomListScreen(ProviderScope& scope) {
         .router = scope.get(routerProvider),
         .seams = scope.get(roomListSeamsProvider),
     };
-    return View("Rooms/RoomListScreen", std::make_shared<HomeController>(services, roomList(scope), statusCards(scope)));
+    return View("Rooms/RoomListScreen",
+                std::make_shared<HomeController>(services, roomList(scope), statusCards(scope)));
 }
 
 std::unique_ptr<RoomCommands> roomCommands(ProviderScope& scope) {

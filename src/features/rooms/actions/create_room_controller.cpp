@@ -5,7 +5,10 @@ namespace ostrel {
 void CreateRoomController::submit() {
     using enum matrix::RoomEncryption;
     if (!canCreate()) return;
-    _request = {.name = _name.trimmed(), .topic = _topic.trimmed(), .isPublic = _isPublic, .encryption = isEncrypted() ? on : off};
+    _request = {.name = _name.trimmed(),
+                .topic = _topic.trimmed(),
+                .isPublic = _isPublic,
+                .encryption = isEncrypted() ? on : off};
     close();
 }
 

@@ -5,7 +5,8 @@
 
 namespace ostrel {
 
-/// The form for a new room. A public room is never encrypted, but the choice is kept for when it is private again.
+/// The form for a new room. A public room is never encrypted, but the choice is kept for when it is private
+/// again.
 class CreateRoomController : public OverlayController {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +19,8 @@ class CreateRoomController : public OverlayController {
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
 
 public:
-    explicit CreateRoomController(matrix::RoomEncryption preset) : _wantsEncryption(preset == matrix::RoomEncryption::on) {}
+    explicit CreateRoomController(matrix::RoomEncryption preset)
+        : _wantsEncryption(preset == matrix::RoomEncryption::on) {}
 
     bool isEncrypted() const { return _wantsEncryption && !_isPublic; }
     bool canCreate() const { return !_name.trimmed().isEmpty(); }

@@ -41,12 +41,16 @@ Task<> RoomCommands::showNotifyLevelSheet(Room& room) {
 
     QList<SheetAction> rows;
     for (const RoomNotifyLevel level : kLevels) {
-        rows.append({.icon = iconOf(level), .label = notifyLevelLabel(level, strings),
-                     .subtitle = level == current ? texts.currentlyOn(describeCurrentLevel(room)) : notifyLevelDescription(level, strings),
+        rows.append({.icon = iconOf(level),
+                     .label = notifyLevelLabel(level, strings),
+                     .subtitle = level == current ? texts.currentlyOn(describeCurrentLevel(room))
+                                                  : notifyLevelDescription(level, strings),
                      .selected = level == current});
     }
-    const auto sheet = std::make_shared<ActionSheetController>(rows, current == ghost ? texts.ghostNote() : QString());
-    co_await _services.overlays.showOstrelSheet(View("Core/ActionSheet", sheet), texts.notificationsFor(roomDisplayName(room)));
+    const auto sheet =
+        std::make_shared<ActionSheetController>(rows, current == ghost ? texts.ghostNote() : QString());
+    co_await _services.overlays.showOstrelSheet(View("Core/ActionSheet", sheet),
+                                                texts.notificationsFor(roomDisplayName(room)));
     if (!sheet->picked()) co_return;
     const RoomNotifyLevel level = kLevels[*sheet->picked()];
     co_await (level == muted ? showMuteSheet(room) : applyRoomNotifyLevel(room, level));
@@ -76,9 +80,12 @@ Task<> RoomCommands::showMuteSheet(Room& room) {
     co_await applyRoomNotifyLevel(room, RoomNotifyLevel::muted, choice->until);
 }
 
-Task<> RoomCommands::applyRoomNotifyLevel(Room& room, RoomNotifyLevel level, std::optional<QDateTime> mutedUntil) {
-    const QString success = mutedUntil ? describeMuteEnd(*mutedUntil) : notifyLevelConfirmation(level, Strings::current());
-    co_await _services.overlays.runWithFeedback(this, _services.levels.writeRoomNotifyLevel(room, level, mutedUntil), success);
+Task<> RoomCommands::applyRoomNotifyLevel(Room& room, RoomNotifyLevel level,
+                                          std::optional<QDateTime> mutedUntil) {
+    const QString success =
+        mutedUntil ? describeMuteEnd(*mutedUntil) : notifyLevelConfirmation(level, Strings::current());
+    co_await _services.overlays.runWithFeedback(
+        this, _services.levels.writeRoomNotifyLevel(room, level, mutedUntil), success);
 }
 
 QString RoomCommands::mutedUntilText(const Room& room) const {
@@ -92,13 +99,17 @@ QString RoomCommands::describeCurrentLevel(const Room& room) const {
 }
 
 QString RoomCommands::describeMuteEnd(const QDateTime& until) const {
-    return RoomActionStrings().mutedUntil(formatScheduleTime(until, _services.clock.now(), Strings::current()));
+    return RoomActionStrings().mutedUntil(
+        formatScheduleTime(until, _services.clock.now(), Strings::current()));
 }
 
 Task<std::optional<QDateTime>> RoomCommands::pickUntil() {
     const QDateTime now = _services.clock.now();
-    const auto until = co_await pickMoment(_services.overlays, {.initialDate = now.date(), .initialTime = now.addMSecs(Duration(1h).count()).time(),
-                                                                .first = now.date(), .last = now.date().addDays(kLongestMuteDays)});
+    const auto until =
+        co_await pickMoment(_services.overlays, {.initialDate = now.date(),
+                                                 .initialTime = now.addMSecs(Duration(1h).count()).time(),
+                                                 .first = now.date(),
+                                                 .last = now.date().addDays(kLongestMuteDays)});
     if (!until || *until > _services.clock.now()) co_return until;
     _services.overlays.showErrorSnack(std::make_exception_ptr(Error(RoomActionStrings().momentHasPassed())));
     co_return std::nullopt;

@@ -15,33 +15,41 @@ namespace ostrel {
 Task<> RoomCommands::showNewChatSheet() {
     enum class Kind { directMessage, room, address };
     const RoomActionStrings texts;
-    const auto kind = co_await _services.overlays.showOstrelSheet<Kind>({
-        {Kind::directMessage, {"person_add", texts.newDirectMessage(), texts.newDirectMessageHint()}},
-        {Kind::room, {"group_add", texts.newRoom(), texts.newRoomHint()}},
-        {Kind::address, {"tag", texts.joinByAddress(), texts.joinByAddressHint()}},
-    }, RoomsStrings().newChat());
+    const auto kind = co_await _services.overlays.showOstrelSheet<Kind>(
+        {
+            {Kind::directMessage, {"person_add", texts.newDirectMessage(), texts.newDirectMessageHint()}},
+            {Kind::room, {"group_add", texts.newRoom(), texts.newRoomHint()}},
+            {Kind::address, {"tag", texts.joinByAddress(), texts.joinByAddressHint()}},
+        },
+        RoomsStrings().newChat());
 
     Router& router = _services.router;
-    if (kind == Kind::directMessage) router.push(router.knows(kPeopleLocation) ? kPeopleLocation : kPeopleSearchLocation);
+    if (kind == Kind::directMessage)
+        router.push(router.knows(kPeopleLocation) ? kPeopleLocation : kPeopleSearchLocation);
     if (kind == Kind::room) co_await showCreateRoomDialog();
     if (kind == Kind::address) co_await showJoinRoomDialog();
 }
 
 Task<> RoomCommands::showCreateRoomDialog() {
     using enum matrix::RoomEncryption;
-    const auto dialog = std::make_shared<CreateRoomController>(_services.newChatPrefs.prefs().encryptNewRooms ? on : off);
+    const auto dialog =
+        std::make_shared<CreateRoomController>(_services.newChatPrefs.prefs().encryptNewRooms ? on : off);
     co_await _services.overlays.showDialog(View("Rooms/CreateRoomDialog", dialog));
     const auto& request = dialog->request();
     if (!request) co_return;
-    const auto room = co_await _services.overlays.runWithFeedback(this, _services.client.rooms().create(*request), RoomActionStrings().created(request->name));
+    const auto room = co_await _services.overlays.runWithFeedback(
+        this, _services.client.rooms().create(*request), RoomActionStrings().created(request->name));
     if (room) _services.router.openRoom(*room);
 }
 
 Task<> RoomCommands::showJoinRoomDialog() {
-    const auto address = co_await _services.overlays.showTextPromptDialog(
-        {.title = RoomActionStrings().joinByAddress(), .hintText = "#room:matrix.org", .confirmLabel = CommonStrings().join()});
+    const auto address =
+        co_await _services.overlays.showTextPromptDialog({.title = RoomActionStrings().joinByAddress(),
+                                                          .hintText = "#room:matrix.org",
+                                                          .confirmLabel = CommonStrings().join()});
     if (!address) co_return;
-    const auto room = co_await _services.overlays.runWithFeedback(this, _services.client.rooms().join(*address));
+    const auto room =
+        co_await _services.overlays.runWithFeedback(this, _services.client.rooms().join(*address));
     if (room) _services.router.openRoom(*room);
 }
 
@@ -52,13 +60,17 @@ Task<std::optional<matrix::RoomId>> RoomCommands::showSpacePickerSheet(Spaces sp
     for (const RoomFactsPtr& space : spaces.topLevelSpaces()) {
         choices.append({space->id(), {"workspaces", space->chat.name}});
         for (const RoomFactsPtr& nested : spaces.nestedSpacesOf(*space))
-            choices.append({nested->id(), {.icon = "subdirectory_arrow_right", .label = nested->chat.name, .indented = true}});
+            choices.append(
+                {nested->id(),
+                 {.icon = "subdirectory_arrow_right", .label = nested->chat.name, .indented = true}});
     }
     if (!choices.isEmpty()) co_return co_await overlays.showOstrelSheet(choices, texts.chooseSpace());
 
     if (!_services.seams.showCreateSpaceDialog) {
         overlays.showInfoSnack(texts.noSpaces());
-    } else if (co_await overlays.showOstrelSheet({SheetAction{"workspaces", texts.noSpaces(), texts.noSpacesHint()}}, texts.chooseSpace())) {
+    } else if (co_await overlays.showOstrelSheet(
+                   {SheetAction{"workspaces", texts.noSpaces(), texts.noSpacesHint()}},
+                   texts.chooseSpace())) {
         _services.seams.showCreateSpaceDialog();
     }
     co_return std::nullopt;

@@ -26,7 +26,8 @@ Task<> toggleTag(Room& room, const QString& tag) {
 }  // namespace
 
 void RoomCommands::openRoomOrVoiceChannel(Room& room) {
-    if (isVoiceChannel(room) && _services.seams.joinVoiceChannel) return _services.seams.joinVoiceChannel(room);
+    if (isVoiceChannel(room) && _services.seams.joinVoiceChannel)
+        return _services.seams.joinVoiceChannel(room);
     _services.router.openRoom(room.id());
 }
 
@@ -36,8 +37,9 @@ Task<> RoomCommands::showRoomActionsSheet(Room& room, std::optional<QPointF> pos
     for (const MenuEntry& entry : entries) actions.append(entry.action);
 
     Overlays& overlays = _services.overlays;
-    const auto picked = co_await (position && _services.router.isWide() ? overlays.showMenu(actions, *position)
-                                                                        : overlays.showOstrelSheet(actions, roomDisplayName(room)));
+    const auto picked = co_await (position && _services.router.isWide()
+                                      ? overlays.showMenu(actions, *position)
+                                      : overlays.showOstrelSheet(actions, roomDisplayName(room)));
     if (picked) co_await (this->*entries[*picked].run)(room);
 }
 
@@ -45,16 +47,25 @@ QList<RoomCommands::MenuEntry> RoomCommands::menuEntries(const Room& room) const
     const RoomActionStrings texts;
     const RoomNotifyLevel level = _services.levels.levelOf(room);
     QList<MenuEntry> entries = {
-        {room.hasTag(kFavourite) ? SheetAction{"star", texts.removeFavourite()} : SheetAction{"star_outline", texts.addFavourite()}, &RoomCommands::toggleFavourite},
-        {{iconOf(level), texts.notifications(notifyLevelLabel(level, Strings::current())), describeCurrentLevel(room)}, &RoomCommands::showNotifyLevelSheet},
-        {room.hasTag(kLowPriority) ? SheetAction{"unarchive", texts.unarchive(), texts.unarchiveHint()} : SheetAction{"archive", texts.archive(), texts.archiveHint()}, &RoomCommands::toggleArchived},
+        {room.hasTag(kFavourite) ? SheetAction{"star", texts.removeFavourite()}
+                                 : SheetAction{"star_outline", texts.addFavourite()},
+         &RoomCommands::toggleFavourite},
+        {{iconOf(level), texts.notifications(notifyLevelLabel(level, Strings::current())),
+          describeCurrentLevel(room)},
+         &RoomCommands::showNotifyLevelSheet},
+        {room.hasTag(kLowPriority) ? SheetAction{"unarchive", texts.unarchive(), texts.unarchiveHint()}
+                                   : SheetAction{"archive", texts.archive(), texts.archiveHint()},
+         &RoomCommands::toggleArchived},
     };
     if (isVoiceChannel(room) && _services.seams.isAutoMuted) {
-        entries.append({_services.seams.isAutoMuted(room.id()) ? SheetAction{"mic_off", texts.autoMute(), texts.joinsMuted()}
-                                                               : SheetAction{"mic", texts.autoMute(), texts.joinsUnmuted()}, &RoomCommands::toggleAutoMute});
+        entries.append({_services.seams.isAutoMuted(room.id())
+                            ? SheetAction{"mic_off", texts.autoMute(), texts.joinsMuted()}
+                            : SheetAction{"mic", texts.autoMute(), texts.joinsUnmuted()},
+                        &RoomCommands::toggleAutoMute});
     }
     entries.append({{"mark_email_read", texts.markRead()}, &RoomCommands::markRoomRead});
-    entries.append({{.icon = "logout", .label = texts.leaveRoom(), .destructive = true}, &RoomCommands::confirmAndLeave});
+    entries.append({{.icon = "logout", .label = texts.leaveRoom(), .destructive = true},
+                    &RoomCommands::confirmAndLeave});
     return entries;
 }
 
@@ -74,7 +85,8 @@ Task<> RoomCommands::toggleFavourite(Room& room) {
 }
 
 Task<> RoomCommands::toggleArchived(Room& room) {
-    const QString success = room.hasTag(kLowPriority) ? RoomActionStrings().unarchived() : RoomActionStrings().archived();
+    const QString success =
+        room.hasTag(kLowPriority) ? RoomActionStrings().unarchived() : RoomActionStrings().archived();
     co_await _services.overlays.runWithFeedback(this, toggleTag(room, kLowPriority), success);
 }
 
@@ -84,19 +96,23 @@ Task<> RoomCommands::toggleAutoMute(Room& room) {
 
 Task<> RoomCommands::markRoomRead(Room& room) {
     using enum matrix::ReceiptVisibility;
-    co_await _services.overlays.runWithFeedback(this, markAsRead(room, _services.chatPrefs.prefs().sendReadReceipts ? everyone : ownDevicesOnly));
+    co_await _services.overlays.runWithFeedback(
+        this, markAsRead(room, _services.chatPrefs.prefs().sendReadReceipts ? everyone : ownDevicesOnly));
 }
 
 Task<> RoomCommands::confirmAndLeave(Room& room) {
     const RoomActionStrings texts;
     const QString name = roomDisplayName(room);
-    const bool confirmed = co_await _services.overlays.showConfirmDialog({.title = texts.leaveQuestion(name), .message = texts.leaveWarning(), .confirmLabel = texts.leave()});
-    if (confirmed) co_await _services.overlays.runWithFeedback(this, room.actions().leave(), texts.left(name));
+    const bool confirmed = co_await _services.overlays.showConfirmDialog(
+        {.title = texts.leaveQuestion(name), .message = texts.leaveWarning(), .confirmLabel = texts.leave()});
+    if (confirmed)
+        co_await _services.overlays.runWithFeedback(this, room.actions().leave(), texts.left(name));
 }
 
 Task<> RoomCommands::acceptInvite(Room& room) {
     const QString success = RoomsStrings().joined(roomDisplayName(room));
-    if (co_await _services.overlays.runWithFeedback(this, room.actions().join(), success)) _services.router.openRoom(room.id());
+    if (co_await _services.overlays.runWithFeedback(this, room.actions().join(), success))
+        _services.router.openRoom(room.id());
 }
 
 Task<> RoomCommands::declineInvite(Room& room) {

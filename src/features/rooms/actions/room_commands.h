@@ -21,8 +21,8 @@ namespace matrix {
 class Client;
 }
 
-/// What the user can do to a room, each with its sheets, its questions and its feedback. A screen owns one: what
-/// is under way when the screen closes still reaches the server, but shows and opens nothing.
+/// What the user can do to a room, each with its sheets, its questions and its feedback. A screen owns one:
+/// what is under way when the screen closes still reaches the server, but shows and opens nothing.
 class RoomCommands : public QObject {
 public:
     struct Services {
@@ -55,7 +55,8 @@ public:
     Task<> toggleMuted(matrix::Room& room);
     Task<> showNotifyLevelSheet(matrix::Room& room);
     Task<> showMuteSheet(matrix::Room& room);
-    Task<> applyRoomNotifyLevel(matrix::Room& room, RoomNotifyLevel level, std::optional<QDateTime> mutedUntil = {});
+    Task<> applyRoomNotifyLevel(matrix::Room& room, RoomNotifyLevel level,
+                                std::optional<QDateTime> mutedUntil = {});
     /// Empty unless the room is muted for a while.
     QString mutedUntilText(const matrix::Room& room) const;
 

@@ -21,7 +21,8 @@ const Provider<BridgeArrivalController> bridgeArrivalProvider([](ProviderScope& 
 });
 
 const Provider<BridgeAutoJoin> bridgeAutoJoinProvider([](ProviderScope& scope) {
-    return std::make_unique<BridgeAutoJoin>(scope.get(clientProvider), scope.get(bridgeDirectoryProvider), scope.get(newChatPrefsProvider));
+    return std::make_unique<BridgeAutoJoin>(scope.get(clientProvider), scope.get(bridgeDirectoryProvider),
+                                            scope.get(newChatPrefsProvider));
 });
 
 void BridgeArrivalController::start(BridgeNetwork network) {
@@ -34,13 +35,15 @@ void BridgeArrivalController::dismiss() {
     set(std::nullopt);
 }
 
-int bridgedChatCount(const QList<matrix::Room*>& rooms, BridgeNetwork network, const BridgeDirectory& directory) {
+int bridgedChatCount(const QList<matrix::Room*>& rooms, BridgeNetwork network,
+                     const BridgeDirectory& directory) {
     return static_cast<int>(std::ranges::count_if(rooms, [&](const matrix::Room* room) {
         return bridgedNetworkOf(*room) == network || bridgeInviteNetwork(*room, directory) == network;
     }));
 }
 
-BridgeArrivalCard::BridgeArrivalCard(BridgeArrivalController& arrival, const Observable<BridgeDirectory>& directory, matrix::Client& client)
+BridgeArrivalCard::BridgeArrivalCard(BridgeArrivalController& arrival,
+                                     const Observable<BridgeDirectory>& directory, matrix::Client& client)
     : _arrival(arrival), _directory(directory), _client(client) {
     connect(&arrival, &ObservableBase::changed, this, &BridgeArrivalCard::refresh);
     connect(&directory, &ObservableBase::changed, this, &BridgeArrivalCard::refresh);
@@ -54,16 +57,21 @@ CardContent BridgeArrivalCard::describe() const {
     const CardStrings texts;
     const BridgeNetworkInfo& info = infoOf(*network);
     const int count = bridgedChatCount(_client.rooms().all(), *network, _directory.get());
-    return {.icon = info.icon, .title = count == 0 ? texts.bringingIn(info.label) : texts.arrived(info.label, count),
-            .message = texts.arrivalHint(), .busy = count == 0, .dismissible = true};
+    return {.icon = info.icon,
+            .title = count == 0 ? texts.bringingIn(info.label) : texts.arrived(info.label, count),
+            .message = texts.arrivalHint(),
+            .busy = count == 0,
+            .dismissible = true};
 }
 
-BridgeAutoJoin::BridgeAutoJoin(ActiveClient& active, const Observable<BridgeDirectory>& directory, NewChatPrefsController& prefs)
+BridgeAutoJoin::BridgeAutoJoin(ActiveClient& active, const Observable<BridgeDirectory>& directory,
+                               NewChatPrefsController& prefs)
     : _active(active), _directory(directory), _prefs(prefs) {
     connect(&directory, &ObservableBase::changed, this, &BridgeAutoJoin::considerAll);
     connect(&prefs, &NewChatPrefsController::changed, this, &BridgeAutoJoin::considerAll);
     active.follow(this, [this](matrix::Client& client, QObject* context) {
-        connect(&client.rooms(), &matrix::Rooms::roomChanged, context, [this](matrix::Room* room) { consider(room); });
+        connect(&client.rooms(), &matrix::Rooms::roomChanged, context,
+                [this](matrix::Room* room) { consider(room); });
         considerAll();
     });
 }
@@ -84,7 +92,8 @@ Task<> BridgeAutoJoin::join(matrix::Room& room) {
     try {
         co_await room.actions().join();
     } catch (const std::exception& error) {
-        qCWarning(matrix::matrixLog).noquote() << "[Ostrel] auto-joining bridge chat" << room.id().toString() << "failed" << error.what();
+        qCWarning(matrix::matrixLog).noquote()
+            << "[Ostrel] auto-joining bridge chat" << room.id().toString() << "failed" << error.what();
     }
 }
 

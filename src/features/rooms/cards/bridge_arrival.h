@@ -29,12 +29,14 @@ private:
 extern const Provider<BridgeArrivalController> bridgeArrivalProvider;
 
 /// The chats that are bridged to the network, and the invitations from its bot.
-int bridgedChatCount(const QList<matrix::Room*>& rooms, BridgeNetwork network, const BridgeDirectory& directory);
+int bridgedChatCount(const QList<matrix::Room*>& rooms, BridgeNetwork network,
+                     const BridgeDirectory& directory);
 
 /// Counts the chats of a newly connected network as they come in.
 class BridgeArrivalCard final : public CardController {
 public:
-    BridgeArrivalCard(BridgeArrivalController& arrival, const Observable<BridgeDirectory>& directory, matrix::Client& client);
+    BridgeArrivalCard(BridgeArrivalController& arrival, const Observable<BridgeDirectory>& directory,
+                      matrix::Client& client);
 
     void dismiss() override { _arrival.dismiss(); }
 
@@ -49,7 +51,8 @@ private:
 /// Accepts invitations from the bridge bots of the user's own server, each at most once per run.
 class BridgeAutoJoin : public QObject {
 public:
-    BridgeAutoJoin(ActiveClient& active, const Observable<BridgeDirectory>& directory, NewChatPrefsController& prefs);
+    BridgeAutoJoin(ActiveClient& active, const Observable<BridgeDirectory>& directory,
+                   NewChatPrefsController& prefs);
 
 private:
     void considerAll();

@@ -41,7 +41,8 @@ public:
     bool operator==(const CardContent&) const = default;
 };
 
-/// One of the cards above the list. A subclass says what it shows, and calls `refresh` when that may have changed.
+/// One of the cards above the list. A subclass says what it shows, and calls `refresh` when that may have
+/// changed.
 class CardController : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -30,15 +30,26 @@ CardContent catchUpCardFor(const CatchUpState& state, const QDateTime& now, Stri
     switch (state.phase) {
         case CatchUpPhase::idle: return {};
         case CatchUpPhase::running:
-            return {.icon = "sync", .title = texts.catchingUp(), .message = runningLine(state, now, strings),
-                    .trailingText = state.progress ? QString::number(qRound(*state.progress * 100)) + " %" : QString(),
-                    .showProgress = true, .progress = state.progress.value_or(-1), .busy = true};
+            return {.icon = "sync",
+                    .title = texts.catchingUp(),
+                    .message = runningLine(state, now, strings),
+                    .trailingText =
+                        state.progress ? QString::number(qRound(*state.progress * 100)) + " %" : QString(),
+                    .showProgress = true,
+                    .progress = state.progress.value_or(-1),
+                    .busy = true};
         case CatchUpPhase::done:
-            return {.icon = "check", .title = texts.upToDate(), .message = state.messages > 0 ? countLine(state, texts) : texts.nothingNew(),
-                    .tone = CardContent::Tone::success, .dismissible = true};
+            return {.icon = "check",
+                    .title = texts.upToDate(),
+                    .message = state.messages > 0 ? countLine(state, texts) : texts.nothingNew(),
+                    .tone = CardContent::Tone::success,
+                    .dismissible = true};
         case CatchUpPhase::failed:
-            return {.icon = "cloud_off", .title = texts.paused(), .message = texts.unreachable(),
-                    .tone = CardContent::Tone::warning, .actionLabel = CommonStrings(strings).retry()};
+            return {.icon = "cloud_off",
+                    .title = texts.paused(),
+                    .message = texts.unreachable(),
+                    .tone = CardContent::Tone::warning,
+                    .actionLabel = CommonStrings(strings).retry()};
     }
     Q_UNREACHABLE();
 }
@@ -59,7 +70,8 @@ CardContent CatchUpCard::describe() const {
     return catchUpCardFor(_catchUp.get(), _clock.now(), Strings::current());
 }
 
-NotificationsNudge::NotificationsNudge(NotificationService& notifications, matrix::Client& client, Router& router)
+NotificationsNudge::NotificationsNudge(NotificationService& notifications, matrix::Client& client,
+                                       Router& router)
     : _notifications(notifications), _client(client), _router(router) {
     connect(&notifications, &NotificationService::changed, this, &NotificationsNudge::refresh);
     connect(&client, &matrix::Client::loginStateChanged, this, &NotificationsNudge::refresh);
@@ -67,7 +79,8 @@ NotificationsNudge::NotificationsNudge(NotificationService& notifications, matri
 }
 
 void NotificationsNudge::act() {
-    if (_notifications.enable(_client) != NotificationState::on) _router.push(settingsLocation("notifications"));
+    if (_notifications.enable(_client) != NotificationState::on)
+        _router.push(settingsLocation("notifications"));
 }
 
 void NotificationsNudge::dismiss() {
@@ -77,8 +90,12 @@ void NotificationsNudge::dismiss() {
 CardContent NotificationsNudge::describe() const {
     if (!_client.isLoggedIn() || _notifications.decided(_client.name())) return {};
     const CardStrings texts;
-    return {.icon = "notifications_off", .title = texts.notificationsOff(), .message = texts.notificationsOffHint(),
-            .tone = CardContent::Tone::warning, .actionLabel = texts.turnOn(), .dismissible = true};
+    return {.icon = "notifications_off",
+            .title = texts.notificationsOff(),
+            .message = texts.notificationsOffHint(),
+            .tone = CardContent::Tone::warning,
+            .actionLabel = texts.turnOn(),
+            .dismissible = true};
 }
 
 }  // namespace ostrel

@@ -30,7 +30,8 @@ UpdateBanner::UpdateBanner(Services services)
 }
 
 void UpdateBanner::act() {
-    if (const auto release = _services.updates.bannerRelease()) _services.download.openReleaseDownload(*release);
+    if (const auto release = _services.updates.bannerRelease())
+        _services.download.openReleaseDownload(*release);
 }
 
 void UpdateBanner::dismiss() {
@@ -41,9 +42,11 @@ CardContent UpdateBanner::describe() const {
     const auto release = _services.updates.bannerRelease();
     if (!release) return {};
     const CardStrings texts;
-    return {.icon = "system_update", .title = texts.updateAvailable(release->version),
+    return {.icon = "system_update",
+            .title = texts.updateAvailable(release->version),
             .message = release->notesFor(Strings::current().languageCode()).value(0, texts.updateHint()),
-            .actionLabel = _services.download.updateActionLabel(*release), .dismissible = true};
+            .actionLabel = _services.download.updateActionLabel(*release),
+            .dismissible = true};
 }
 
 void UpdateBanner::check() {
@@ -62,7 +65,8 @@ void UpdateBanner::announce(ReleaseInfo release) {
         const CardStrings texts;
         try {
             co_await _services.notifications.showAppUpdate({.build = static_cast<int>(release.build),
-                .title = texts.updateNoticeTitle(release.version), .body = texts.updateNoticeBody()});
+                                                            .title = texts.updateNoticeTitle(release.version),
+                                                            .body = texts.updateNoticeBody()});
         } catch (const std::exception& error) {
             qWarning("Ostrel: update notification failed (%s)", error.what());
         }

@@ -13,8 +13,8 @@ class UpdatePrefsController;
 enum class Lifecycle;
 struct ReleaseInfo;
 
-/// Offers a newer release. While it exists it also paces the automatic checks, and tells a user who is looking
-/// elsewhere of each new release once.
+/// Offers a newer release. While it exists it also paces the automatic checks, and tells a user who is
+/// looking elsewhere of each new release once.
 class UpdateBanner final : public CardController {
 public:
     struct Services {

@@ -16,9 +16,12 @@ constexpr double kCloseChatFactor = 1.1;
 
 ChatCandidate withFields(ChatCandidate candidate) {
     candidate.fields = {SearchField::of(candidate.name, kNameWeight)};
-    if (!candidate.alias.isEmpty()) candidate.fields.push_back(SearchField::of(candidate.alias, kAddressWeight));
-    for (const QString& person : std::as_const(candidate.people)) candidate.fields.push_back(SearchField::of(person, kAddressWeight));
-    if (!candidate.topic.isEmpty()) candidate.fields.push_back(SearchField::of(candidate.topic, kTopicWeight));
+    if (!candidate.alias.isEmpty())
+        candidate.fields.push_back(SearchField::of(candidate.alias, kAddressWeight));
+    for (const QString& person : std::as_const(candidate.people))
+        candidate.fields.push_back(SearchField::of(person, kAddressWeight));
+    if (!candidate.topic.isEmpty())
+        candidate.fields.push_back(SearchField::of(candidate.topic, kTopicWeight));
     return candidate;
 }
 
@@ -30,7 +33,8 @@ ChatCandidate chatCandidateOf(const matrix::Room& room) {
         .name = roomDisplayName(room),
         .alias = room.canonicalAlias(),
         .topic = room.topic(),
-        .people = partner ? QStringList{partner->toString(), userDisplayName(room.members().get(*partner))} : QStringList(),
+        .people = partner ? QStringList{partner->toString(), userDisplayName(room.members().get(*partner))}
+                          : QStringList(),
         .isDirect = partner.has_value(),
         .isFavourite = room.hasTag(matrix::room_tag::kFavourite),
         .isSpace = room.isSpace(),

@@ -4,8 +4,12 @@
 
 namespace ostrel {
 
-const Provider<Observable<ChatFilter>> chatFilterProvider([](ProviderScope&) { return std::make_unique<Observable<ChatFilter>>(ChatFilter::all); });
-const Provider<Observable<matrix::RoomId>> selectedSpaceIdProvider([](ProviderScope&) { return std::make_unique<Observable<matrix::RoomId>>(); });
+const Provider<Observable<ChatFilter>> chatFilterProvider([](ProviderScope&) {
+    return std::make_unique<Observable<ChatFilter>>(ChatFilter::all);
+});
+const Provider<Observable<matrix::RoomId>> selectedSpaceIdProvider([](ProviderScope&) {
+    return std::make_unique<Observable<matrix::RoomId>>();
+});
 
 std::optional<BridgeNetwork> networkOf(ChatFilter filter) {
     switch (filter) {

@@ -9,7 +9,18 @@
 namespace ostrel {
 
 /// In the order of the chips.
-enum class ChatFilter { all, whatsapp, telegram, signal, unread, people, rooms, favourites, archived, spaces };
+enum class ChatFilter {
+    all,
+    whatsapp,
+    telegram,
+    signal,
+    unread,
+    people,
+    rooms,
+    favourites,
+    archived,
+    spaces
+};
 
 std::optional<BridgeNetwork> networkOf(ChatFilter filter);
 QString chatFilterLabel(ChatFilter filter, Strings strings);

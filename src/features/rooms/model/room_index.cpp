@@ -7,15 +7,20 @@
 
 namespace ostrel {
 
-const Provider<RoomIndex> roomsProvider([](ProviderScope& scope) { return std::make_unique<RoomIndex>(scope.get(clientProvider)); });
+const Provider<RoomIndex> roomsProvider([](ProviderScope& scope) {
+    return std::make_unique<RoomIndex>(scope.get(clientProvider));
+});
 
 RoomIndex::RoomIndex(ActiveClient& active) {
     active.follow(this, [this](matrix::Client& client, QObject* context) {
-        connect(&client.rooms(), &matrix::Rooms::roomChanged, context, [this](const matrix::Room* room) { replace(room->id(), factsOf(*room)); });
-        connect(&client.rooms(), &matrix::Rooms::roomRemoved, context, [this](const matrix::RoomId& id) { replace(id, nullptr); });
-        connect(&client.accountData(), &matrix::AccountData::changed, context, [this, &client](const QString& type) {
-            if (type == matrix::event_type::kDirect) rebuild(client);
-        });
+        connect(&client.rooms(), &matrix::Rooms::roomChanged, context,
+                [this](const matrix::Room* room) { replace(room->id(), factsOf(*room)); });
+        connect(&client.rooms(), &matrix::Rooms::roomRemoved, context,
+                [this](const matrix::RoomId& id) { replace(id, nullptr); });
+        connect(&client.accountData(), &matrix::AccountData::changed, context,
+                [this, &client](const QString& type) {
+                    if (type == matrix::event_type::kDirect) rebuild(client);
+                });
         rebuild(client);
     });
 }

@@ -14,8 +14,8 @@ namespace matrix {
 class Client;
 }
 
-/// The `RoomFacts` of the active account's rooms, and what is summed up over them. A change of one room costs the
-/// same however many there are.
+/// The `RoomFacts` of the active account's rooms, and what is summed up over them. A change of one room costs
+/// the same however many there are.
 class RoomIndex : public QObject {
     Q_OBJECT
 

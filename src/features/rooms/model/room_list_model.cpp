@@ -17,7 +17,9 @@ QVariant RoomListModel::data(const QModelIndex& index, int role) const {
 
 bool RoomListModel::setRules(ListRules rules) {
     if (rules == _rules) return false;
-    const auto order = [](const ListRules& of) { return std::tie(of.filter, of.query, of.sortMode, of.groupIntoSections); };
+    const auto order = [](const ListRules& of) {
+        return std::tie(of.filter, of.query, of.sortMode, of.groupIntoSections);
+    };
     const bool isAnotherList = order(rules) != order(_rules);
     _rules = std::move(rules);
     // A view takes far longer over thousands of moves than over one removal and one insertion.
@@ -31,7 +33,8 @@ void RoomListModel::presentAgain() {
 }
 
 void RoomListModel::presentAgain(const matrix::RoomId& room) {
-    if (const int position = indexOf(room.toString()); position >= 0) emit dataChanged(index(position), index(position), {kRowRole});
+    if (const int position = indexOf(room.toString()); position >= 0)
+        emit dataChanged(index(position), index(position), {kRowRole});
 }
 
 void RoomListModel::rebuild() {
@@ -45,7 +48,8 @@ void RoomListModel::follow(const RoomFactsPtr& before, const RoomFactsPtr& after
 
     // Headers come and go with the first and the last room of a section.
     const bool staysInSection = oldLine && newLine && oldLine->section == newLine->section;
-    if (!staysInSection && ((oldLine && roomCountIn(oldLine->section) == 1) || (newLine && roomCountIn(newLine->section) == 0)))
+    if (!staysInSection &&
+        ((oldLine && roomCountIn(oldLine->section) == 1) || (newLine && roomCountIn(newLine->section) == 0)))
         return rebuild();
 
     if (!oldLine) return replaceRange(positionOf(*newLine), 0, {*newLine});

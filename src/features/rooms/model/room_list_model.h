@@ -9,8 +9,8 @@ namespace ostrel {
 
 class RoomIndex;
 
-/// The lines of the chat list. A change of one room touches only its own line, and what a line shows is worked
-/// out only when a view asks for it.
+/// The lines of the chat list. A change of one room touches only its own line, and what a line shows is
+/// worked out only when a view asks for it.
 class RoomListModel : public KeyedListModel<ListLine> {
 public:
     using Presenter = std::function<QVariant(const ListLine&)>;

@@ -49,7 +49,8 @@ QString ListLine::key() const {
 
 std::optional<ListLine> lineFor(const RoomFactsPtr& room, const ListRules& rules) {
     if (!room || room->isLeft() || room->chat.isSpace) return std::nullopt;
-    if (!room->isInvite() && (!matchesFilter(*room, rules) || rules.ghosted.contains(room->id()))) return std::nullopt;
+    if (!room->isInvite() && (!matchesFilter(*room, rules) || rules.ghosted.contains(room->id())))
+        return std::nullopt;
     const auto score = scoreChat(room->chat, rules.query);
     if (!score) return std::nullopt;
     return ListLine{sectionOf(*room, rules), room, *score};
@@ -59,11 +60,13 @@ bool comesBefore(const ListLine& a, const ListLine& b, const ListRules& rules) {
     if (a.section != b.section) return a.section < b.section;
     if (!a.room || !b.room) return b.room != nullptr;
     if (const auto order = preferredOrder(a, b, rules); order != 0) return order < 0;
-    if (const auto order = b.room->chat.lastActivity <=> a.room->chat.lastActivity; order != 0) return order < 0;
+    if (const auto order = b.room->chat.lastActivity <=> a.room->chat.lastActivity; order != 0)
+        return order < 0;
     return a.room->id() < b.room->id();
 }
 
-std::vector<ListLine> buildRoomSections(const QHash<matrix::RoomId, RoomFactsPtr>& rooms, const ListRules& rules) {
+std::vector<ListLine> buildRoomSections(const QHash<matrix::RoomId, RoomFactsPtr>& rooms,
+                                        const ListRules& rules) {
     std::vector<ListLine> lines;
     std::set<RoomSection> headed;
     for (const RoomFactsPtr& room : rooms) {

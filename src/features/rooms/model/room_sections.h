@@ -7,8 +7,8 @@
 #include "features/rooms/model/chat_filter.h"
 #include "features/rooms/model/room_facts.h"
 
-// Which rooms the list shows, and in which order. The order is total, so a room that has changed finds its new
-// place by itself.
+// Which rooms the list shows, and in which order. The order is total, so a room that has changed finds its
+// new place by itself.
 namespace ostrel {
 
 /// From top to bottom. `direct` is used only when direct chats are grouped apart from the `others`.
@@ -42,7 +42,8 @@ std::optional<ListLine> lineFor(const RoomFactsPtr& room, const ListRules& rules
 bool comesBefore(const ListLine& a, const ListLine& b, const ListRules& rules);
 
 /// All lines in order, with their headers.
-std::vector<ListLine> buildRoomSections(const QHash<matrix::RoomId, RoomFactsPtr>& rooms, const ListRules& rules);
+std::vector<ListLine> buildRoomSections(const QHash<matrix::RoomId, RoomFactsPtr>& rooms,
+                                        const ListRules& rules);
 
 QString sectionTitle(RoomSection section, Strings strings);
 

@@ -20,7 +20,8 @@ bool Spaces::update(const matrix::RoomId& id, const RoomFactsPtr& room) {
 
 QList<RoomFactsPtr> Spaces::joinedSpaces() const {
     QList<RoomFactsPtr> spaces = _spaces.values();
-    std::ranges::stable_sort(spaces, std::greater(), [](const RoomFactsPtr& space) { return space->chat.lastActivity; });
+    std::ranges::stable_sort(spaces, std::greater(),
+                             [](const RoomFactsPtr& space) { return space->chat.lastActivity; });
     return spaces;
 }
 
@@ -38,7 +39,8 @@ QList<RoomFactsPtr> Spaces::nestedSpacesOf(const RoomFacts& space) const {
 
 QSet<matrix::RoomId> Spaces::spaceChildRoomIds(const matrix::RoomId& space) const {
     const RoomFactsPtr facts = _spaces.value(space);
-    return facts ? QSet<matrix::RoomId>(facts->children.begin(), facts->children.end()) : QSet<matrix::RoomId>();
+    return facts ? QSet<matrix::RoomId>(facts->children.begin(), facts->children.end())
+                 : QSet<matrix::RoomId>();
 }
 
 QStringList Spaces::spaceLabelsFor(const matrix::RoomId& room) const {
