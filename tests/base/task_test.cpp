@@ -84,6 +84,7 @@ TEST(Task, NeverResumesAfterItsOwnerDiesHoweverTheWaitEnds) {
         EXPECT_THROW(await(std::move(task)), Cancelled);
         EXPECT_THAT(trace, ElementsAre("unwound"));
         settle();
+        EXPECT_THAT(lateFailures.messages, testing::IsEmpty());
     }
 }
 
