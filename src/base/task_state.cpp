@@ -18,7 +18,8 @@ void TaskStateBase::rethrowFailure() {
 
 void TaskStateBase::wakeWaiters() {
     _finished = true;
-    // A failure that comes after its waiter's owner has gone is no longer of interest, and was not overlooked.
+    // A failure that comes after its waiter's owner has gone is no longer of interest, and was not
+    // overlooked.
     if (!_waiters.empty()) _observed = true;
     for (const auto& waiter : std::exchange(_waiters, {})) waiter();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/l10n/common_strings.h"
 #include "core/l10n/locale_controller.h"
 #include "core/matrix/generated_password_store.h"
 #include "core/notifications/notification_service.h"
@@ -10,7 +11,10 @@
 #include "core/theme/theme.h"
 #include "core/theme/theme_controller.h"
 #include "core/update/update_controller.h"
+#include "features/settings/data/account_state.h"
+#include "features/settings/home/settings_home_strings.h"
 #include "features/settings/home/sign_out_controller.h"
+#include "features/settings/notifications/notification_settings_strings.h"
 #include "features/settings/settings_slots.h"
 #include "settings/settings_fixture.h"
 
@@ -38,6 +42,29 @@ protected:
         return rule(kind, id).serialize().contains("\"sound\"");
     }
 };
+
+TEST_F(Pages, TheHomeOpensItsSheetsAndShowsWhatLaterFeaturesAdd) {
+    app.start();
+    int reports = 0;
+    SettingsSlots& additions = app.get(settingsSlotsProvider);
+    additions.reportProblem = [&] { ++reports; };
+    additions.showScheduledMessages = [] {};
+    app.go("/settings");
+
+    app->click("Report a problem");
+    EXPECT_EQ(reports, 1);
+    additions.scheduledMessageCount.set(2);
+    app->waitFor("2 waiting to be sent");
+
+    app->click("Switch or add account");
+    app->waitFor("Accounts");
+    app->press(Qt::Key_Escape);
+    app->waitUntilGone("Accounts");
+
+    app->click("Language");
+    app->click("Deutsch");
+    app->waitFor("Erscheinungsbild");
+}
 
 TEST_F(Pages, EverySwitchOfTheChatPreferencesSetsItsOwnKey) {
     const std::pair<QString, QString> switches[] = {
@@ -163,6 +190,10 @@ TEST_F(Pages, KeywordsAreAddedTrimmedAndRemovedByTheirRealId) {
         Json(added["actions"]),
         Json::parse(R"(["notify", {"set_tweak": "highlight"}, {"set_tweak": "sound", "value": "default"}])"));
 
+    app->type("tea");  // the field has kept the focus
+    app->press(Qt::Key_Return);
+    app->waitFor("Remove \"tea\"");
+
     app->click("Remove \"cake\"");
     app->waitUntilGone("cake");
     EXPECT_EQ(rule("content", "foreign"), Json());
@@ -247,6 +278,15 @@ TEST_F(Pages, SignOutWithABackupOnlyAsks) {
     EXPECT_FALSE(app->showsPart("unreadable"));
 }
 
+TEST(AccountState, ThisDeviceComesFirstThenTheMostRecentlySeen) {
+    const auto seen = [](qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds); };
+    const QList<matrix::Device> devices = {{.id = "never"},
+                                           {.id = "old", .lastSeen = seen(2)},
+                                           {.id = "this", .lastSeen = seen(1)},
+                                           {.id = "new", .lastSeen = seen(3)}};
+    EXPECT_EQ(sortDevices(devices, "this"), QList({devices[2], devices[3], devices[1], devices[0]}));
+}
+
 TEST(About, ShowsTheServerChecksForUpdatesAndOpensItsLinks) {
     ScriptedServer site;
     SettingsDevice device(RawUser::create(), [&](ProviderScope& scope) {
@@ -278,6 +318,7 @@ TEST(About, ShowsTheServerChecksForUpdatesAndOpensItsLinks) {
     app->click("Open-source licences");
     app->click("Material Icons");
     app->waitForPart("Apache License");
+    app->screenshot("licence");
 }
 
 /// What in and below `item` is cut off, reaches beyond the window, or has less height than it needs.
@@ -300,6 +341,8 @@ QStringList clippedParts(const QQuickItem& item) {
 }
 
 TEST(Settings, Screenshots) {
+    const QStringList pages = {"",      "/appearance",  "/notifications", "/hidden",
+                               "/chat", "/permissions", "/about",         "/about/licences"};
     SignedInApp app(RawUser::create("kim"));
     const QString room = app.user.createRoom(Json::object({{"name", "Neighbourhood association"}}));
     app.user.request("PUT", "v3/pushrules/global/content/cake",
@@ -309,25 +352,34 @@ TEST(Settings, Screenshots) {
     app.get(effectsPrefsProvider).setReduceMotion(true);
     ThemeController& theme = app.get(themeControllerProvider);
 
+    const auto inspect = [&](const QString& name, const QString& landmark) {
+        app->centreOf(landmark);  // waits for the page to rest
+        app->screenshot(name);
+        QStringList clipped = clippedParts(*app->window().contentItem());
+        clipped.removeAll(app.user.id);  // it has one line, whatever its length
+        EXPECT_EQ(clipped, QStringList()) << name.toStdString();
+    };
     for (const Strings strings : kSupportedLocales) {
         app.get(localeControllerProvider).setLocale(strings);
+        const CommonStrings words(strings);
         for (const bool narrow : {false, true}) {
+            const QString variant =
+                u'-' + strings.languageCode() + (narrow ? QString("-narrow") : QString("-wide"));
             theme.setThemeId(narrow == strings.isGerman() ? QString("navy") : QString("daylight"));
             theme.setFontScale(narrow ? ThemeSettings::kMaxFontScale : 1);
             app->resize(narrow ? QSize(380, 1000) : QSize(1280, 1000));
-            for (const QString& page : QStringList{"", "/appearance", "/notifications", "/hidden", "/chat",
-                                                   "/permissions", "/about", "/about/licences"}) {
-                const QString name = QString("settings%1-%2-%3")
-                                         .arg(QString(page).replace(u'/', u'-'), strings.languageCode(),
-                                              narrow ? u"narrow" : u"wide");
+            for (const QString& page : pages) {
                 app.go("/settings" + page);
-                app->centreOf(strings.isGerman() ? QString("Zurück")
-                                                 : QString("Back"));  // waits for it to rest
-                app->screenshot(name);
-                QStringList clipped = clippedParts(*app->window().contentItem());
-                clipped.removeAll(app.user.id);  // it has one line, whatever its length
-                EXPECT_EQ(clipped, QStringList()) << name.toStdString();
+                inspect("settings" + QString(page).replace(u'/', u'-') + variant, words.back());
             }
+            app.go("/settings/appearance");
+            inspect("settings-effects" + variant, "🎉");
+            app.go("/settings/notifications");
+            inspect("settings-keywords" + variant, NotificationSettingsStrings(strings).addKeyword());
+            app.go("/settings");
+            app->click(SettingsHomeStrings(strings).signOut());
+            inspect("settings-sign-out" + variant, words.cancel());
+            app->click(words.cancel());
         }
     }
 }

@@ -131,6 +131,8 @@ TEST_F(TwoDevices, AClockThatRunsAheadDoesNotRevertALaterChange) {
 TEST(SettingsSync, NothingLeavesWhileSwitchedOffAndDeviceSettingsNever) {
     SettingsDevice device;
     device.app.start();
+    EXPECT_TRUE(isOstrelAccount(device.app.client(), "localhost"));
+    EXPECT_FALSE(isOstrelAccount(device.app.client(), "example.org"));
     for (const QString& key : QStringList{kFolder, "ostrel.ai.apiKey", "ostrel.lock.pin",
                                           "ostrel.gif.customerId", "chat.draft.!a:x"}) {
         device.store().setString(key, "private");

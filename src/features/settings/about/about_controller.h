@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/l10n/catalogue.h"
 #include "features/settings/about/updates_section_controller.h"
 #include "features/settings/data/account_state.h"
 
@@ -8,7 +9,6 @@ namespace ostrel {
 class Launcher;
 class Overlays;
 class Router;
-class Strings;
 
 /// What the homeserver's row says about `versions`, the newest of which is the last.
 QString versionLine(Strings strings, const QStringList& versions);
