@@ -11,6 +11,9 @@ class TabFence : public QQuickItem {
 
 public:
     explicit TabFence(QQuickItem* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace ostrel
