@@ -22,17 +22,6 @@ struct EncryptedRoomTest : testing::Test {
     QString room = alice.user.createEncryptedRoom({bob.id});
 };
 
-/// For conditions that take requests to find out, and so cannot be watched with `eventually`.
-inline bool poll(const std::function<bool()>& condition) {
-    SystemClock clock;
-    const Duration deadline = clock.elapsed() + kPatience;
-    while (!condition()) {
-        if (clock.elapsed() > deadline) return false;
-        await(clock.sleep(50ms));
-    }
-    return true;
-}
-
 inline QList<Json> receivedOfType(ForgedDevice& device, const QString& type) {
     QList<Json> events = device.received();
     events.removeIf([&](const Json& event) { return event["type"].toString() != type; });

@@ -94,7 +94,7 @@ TEST_F(HostileServer, AOneTimeKeyWithABadSignatureStartsNoSession) {
                    }));
     alice.sendText(room, "secret");
     EXPECT_FALSE(wasSentKeys(mallory.deviceKeys()));
-    ASSERT_TRUE(poll([&] { return !receivedOfType(mallory, "m.room_key.withheld").isEmpty(); }));
+    ASSERT_TRUE(checkUntil([&] { return !receivedOfType(mallory, "m.room_key.withheld").isEmpty(); }));
     EXPECT_EQ(mallory.received().last()["content"]["code"].toString(), "m.no_olm");
 }
 
@@ -184,7 +184,7 @@ TEST_F(HostileServer, OnlyAVerifiedOwnDeviceIsAnsweredAKeyOrSecretRequest) {
         return receivedOfType(device, "m.forwarded_room_key").size() +
                receivedOfType(device, "m.secret.send").size();
     };
-    EXPECT_TRUE(poll([&] { return answers(*trusted) >= 2; }));
+    EXPECT_TRUE(checkUntil([&] { return answers(*trusted) >= 2; }));
     alice.catchUp();
     EXPECT_EQ(answers(*trusted), 2);
     EXPECT_EQ(answers(mallory) + answers(*untrusted) + answers(*blocked), 0);
@@ -269,7 +269,7 @@ TEST_F(HostileServer, AReplacedMasterKeyIsNotTrustedAndItsDevicesGetNoKeys) {
     EXPECT_EQ(genuine.read(room, alice.sendText(room, "secret"))->body(), "secret");
     EXPECT_FALSE(wasSentKeys(mallory.deviceKeys()));
     EXPECT_FALSE(wasSentKeys(infiltrator->deviceKeys()));
-    ASSERT_TRUE(poll([&] { return !receivedOfType(mallory, "m.room_key.withheld").isEmpty(); }));
+    ASSERT_TRUE(checkUntil([&] { return !receivedOfType(mallory, "m.room_key.withheld").isEmpty(); }));
     EXPECT_EQ(receivedOfType(mallory, "m.room_key.withheld").first()["content"]["code"].toString(),
               "m.unverified");
 }

@@ -30,14 +30,14 @@ TEST_F(Recovery, ThePeerOpensWhatWeSetUpWithTheRecoveryKeyAlone) {
     const QString recoveryKey = alice.bootstrap();
     Peer bobsDevice(bob);
     const QString after = bobsDevice.sendText(room, "after the backup");
-    ASSERT_TRUE(poll([&] { return keysInBackup(alice.user) == 2; }));
+    ASSERT_TRUE(checkUntil([&] { return keysInBackup(alice.user) == 2; }));
     alice.stop();
 
     Peer peer(alice.user);
     EXPECT_EQ(peer.call("recover", Json::object({{"recoveryKey", recoveryKey}})).view().toInt(), 2);
     EXPECT_EQ(peer.read(room, before)["content"]["body"].toString(), "before the backup");
     EXPECT_EQ(peer.read(room, after)["content"]["body"].toString(), "after the backup");
-    EXPECT_TRUE(poll([&] { return peerTrusts(peer, alice.keys()); }));
+    EXPECT_TRUE(checkUntil([&] { return peerTrusts(peer, alice.keys()); }));
     alice.restart();
     EXPECT_TRUE(trusts(alice, alice.user.id, peer.deviceId()));
 }
@@ -47,7 +47,7 @@ TEST_F(Recovery, WeOpenWhatThePeerSetUpWithKeyOrPassphrase) {
     const QString recoveryKey =
         peer.call("bootstrap", Json::object({{"passphrase", "correct hörse"}})).view().toString();
     const QString old = peer.sendText(room, "old");
-    ASSERT_TRUE(poll([&] { return keysInBackup(bob) == 1; }));
+    ASSERT_TRUE(checkUntil([&] { return keysInBackup(bob) == 1; }));
     const Json version = bob.request("GET", "v3/room_keys/version")["version"];
 
     CryptoDevice restored(bob);
@@ -68,7 +68,7 @@ TEST_F(Recovery, WeOpenWhatThePeerSetUpWithKeyOrPassphrase) {
     for (CryptoDevice* device : {&restored, &adopted}) {
         EXPECT_TRUE(trusts(*device, bob.id, device->keys().id));
         EXPECT_TRUE(trusts(*device, bob.id, peer.deviceId()));
-        EXPECT_TRUE(poll([&] { return peerTrusts(peer, device->keys()); }));
+        EXPECT_TRUE(checkUntil([&] { return peerTrusts(peer, device->keys()); }));
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(Recovery, AKeyThatReachesTheBackupLaterIsFetchedWhenNeeded) {
     ForgedDevice sender(bob);
     ForgedRoomKey key(room);
     sender.send(alice.keys(), "m.room_key", key.roomKey());
-    ASSERT_TRUE(poll([&] { return keysInBackup(alice.user) == 1; }));
+    ASSERT_TRUE(checkUntil([&] { return keysInBackup(alice.user) == 1; }));
     alice.stop();
 
     laptop.restart();
@@ -190,7 +190,7 @@ TEST_F(Verifying, ANewSessionOfOursGetsSignatureSecretsAndHistoryFromThePeer) {
     Peer peer(bob);
     peer.call("bootstrap");
     const QString old = peer.sendText(room, "old");
-    ASSERT_TRUE(poll([&] { return keysInBackup(bob) == 1; }));
+    ASSERT_TRUE(checkUntil([&] { return keysInBackup(bob) == 1; }));
 
     CryptoDevice fresh(bob);
     peer.call("knowDevice", Json::object({{"user", bob.id}, {"device", fresh.keys().id}}));
@@ -207,7 +207,7 @@ TEST_F(Verifying, ThePeerAsANewSessionGetsSignatureAndSecretsFromUs) {
     Peer peer(alice.user);
     confirm(peer, beAsked(peer, ourDevice()));
     EXPECT_TRUE(alice.lookUp(alice.user.id, peer.deviceId())->isCrossSigned);
-    EXPECT_TRUE(poll([&] {
+    EXPECT_TRUE(checkUntil([&] {
         const Json status =
             peer.call("crypto", Json::object({{"method", "getCrossSigningStatus"}, {"args", Json::array()}}));
         return status["privateKeysCachedLocally"] ==
@@ -249,7 +249,7 @@ TEST_P(VerifyingUsers, InARoomMakesEachTrustTheOthersIdentity) {
     confirm(peer, weAsk ? ask(peer, alice.crypto().verifyUser(UserId(bob.id), RoomId(room)))
                         : beAsked(peer, Json::object({{"user", alice.user.id}, {"room", room}})));
 
-    EXPECT_TRUE(poll([&] {
+    EXPECT_TRUE(checkUntil([&] {
         return peer.call("isUserVerified", Json::object({{"user", alice.user.id}})).view().toBool();
     }));
     EXPECT_EQ(alice.read(room, peer.sendText(room, "it is me"))->encryption->trust, SenderTrust::verified);

@@ -39,6 +39,15 @@ bool eventually(const std::function<bool()>& condition, Duration limit) {
     return true;
 }
 
+bool checkUntil(const std::function<bool()>& condition) {
+    const QDeadlineTimer deadline(kPatience);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        std::ignore = eventually([] { return false; }, 2 * kPollInterval);
+    }
+    return true;
+}
+
 void settle() {
     for (int turn = 0; turn < kMaxSettleTurns; ++turn) runOneTurn(QEventLoop::AllEvents);
 }

@@ -13,6 +13,9 @@ inline constexpr Duration kPatience = 60s;
 /// Runs the event loop until `condition` holds; false if it does not within `limit`.
 [[nodiscard]] bool eventually(const std::function<bool()>& condition, Duration limit = kPatience);
 
+/// The same for a condition that takes a request to find out, and so is looked at only now and then.
+[[nodiscard]] bool checkUntil(const std::function<bool()>& condition);
+
 /// Runs all that is queued on the event loop, and all that this queues in turn.
 void settle();
 

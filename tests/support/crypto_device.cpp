@@ -83,13 +83,9 @@ EventPtr CryptoDevice::event(const QString& roomId, const QString& eventId) {
 }
 
 EventPtr CryptoDevice::read(const QString& roomId, const QString& eventId) {
-    const Duration deadline = _clock.elapsed() + kPatience;
-    for (;;) {
-        const EventPtr found = event(roomId, eventId);
-        if (!found->isUndecryptable()) return found;
-        if (_clock.elapsed() > deadline) throw Error("The event stays unreadable: " + found->body());
-        await(_clock.sleep(50ms));
-    }
+    EventPtr found;
+    if (!checkUntil([&] { return !(found = event(roomId, eventId))->isUndecryptable(); })) throw Error("The event stays unreadable: " + found->body());
+    return found;
 }
 
 std::optional<DeviceKeys> CryptoDevice::lookUp(const QString& owner, const QString& deviceId) {

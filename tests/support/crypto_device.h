@@ -51,7 +51,6 @@ public:
 private:
     std::unique_ptr<matrix::Encryption> makeWatchedCrypto(matrix::Client& client);
 
-    SystemClock _clock;
     MatrixUser _session;
     matrix::DeviceKeys _keys;
 };

@@ -56,7 +56,7 @@ Task<> CryptoSession::repairSessions(QList<std::pair<UserId, QString>> senders) 
 }
 
 CryptoSession& requireSession(CryptoSession* session) {
-    if (!session) throw Error("The account has been signed out");
+    if (!session) throw Error("End-to-end encryption is not running in this session.");
     return *session;
 }
 

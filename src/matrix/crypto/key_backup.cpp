@@ -91,13 +91,14 @@ Task<> KeyBackup::adoptKey(QString secret) {
     if (!backup || !canOpen(*backup)) co_await _keyring.setSecret(secret_name::kBackupKey, secret);
 }
 
-Task<> KeyBackup::create() {
-    // Kept first, so that there is never a backup whose key is nowhere.
-    const QByteArray key = secureRandomBytes(olm::kPrivateKeySize);
-    co_await _keyring.setSecret(secret_name::kBackupKey, encodeBase64(key));
+QString KeyBackup::generateKey() {
+    return encodeBase64(secureRandomBytes(olm::kPrivateKeySize));
+}
 
+Task<> KeyBackup::create(QString secret) {
+    co_await _keyring.setSecret(secret_name::kBackupKey, secret);
     Json authData =
-        co_await _keyring.sign(Json::object({{"public_key", olm::curve25519FromPrivateKey(key)}}));
+        co_await _keyring.sign(Json::object({{"public_key", olm::curve25519FromPrivateKey(privateKey())}}));
     const QByteArray masterSeed = decodeBase64(_keyring.secret(secret_name::kMasterKey));
     if (masterSeed.size() == olm::kPrivateKeySize) signWithSeed(authData, _keyring.own().user, masterSeed);
 
@@ -137,11 +138,13 @@ Task<bool> KeyBackup::uploadBatch(BackupInfo backup) {
 }
 
 Task<int> KeyBackup::restore() {
+    const QString restoredBefore = _keyring.secret(kRestoredNote);
     const auto backup = co_await fetchInfo();
     if (!backup) throw Error("There is no key backup on the server.");
     if (!canOpen(*backup)) throw Error("The key backup on the server was made with another key.");
     const auto turn = co_await _restoring.lock();
-    co_return co_await download(*backup);
+    const bool wasJustRestored = restoredBefore != nameOf(*backup) && _keyring.secret(kRestoredNote) == nameOf(*backup);
+    co_return wasJustRestored ? 0 : co_await download(*backup);
 }
 
 Task<int> KeyBackup::download(BackupInfo backup) {

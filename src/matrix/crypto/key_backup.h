@@ -35,8 +35,9 @@ public:
     /// Keeps `secret` as the backup key, unless the key of the current backup is held already.
     Task<> adoptKey(QString secret);
 
-    /// Starts a new backup on the server, whose key this device then holds.
-    Task<> create();
+    static QString generateKey();
+    /// Starts a new backup on the server for that key, which this device then holds.
+    Task<> create(QString secret);
     /// Uploads every key that the backup lacks; does nothing without a trusted backup.
     Task<> upload();
     /// Downloads all keys of the backup, and returns how many were new.

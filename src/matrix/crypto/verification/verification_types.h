@@ -42,6 +42,7 @@ inline constexpr QLatin1StringView kAccepted{"m.accepted"};
 inline constexpr QLatin1StringView kUnknownMethod{"m.unknown_method"};
 inline constexpr QLatin1StringView kUnexpectedMessage{"m.unexpected_message"};
 inline constexpr QLatin1StringView kInvalidMessage{"m.invalid_message"};
+inline constexpr QLatin1StringView kInvalidKey{"m.invalid_key"};
 inline constexpr QLatin1StringView kKeyMismatch{"m.key_mismatch"};
 inline constexpr QLatin1StringView kMismatchedCommitment{"m.mismatched_commitment"};
 inline constexpr QLatin1StringView kMismatchedSas{"m.mismatched_sas"};
