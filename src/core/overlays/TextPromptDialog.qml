@@ -34,6 +34,7 @@ DialogFrame {
         text: root.options.initialValue
         placeholderText: root.options.hintText
         obscured: root.options.obscureText
+        revealable: root.options.revealable
         maxLength: root.options.maxLength
         Accessible.name: root.options.hintText || root.title
         onAccepted: root.controller.submit(field.text)

@@ -18,7 +18,7 @@ void ConfirmController::confirm() {
 }
 
 void TextPromptController::submit(const QString& text) {
-    const QString answer = _options.obscureText ? text : text.trimmed();
+    const QString answer = _options.obscureText && !_options.trimsObscuredText ? text : text.trimmed();
     if (answer.isEmpty() && !_options.allowEmpty) return;
     _answer = answer;
     close();

@@ -59,6 +59,7 @@ struct TextPromptOptions {
     Q_PROPERTY(int maxLength MEMBER maxLength CONSTANT)
     Q_PROPERTY(int maxLines MEMBER maxLines CONSTANT)
     Q_PROPERTY(bool obscureText MEMBER obscureText CONSTANT)
+    Q_PROPERTY(bool revealable MEMBER revealable CONSTANT)
 
 public:
     QString title;
@@ -70,6 +71,8 @@ public:
     int maxLines = 1;
     bool allowEmpty = false;
     bool obscureText = false;
+    bool revealable = false;  ///< An obscured text gets a button that shows it.
+    bool trimsObscuredText = false;
 };
 
 class ActionSheetController : public OverlayController {
