@@ -8,6 +8,7 @@
 #include "core/router/router.h"
 #include "features/auth/auth_views.h"
 #include "features/chat/chat_views.h"
+#include "features/settings/security/security_views.h"
 #include "features/settings/settings_views.h"
 
 namespace ostrel {
@@ -31,6 +32,9 @@ std::vector<Route> routeTable(ProviderScope& scope) {
         {.pattern = "/settings/notifications", .page = plain(notificationsScreen)},
         {.pattern = "/settings/hidden", .page = plain(hiddenChatsScreen)},
         {.pattern = "/settings/chat", .page = plain(chatPrefsScreen)},
+        {.pattern = "/settings/security", .page = plain(securityScreen)},
+        {.pattern = "/settings/sessions", .page = plain(sessionsScreen)},
+        {.pattern = "/settings/lock", .page = plain(appLockScreen)},
         {.pattern = "/settings/permissions", .page = plain(permissionsScreen)},
         {.pattern = "/settings/about", .page = plain(aboutScreen)},
         {.pattern = "/settings/about/licences", .page = plain(licencesScreen)},

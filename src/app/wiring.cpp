@@ -17,6 +17,7 @@
 #include "features/auth/uia_listener.h"
 #include "features/rooms/cards/bridge_arrival.h"
 #include "features/rooms/room_list_seams.h"
+#include "features/settings/security/verification/verification_listener.h"
 #include "matrix/client.h"
 #include "matrix/sync/sync_loop.h"
 #include "platform/main_window.h"
@@ -69,6 +70,7 @@ void wireAccounts(ProviderScope& scope) {
     scope.get(isReconnectingProvider);
     scope.get(deviceTrackingProvider);
     scope.get(uiaListenerProvider);
+    scope.get(verificationListenerProvider);
     announceLostAccounts(scope.get(accountsProvider), scope.get(overlaysProvider));
 }
 

@@ -24,6 +24,8 @@ struct SettingsSlots {
     /// Sections of the chat preferences, each with its own header.
     ViewSlot<> stickerSettingsSection;
     ViewSlot<> callSettingsSection;
+    /// The last section of the security page.
+    ViewSlot<> diagnoseEinstellungen;
 
     /// Offers every emoji as the quick reaction; gives nothing when dismissed.
     std::function<Task<std::optional<QString>>()> pickEmoji;

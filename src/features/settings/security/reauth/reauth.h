@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+
+#include "base/json.h"
+#include "base/provider.h"
+#include "base/task.h"
+
+namespace ostrel {
+
+class GeneratedPasswordStore;
+class Overlays;
+
+namespace matrix {
+class Client;
+class MatrixError;
+}  // namespace matrix
+
+/// The server wants a confirmation other than the password alone.
+class UnsupportedReauthException : public Error {
+public:
+    UnsupportedReauthException();
+};
+
+bool supportsPasswordAuth(const matrix::MatrixError& challenge);
+
+enum class ReauthOutcome { carriedOut, notCarriedOut };
+
+/// Makes the sensitive server calls that the user starts, confirming them with the password where needed.
+class Reauth : public QObject {
+public:
+    /// Makes the call with this "auth" object, or at first with none.
+    using Request = std::function<Task<>(std::optional<Json> auth)>;
+
+    Reauth(Overlays& overlays, GeneratedPasswordStore& passwords) : _overlays(overlays), _passwords(passwords) {}
+
+    /// Tries without a password, then with the account's generated one, then once with a typed one. The request
+    /// is not carried out if the user cancels or `screen` goes away.
+    Task<ReauthOutcome> runWithReauth(matrix::Client& client, QPointer<const QObject> screen, QString message, Request request, QString title);
+
+private:
+    Overlays& _overlays;
+    GeneratedPasswordStore& _passwords;
+};
+
+extern const Provider<Reauth> reauthProvider;
+
+}  // namespace ostrel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include "base/provider.h"
+
+namespace ostrel {
+
+class ActiveClient;
+class Overlays;
+
+namespace matrix {
+class Verification;
+}
+
+/// Opens the verification sheet for a request to the active account, wherever the user is. A request that
+/// comes while such a sheet is open is left unanswered.
+class VerificationListener : public QObject {
+public:
+    VerificationListener(ActiveClient& active, Overlays& overlays);
+
+private:
+    void show(std::shared_ptr<matrix::Verification> verification);
+
+    Overlays& _overlays;
+    bool _isShowing = false;
+};
+
+extern const Provider<VerificationListener> verificationListenerProvider;
+
+}  // namespace ostrel

@@ -1,0 +1,88 @@
+#include "core/l10n/locale_controller.h"
+#include "core/lock/app_lock.h"
+#include "core/theme/theme_controller.h"
+#include "security/security_test.h"
+#include "support/peer.h"
+
+namespace ostrel::test {
+namespace {
+
+/// Pictures what is shown now in English on a wide, dark window and in German on a narrow, light one.
+void picture(SignedInApp& app, const QString& name) {
+    for (const Strings strings : {StringsDe, StringsEn}) {
+        app.get(localeControllerProvider).setLocale(strings);
+        app.get(themeControllerProvider).setThemeId(strings.isGerman() ? QString("daylight") : QString("navy"));
+        app->resize(strings.isGerman() ? QSize(380, 900) : QSize(1280, 900));
+        app->screenshot("security-" + name + u'-' + strings.languageCode());
+    }
+}
+
+TEST(Security, ScreenshotsOfTheKeyBackup) {
+    SignedInApp app;
+    app.user.request("PUT", "v3/user/" + app.user.id + "/account_data/m.ignored_user_list", Json().setAt({"ignored_users", "@spam:example.org"}, Json::object()));
+    app.start();
+    openSettingsPage(app, "security");
+    app->waitFor("Key backup is off");
+    picture(app, "page");
+    app->click("Set up key backup");
+    app->waitFor("Create recovery key");
+    picture(app, "create-key");
+    app->click("Create recovery key");
+    app->waitFor("Done");
+    picture(app, "recovery-key");
+    app->click("Done");
+    app->waitFor("Cross-signing is set up");
+    picture(app, "page-backed-up");
+
+    app.user.request("DELETE", "v3/room_keys/version/" + await(cryptoOf(app).fetchBackup())->version);
+    app.user.createRoom();
+    app->click("Set up key backup");
+    app->fill("Recovery key", "not the key");
+    app->click("Unlock");
+    app->waitFor("That recovery key did not work.");
+    picture(app, "ask-key");
+}
+
+TEST(Security, ScreenshotsOfSessionsAndLock) {
+    SignedInApp app;
+    const RawUser tablet = app.user.loginAgain("Tablet in the kitchen");
+    Peer peer(app.user);
+    app.start();
+    setUpBackup(app);
+    openSettingsPage(app, "sessions");
+    app->waitFor("Not verified");
+    picture(app, "sessions");
+
+    app->click("Not verified");
+    app->waitFor("Verify session");
+    picture(app, "session-sheet");
+    app->click("Verify session");
+    peer.call("acceptVerification");
+    app->waitFor("Start");
+    picture(app, "verification-method");
+    app->click("Start");
+    app->waitFor("They match");
+    picture(app, "verification-emoji");
+    peer.call("confirmSas");
+    app->click("They match");
+    app->waitFor("Session verified");
+    picture(app, "verification-done");
+    app->click("Done");
+
+    app->click("Sign out of all other sessions");
+    app->click("Sign out others");
+    app->waitFor("Confirm sign out");
+    picture(app, "password");
+    app->click("Cancel");
+
+    await(app.get(appLockProvider).enable("1234"));
+    openSettingsPage(app, "lock");
+    app->waitFor("Change PIN");
+    picture(app, "app-lock");
+    app->click("Change PIN");
+    app->click("Save");
+    picture(app, "pin");
+}
+
+}  // namespace
+}  // namespace ostrel::test
