@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QResource>
 
@@ -53,7 +54,10 @@ QFont emojiFont() {
 }
 
 QStringList codeFontFamilies() {
-    return {"monospace", "Consolas", "Menlo", "Courier New", kEmojiFamily};
+    // "monospace" is only an alias, and Qt prefers any installed family in a list to it: the emoji font would
+    // come first, and draw the digits and blanks.
+    static const QString kInstalled = QFontInfo(QFont(QStringList{"monospace", "Consolas", "Menlo", "Courier New"})).family();
+    return {kInstalled, kEmojiFamily};
 }
 
 }  // namespace ostrel

@@ -1,6 +1,5 @@
 #include "core/theme/theme.h"
 
-#include <QFontInfo>
 
 #include "core/prefs/effects_prefs.h"
 #include "core/theme/assets.h"
@@ -61,8 +60,7 @@ QString Theme::fontFamily() const {
 }
 
 QString Theme::codeFontFamily() const {
-    static const QString kInstalled = QFontInfo(QFont(codeFontFamilies())).family();
-    return kInstalled;
+    return codeFontFamilies().first();
 }
 
 TextStyle Theme::style(int baseSize, int weight, const QColor& color) const {
