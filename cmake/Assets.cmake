@@ -98,7 +98,7 @@ ostrel_add_assets(brand ${PROJECT_SOURCE_DIR}/assets/brand *.svg)
 ostrel_fetch_npm_package(protocol @matrix-org/spec@1.16.0
     ca08caad50cb830c577155d4dd7f80ee58fc30c7d2133b8ce71dc9549d344c49)
 ostrel_add_assets(verification ${protocol} sas-emoji.json)
-ostrel_add_asset(verification/LICENSE ${OSTREL_SYSTEM_SHARE}/common-licenses/Apache-2.0)
+ostrel_add_licence("Matrix verification emoji" ${OSTREL_SYSTEM_SHARE}/common-licenses/Apache-2.0)
 
 get_property(entries GLOBAL PROPERTY OSTREL_ASSETS)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/assets.qrc

@@ -51,12 +51,19 @@ void decryptAndStore(Report& report) {
     for (int session = 0; session < kSessions; ++session) {
         ForgedRoomKey key(room);
         const QString sessionKey = key.roomKey()["session_key"].toString();
-        await(alice.crypto().session().keyring.run([&](Vault& vault) { vault.inbound.add({RoomId(room), key.id()}, sessionKey, {sender, "curve", "ed"}); }));
+        await(alice.crypto().session().keyring.run([&](Vault& vault) {
+            vault.inbound.add({RoomId(room), key.id()}, sessionKey, {sender, "curve", "ed"});
+        }));
         QByteArrayList ciphertexts;
         for (int message = 0; message < kMessagesPerSession; ++message) {
-            const Json content = key.encryptText("A message of about the length that people write in a chat.");
+            const Json content =
+                key.encryptText("A message of about the length that people write in a chat.");
             ciphertexts.append(content["ciphertext"].toString().toLatin1());
-            events.append(Json::object({{"type", "m.room.encrypted"}, {"event_id", uniqueName("$event")}, {"sender", sender}, {"origin_server_ts", 1'700'000'000'000 + events.view().size()}, {"content", content}}));
+            events.append(Json::object({{"type", "m.room.encrypted"},
+                                        {"event_id", uniqueName("$event")},
+                                        {"sender", sender},
+                                        {"origin_server_ts", 1'700'000'000'000 + events.view().size()},
+                                        {"content", content}}));
         }
         auto bare = olm::InboundGroupSession::fromSessionKey(sessionKey);
         bareMs += threadMillisecondsOf([&] {
@@ -64,12 +71,18 @@ void decryptAndStore(Report& report) {
         });
     }
 
-    const QByteArray response = Json::object({{"next_batch", "later"}}).setAt({"rooms", "join", room, "timeline", "events"}, events).serialize();
+    const QByteArray response = Json::object({{"next_batch", "later"}})
+                                    .setAt({"rooms", "join", room, "timeline", "events"}, events)
+                                    .serialize();
     const double before = workerMilliseconds(alice.client());
-    const SyncUpdate update = await(alice.client().store().transact([&](StoreContext& context) { return storeSync(context, response, "earlier", QDateTime::currentDateTime()); }));
+    const SyncUpdate update = await(alice.client().store().transact([&](StoreContext& context) {
+        return storeSync(context, response, "earlier", QDateTime::currentDateTime());
+    }));
     const double storedMs = workerMilliseconds(alice.client()) - before;
     const auto isDecrypted = [](const EventPtr& event) { return event->encryption.has_value(); };
-    require(std::ranges::count_if(update.rooms.first().timeline, isDecrypted) == kSessions * kMessagesPerSession, "not all messages were decrypted");
+    require(
+        std::ranges::count_if(update.rooms.first().timeline, isDecrypted) == kSessions * kMessagesPerSession,
+        "not all messages were decrypted");
     report.atMostTimes("Decrypt and store 10,000 messages, against libolm alone", storedMs, 2, bareMs, "ms");
 }
 
@@ -97,9 +110,11 @@ void firstMessageToManyDevices(Report& report) {
     const double stallMs = meter.longestMs();
 
     qsizetype served = 0;
-    for (const ServedRequest& request : alice.proxy.requests("PUT", "/sendToDevice/m.room.encrypted")) served += request.body.count("ciphertext");
+    for (const ServedRequest& request : alice.proxy.requests("PUT", "/sendToDevice/m.room.encrypted"))
+        served += request.body.count("ciphertext");
     require(served == kMembers * kDevicesPerMember, "not all devices were sent the key");
-    report.atMost("First message to 500 devices: longest hold of the UI thread", stallMs, kLongestStallMs, "ms");
+    report.atMost("First message to 500 devices: longest hold of the UI thread", stallMs, kLongestStallMs,
+                  "ms");
 }
 
 void restoreManyKeys(Report& report) {
@@ -111,7 +126,8 @@ void restoreManyKeys(Report& report) {
         const QString room = uniqueName("!room");
         for (int i = 0; i < kKeysPerRoom; ++i) {
             const ForgedRoomKey key(room);
-            backup.setAt({"rooms", room, "sessions", key.id()}, ExportedRoomKey::fromForwarded(key.forwarded()).toBackup(publicKey));
+            backup.setAt({"rooms", room, "sessions", key.id()},
+                         ExportedRoomKey::fromForwarded(key.forwarded()).toBackup(publicKey));
         }
     }
     alice.proxy.on("GET", "/room_keys/keys$", script::json(backup));
@@ -119,7 +135,8 @@ void restoreManyKeys(Report& report) {
     const StallMeter meter;
     const int restored = await(alice.crypto().restoreBackup(recoveryKey), 5min);
     require(restored == kBackupRooms * kKeysPerRoom, "not all keys were restored");
-    report.atMost("Restore of 10,000 keys: longest hold of the UI thread", meter.longestMs(), kLongestStallMs, "ms");
+    report.atMost("Restore of 10,000 keys: longest hold of the UI thread", meter.longestMs(), kLongestStallMs,
+                  "ms");
 }
 
 }  // namespace

@@ -226,7 +226,8 @@ TEST_F(Rooms, ABrokenOlmSessionIsReplacedAndTheKeySentAgain) {
         }));
     EXPECT_TRUE(other.event(room, alice.sendText(room, "lost"))->isUndecryptable());
     ASSERT_TRUE(eventually([&] { return other.proxy.count("PUT", "/sendToDevice/m.room.encrypted") == 1; }));
-    EXPECT_TRUE(checkUntil([&] { return !other.event(room, alice.sendText(room, "mended"))->isUndecryptable(); }));
+    EXPECT_TRUE(
+        checkUntil([&] { return !other.event(room, alice.sendText(room, "mended"))->isUndecryptable(); }));
 }
 
 TEST_F(Rooms, ToDeviceEventsSayWhichDeviceTheyProvablyCameFrom) {
@@ -270,19 +271,24 @@ TEST(WithoutEncryption, PlainRoomsWorkAndEncryptedOnesRefuse) {
         Task<std::shared_ptr<Decryptor>> start() override { throw olm::Error("SELF_TEST_FAILED"); }
         void stop() override {}
         void syncCommitted(const SyncUpdate&) override {}
-        Task<Json> encrypt(Room& room, QString type, Json content) override { return real.encrypt(room, type, content); }
+        Task<Json> encrypt(Room& room, QString type, Json content) override {
+            return real.encrypt(room, type, content);
+        }
         AttachmentCipher attachmentCipher() const override { return real.attachmentCipher(); }
 
         Crypto real;
     };
-    MatrixUser user({.configure = [](ClientConfig& config) { config.makeEncryption = [](Client& client) { return std::make_unique<Broken>(client); }; }});
+    MatrixUser user({.configure = [](ClientConfig& config) {
+        config.makeEncryption = [](Client& client) { return std::make_unique<Broken>(client); };
+    }});
     EXPECT_EQ(Crypto::of(user.client()), nullptr);
     EXPECT_TRUE(await(user.room(user.raw.createRoom()).outbox().sendMessage(textContent("plain"))));
 
     const QString room = user.raw.createEncryptedRoom();
     user.sync();
     EXPECT_THROW(await(user.room(room).outbox().sendMessage(textContent("secret"))), Error);
-    EXPECT_EQ(user.raw.events(room).view().size() + user.raw.events(room, "m.room.encrypted").view().size(), 0);
+    EXPECT_EQ(user.raw.events(room).view().size() + user.raw.events(room, "m.room.encrypted").view().size(),
+              0);
 }
 
 TEST_F(Rooms, NoKeyOrSecretLiesOnDiskInTheClear) {

@@ -25,12 +25,15 @@ bool knowsDefaultKey(const RawUser& user, const QString& shown) {
     const QString id = accountData(user, "m.secret_storage.default_key")["key"].toString();
     if (id.isEmpty()) return true;
     const auto bytes = matrix::decodeRecoveryKey(shown);
-    return bytes && matrix::StorageKey{id, *bytes}.matches(accountData(user, "m.secret_storage.key." + id)) == true;
+    return bytes &&
+           matrix::StorageKey{id, *bytes}.matches(accountData(user, "m.secret_storage.key." + id)) == true;
 }
 
 /// Returns the name that the window showed first.
 QString waitForAny(SignedInApp& app, const QStringList& names) {
-    const auto shown = [&] { return std::ranges::find_if(names, [&](const QString& name) { return app->shows(name); }); };
+    const auto shown = [&] {
+        return std::ranges::find_if(names, [&](const QString& name) { return app->shows(name); });
+    };
     if (!eventually([&] { return shown() != names.end(); })) app->waitFor(names.first());
     return *shown();
 }
@@ -60,12 +63,14 @@ TEST(KeyBackup, TheLostLaptop) {
 
     app->click("Restore from recovery key");
     app->fill("Recovery key", "  " + key + " ");
-    EXPECT_EQ(app->window().activeFocusItem()->property("displayText").toString(), QString(key.size() + 3, u'•'));
+    EXPECT_EQ(app->window().activeFocusItem()->property("displayText").toString(),
+              QString(key.size() + 3, u'•'));
     app->press(Qt::Key_Return);
     app->waitFor("Message keys restored");
     app->waitFor("Cross-signing is set up");
 
-    EXPECT_EQ(cryptoOf(app).directory().trustOf(app.client().userId(), app.client().deviceId()), matrix::DeviceTrust::verified);
+    EXPECT_EQ(cryptoOf(app).directory().trustOf(app.client().userId(), app.client().deviceId()),
+              matrix::DeviceTrust::verified);
     app.openRoom(room);
     app->waitForPart("Written before the backup");
     app->waitForPart("Received after it");
@@ -84,15 +89,20 @@ TEST(KeyBackup, ThePeerOpensWhatTheSheetSetUp) {
     app->waitFor("Recovery key copied");
 
     Peer peer(app.user);
-    EXPECT_EQ(peer.call("recover", Json::object({{"recoveryKey", app.get(clipboardProvider).text()}})).view().toInt(), 1);
+    EXPECT_EQ(peer.call("recover", Json::object({{"recoveryKey", app.get(clipboardProvider).text()}}))
+                  .view()
+                  .toInt(),
+              1);
     EXPECT_EQ(peer.read(room, id)["content"]["body"].toString(), "hello");
 }
 
 TEST(KeyBackup, TheSheetAdoptsWhatThePeerSetUpAndReplacesAMissingBackup) {
     SignedInApp app;
     Peer peer(app.user);
-    const QString key = peer.call("bootstrap", Json::object({{"passphrase", "correct horse"}})).view().toString();
-    app.user.request("DELETE", "v3/room_keys/version/" + app.user.request("GET", "v3/room_keys/version")["version"].toString());
+    const QString key =
+        peer.call("bootstrap", Json::object({{"passphrase", "correct horse"}})).view().toString();
+    app.user.request("DELETE", "v3/room_keys/version/" +
+                                   app.user.request("GET", "v3/room_keys/version")["version"].toString());
     const Json masterSecret = accountData(app.user, "m.cross_signing.master");
 
     app.start();
@@ -117,7 +127,8 @@ TEST(KeyBackup, AnUnreadableIdentityOrBadStorageChangesNothing) {
     ScriptedServer proxy({.upstream = sharedHomeserver()});
     SignedInApp app({.via = proxy.url()});
     Peer peer(app.user);
-    peer.call("crypto", Json::object({{"method", "bootstrapCrossSigning"}, {"args", Json::array({Json::object()})}}));
+    peer.call("crypto",
+              Json::object({{"method", "bootstrapCrossSigning"}, {"args", Json::array({Json::object()})}}));
     app.start();
     openSettingsPage(app, "security");
     app->click("Set up key backup");
@@ -125,7 +136,8 @@ TEST(KeyBackup, AnUnreadableIdentityOrBadStorageChangesNothing) {
     app->waitForPart("This account already has a security identity");
     app->press(Qt::Key_Escape);
 
-    app.user.request("PUT", "v3/user/" + app.user.id + "/account_data/m.cross_signing.master", Json().setAt({"encrypted", "gone", "ciphertext"}, "AAAA"));
+    app.user.request("PUT", "v3/user/" + app.user.id + "/account_data/m.cross_signing.master",
+                     Json().setAt({"encrypted", "gone", "ciphertext"}, "AAAA"));
     app->waitUntilGone("Create recovery key");
     app->click("Set up key backup");
     app->waitFor("Could not set up key backup");
@@ -168,8 +180,11 @@ TEST_P(FailingSetUp, NeverLeavesAnUnseenKeyAndASecondAttemptFinishes) {
         app->waitFor("Create recovery key");
 
         int passed = 0;
-        const auto failInTurn = [&](Exchange& exchange) { passed++ == position ? fail(exchange) : exchange.forward(); };
-        for (const char* method : {"PUT", "POST"}) proxy.on(method, "/account_data/m\\.|/keys/|/room_keys/", failInTurn);
+        const auto failInTurn = [&](Exchange& exchange) {
+            passed++ == position ? fail(exchange) : exchange.forward();
+        };
+        for (const char* method : {"PUT", "POST"})
+            proxy.on(method, "/account_data/m\\.|/keys/|/room_keys/", failInTurn);
         app->click("Create recovery key");
         const QString end = waitForAny(app, {"Close", "Done"});
         proxy.clearRules();
@@ -193,7 +208,8 @@ TEST_P(FailingSetUp, NeverLeavesAnUnseenKeyAndASecondAttemptFinishes) {
         ASSERT_TRUE(checkUntil([&] { return await(cryptoOf(app).fetchBackup())->keyCount == 1; }));
         CryptoDevice next(app.user);
         await(next.crypto().restoreBackup(key));
-        EXPECT_EQ(next.directory().trustOf(next.userId(), app.client().deviceId()), matrix::DeviceTrust::verified);
+        EXPECT_EQ(next.directory().trustOf(next.userId(), app.client().deviceId()),
+                  matrix::DeviceTrust::verified);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/theme/theme_controller.h"
 #include "security/security_test.h"
 #include "support/peer.h"
+#include "window/clipped_parts.h"
 
 namespace ostrel::test {
 namespace {
@@ -11,15 +12,18 @@ namespace {
 void picture(SignedInApp& app, const QString& name) {
     for (const Strings strings : {StringsDe, StringsEn}) {
         app.get(localeControllerProvider).setLocale(strings);
-        app.get(themeControllerProvider).setThemeId(strings.isGerman() ? QString("daylight") : QString("navy"));
+        app.get(themeControllerProvider)
+            .setThemeId(strings.isGerman() ? QString("daylight") : QString("navy"));
         app->resize(strings.isGerman() ? QSize(380, 900) : QSize(1280, 900));
         app->screenshot("security-" + name + u'-' + strings.languageCode());
+        EXPECT_EQ(clippedParts(*app->window().contentItem()), QStringList()) << name.toStdString();
     }
 }
 
 TEST(Security, ScreenshotsOfTheKeyBackup) {
     SignedInApp app;
-    app.user.request("PUT", "v3/user/" + app.user.id + "/account_data/m.ignored_user_list", Json().setAt({"ignored_users", "@spam:example.org"}, Json::object()));
+    app.user.request("PUT", "v3/user/" + app.user.id + "/account_data/m.ignored_user_list",
+                     Json().setAt({"ignored_users", "@spam:example.org"}, Json::object()));
     app.start();
     openSettingsPage(app, "security");
     app->waitFor("Key backup is off");

@@ -1,6 +1,7 @@
 #include "core/lock/app_lock.h"
 #include "core/lock/lock_state.h"
 #include "core/matrix/generated_password_store.h"
+#include "core/overlays/overlays.h"
 #include "features/settings/security/verification/sas_emoji.h"
 #include "security/security_test.h"
 #include "support/peer.h"
@@ -9,17 +10,24 @@
 namespace ostrel::test {
 namespace {
 
-bool isSignedIn(const RawUser& session) { return session.tryRequest("GET", "v3/account/whoami").status == 200; }
+bool isSignedIn(const RawUser& session) {
+    return session.tryRequest("GET", "v3/account/whoami").status == 200;
+}
 
 struct Verifying : testing::Test {
     Verifying() {
         app.start();
-        peer.call("client", Json::object({{"method", "setDeviceDetails"}, {"args", Json::array({peer.deviceId(), Json::object({{"display_name", "Phone"}})})}}));
+        peer.call("client",
+                  Json::object(
+                      {{"method", "setDeviceDetails"},
+                       {"args", Json::array({peer.deviceId(), Json::object({{"display_name", "Phone"}})})}}));
     }
 
     void peerAsks() {
-        peer.call("requestVerification", Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
-        app->waitFor(app.user.id + " (" + peer.deviceId() + ") wants to verify. Accept only if you started it.");
+        peer.call("requestVerification",
+                  Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
+        app->waitFor(app.user.id + " (" + peer.deviceId() +
+                     ") wants to verify. Accept only if you started it.");
     }
 
     void expectSameEmoji() {
@@ -30,7 +38,8 @@ struct Verifying : testing::Test {
         QStringList shown;
         while (!items.isEmpty()) {
             const QQuickItem* item = items.takeFirst();
-            if (item->isVisible() && symbols.contains(item->property("text").toString())) shown.append(item->property("text").toString());
+            if (item->isVisible() && symbols.contains(item->property("text").toString()))
+                shown.append(item->property("text").toString());
             items = item->childItems() + items;
         }
         EXPECT_EQ(shown.size(), 7);
@@ -43,12 +52,16 @@ struct Verifying : testing::Test {
         peer.call("confirmSas");
         app->waitFor("Session verified");
         app->click("Done");
+        app->waitUntilGone("Done");
         EXPECT_EQ(outcome(), "done");
         EXPECT_TRUE(trustsPeer());
     }
 
     QString outcome() { return peer.call("verificationOutcome").view().toString(); }
-    bool trustsPeer() { return cryptoOf(app).directory().trustOf(app.client().userId(), peer.deviceId()) == matrix::DeviceTrust::verified; }
+    bool trustsPeer() {
+        return cryptoOf(app).directory().trustOf(app.client().userId(), peer.deviceId()) ==
+               matrix::DeviceTrust::verified;
+    }
 
     SignedInApp app;
     Peer peer{app.user};
@@ -99,7 +112,10 @@ TEST_F(Verifying, AMismatchADismissalOrTheirCancelLeavesNothingTrusted) {
     peer.call("rejectSas");
     app->waitForPart("The emoji did not match.");
     EXPECT_FALSE(trustsPeer());
-    EXPECT_FALSE(peer.call("isDeviceVerified", Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}})).view().toBool());
+    EXPECT_FALSE(peer.call("isDeviceVerified",
+                           Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}))
+                     .view()
+                     .toBool());
 }
 
 struct Sessions : testing::Test {
@@ -131,6 +147,7 @@ TEST_F(Sessions, SigningOutAsksForThePasswordAndSurvivesAWrongOne) {
     app->fill("Password", "wrong");
     app->click("Confirm");
     app->waitForPart("Invalid username or password");
+    app.get(overlaysProvider).hideSnack();
     EXPECT_TRUE(isSignedIn(tablet));
     EXPECT_TRUE(app.client().isLoggedIn());
 
@@ -150,7 +167,9 @@ TEST_F(Sessions, AGeneratedPasswordIsTriedFirstAndOtherStagesAreExplained) {
         app->waitFor("2 other sessions will be signed out. This session stays logged in.");
         app->click("Sign out others");
     };
-    proxy.once("POST", "delete_devices", script::json(Json::parse(R"({"flows": [{"stages": ["m.login.password", "m.login.sso"]}]})"), 401));
+    proxy.once(
+        "POST", "delete_devices",
+        script::json(Json::parse(R"({"flows": [{"stages": ["m.login.password", "m.login.sso"]}]})"), 401));
     signOutOthers();
     app->waitForPart("This server needs a verification step Ostrel cannot show yet.");
 
@@ -208,7 +227,9 @@ TEST(AppLockPage, APinIsSetChangedAndRemoved) {
         app->press(Qt::Key_Return);
     };
     LockStateController& lock = app.get(lockStateProvider);
-    const auto unlocks = [&](const QString& pin) { return std::holds_alternative<UnlockedOk>(await(lock.unlock(pin))); };
+    const auto unlocks = [&](const QString& pin) {
+        return std::holds_alternative<UnlockedOk>(await(lock.unlock(pin)));
+    };
 
     openSettingsPage(app, "lock");
     app->click("Require a PIN");
@@ -222,7 +243,8 @@ TEST(AppLockPage, APinIsSetChangedAndRemoved) {
 
     app->click("Lock after");
     app->click("After 5 minutes");
-    EXPECT_TRUE(eventually([&] { return app.get(appLockProvider).settings().delay == LockDelay::fiveMinutes; }));
+    EXPECT_TRUE(
+        eventually([&] { return app.get(appLockProvider).settings().delay == LockDelay::fiveMinutes; }));
 
     app->click("Change PIN");
     enter("987654", "987654");

@@ -321,25 +321,6 @@ TEST(About, ShowsTheServerChecksForUpdatesAndOpensItsLinks) {
     app->screenshot("licence");
 }
 
-/// What in and below `item` is cut off, reaches beyond the window, or has less height than it needs.
-QStringList clippedParts(const QQuickItem& item) {
-    if (!item.isVisible()) return {};
-    QStringList clipped;
-    if (item.inherits("QQuickText")) {
-        const QRectF bounds = item.mapRectToScene(item.boundingRect());
-        if (item.property("truncated").toBool() || bounds.left() < 0 ||
-            bounds.right() > item.window()->width()) {
-            clipped.append(item.property("text").toString());
-        }
-    }
-    if (item.parentItem() && item.parentItem()->inherits("QQuickLayout") &&
-        item.height() < item.implicitHeight() - 1) {
-        clipped.append(QLatin1String(item.metaObject()->className()));
-    }
-    for (const QQuickItem* child : item.childItems()) clipped += clippedParts(*child);
-    return clipped;
-}
-
 TEST(Settings, Screenshots) {
     const QStringList pages = {"",      "/appearance",  "/notifications", "/hidden",
                                "/chat", "/permissions", "/about",         "/about/licences"};

@@ -84,7 +84,8 @@ EventPtr CryptoDevice::event(const QString& roomId, const QString& eventId) {
 
 EventPtr CryptoDevice::read(const QString& roomId, const QString& eventId) {
     EventPtr found;
-    if (!checkUntil([&] { return !(found = event(roomId, eventId))->isUndecryptable(); })) throw Error("The event stays unreadable: " + found->body());
+    if (!checkUntil([&] { return !(found = event(roomId, eventId))->isUndecryptable(); }))
+        throw Error("The event stays unreadable: " + found->body());
     return found;
 }
 

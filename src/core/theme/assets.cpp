@@ -56,7 +56,8 @@ QFont emojiFont() {
 QStringList codeFontFamilies() {
     // "monospace" is only an alias, and Qt prefers any installed family in a list to it: the emoji font would
     // come first, and draw the digits and blanks.
-    static const QString kInstalled = QFontInfo(QFont(QStringList{"monospace", "Consolas", "Menlo", "Courier New"})).family();
+    static const QString kInstalled =
+        QFontInfo(QFont(QStringList{"monospace", "Consolas", "Menlo", "Courier New"})).family();
     return {kInstalled, kEmojiFamily};
 }
 

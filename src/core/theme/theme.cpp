@@ -1,6 +1,5 @@
 #include "core/theme/theme.h"
 
-
 #include "core/prefs/effects_prefs.h"
 #include "core/theme/assets.h"
 #include "core/theme/theme_controller.h"

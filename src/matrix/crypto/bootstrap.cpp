@@ -160,7 +160,8 @@ Task<KeySetupState> Bootstrap::checkBackup(CryptoSession& session) {
 
 Task<KeySetupState> Bootstrap::makeBackup(CryptoSession& session) {
     const bool isUsable = co_await session.backup.fetchInfo() && session.backup.isKeyCached();
-    const QString secret = isUsable ? session.keyring.secret(secret_name::kBackupKey) : KeyBackup::generateKey();
+    const QString secret =
+        isUsable ? session.keyring.secret(secret_name::kBackupKey) : KeyBackup::generateKey();
     // Stored first, so that there is never a backup that the recovery key does not open.
     co_await session.storage.store(*_key, secret_name::kBackupKey, secret);
     if (!isUsable) co_await session.backup.create(secret);

@@ -84,7 +84,8 @@ Task<> CrossSigning::signThisDevice() {
     if (_keyring.directory().isThisDeviceCrossSigned() || !holds(secret_name::kSelfSigningKey)) co_return;
     co_await _publisher.publish();
     co_await signOwnDevice(_keyring.own());
-    if (!_keyring.directory().isThisDeviceCrossSigned()) throw BadResponseError("The homeserver does not show this device's signature");
+    if (!_keyring.directory().isThisDeviceCrossSigned())
+        throw BadResponseError("The homeserver does not show this device's signature");
 }
 
 Task<> CrossSigning::signOwnDevice(DeviceKeys device) {

@@ -143,7 +143,8 @@ Task<int> KeyBackup::restore() {
     if (!backup) throw Error("There is no key backup on the server.");
     if (!canOpen(*backup)) throw Error("The key backup on the server was made with another key.");
     const auto turn = co_await _restoring.lock();
-    const bool wasJustRestored = restoredBefore != nameOf(*backup) && _keyring.secret(kRestoredNote) == nameOf(*backup);
+    const bool wasJustRestored =
+        restoredBefore != nameOf(*backup) && _keyring.secret(kRestoredNote) == nameOf(*backup);
     co_return wasJustRestored ? 0 : co_await download(*backup);
 }
 

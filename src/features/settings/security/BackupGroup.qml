@@ -44,6 +44,7 @@ ColumnLayout {
         enabled: !root.controller.busy
         iconName: "enhanced_encryption"
         text: SecurityStrings.setUpBackup
+        wraps: true
         onClicked: root.controller.setUpBackup()
     }
     FilledButton {
@@ -51,6 +52,7 @@ ColumnLayout {
         enabled: !root.controller.busy
         iconName: "key"
         text: SecurityStrings.restoreFromKey
+        wraps: true
         onClicked: root.controller.restoreBackup()
     }
 }

@@ -22,7 +22,9 @@ SecurityController::SecurityController(Services services) : _services(std::move(
     });
 }
 
-bool SecurityController::hasEncryption() const { return Crypto::of(_services.client) != nullptr; }
+bool SecurityController::hasEncryption() const {
+    return Crypto::of(_services.client) != nullptr;
+}
 
 QString SecurityController::deviceId() const {
     return _services.client.deviceId().isEmpty() ? QString("—") : _services.client.deviceId();
@@ -42,7 +44,9 @@ SecurityController::Backup SecurityController::backup() const {
     return status().keysCached ? Backup::on : Backup::locked;
 }
 
-QString SecurityController::backupHeadline() const { return status().headline(Strings::current()); }
+QString SecurityController::backupHeadline() const {
+    return status().headline(Strings::current());
+}
 
 QString SecurityController::backupDescription() const {
     const SecurityStrings texts;
@@ -84,7 +88,9 @@ void SecurityController::verifyThisSession() {
 }
 
 void SecurityController::unignore(QString userId) {
-    if (!_busy) co_await whileBusy(_services.client.users().unignore(matrix::UserId(userId)), SecurityStrings().unignored(userId));
+    if (!_busy)
+        co_await whileBusy(_services.client.users().unignore(matrix::UserId(userId)),
+                           SecurityStrings().unignored(userId));
 }
 
 Task<> SecurityController::restore(QString recoveryKeyOrPassphrase) {
@@ -94,7 +100,8 @@ Task<> SecurityController::restore(QString recoveryKeyOrPassphrase) {
 Task<> SecurityController::verifyAgainstOthers() {
     Crypto& crypto = *Crypto::of(_services.client);
     co_await crypto.refreshDevices({_services.client.userId()});
-    if (crypto.directory().otherOwnDevices().isEmpty()) co_return _services.overlays.showInfoSnack(SecurityStrings().noOtherSessions());
+    if (crypto.directory().otherOwnDevices().isEmpty())
+        co_return _services.overlays.showInfoSnack(SecurityStrings().noOtherSessions());
     const auto verification = co_await crypto.verifyOwnDevice();
     co_await showVerificationSheet(_services.overlays, verification);
 }

@@ -10,7 +10,8 @@ namespace ostrel {
 class Clipboard;
 class Overlays;
 
-/// The page "Security & privacy": the state of encryption and of the key backup, this session, and who is ignored.
+/// The page "Security & privacy": the state of encryption and of the key backup, this session, and who is
+/// ignored.
 class SecurityController : public QObject {
     Q_OBJECT
     QML_ELEMENT

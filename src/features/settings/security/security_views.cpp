@@ -28,12 +28,15 @@ View securityScreen(ProviderScope& scope) {
 
 View sessionsScreen(ProviderScope& scope) {
     matrix::Client& client = activeClient(scope);
-    const SessionsController::Services services{client, scope.hold(devicesProvider, &client), scope.get(overlaysProvider), scope.get(reauthProvider)};
+    const SessionsController::Services services{client, scope.hold(devicesProvider, &client),
+                                                scope.get(overlaysProvider), scope.get(reauthProvider)};
     return View("Settings/SessionsScreen", std::make_shared<SessionsController>(services));
 }
 
 View appLockScreen(ProviderScope& scope) {
-    return View("Settings/AppLockScreen", std::make_shared<AppLockScreenController>(scope.get(appLockProvider), scope.get(lockStateProvider), scope.get(overlaysProvider)));
+    return View("Settings/AppLockScreen",
+                std::make_shared<AppLockScreenController>(
+                    scope.get(appLockProvider), scope.get(lockStateProvider), scope.get(overlaysProvider)));
 }
 
 }  // namespace ostrel

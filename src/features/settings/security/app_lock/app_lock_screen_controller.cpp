@@ -8,17 +8,24 @@
 
 namespace ostrel {
 
-AppLockScreenController::AppLockScreenController(AppLockController& settings, LockStateController& state, Overlays& overlays)
+AppLockScreenController::AppLockScreenController(AppLockController& settings, LockStateController& state,
+                                                 Overlays& overlays)
     : _settings(settings), _state(state), _overlays(overlays) {
     connect(&settings, &AppLockController::changed, this, &AppLockScreenController::changed);
     connect(&Strings::installed(), &ObservableBase::changed, this, &AppLockScreenController::changed);
 }
 
-bool AppLockScreenController::isEnabled() const { return _settings.settings().enabled; }
+bool AppLockScreenController::isEnabled() const {
+    return _settings.settings().enabled;
+}
 
-QString AppLockScreenController::delayLabel() const { return lockDelayLabel(_settings.settings().delay); }
+QString AppLockScreenController::delayLabel() const {
+    return lockDelayLabel(_settings.settings().delay);
+}
 
-bool AppLockScreenController::hidesNotificationContent() const { return _settings.settings().hideNotificationContent; }
+bool AppLockScreenController::hidesNotificationContent() const {
+    return _settings.settings().hideNotificationContent;
+}
 
 void AppLockScreenController::setEnabled(bool enabled) {
     if (co_await (enabled ? turnOn() : turnOff())) _state.release();
@@ -27,7 +34,8 @@ void AppLockScreenController::setEnabled(bool enabled) {
 void AppLockScreenController::changePin() {
     const AppLockScreenStrings texts;
     const QString pin = co_await askForNewPin(texts.changePin());
-    if (!pin.isEmpty()) co_await _overlays.runWithFeedback(this, _settings.changePin(pin), texts.pinChanged());
+    if (!pin.isEmpty())
+        co_await _overlays.runWithFeedback(this, _settings.changePin(pin), texts.pinChanged());
 }
 
 void AppLockScreenController::pickDelay() {
@@ -41,9 +49,13 @@ void AppLockScreenController::pickDelay() {
     if (picked && *picked != current) _settings.setDelay(*picked);
 }
 
-void AppLockScreenController::lockNow() { _state.lock(); }
+void AppLockScreenController::lockNow() {
+    _state.lock();
+}
 
-void AppLockScreenController::setHideNotificationContent(bool hide) { _settings.setHideNotificationContent(hide); }
+void AppLockScreenController::setHideNotificationContent(bool hide) {
+    _settings.setHideNotificationContent(hide);
+}
 
 Task<bool> AppLockScreenController::turnOn() {
     const AppLockScreenStrings texts;
@@ -54,7 +66,8 @@ Task<bool> AppLockScreenController::turnOn() {
 
 Task<bool> AppLockScreenController::turnOff() {
     const AppLockScreenStrings texts;
-    const ConfirmOptions question{.title = texts.turnOffQuestion(), .message = texts.turnOffWarning(), .confirmLabel = texts.turnOff()};
+    const ConfirmOptions question{
+        .title = texts.turnOffQuestion(), .message = texts.turnOffWarning(), .confirmLabel = texts.turnOff()};
     if (!co_await _overlays.showConfirmDialog(question)) co_return false;
     co_return co_await _overlays.runWithFeedback(this, _settings.disable(), texts.turnedOff());
 }

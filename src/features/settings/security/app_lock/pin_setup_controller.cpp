@@ -7,7 +7,9 @@ namespace ostrel {
 
 QString PinSetupController::admit(const QString& typed) {
     setError({});
-    return QString(typed).removeIf([](QChar character) { return character < u'0' || character > u'9'; }).left(kMaxPinLength);
+    return QString(typed)
+        .removeIf([](QChar character) { return character < u'0' || character > u'9'; })
+        .left(kMaxPinLength);
 }
 
 void PinSetupController::submit(const QString& pin, const QString& repeated) {

@@ -35,6 +35,7 @@ ScrollColumn {
 
         FilledButton {
             text: KeyBackupSheetStrings.create
+            wraps: true
             onClicked: root.controller.createKey()
         }
     }
@@ -96,6 +97,7 @@ ScrollColumn {
             Layout.topMargin: 4
             iconName: "content_copy"
             text: KeyBackupSheetStrings.copyKey
+            wraps: true
             onClicked: root.controller.copyKey()
         }
     }

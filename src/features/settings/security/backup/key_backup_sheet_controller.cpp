@@ -24,7 +24,8 @@ Task<> showKeyBackupSheet(Overlays& overlays, Clipboard& clipboard, matrix::Cryp
 }
 
 QString KeyBackupSheetController::recoveryKey() const {
-    return _bootstrap && (_bootstrap->hasNewKey() || _stage == Stage::done) ? _bootstrap->recoveryKey() : QString();
+    return _bootstrap && (_bootstrap->hasNewKey() || _stage == Stage::done) ? _bootstrap->recoveryKey()
+                                                                            : QString();
 }
 
 void KeyBackupSheetController::startBootstrap(matrix::Crypto& crypto) {
@@ -40,7 +41,8 @@ void KeyBackupSheetController::startBootstrap(matrix::Crypto& crypto) {
 Task<bool> KeyBackupSheetController::stop() {
     _isStopped = true;
     if (!_bootstrap || _stage == Stage::done || _stage == Stage::failed) co_return false;
-    while (_bootstrap->state() == KeySetupState::working) co_await nextSignal(*_bootstrap, &Bootstrap::stateChanged);
+    while (_bootstrap->state() == KeySetupState::working)
+        co_await nextSignal(*_bootstrap, &Bootstrap::stateChanged);
     if (!_bootstrap->hasNewKey()) co_return false;
     show(_bootstrap->state() == KeySetupState::finished ? Stage::done : Stage::keyOnly);
     co_return true;
@@ -106,7 +108,8 @@ void KeyBackupSheetController::run(Step step) {
 
 void KeyBackupSheetController::showFailure(const std::exception& error) {
     _error = describeError(error);
-    _explanation = dynamic_cast<const matrix::MatrixError*>(&error) ? KeyBackupSheetStrings().refused() : _error;
+    _explanation =
+        dynamic_cast<const matrix::MatrixError*>(&error) ? KeyBackupSheetStrings().refused() : _error;
 }
 
 void KeyBackupSheetController::show(Stage stage) {

@@ -41,7 +41,8 @@ public:
     };
     Q_ENUM(Stage)
 
-    KeyBackupSheetController(Overlays& overlays, Clipboard& clipboard) : _overlays(overlays), _clipboard(clipboard) {}
+    KeyBackupSheetController(Overlays& overlays, Clipboard& clipboard)
+        : _overlays(overlays), _clipboard(clipboard) {}
 
     Stage stage() const { return _stage; }
     /// A new key from the moment it exists; a typed one only at the end.

@@ -17,14 +17,17 @@ const Provider<Reauth> reauthProvider([](ProviderScope& scope) {
 });
 
 UnsupportedReauthException::UnsupportedReauthException()
-    : Error("This server needs a verification step Ostrel cannot show yet. Please finish it in Element or on the web.") {}
+    : Error(
+          "This server needs a verification step Ostrel cannot show yet. Please finish it in Element or on "
+          "the web.") {}
 
 bool supportsPasswordAuth(const MatrixError& challenge) {
     const QList<QStringList> flows = challenge.flows();
     return flows.isEmpty() || flows.contains(QStringList{matrix::login_type::kPassword});
 }
 
-Task<ReauthOutcome> Reauth::runWithReauth(matrix::Client& client, QPointer<const QObject> screen, QString message, Request request, QString title) {
+Task<ReauthOutcome> Reauth::runWithReauth(matrix::Client& client, QPointer<const QObject> screen,
+                                          QString message, Request request, QString title) {
     using enum ReauthOutcome;
     QString session;
     try {

@@ -34,11 +34,13 @@ public:
     /// Makes the call with this "auth" object, or at first with none.
     using Request = std::function<Task<>(std::optional<Json> auth)>;
 
-    Reauth(Overlays& overlays, GeneratedPasswordStore& passwords) : _overlays(overlays), _passwords(passwords) {}
+    Reauth(Overlays& overlays, GeneratedPasswordStore& passwords)
+        : _overlays(overlays), _passwords(passwords) {}
 
-    /// Tries without a password, then with the account's generated one, then once with a typed one. The request
-    /// is not carried out if the user cancels or `screen` goes away.
-    Task<ReauthOutcome> runWithReauth(matrix::Client& client, QPointer<const QObject> screen, QString message, Request request, QString title);
+    /// Tries without a password, then with the account's generated one, then once with a typed one. The
+    /// request is not carried out if the user cancels or `screen` goes away.
+    Task<ReauthOutcome> runWithReauth(matrix::Client& client, QPointer<const QObject> screen, QString message,
+                                      Request request, QString title);
 
 private:
     Overlays& _overlays;

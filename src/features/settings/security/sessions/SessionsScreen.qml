@@ -84,6 +84,7 @@ SettingsPageScaffold {
         visible: others.count > 0
         iconName: "logout"
         text: SessionsStrings.signOutOthers
+        wraps: true
         tone: Theme.danger
         borderColor: Qt.alpha(Theme.danger, 0.5)
         busy: root.controller.busy

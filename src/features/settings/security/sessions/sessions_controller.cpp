@@ -15,7 +15,8 @@ using matrix::Device;
 
 SessionsController::SessionsController(Services services) : _services(std::move(services)) {
     connect(_services.devices.get(), &ObservableBase::changed, this, &SessionsController::list);
-    if (const Crypto* crypto = Crypto::of(_services.client)) connect(crypto, &Crypto::keysChanged, this, &SessionsController::list);
+    if (const Crypto* crypto = Crypto::of(_services.client))
+        connect(crypto, &Crypto::keysChanged, this, &SessionsController::list);
     Strings::installed().watch(this, [this](Strings) { list(); });
 }
 
@@ -23,18 +24,22 @@ QString SessionsController::error() const {
     return _services.devices->error() ? describeError(_services.devices->error()) : QString();
 }
 
-bool SessionsController::hasEncryption() const { return Crypto::of(_services.client) != nullptr; }
+bool SessionsController::hasEncryption() const {
+    return Crypto::of(_services.client) != nullptr;
+}
 
 void SessionsController::openSheet(QString deviceId) {
     const QList<Device> devices = _services.devices->value().value_or(QList<Device>());
     const auto device = std::ranges::find(devices, deviceId, &Device::id);
     if (_busy || device == devices.end()) co_return;
 
-    const auto sheet = std::make_shared<SessionSheetController>(sessionRow(_services.client, *device, Strings::current()));
+    const auto sheet =
+        std::make_shared<SessionSheetController>(sessionRow(_services.client, *device, Strings::current()));
     co_await _services.overlays.showOstrelSheet(View("Settings/SessionSheet", sheet));
     if (sheet->picked() == SessionAction::rename) co_await rename(*device);
     if (sheet->picked() == SessionAction::signOut) co_await signOutOne(*device);
-    if (sheet->picked() == SessionAction::verify) co_await _services.overlays.runWithFeedback(this, verify(deviceId));
+    if (sheet->picked() == SessionAction::verify)
+        co_await _services.overlays.runWithFeedback(this, verify(deviceId));
 }
 
 void SessionsController::signOutOthers() {
@@ -42,8 +47,11 @@ void SessionsController::signOutOthers() {
     for (const SessionRow& row : _others.rows()) ids.append(row.id);
     if (_busy || ids.isEmpty()) co_return;
     const SessionsStrings texts;
-    co_await signOut({texts.signOutOthersQuestion(), texts.signOutOthersWarning(int(ids.size())), texts.signOutOthersConfirm(), texts.signOutOthersPassword(), texts.signedOutOthers()},
-                     [&account = _services.client.account(), ids](std::optional<Json> auth) { return account.deleteDevices(ids, auth); });
+    co_await signOut({texts.signOutOthersQuestion(), texts.signOutOthersWarning(int(ids.size())),
+                      texts.signOutOthersConfirm(), texts.signOutOthersPassword(), texts.signedOutOthers()},
+                     [&account = _services.client.account(), ids](std::optional<Json> auth) {
+                         return account.deleteDevices(ids, auth);
+                     });
 }
 
 void SessionsController::list() {
@@ -60,32 +68,45 @@ void SessionsController::list() {
 
 Task<> SessionsController::rename(Device device) {
     const SessionsStrings texts;
-    const auto name = co_await _services.overlays.showTextPromptDialog({.title = texts.rename(), .hintText = texts.sessionName(), .initialValue = device.displayName});
+    const auto name = co_await _services.overlays.showTextPromptDialog(
+        {.title = texts.rename(), .hintText = texts.sessionName(), .initialValue = device.displayName});
     if (!name) co_return;
     setBusy(true);
-    if (co_await _services.overlays.runWithFeedback(this, _services.client.account().renameDevice(device.id, *name), texts.renamed())) refresh();
+    if (co_await _services.overlays.runWithFeedback(
+            this, _services.client.account().renameDevice(device.id, *name), texts.renamed()))
+        refresh();
     setBusy(false);
 }
 
 Task<> SessionsController::verify(QString deviceId) {
     const SessionTrust trust = trustOf(_services.client, deviceId);
-    if (trust == SessionTrust::verified) co_return _services.overlays.showInfoSnack(SessionsStrings().alreadyVerified());
-    if (trust == SessionTrust::unknown) co_return _services.overlays.showInfoSnack(SessionsStrings().noKeysYet());
+    if (trust == SessionTrust::verified)
+        co_return _services.overlays.showInfoSnack(SessionsStrings().alreadyVerified());
+    if (trust == SessionTrust::unknown)
+        co_return _services.overlays.showInfoSnack(SessionsStrings().noKeysYet());
     const auto verification = co_await Crypto::of(_services.client)->verifyOwnDevice(deviceId);
     co_await showVerificationSheet(_services.overlays, verification);
 }
 
 Task<> SessionsController::signOutOne(Device device) {
     const SessionsStrings texts;
-    return signOut({texts.signOutOneQuestion(), texts.signOutOneWarning(sessionName(device, Strings::current())), texts.signOutOneConfirm(), texts.signOutOnePassword(), texts.signedOutOne()},
-                   [&account = _services.client.account(), id = device.id](std::optional<Json> auth) { return account.deleteDevice(id, auth); });
+    return signOut(
+        {texts.signOutOneQuestion(), texts.signOutOneWarning(sessionName(device, Strings::current())),
+         texts.signOutOneConfirm(), texts.signOutOnePassword(), texts.signedOutOne()},
+        [&account = _services.client.account(), id = device.id](std::optional<Json> auth) {
+            return account.deleteDevice(id, auth);
+        });
 }
 
 Task<> SessionsController::signOut(SignOutTexts texts, Reauth::Request request) {
     Overlays& overlays = _services.overlays;
-    if (!co_await overlays.showConfirmDialog({.title = texts.question, .message = texts.warning, .confirmLabel = texts.confirmLabel})) co_return;
+    if (!co_await overlays.showConfirmDialog(
+            {.title = texts.question, .message = texts.warning, .confirmLabel = texts.confirmLabel}))
+        co_return;
     setBusy(true);
-    const auto outcome = co_await overlays.runWithFeedback(this, _services.reauth.runWithReauth(_services.client, this, texts.passwordMessage, request, SessionsStrings().confirmSignOut()));
+    const auto outcome = co_await overlays.runWithFeedback(
+        this, _services.reauth.runWithReauth(_services.client, this, texts.passwordMessage, request,
+                                             SessionsStrings().confirmSignOut()));
     setBusy(false);
     if (outcome != ReauthOutcome::carriedOut) co_return;
     overlays.showInfoSnack(texts.success);

@@ -16,7 +16,8 @@ VerificationListener::VerificationListener(ActiveClient& active, Overlays& overl
         // Not `Crypto::of`: the client may be signed in only later.
         const auto* crypto = qobject_cast<matrix::Crypto*>(client.encryption());
         if (!crypto) return;
-        connect(crypto, &matrix::Crypto::verificationRequested, context, [this](const std::shared_ptr<matrix::Verification>& request) { show(request); });
+        connect(crypto, &matrix::Crypto::verificationRequested, context,
+                [this](const std::shared_ptr<matrix::Verification>& request) { show(request); });
     });
 }
 

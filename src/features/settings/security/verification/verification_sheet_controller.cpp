@@ -29,10 +29,13 @@ Stage stageOf(VerificationPhase phase) {
 
 }  // namespace
 
-Task<> showVerificationSheet(Overlays& overlays, matrix::VerificationPtr verification, VerificationOrigin origin) {
+Task<> showVerificationSheet(Overlays& overlays, matrix::VerificationPtr verification,
+                             VerificationOrigin origin) {
     const VerificationStrings texts;
-    const View sheet("Settings/VerificationSheet", std::make_shared<VerificationSheetController>(overlays, verification));
-    co_await overlays.showOstrelSheet(sheet, origin == VerificationOrigin::incoming ? texts.incomingTitle() : texts.outgoingTitle());
+    const View sheet("Settings/VerificationSheet",
+                     std::make_shared<VerificationSheetController>(overlays, verification));
+    co_await overlays.showOstrelSheet(
+        sheet, origin == VerificationOrigin::incoming ? texts.incomingTitle() : texts.outgoingTitle());
     matrix::runUnattended("Cancelling a verification", verification->cancel());
 }
 
@@ -43,13 +46,15 @@ QString verificationCancelReason(const QString& code, Strings strings) {
     if (code == kTimeout) return texts.cancelledByTimeout();
     if (code == kUnexpectedMessage) return texts.cancelledOutOfStep();
     if (code == kInvalidMessage || code == kUnknownMethod) return texts.cancelledNotUnderstood();
-    if (code == kKeyMismatch || code == kMismatchedSas || code == kMismatchedCommitment) return texts.cancelledByMismatch();
+    if (code == kKeyMismatch || code == kMismatchedSas || code == kMismatchedCommitment)
+        return texts.cancelledByMismatch();
     if (code == kInvalidKey) return texts.cancelledByInvalidKey();
     if (code == kAccepted) return texts.cancelledByOtherAnswer();
     return texts.cancelledByOtherDevice();
 }
 
-VerificationSheetController::VerificationSheetController(Overlays& overlays, matrix::VerificationPtr verification)
+VerificationSheetController::VerificationSheetController(Overlays& overlays,
+                                                         matrix::VerificationPtr verification)
     : _overlays(overlays), _verification(std::move(verification)) {
     connect(_verification.get(), &Verification::phaseChanged, this, &VerificationSheetController::follow);
     connect(this, &OverlayController::closeRequested, this, [this] { _isClosing = true; });
@@ -58,12 +63,14 @@ VerificationSheetController::VerificationSheetController(Overlays& overlays, mat
 
 QString VerificationSheetController::requester() const {
     const Verification::Channel& other = _verification->channel();
-    return other.deviceId.isEmpty() ? other.user.toString() : QString("%1 (%2)").arg(other.user.toString(), other.deviceId);
+    return other.deviceId.isEmpty() ? other.user.toString()
+                                    : QString("%1 (%2)").arg(other.user.toString(), other.deviceId);
 }
 
 QVariantList VerificationSheetController::emoji() const {
     QVariantList emoji;
-    for (const int position : _verification->shortString().emoji) emoji.append(QVariant::fromValue(SasEmoji::at(position)));
+    for (const int position : _verification->shortString().emoji)
+        emoji.append(QVariant::fromValue(SasEmoji::at(position)));
     return emoji;
 }
 
@@ -73,19 +80,33 @@ QString VerificationSheetController::numbers() const {
     return numbers.join(u" · ");
 }
 
-QString VerificationSheetController::cancelReason() const { return verificationCancelReason(_verification->cancelCode(), Strings::current()); }
+QString VerificationSheetController::cancelReason() const {
+    return verificationCancelReason(_verification->cancelCode(), Strings::current());
+}
 
-void VerificationSheetController::accept() { act(&Verification::accept); }
+void VerificationSheetController::accept() {
+    act(&Verification::accept);
+}
 
-void VerificationSheetController::decline() { act(&Verification::decline, Then::close); }
+void VerificationSheetController::decline() {
+    act(&Verification::decline, Then::close);
+}
 
-void VerificationSheetController::start() { act(&Verification::startEmoji); }
+void VerificationSheetController::start() {
+    act(&Verification::startEmoji);
+}
 
-void VerificationSheetController::confirmMatch() { act(&Verification::confirmMatch); }
+void VerificationSheetController::confirmMatch() {
+    act(&Verification::confirmMatch);
+}
 
-void VerificationSheetController::rejectMatch() { act(&Verification::rejectMatch, Then::close); }
+void VerificationSheetController::rejectMatch() {
+    act(&Verification::rejectMatch, Then::close);
+}
 
-void VerificationSheetController::skipUnlocking() { act(&Verification::skipUnlocking); }
+void VerificationSheetController::skipUnlocking() {
+    act(&Verification::skipUnlocking);
+}
 
 void VerificationSheetController::cancel() {
     act([](Verification& verification) { return verification.cancel(); }, Then::close);

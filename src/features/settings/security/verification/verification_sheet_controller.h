@@ -15,7 +15,8 @@ class Verification;
 enum class VerificationOrigin { here, incoming };
 
 /// Follows the verification in a sheet, and finishes when that has closed. Closing it early cancels.
-Task<> showVerificationSheet(Overlays& overlays, std::shared_ptr<matrix::Verification> verification, VerificationOrigin origin = VerificationOrigin::here);
+Task<> showVerificationSheet(Overlays& overlays, std::shared_ptr<matrix::Verification> verification,
+                             VerificationOrigin origin = VerificationOrigin::here);
 
 /// Why a verification has ended, by its cancel code.
 QString verificationCancelReason(const QString& code, Strings strings);
