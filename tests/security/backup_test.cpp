@@ -164,12 +164,16 @@ TEST(KeyBackup, ASheetThatIsClosedEarlyComesBackWithTheKey) {
     EXPECT_TRUE(knowsDefaultKey(app.user, shownRecoveryKey(app)));
 }
 
-/// The parameter says whether the server acts on the request that fails.
-using FailingSetUp = testing::TestWithParam<bool>;
+/// The requests are dealt out to this many cases, which run side by side.
+constexpr int kStride = 3;
+
+/// The parameters: whether the server acts on the request that fails, and the first request to fail.
+using FailingSetUp = testing::TestWithParam<std::tuple<bool, int>>;
 
 TEST_P(FailingSetUp, NeverLeavesAnUnseenKeyAndASecondAttemptFinishes) {
-    const Handler fail = GetParam() ? script::dropAnswer() : script::matrixError(500, "M_UNKNOWN");
-    for (int position = 0;; ++position) {
+    const auto [serverActs, first] = GetParam();
+    const Handler fail = serverActs ? script::dropAnswer() : script::matrixError(500, "M_UNKNOWN");
+    for (int position = first;; position += kStride) {
         SCOPED_TRACE(position);
         ScriptedServer proxy({.upstream = sharedHomeserver()});
         SignedInApp app({.via = proxy.url()});
@@ -191,7 +195,7 @@ TEST_P(FailingSetUp, NeverLeavesAnUnseenKeyAndASecondAttemptFinishes) {
         QString key = shownRecoveryKey(app);
         ASSERT_TRUE(knowsDefaultKey(app.user, key));
         if (passed <= position) {
-            EXPECT_GE(position, 10);
+            EXPECT_GE(passed, 10);
             break;
         }
         app->click(end);
@@ -213,7 +217,8 @@ TEST_P(FailingSetUp, NeverLeavesAnUnseenKeyAndASecondAttemptFinishes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachRequestInTurn, FailingSetUp, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(EachRequestInTurn, FailingSetUp,
+                         testing::Combine(testing::Bool(), testing::Range(0, kStride)));
 
 }  // namespace
 }  // namespace ostrel::test

@@ -17,6 +17,7 @@
 #include "features/settings/notifications/notification_settings_strings.h"
 #include "features/settings/settings_slots.h"
 #include "settings/settings_fixture.h"
+#include "window/clipped_parts.h"
 
 namespace ostrel::test {
 namespace {
