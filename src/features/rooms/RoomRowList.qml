@@ -53,6 +53,8 @@ OstrelListView {
 
         width: root.width
         sourceComponent: line.row.roomId === "" ? header : line.row.invite ? invite : chat
+        // The view deletes its lines late, after the controller that their bindings read.
+        Component.onDestruction: line.active = false
 
         Component {
             id: header
