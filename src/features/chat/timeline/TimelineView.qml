@@ -134,8 +134,14 @@ Item {
     }
     OstrelLoader {
         anchors.fill: parent
-        active: !root.status.hasRows
+        active: !root.status.hasRows && !(root.status.isLoading && grace.running)
         sourceComponent: root.status.isLoading ? skeleton : root.status.hasFailed ? failure : nothing
+    }
+    // A stored room is there sooner than this, and its skeleton would only flash.
+    Timer {
+        id: grace
+        running: true
+        interval: 120
     }
 
     Component {
