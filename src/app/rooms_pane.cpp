@@ -1,13 +1,14 @@
 #include "app/rooms_pane.h"
 
 #include "base/observable.h"
+#include "features/chat/chat_views.h"
 #include "features/rooms/rooms_views.h"
 
 namespace ostrel {
 
 View roomsPane(ProviderScope& scope) {
     const View list = roomListScreen(scope);
-    const auto makeChat = [](const matrix::RoomId&) { return View(); };
+    const auto makeChat = [&scope](const matrix::RoomId& room) { return chatScreen(scope, room); };
     return View("App/RoomsPane", std::make_shared<RoomsPaneController>(list, makeChat));
 }
 

@@ -41,7 +41,8 @@ std::shared_ptr<TimelineController> timelineOf(ProviderScope& scope,
 View roomDevicesHint(ProviderScope& scope, const RoomId& room) {
     return View("Chat/RoomDevicesHint",
                 std::make_shared<DevicesHintController>(*activeClient(scope).room(room),
-                                                        scope.get(devicesHintDismissalsProvider)));
+                                                        scope.get(devicesHintDismissalsProvider),
+                                                        scope.get(bridgeDirectoryProvider)));
 }
 
 View threadComposer(ProviderScope& scope, const std::shared_ptr<ChatController>& chat,

@@ -18,8 +18,12 @@ QString dismissalsKey(const RoomId& room) {
     return "chat.devicesHintDismissed." + room.toString();
 }
 
-UserIds possibleBridgeBots(const Room& room) {
+UserIds possibleBridgeBots(const Room& room, const BridgeDirectory& directory) {
     UserIds bots = bridgeBotsOf(room);
+    for (const BridgeEndpoint& endpoint : directory.endpoints) bots.insert(endpoint.bot);
+    const QString ownServer = room.client().userId().serverName();
+    for (const BridgeNetwork network : kBridgeNetworks)
+        bots.insert(UserId(u'@' + infoOf(network).botLocalpart + u':' + ownServer));
     return bots;
 }
 
@@ -49,8 +53,9 @@ QString devicesHintText(const QStringList& names, Strings strings) {
                                               static_cast<int>(names.size() - named.size()));
 }
 
-DevicesHintController::DevicesHintController(Room& room, DevicesHintDismissals& dismissals)
-    : _room(&room), _dismissals(dismissals), _dismissed(dismissals.read(room.id())) {
+DevicesHintController::DevicesHintController(Room& room, DevicesHintDismissals& dismissals,
+                                             const Observable<BridgeDirectory>& bridges)
+    : _room(&room), _bridges(bridges), _dismissals(dismissals), _dismissed(dismissals.read(room.id())) {
     connect(&room, &Room::changed, this, &DevicesHintController::followRoom);
     connect(&Strings::installed(), &ObservableBase::changed, this, &DevicesHintController::changed);
     followRoom();
@@ -70,7 +75,7 @@ void DevicesHintController::repair() {
     UserIds missing = co_await repairRoomDeviceTracking(*_room);
     if (!_room) co_return;
 
-    const UserIds bots = possibleBridgeBots(*_room);
+    const UserIds bots = possibleBridgeBots(*_room, _bridges.get());
     missing.removeIf([&](const UserId& user) { return isBridgeAccount(user, bots); });
     _missing = std::move(missing);
     _busy = false;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "core/bridges/bridge_directory.h"
 #include "core/l10n/catalogue.h"
 #include "core/matrix/device_tracking.h"
 
@@ -39,7 +40,8 @@ class DevicesHintController : public QObject {
 
 public:
     /// Looks for the devices now, or when the room becomes encrypted.
-    DevicesHintController(matrix::Room& room, DevicesHintDismissals& dismissals);
+    DevicesHintController(matrix::Room& room, DevicesHintDismissals& dismissals,
+                          const Observable<BridgeDirectory>& bridges);
 
     QString text() const;
     bool isBusy() const { return _busy; }
@@ -54,6 +56,7 @@ private:
     void followRoom();
 
     QPointer<matrix::Room> _room;
+    const Observable<BridgeDirectory>& _bridges;
     DevicesHintDismissals& _dismissals;
     UserIds _dismissed;
     UserIds _missing;
