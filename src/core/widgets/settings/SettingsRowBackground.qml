@@ -1,5 +1,4 @@
 import QtQuick
-import Ostrel.Core
 
 // Fills a `row` of a `SettingsGroup` from edge to edge, rounded only where it meets the card's corners.
 Item {
