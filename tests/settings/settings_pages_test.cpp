@@ -191,7 +191,8 @@ TEST_F(Pages, KeywordsAreAddedTrimmedAndRemovedByTheirRealId) {
         Json(added["actions"]),
         Json::parse(R"(["notify", {"set_tweak": "highlight"}, {"set_tweak": "sound", "value": "default"}])"));
 
-    app->type("tea");  // the field has kept the focus
+    ASSERT_TRUE(eventually([&] { return app->waitFor("Add a keyword").hasActiveFocus(); }));
+    app->type("tea");
     app->press(Qt::Key_Return);
     app->waitFor("Remove \"tea\"");
 
