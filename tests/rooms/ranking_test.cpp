@@ -60,8 +60,7 @@ TEST(Ranking, ScoresEveryTokenAndTheWholeQuery) {
 }
 
 TEST(Ranking, OrdersByScoreAndThenByTime) {
-    const QDateTime early = QDateTime::fromSecsSinceEpoch(1);
-    const Rank inOrder[] = {{2}, {1, early.addDays(1)}, {1, early}, {1}};
+    const Rank inOrder[] = {{2}, {1, 20}, {1, 10}, {1}};
     for (std::size_t i = 1; i < std::size(inOrder); ++i) {
         EXPECT_TRUE(compareRanked(inOrder[i - 1], inOrder[i]) < 0);
         EXPECT_TRUE(compareRanked(inOrder[i], inOrder[i - 1]) > 0);

@@ -1,4 +1,7 @@
 #include "core/matrix/permalinks.h"
+#include "base/text.h"
+
+#include <QRegularExpression>
 
 #include <QUrl>
 
@@ -17,6 +20,21 @@ QString matrixToLink(const QString& id) {
 
 QString matrixToPermalink(const matrix::RoomId& room, const matrix::EventId& event) {
     return matrixToLink(room.toString()) + u'/' + uriComponent(event.toString());
+}
+
+std::optional<matrix::UserId> parseUserId(const QString& text) {
+    static const QRegularExpression kUserId(R"(\A@[^\s\p{Z}:]+:[^\s\p{Z}:/]+(?::\d+)?\z)");
+    static const QString kUriPrefix = "matrix:u/";
+    static const QString kLinkMarker = "matrix.to/#/";
+
+    QString id = text.trimmed();
+    if (id.startsWith(kUriPrefix, Qt::CaseInsensitive)) {
+        id = '@' + id.mid(kUriPrefix.size());
+    } else if (const qsizetype marker = id.indexOf(kLinkMarker, 0, Qt::CaseInsensitive); marker >= 0) {
+        id = id.mid(marker + kLinkMarker.size());
+    }
+    id = percentDecoded(id.section('?', 0, 0).section('/', 0, 0).trimmed());
+    return id.contains(kUserId) ? std::optional(matrix::UserId(id)) : std::nullopt;
 }
 
 }  // namespace ostrel

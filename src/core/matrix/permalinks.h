@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "matrix/ids.h"
@@ -9,5 +11,8 @@ namespace ostrel {
 /// The matrix.to link of a user id, a room id or an alias.
 QString matrixToLink(const QString& id);
 QString matrixToPermalink(const matrix::RoomId& room, const matrix::EventId& event);
+
+/// The user that a typed or pasted text names: an id, a "matrix:u/" address or a matrix.to link.
+std::optional<matrix::UserId> parseUserId(const QString& text);
 
 }  // namespace ostrel

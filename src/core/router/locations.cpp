@@ -31,6 +31,10 @@ QString roomMediaLocation(const matrix::RoomId& room) {
     return below(roomDetailsLocation(room), "media");
 }
 
+QString spaceLocation(const matrix::RoomId& space) {
+    return below("/spaces", space.toString());
+}
+
 QString threadLocation(const matrix::RoomId& room, const matrix::EventId& root) {
     return below(below(roomLocation(room), "thread"), root.toString());
 }

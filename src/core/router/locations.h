@@ -25,6 +25,7 @@ QString roomLocation(const matrix::RoomId& room, RoomLocationOptions options = {
 QString roomEventLocation(const matrix::RoomId& room, const matrix::EventId& event);
 QString roomDetailsLocation(const matrix::RoomId& room);
 QString roomMediaLocation(const matrix::RoomId& room);
+QString spaceLocation(const matrix::RoomId& space);
 QString threadLocation(const matrix::RoomId& room, const matrix::EventId& root);
 
 /// `page` is a child of the settings, such as "appearance".

@@ -113,8 +113,7 @@ std::optional<double> scoreFields(const SearchQuery& query, std::span<const Sear
 
 std::partial_ordering compareRanked(const Rank& a, const Rank& b) {
     if (a.score != b.score) return b.score <=> a.score;
-    if (!a.time.isValid() || !b.time.isValid()) return b.time.isValid() <=> a.time.isValid();
-    return b.time.toMSecsSinceEpoch() <=> a.time.toMSecsSinceEpoch();
+    return b.time <=> a.time;
 }
 
 QList<HighlightRange> highlightRanges(const QString& text, const SearchQuery& query) {

@@ -3,8 +3,6 @@
 #include <optional>
 #include <span>
 
-#include <QDateTime>
-
 #include "core/search/folded_text.h"
 #include "core/search/search_query.h"
 
@@ -30,10 +28,10 @@ struct HighlightRange {
     bool operator==(const HighlightRange&) const = default;
 };
 
-/// What ranked results are ordered by. The time may be invalid.
+/// What ranked results are ordered by.
 struct Rank {
     double score = 0;
-    QDateTime time;
+    std::optional<qint64> time;  ///< In milliseconds since the epoch.
 };
 
 std::optional<MatchKind> matchToken(QStringView folded, const QueryToken& token);

@@ -6,6 +6,11 @@
 #include "core/utils/emoji_runs.h"
 
 namespace ostrel {
+namespace {
+
+constexpr float kHighlightTintOpacity = 0.14F;
+
+}  // namespace
 
 QList<QTextLayout::FormatRange> emojiFormats(const QString& text) {
     QList<QTextLayout::FormatRange> formats;
@@ -35,6 +40,9 @@ void EmojiText::applyFormats() {
         QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
         format.setForeground(_highlightColor);
+        QColor tint = _highlightColor;
+        tint.setAlphaF(kHighlightTintOpacity);
+        format.setBackground(tint);
         formats.append({_highlights[i], _highlights[i + 1], format});
     }
     formats += emojiFormats(text());

@@ -23,7 +23,7 @@ OstrelFlickable {
         Repeater {
             model: root.controller.chips
 
-            Chip {
+            ChoiceChip {
                 id: chip
 
                 required property filterChip row
@@ -31,9 +31,6 @@ OstrelFlickable {
 
                 text: chip.row.label
                 selected: chip.row.selected
-                pixelSize: Theme.bodyMedium.pixelSize
-                weight: chip.selected ? Font.DemiBold : Font.Medium
-                borderColor: chip.selected ? Theme.accent : Theme.surface4
                 rightPadding: pill.visible ? pill.width + 14 : 12
                 onClicked: root.controller.chooseChip(chip.index)
                 onActiveFocusChanged: if (chip.activeFocus) root.wheel.reveal(chip)

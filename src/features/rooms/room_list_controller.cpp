@@ -210,10 +210,10 @@ void RoomListController::answerInvite(matrix::RoomId id, Answer answer) {
     matrix::Room* room = _services.client.room(id);
     if (!room || _answering.contains(id)) co_return;
     _answering.insert(id);
-    _rows.presentAgain(id);
+    _rows.presentAgain(id.toString());
     const Finally done(this, [&] {
         _answering.remove(id);
-        _rows.presentAgain(id);
+        _rows.presentAgain(id.toString());
     });
     co_await (answer == Answer::accept ? _commands->acceptInvite(*room) : _commands->declineInvite(*room));
 }

@@ -5,14 +5,10 @@
 namespace ostrel {
 
 RoomListModel::RoomListModel(RoomIndex& index, ListRules rules, Presenter present)
-    : _index(index), _rules(std::move(rules)), _present(std::move(present)) {
+    : PresentedListModel(std::move(present)), _index(index), _rules(std::move(rules)) {
     connect(&index, &RoomIndex::roomChanged, this, &RoomListModel::follow);
     connect(&index, &RoomIndex::rebuilt, this, &RoomListModel::rebuild);
     rebuild();
-}
-
-QVariant RoomListModel::data(const QModelIndex& index, int role) const {
-    return index.isValid() && role == kRowRole ? _present(rows()[index.row()]) : QVariant();
 }
 
 bool RoomListModel::setRules(ListRules rules) {
@@ -26,15 +22,6 @@ bool RoomListModel::setRules(ListRules rules) {
     if (isAnotherList) setRows({});
     rebuild();
     return isAnotherList;
-}
-
-void RoomListModel::presentAgain() {
-    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {kRowRole});
-}
-
-void RoomListModel::presentAgain(const matrix::RoomId& room) {
-    if (const int position = indexOf(room.toString()); position >= 0)
-        emit dataChanged(index(position), index(position), {kRowRole});
 }
 
 void RoomListModel::rebuild() {
