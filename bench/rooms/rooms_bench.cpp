@@ -36,7 +36,9 @@ SyncCost costOfOneMessage(GeneratedApp& subject) {
         for (int row = first; row <= last; ++row) touched.insert(model.rows()[row].key());
     };
     const auto noteRows = [&](const QModelIndex&, int first, int last) { note(first, last); };
-    QObject::connect(&model, &RoomListModel::dataChanged, &context, [&](const QModelIndex& first, const QModelIndex& last) { note(first.row(), last.row()); });
+    QObject::connect(
+        &model, &RoomListModel::dataChanged, &context,
+        [&](const QModelIndex& first, const QModelIndex& last) { note(first.row(), last.row()); });
     QObject::connect(&model, &RoomListModel::rowsAboutToBeMoved, &context, noteRows);
     QObject::connect(&model, &RoomListModel::rowsAboutToBeRemoved, &context, noteRows);
     QObject::connect(&model, &RoomListModel::rowsInserted, &context, noteRows);
@@ -53,7 +55,8 @@ SyncCost costOfOneMessage(GeneratedApp& subject) {
         touched.clear();
         samples.push_back(subject.frames->workOf([&] {
             QEventLoop loop;
-            QObject::connect(&subject.app.client().sync(), &matrix::SyncLoop::updated, &loop, &QEventLoop::quit);
+            QObject::connect(&subject.app.client().sync(), &matrix::SyncLoop::updated, &loop,
+                             &QEventLoop::quit);
             subject.server.queueSync(sync);
             loop.exec();
             subject.frames->nextFrame();
@@ -85,7 +88,8 @@ void measureChanges(GeneratedApp& subject, Report& report) {
             }));
         }
     }
-    for (const auto& [what, change] : changes) report.atMost(what + ", until it is painted", percentile(samples[what], 0.5), 50, "ms");
+    for (const auto& [what, change] : changes)
+        report.atMost(what + ", until it is painted", percentile(samples[what], 0.5), 50, "ms");
 }
 
 void measureScrolling(GeneratedApp& subject, Report& report) {
@@ -98,8 +102,10 @@ void measureScrolling(GeneratedApp& subject, Report& report) {
             subject.frames->nextFrame();
         }));
     }
-    std::printf("scrolled through the list in %zu frames, median %.2f ms\n", frameMs.size(), percentile(frameMs, 0.5));
-    report.atMost("scrolling, 99th percentile of a frame's UI-thread work", percentile(frameMs, 0.99), 16, "ms");
+    std::printf("scrolled through the list in %zu frames, median %.2f ms\n", frameMs.size(),
+                percentile(frameMs, 0.5));
+    report.atMost("scrolling, 99th percentile of a frame's UI-thread work", percentile(frameMs, 0.99), 16,
+                  "ms");
 }
 
 }  // namespace

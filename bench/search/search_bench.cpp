@@ -34,20 +34,24 @@ Run runSearch(GeneratedApp& subject, SearchScreenController& screen, const QStri
         if (run.rankedMs < 0 && state.query.raw == text) run.rankedMs = sinceDebounce();
     });
     QObject::connect(&subject.app->window(), &QQuickWindow::frameSwapped, &context, [&] {
-        if (run.firstMessageMs < 0 && !state.hitsOf(SearchSection::messages).isEmpty()) run.firstMessageMs = sinceDebounce();
+        if (run.firstMessageMs < 0 && !state.hitsOf(SearchSection::messages).isEmpty())
+            run.firstMessageMs = sinceDebounce();
     });
 
     timer.start();
     screen.setText(text);
     while (!state.loading.isEmpty()) {
-        const double turnMs = subject.frames->workOf([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
-        if (run.rankedMs >= 0 && !state.hitsOf(SearchSection::messages).isEmpty()) run.longestTurnMs = std::max(run.longestTurnMs, turnMs);
+        const double turnMs =
+            subject.frames->workOf([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+        if (run.rankedMs >= 0 && !state.hitsOf(SearchSection::messages).isEmpty())
+            run.longestTurnMs = std::max(run.longestTurnMs, turnMs);
     }
     run.totalMs = sinceDebounce();
     return run;
 }
 
-void measure(GeneratedApp& subject, SearchScreenController& screen, Report& report, const std::string& what, const QString& text) {
+void measure(GeneratedApp& subject, SearchScreenController& screen, Report& report, const std::string& what,
+             const QString& text) {
     std::vector<Run> runs;
     while (runs.size() < 5) runs.push_back(runSearch(subject, screen, text));
     const auto median = [&](double Run::* figure) {
@@ -55,7 +59,8 @@ void measure(GeneratedApp& subject, SearchScreenController& screen, Report& repo
         for (const Run& run : runs) samples.push_back(run.*figure);
         return percentile(samples, 0.5);
     };
-    std::printf("%s: %lld hits in %.0f ms\n", what.c_str(), screen.search().state().total(), median(&Run::totalMs));
+    std::printf("%s: %lld hits in %.0f ms\n", what.c_str(), screen.search().state().total(),
+                median(&Run::totalMs));
     report.atMost(what + ", rooms, people and settings ranked", median(&Run::rankedMs), 30, "ms");
     report.atMost(what + ", first message shown", median(&Run::firstMessageMs), 200, "ms");
     report.atMost(what + ", longest hold of the UI thread", median(&Run::longestTurnMs), 16, "ms");
@@ -71,7 +76,8 @@ int main(int argc, char** argv) {
     bench::GeneratedApp subject(2000);
     subject.app.go(kSearchLocation);
     subject.app->centreOf("Recently active");
-    auto& screen = dynamic_cast<SearchScreenController&>(*subject.app.get(routerProvider).pages().back().view.controller());
+    auto& screen = dynamic_cast<SearchScreenController&>(
+        *subject.app.get(routerProvider).pages().back().view.controller());
 
     bench::Report report;
     bench::measure(subject, screen, report, "a common word", "garden");

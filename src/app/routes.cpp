@@ -8,9 +8,9 @@
 #include "core/router/router.h"
 #include "features/auth/auth_views.h"
 #include "features/chat/chat_views.h"
+#include "features/search/search_views.h"
 #include "features/settings/security/security_views.h"
 #include "features/settings/settings_views.h"
-#include "features/search/search_views.h"
 
 namespace ostrel {
 namespace {
@@ -28,7 +28,8 @@ std::vector<Route> routeTable(ProviderScope& scope) {
         {.pattern = "/rooms", .page = plain(roomsPane), .group = "rooms"},
         {.pattern = "/rooms/:roomId", .page = plain(roomsPane), .group = "rooms"},
         {.pattern = "/rooms/:roomId/thread/:rootEventId", .page = thread},
-        {.pattern = "/search", .page = [&scope](const RouteMatch& match) { return searchScreen(scope, match); }},
+        {.pattern = "/search",
+         .page = [&scope](const RouteMatch& match) { return searchScreen(scope, match); }},
         {.pattern = "/settings", .page = plain(settingsScreen)},
         {.pattern = "/settings/appearance", .page = plain(appearanceScreen)},
         {.pattern = "/settings/notifications", .page = plain(notificationsScreen)},

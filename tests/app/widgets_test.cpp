@@ -26,7 +26,6 @@ TEST(Widgets, EmojiAreInColourInTextsAndFields) {
         QQuickItem& item = app->waitFor(name);
         item.setProperty("text", "❤️");
         EXPECT_TRUE(eventually([&] { return redPixelsIn(app, item) > 20; })) << name.toStdString();
-        app->screenshot("dbg" + name);
         item.setProperty("text", "xx");
         EXPECT_TRUE(eventually([&] { return redPixelsIn(app, item) == 0; })) << name.toStdString();
     }

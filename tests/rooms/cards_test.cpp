@@ -21,14 +21,18 @@ Json document(std::initializer_list<Json> bridges) {
 }
 
 TEST(BridgeDirectory, KeepsOnlyTheFirstValidEntryOfEachNetwork) {
-    const auto parse = [](const Json& json) { return BridgeDirectory::parse("example.org", json, {"example.org"}); };
-    const BridgeDirectory directory = parse(document({
-        7, bridge("WhatsApp", "https://example.org/a"), bridge("signal", "http://example.org/a"),
-        bridge("signal", "https://example.org@evil.org/a"), bridge("signal", "https://example.org/a", "bot"), bridge(nullptr, nullptr),
-        bridge("whatsapp", "https://example.org/bridge///"), bridge("whatsapp", "https://example.org/second")}));
+    const auto parse = [](const Json& json) {
+        return BridgeDirectory::parse("example.org", json, {"example.org"});
+    };
+    const BridgeDirectory directory = parse(document(
+        {7, bridge("WhatsApp", "https://example.org/a"), bridge("signal", "http://example.org/a"),
+         bridge("signal", "https://example.org@evil.org/a"), bridge("signal", "https://example.org/a", "bot"),
+         bridge(nullptr, nullptr), bridge("whatsapp", "https://example.org/bridge///"),
+         bridge("whatsapp", "https://example.org/second")}));
     ASSERT_EQ(directory.endpoints.size(), 1);
     EXPECT_EQ(directory[BridgeNetwork::whatsapp]->provisioning, QUrl("https://example.org/bridge"));
-    EXPECT_THROW(parse(document({bridge("whatsapp", "https://example.org"), bridge("signal", 5)})), JsonError);
+    EXPECT_THROW(parse(document({bridge("whatsapp", "https://example.org"), bridge("signal", 5)})),
+                 JsonError);
 
     const matrix::UserId bot("@bot:example.org");
     EXPECT_TRUE(isOwnBridgeBot(bot, directory, matrix::UserId("@me:example.org")));
@@ -47,18 +51,23 @@ struct WebSites final : HttpClient {
 
 class Cards : public RoomListFixture {
 protected:
-    Cards() : RoomListFixture([this](ProviderScope& scope) {
-        scope.override(httpClientProvider, web);
-        scope.override(updateSourceProvider, std::make_shared<UpdateSource>(UpdateSource{.updateSiteUrl = "https://example.org", .installed = {"1.0", 1}}));
-    }) {}
+    Cards()
+        : RoomListFixture([this](ProviderScope& scope) {
+              scope.override(httpClientProvider, web);
+              scope.override(updateSourceProvider,
+                             std::make_shared<UpdateSource>(UpdateSource{
+                                 .updateSiteUrl = "https://example.org", .installed = {"1.0", 1}}));
+          }) {}
 
     void publishBridge() {
-        web->documents[QUrl("https://localhost/.well-known/ostrel/bridges")] = document({bridge("signal", "https://localhost/signal", kim.id)});
+        web->documents[QUrl("https://localhost/.well-known/ostrel/bridges")] =
+            document({bridge("signal", "https://localhost/signal", kim.id)});
     }
 
     void publishRelease(int build) {
         web->documents[app.get(updateSourceProvider).manifestUrl()] =
-            Json::object({{"version", "2." + QString::number(build)}, {"build", build}}).setAt({"downloads", "windows", "url"}, "https://example.org/ostrel.zip");
+            Json::object({{"version", "2." + QString::number(build)}, {"build", build}})
+                .setAt({"downloads", "windows", "url"}, "https://example.org/ostrel.zip");
         await(app.get(updateControllerProvider).checkNow());
     }
 
@@ -104,6 +113,7 @@ TEST_F(Cards, InvitationsOfTheOwnBridgeAreCountedAndJoinedOnce) {
 
 TEST_F(Cards, ADismissedReleaseStaysAwayUntilANewerOne) {
     app.start();
+    app->centreOf("All");
     app->click("Dismiss");
     app->waitUntilGone("Notifications are off");
     EXPECT_TRUE(app.get(notificationServiceProvider).decided(app.client().name()));
@@ -111,6 +121,7 @@ TEST_F(Cards, ADismissedReleaseStaysAwayUntilANewerOne) {
     publishRelease(42);
     app->waitFor("Ostrel 2.42 is available.");
     EXPECT_EQ(app.get(updatePrefsProvider).prefs().notifiedBuild, 42);
+    app->centreOf("All");  // the card has unfolded
     app->click("Download");
     EXPECT_EQ(app.profile().launcher->urls.size(), 1);
     app->click("Dismiss");

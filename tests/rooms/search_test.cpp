@@ -23,7 +23,8 @@ protected:
     QString location() { return app.get(routerProvider).location(); }
 
     SearchScreenController& screen() {
-        return dynamic_cast<SearchScreenController&>(*app.get(routerProvider).pages().back().view.controller());
+        return dynamic_cast<SearchScreenController&>(
+            *app.get(routerProvider).pages().back().view.controller());
     }
     const GlobalSearchState& state() { return screen().search().state(); }
 
@@ -54,7 +55,8 @@ TEST_F(Search, FindsAndOpensEverythingByKeyboardAlone) {
     const QString secret = app.user.createEncryptedRoom();
     app.start();
     await(app.room(secret).outbox().sendMessage(textContent("The key is under the flowerpot")));
-    const matrix::EventId message(app.user.events(secret, "m.room.encrypted").view().at(0)["event_id"].toString());
+    const matrix::EventId message(
+        app.user.events(secret, "m.room.encrypted").view().at(0)["event_id"].toString());
     ASSERT_TRUE(eventually([&] { return app.room(secret).summary().lastEvent->id == message; }));
 
     const std::tuple<QString, int, QString> cases[] = {
@@ -71,7 +73,8 @@ TEST_F(Search, FindsAndOpensEverythingByKeyboardAlone) {
         EXPECT_EQ(pathOf(location()), pathOf(destination));
     }
     app->waitForPart("under the flowerpot");
-    EXPECT_EQ(app.get(searchHistoryProvider).searches(), (QStringList{"flowerpt", "wallpaper", kim.name, "gaertn"}));
+    EXPECT_EQ(app.get(searchHistoryProvider).searches(),
+              (QStringList{"flowerpt", "wallpaper", kim.name, "gaertn"}));
 }
 
 TEST_F(Search, ASlowAnswerNeverReplacesANewerOne) {
@@ -109,11 +112,15 @@ TEST_F(Search, NeverShowsHiddenOrLeftChatsNorTheirMessages) {
     // The server also finds what the device does not have, and by rules of its own.
     Json results = Json::array();
     for (const QString& room : rooms) {
-        results.append(Json().set("result", Json::object({{"room_id", room}, {"event_id", "$old" + room}, {"sender", kim.id},
-                                                          {"type", "m.room.message"}, {"content", textContent("striped horse")}})));
+        results.append(Json().set("result", Json::object({{"room_id", room},
+                                                          {"event_id", "$old" + room},
+                                                          {"sender", kim.id},
+                                                          {"type", "m.room.message"},
+                                                          {"content", textContent("striped horse")}})));
     }
     results.append(Json().set("result", app.user.event(rooms[0], events[0])));
-    proxy.on("POST", "/v3/search", script::json(Json().setAt({"search_categories", "room_events", "results"}, results)));
+    proxy.on("POST", "/v3/search",
+             script::json(Json().setAt({"search_categories", "room_events", "results"}, results)));
     openSearch();
     find("zebra");
     EXPECT_EQ(idsOf(chats), QStringList{rooms[0]});
@@ -127,7 +134,8 @@ TEST_F(Search, ReadsAllThatIsStoredAndAsksTheServerOnlyForFewHits) {
     room.sayMany(700);
     for (int i = 0; i < 120; ++i) room.say(StagedRoom::kBo, "haystack");
     room.edit(StagedRoom::kAnn, oldest, "needle again");
-    room.send(StagedRoom::kAnn, "m.room.message", Json::object({{"msgtype", "m.file"}, {"body", "haystack.pdf"}}));
+    room.send(StagedRoom::kAnn, "m.room.message",
+              Json::object({{"msgtype", "m.file"}, {"body", "haystack.pdf"}}));
     room.deliver();
     proxy.on("POST", "/v3/search", script::matrixError(500, "M_UNKNOWN"));
     openSearch();
@@ -196,28 +204,42 @@ TEST_F(Search, TheStartPageOffersRecentSearchesAndChats) {
 
 TEST(UserIds, AreRecognisedInLinks) {
     const std::pair<QString, QString> cases[] = {
-        {" @Kim:example.org:8448 ", "@Kim:example.org:8448"}, {"MATRIX:u/kim:example.org?action=chat", "@kim:example.org"},
-        {"matrix.to/#/%40kim%3Aexample.org/$event?via=x", "@kim:example.org"}, {"https://matrix.to/#/#room:example.org", ""},
-        {"@kim:example.org:port", ""}, {"@k m:example.org", ""}, {"kim:example.org", ""}, {"@kim", ""}};
-    for (const auto& [text, id] : cases) EXPECT_EQ(parseUserId(text).value_or(matrix::UserId()).toString(), id);
+        {" @Kim:example.org:8448 ", "@Kim:example.org:8448"},
+        {"MATRIX:u/kim:example.org?action=chat", "@kim:example.org"},
+        {"matrix.to/#/%40kim%3Aexample.org/$event?via=x", "@kim:example.org"},
+        {"https://matrix.to/#/#room:example.org", ""},
+        {"@kim:example.org:port", ""},
+        {"@k m:example.org", ""},
+        {"kim:example.org", ""},
+        {"@kim", ""}};
+    for (const auto& [text, id] : cases)
+        EXPECT_EQ(parseUserId(text).value_or(matrix::UserId()).toString(), id);
 }
 
 TEST(KnownPeople, AreListedOnceWithTheirDirectChat) {
     const auto member = [](const QString& id, const char* name, const char* membership = "join") {
-        return std::make_shared<const matrix::Event>(matrix::Event{.stateKey = id, .content = Json::object({{"membership", membership}, {"displayname", name}})});
+        return std::make_shared<const matrix::Event>(matrix::Event{
+            .stateKey = id, .content = Json::object({{"membership", membership}, {"displayname", name}})});
     };
     const matrix::UserId me("@me:x"), kim("@kim:x");
-    const auto people = knownPeople({{RoomId("!group"), {}, {member("@me:x", "Me"), member("@lee:x", "Kim"), member("@kim:x", "K."), member("@gone:x", "Kim", "leave")}},
-                                     {RoomId("!direct"), kim, {member("@kim:x", "Kim")}}}, me);
+    const auto people = knownPeople({{RoomId("!group"),
+                                      {},
+                                      {member("@me:x", "Me"), member("@lee:x", "Kim"), member("@kim:x", "K."),
+                                       member("@gone:x", "Kim", "leave")}},
+                                     {RoomId("!direct"), kim, {member("@kim:x", "Kim")}}},
+                                    me);
     ASSERT_EQ(people.size(), 2);
     const SearchQuery query = SearchQuery::parse("kim");
-    EXPECT_EQ(mergeHits({}, {rankPerson(people[0], query), rankPerson(people[1], query)}).first()->room, RoomId("!direct"));
+    EXPECT_EQ(mergeHits({}, {rankPerson(people[0], query), rankPerson(people[1], query)}).first()->room,
+              RoomId("!direct"));
 }
 
 TEST_F(Search, Screenshots) {
     const QString room = sharedRoom("Chat about plants 🌻");
-    kim.sendText(room, "We could chat tomorrow about the tomatoes, the beans and all the other things that have come up in the "
-                       "last weeks, if you have the time for it");
+    kim.sendText(room,
+                 "We could chat tomorrow about the tomatoes, the beans and all the other things that have "
+                 "come up in the "
+                 "last weeks, if you have the time for it");
     kim.send(room, "m.room.message", Json::object({{"msgtype", "m.file"}, {"body", "chat-notes.pdf"}}));
     kim.setDisplayName("Kim Chatterjee");
     directChat();

@@ -1,9 +1,9 @@
 #include "core/matrix/permalinks.h"
-#include "base/text.h"
 
 #include <QRegularExpression>
-
 #include <QUrl>
+
+#include "base/text.h"
 
 namespace ostrel {
 namespace {

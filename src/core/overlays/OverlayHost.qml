@@ -40,8 +40,8 @@ Item {
     SnackBar {
         overlays: root.overlays
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        // At the bottom it would cover a sheet's last row.
+        y: root.overlays.hasOpenSheet ? 16 : root.height - height - 16
         width: Math.min(root.width - 32, 560)
     }
 }

@@ -70,6 +70,11 @@ void Overlays::closeAll() {
     _entries.setRows({});
 }
 
+bool Overlays::hasOpenSheet() const {
+    return std::ranges::any_of(_entries.rows(),
+                               [](const OverlayEntry& entry) { return entry.isOpen && entry.isSheet(); });
+}
+
 int Overlays::topSerial() const {
     return _open.empty() ? 0 : _open.rbegin()->first;
 }

@@ -66,6 +66,7 @@ class Overlays : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QAbstractListModel* entries READ entries CONSTANT)
     Q_PROPERTY(bool hasOpen READ hasOpen NOTIFY changed)
+    Q_PROPERTY(bool hasOpenSheet READ hasOpenSheet NOTIFY changed)
     Q_PROPERTY(int topSerial READ topSerial NOTIFY changed)
     Q_PROPERTY(ostrel::Snack snack READ snack NOTIFY snackChanged)
     Q_PROPERTY(bool snackShown READ isSnackShown NOTIFY snackChanged)
@@ -137,6 +138,7 @@ public:
 
     // For the host.
     QAbstractListModel* entries() { return &_entries; }
+    bool hasOpenSheet() const;
     int topSerial() const;
     /// The entry has finished leaving.
     Q_INVOKABLE void release(int serial);

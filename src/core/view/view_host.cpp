@@ -4,6 +4,7 @@
 #include <QQmlContext>
 
 #include "base/error.h"
+#include "core/view/qml_teardown.h"
 
 namespace ostrel {
 namespace {
@@ -24,6 +25,7 @@ ViewHost::ViewHost(QQuickItem* parent) : QQuickItem(parent) {
 }
 
 ViewHost::~ViewHost() {
+    if (_item) stopBindings(*_item);
     delete _item;
 }
 
@@ -88,6 +90,7 @@ void ViewHost::retireItem() {
     _item->disconnect(this);
     _item->setVisible(false);
     _item->setFocus(false);
+    stopBindings(*_item);
     std::exchange(_item, nullptr)->deleteLater();
 }
 

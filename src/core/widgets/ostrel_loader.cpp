@@ -1,12 +1,10 @@
 #include "core/widgets/ostrel_loader.h"
 
-#include <private/qqmlcontextdata_p.h>
-#include <private/qqmldata_p.h>
-
 #include <QQmlInfo>
 #include <QScopedValueRollback>
 
 #include "base/observable.h"
+#include "core/view/qml_teardown.h"
 
 namespace ostrel {
 
@@ -70,8 +68,7 @@ void OstrelLoader::create() {
 void OstrelLoader::retire() {
     if (!_object) return;
     _object->disconnect(this);
-    if (const QQmlData* data = QQmlData::get(_object); data && data->ownContext)
-        data->ownContext->clearContextRecursively();
+    stopBindings(*_object);
     if (QQuickItem* item = visualItem()) {
         item->setParentItem(nullptr);
         item->setVisible(false);

@@ -38,7 +38,7 @@ PageScaffold {
         Keys.onReturnPressed: root.controller.openSelected()
         Keys.onEnterPressed: root.controller.openSelected()
         Keys.onEscapePressed: Router.back()
-        Keys.onTabPressed: root.controller.scopeIndex += 1
+        Keys.onTabPressed: event => root.controller.scopeIndex += event.modifiers & Qt.ShiftModifier ? -1 : 1
         Keys.onBacktabPressed: root.controller.scopeIndex -= 1
     }
     SearchScopeChips {

@@ -96,13 +96,16 @@ Task<QList<PersonCandidate>> GlobalSearchController::collectPeople() const {
         const matrix::Room& room = *_services.client.room(facts->id());
         rooms.append({room.id(), room.directPartner(), room.states(matrix::event_type::kMember)});
     }
-    return runInBackground([rooms, ownUser = _services.client.userId()]() mutable { return knownPeople(std::exchange(rooms, {}), ownUser); });
+    return runInBackground([rooms, ownUser = _services.client.userId()]() mutable {
+        return knownPeople(std::exchange(rooms, {}), ownUser);
+    });
 }
 
 Task<> GlobalSearchController::searchLocal(Search& search) {
     const QList<RoomFactsPtr> rooms = searchableRooms();
     const Task<> ranking = rankLocal(search, rooms);
-    _pause.start(kDirectoryDelay - kLocalDelay, [this, ranking] { searchDirectory(*_search, ranking).detach(); });
+    _pause.start(kDirectoryDelay - kLocalDelay,
+                 [this, ranking] { searchDirectory(*_search, ranking).detach(); });
     co_await ranking;
 
     QList<Cursor> cursors;
@@ -110,7 +113,8 @@ Task<> GlobalSearchController::searchLocal(Search& search) {
         if (holdsMessages(*room)) cursors.append({room->id()});
     }
     const QList<Cursor> unfinished = co_await searchStoredMessages(search, cursors, kFirstPassEvents);
-    if (_state.hitsOf(messages).size() + _state.hitsOf(files).size() < kEnoughMessages) co_await searchServerMessages(search);
+    if (_state.hitsOf(messages).size() + _state.hitsOf(files).size() < kEnoughMessages)
+        co_await searchServerMessages(search);
     co_await searchStoredMessages(search, unfinished, std::numeric_limits<int>::max());
     _state.loading -= {messages, files};
     emit changed();
@@ -118,13 +122,16 @@ Task<> GlobalSearchController::searchLocal(Search& search) {
 
 Task<> GlobalSearchController::rankLocal(Search& search, QList<RoomFactsPtr> rooms) {
     const QList<PersonCandidate> known = co_await _people;
-    auto sections = co_await runInBackground([rooms, known, pages = _settings, query = search.query, strings = Strings::current()] {
-        SearchHits persons;
-        for (const PersonCandidate& person : known) {
-            if (const SearchHitPtr hit = rankPerson(person, query)) persons.append(hit);
-        }
-        return QMap<SearchSection, SearchHits>{{chats, rankChats(rooms, query)}, {people, rankHits(persons)}, {settings, rankSettings(pages, query, strings)}};
-    });
+    auto sections = co_await runInBackground(
+        [rooms, known, pages = _settings, query = search.query, strings = Strings::current()] {
+            SearchHits persons;
+            for (const PersonCandidate& person : known) {
+                if (const SearchHitPtr hit = rankPerson(person, query)) persons.append(hit);
+            }
+            return QMap<SearchSection, SearchHits>{{chats, rankChats(rooms, query)},
+                                                   {people, rankHits(persons)},
+                                                   {settings, rankSettings(pages, query, strings)}};
+        });
     if (_state.query == search.query) sections[people] = mergeHits(sections[people], _state.hitsOf(people));
     _state.query = search.query;
     _state.sections = std::move(sections);
@@ -138,7 +145,9 @@ Task<> GlobalSearchController::searchDirectory(Search& search, Task<> localRanki
     const auto add = [&](const matrix::Profile& profile, double fallbackScore) {
         if (profile.userId == client.userId()) return;
         const matrix::Room* direct = client.rooms().directChatWith(profile.userId);
-        hits.append(rankPerson({profile.userId, profile.displayName, profile.avatarUrl, direct ? direct->id() : matrix::RoomId()}, search.query, fallbackScore));
+        hits.append(rankPerson({profile.userId, profile.displayName, profile.avatarUrl,
+                                direct ? direct->id() : matrix::RoomId()},
+                               search.query, fallbackScore));
     };
     const auto profiles = co_await orNothing(client.users().search(search.query.raw, kDirectoryLimit));
     if (const auto typed = parseUserId(search.query.raw)) add({*typed, typed->toString()}, kTypedIdScore);
@@ -150,13 +159,16 @@ Task<> GlobalSearchController::searchDirectory(Search& search, Task<> localRanki
     emit changed();
 }
 
-Task<QList<GlobalSearchController::Cursor>> GlobalSearchController::searchStoredMessages(Search& search, QList<Cursor> rooms, int end) {
+Task<QList<GlobalSearchController::Cursor>> GlobalSearchController::searchStoredMessages(Search& search,
+                                                                                         QList<Cursor> rooms,
+                                                                                         int end) {
     QList<Cursor> unfinished;
     while (!rooms.isEmpty()) {
         std::vector<std::pair<Cursor, Task<QList<EventPtr>>>> reads;
         while (!rooms.isEmpty() && reads.size() < kPagesPerBatch) {
             const Cursor cursor = rooms.takeFirst();
-            reads.emplace_back(cursor, orNothing(_services.client.history().storedEvents(cursor.room, cursor.offset, kPageSize)));
+            reads.emplace_back(cursor, orNothing(_services.client.history().storedEvents(
+                                           cursor.room, cursor.offset, kPageSize)));
         }
         QList<EventPtr> events;
         for (auto& [cursor, read] : reads | std::views::reverse) {
@@ -173,18 +185,22 @@ Task<QList<GlobalSearchController::Cursor>> GlobalSearchController::searchStored
 Task<> GlobalSearchController::searchServerMessages(Search& search) {
     const QString term = QString(search.query.raw).replace('"', ' ').trimmed();
     QList<EventPtr> events;
-    for (const matrix::MessageHit& hit : co_await orNothing(_services.client.history().search(term, kServerMessageLimit))) {
+    for (const matrix::MessageHit& hit :
+         co_await orNothing(_services.client.history().search(term, kServerMessageLimit))) {
         const RoomFactsPtr room = _services.index.rooms().value(hit.event->roomId);
         if (room && isSearchable(*room) && holdsMessages(*room)) events.append(hit.event);
     }
     co_await publishMessages(search, std::move(events), kServerHitScore);
 }
 
-Task<> GlobalSearchController::publishMessages(Search& search, QList<EventPtr> events, std::optional<double> fallbackScore) {
-    const auto grown = co_await runInBackground([events = std::move(events), before = _state.sections, query = search.query, fallbackScore]() mutable {
+Task<> GlobalSearchController::publishMessages(Search& search, QList<EventPtr> events,
+                                               std::optional<double> fallbackScore) {
+    const auto grown = co_await runInBackground([events = std::move(events), before = _state.sections,
+                                                 query = search.query, fallbackScore]() mutable {
         QMap<SearchSection, SearchHits> found;
         for (const EventPtr& event : std::exchange(events, {})) {
-            if (const SearchHitPtr hit = rankMessage(*event, query, fallbackScore)) found[hit->section].append(hit);
+            if (const SearchHitPtr hit = rankMessage(*event, query, fallbackScore))
+                found[hit->section].append(hit);
         }
         for (auto [section, hits] : found.asKeyValueRange()) hits = mergeHits(before.value(section), hits);
         return found;

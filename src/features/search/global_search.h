@@ -27,8 +27,8 @@ struct GlobalSearchState {
     qsizetype total() const;
 };
 
-/// Searches one account's chats, people, messages, files and settings. Reading and ranking run on other threads,
-/// and hits are published as they are found.
+/// Searches one account's chats, people, messages, files and settings. Reading and ranking run on other
+/// threads, and hits are published as they are found.
 class GlobalSearchController : public QObject {
     Q_OBJECT
 
@@ -55,7 +55,8 @@ signals:
     void changed();
 
 private:
-    /// One search. It owns the coroutines that work for it, so none of them resumes once it has been replaced.
+    /// One search. It owns the coroutines that work for it, so none of them resumes once it has been
+    /// replaced.
     class Search : public QObject {
     public:
         explicit Search(SearchQuery parsed) : query(std::move(parsed)) {}
@@ -80,7 +81,8 @@ private:
     /// Yields the rooms that have more than `end` events.
     Task<QList<Cursor>> searchStoredMessages(Search& search, QList<Cursor> rooms, int end);
     Task<> searchServerMessages(Search& search);
-    Task<> publishMessages(Search& search, QList<matrix::EventPtr> events, std::optional<double> fallbackScore);
+    Task<> publishMessages(Search& search, QList<matrix::EventPtr> events,
+                           std::optional<double> fallbackScore);
 
     Services _services;
     const QList<SettingsEntry> _settings;

@@ -16,14 +16,19 @@
 
 namespace ostrel {
 
-const Provider<UserProfileSheet> userProfileSheetProvider([](ProviderScope&) { return std::make_unique<UserProfileSheet>(); });
+const Provider<UserProfileSheet> userProfileSheetProvider([](ProviderScope&) {
+    return std::make_unique<UserProfileSheet>();
+});
 
 void HitOpener::open(const SearchHit& hit) {
     switch (hit.section) {
         case SearchSection::chats: return openChat(hit.room);
-        case SearchSection::people: return hit.room.isEmpty() ? openPerson({matrix::UserId(hit.id), hit.title, hit.avatarUrl}) : openChat(hit.room);
+        case SearchSection::people:
+            return hit.room.isEmpty() ? openPerson({matrix::UserId(hit.id), hit.title, hit.avatarUrl})
+                                      : openChat(hit.room);
         case SearchSection::messages:
-        case SearchSection::files: return _services.router.go(roomEventLocation(hit.room, matrix::EventId(hit.id)));
+        case SearchSection::files:
+            return _services.router.go(roomEventLocation(hit.room, matrix::EventId(hit.id)));
         case SearchSection::settings: return openSettings(hit.id);
     }
 }
@@ -31,7 +36,8 @@ void HitOpener::open(const SearchHit& hit) {
 void HitOpener::openChat(const matrix::RoomId& id) {
     matrix::Room* room = _services.client.room(id);
     Router& router = _services.router;
-    if (room && isVoiceChannel(*room) && _services.seams.joinVoiceChannel) return _services.seams.joinVoiceChannel(*room);
+    if (room && isVoiceChannel(*room) && _services.seams.joinVoiceChannel)
+        return _services.seams.joinVoiceChannel(*room);
     if (!room || !room->isSpace()) return router.go(roomLocation(id));
     if (router.knows(spaceLocation(id))) return router.go(spaceLocation(id));
 
@@ -54,7 +60,8 @@ void HitOpener::openPerson(matrix::Profile person) {
     const SheetAction startChat{"chat", SearchStrings().sendMessage(), person.userId.toString()};
     if (!co_await _services.overlays.showOstrelSheet({startChat}, person.displayName)) co_return;
     const auto encryption = _services.newChatPrefs.prefs().encryptNewDirectChats ? on : off;
-    const auto room = co_await _services.overlays.runWithFeedback(this, _services.client.rooms().startDirectChat(person.userId, encryption));
+    const auto room = co_await _services.overlays.runWithFeedback(
+        this, _services.client.rooms().startDirectChat(person.userId, encryption));
     if (room) openChat(*room);
 }
 

@@ -19,7 +19,8 @@ class Client;
 struct Profile;
 }  // namespace matrix
 
-/// Shows the profile of somebody without a direct chat. `app/` fills it; until then a sheet offers only a chat.
+/// Shows the profile of somebody without a direct chat. `app/` fills it; until then a sheet offers only a
+/// chat.
 using UserProfileSheet = std::function<void(const matrix::Profile&)>;
 extern const Provider<UserProfileSheet> userProfileSheetProvider;
 

@@ -42,16 +42,25 @@ SearchHits rankChats(const QList<RoomFactsPtr>& rooms, const SearchQuery& query)
     for (const RoomFactsPtr& room : rooms) {
         const ChatCandidate& chat = room->chat;
         if (const auto score = scoreChat(chat, query)) {
-            hits.append(shared({.section = SearchSection::chats, .id = chat.roomId.toString(), .title = chat.name, .text = secondLineOf(chat, query),
-                                .rank = {*score, chat.lastActivity}, .avatarUrl = chat.avatarUrl, .room = chat.roomId}));
+            hits.append(shared({.section = SearchSection::chats,
+                                .id = chat.roomId.toString(),
+                                .title = chat.name,
+                                .text = secondLineOf(chat, query),
+                                .rank = {*score, chat.lastActivity},
+                                .avatarUrl = chat.avatarUrl,
+                                .room = chat.roomId}));
         }
     }
     return rankHits(hits);
 }
 
 PersonCandidate::PersonCandidate(matrix::UserId id, QString name, QUrl avatar, matrix::RoomId directRoom)
-    : userId(std::move(id)), displayName(std::move(name)), avatarUrl(std::move(avatar)), directRoomId(std::move(directRoom)),
-      fields{SearchField::of(displayName, kMainWeight), SearchField::of(userId.toString().section(':', 0, 0), kLocalpartWeight),
+    : userId(std::move(id)),
+      displayName(std::move(name)),
+      avatarUrl(std::move(avatar)),
+      directRoomId(std::move(directRoom)),
+      fields{SearchField::of(displayName, kMainWeight),
+             SearchField::of(userId.toString().section(':', 0, 0), kLocalpartWeight),
              SearchField::of(userId.toString(), kMinorWeight)} {}
 
 QList<PersonCandidate> knownPeople(const QList<RoomPeople>& rooms, const matrix::UserId& ownUser) {
@@ -62,11 +71,15 @@ QList<PersonCandidate> knownPeople(const QList<RoomPeople>& rooms, const matrix:
             const matrix::UserId id(*event->stateKey);
             const bool isPartner = id == room.directPartner;
             const qsizetype position = positions.value(id, -1);
-            if (id == ownUser || (position >= 0 && (!isPartner || !people[position].directRoomId.isEmpty()))) continue;
+            if (id == ownUser || (position >= 0 && (!isPartner || !people[position].directRoomId.isEmpty())))
+                continue;
 
             const auto member = matrix::Member::fromEvent(*event);
-            if (member.membership != matrix::Membership::join && member.membership != matrix::Membership::invite) continue;
-            const PersonCandidate person(id, member.name().trimmed(), member.avatarUrl, isPartner ? room.room : matrix::RoomId());
+            if (member.membership != matrix::Membership::join &&
+                member.membership != matrix::Membership::invite)
+                continue;
+            const PersonCandidate person(id, member.name().trimmed(), member.avatarUrl,
+                                         isPartner ? room.room : matrix::RoomId());
             if (position >= 0) {
                 people[position] = person;
             } else {
@@ -78,28 +91,43 @@ QList<PersonCandidate> knownPeople(const QList<RoomPeople>& rooms, const matrix:
     return people;
 }
 
-SearchHitPtr rankPerson(const PersonCandidate& person, const SearchQuery& query, std::optional<double> fallbackScore) {
+SearchHitPtr rankPerson(const PersonCandidate& person, const SearchQuery& query,
+                        std::optional<double> fallbackScore) {
     auto score = scoreFields(query, person.fields);
     if (!score) score = fallbackScore;
     if (!score) return nullptr;
     const QString& id = person.userId.toString();
-    return shared({.section = SearchSection::people, .id = id, .title = person.displayName.isEmpty() ? id : person.displayName, .text = id,
-                   .rank = {person.directRoomId.isEmpty() ? *score : *score * kDirectChatFactor}, .avatarUrl = person.avatarUrl, .room = person.directRoomId});
+    return shared({.section = SearchSection::people,
+                   .id = id,
+                   .title = person.displayName.isEmpty() ? id : person.displayName,
+                   .text = id,
+                   .rank = {person.directRoomId.isEmpty() ? *score : *score * kDirectChatFactor},
+                   .avatarUrl = person.avatarUrl,
+                   .room = person.directRoomId});
 }
 
-SearchHitPtr rankMessage(const matrix::Event& event, const SearchQuery& query, std::optional<double> fallbackScore) {
-    if (event.type != matrix::event_type::kMessage || event.relationType() == matrix::relation_type::kReplace) return nullptr;
+SearchHitPtr rankMessage(const matrix::Event& event, const SearchQuery& query,
+                         std::optional<double> fallbackScore) {
+    if (event.type != matrix::event_type::kMessage || event.relationType() == matrix::relation_type::kReplace)
+        return nullptr;
     const QString text = searchableTextOf(event);
     if (QStringView(text).trimmed().isEmpty()) return nullptr;
 
     const QString icon = fileIconOf(event.messageType());
     const bool isFile = !icon.isEmpty();
     const QString fileName = isFile ? event.content["filename"].toString(event.body()) : QString();
-    auto score = scoreFields(query, std::array{SearchField::of(text, isFile ? kMainWeight : kMessageWeight), SearchField::of(fileName, kMainWeight)});
+    auto score = scoreFields(query, std::array{SearchField::of(text, isFile ? kMainWeight : kMessageWeight),
+                                               SearchField::of(fileName, kMainWeight)});
     if (!score) score = fallbackScore;
     if (!score) return nullptr;
-    return shared({.section = isFile ? SearchSection::files : SearchSection::messages, .id = event.id.toString(), .title = fileName, .text = text,
-                   .rank = {*score, event.originServerTs}, .icon = icon, .room = event.roomId, .sender = event.sender});
+    return shared({.section = isFile ? SearchSection::files : SearchSection::messages,
+                   .id = event.id.toString(),
+                   .title = fileName,
+                   .text = text,
+                   .rank = {*score, event.originServerTs},
+                   .icon = icon,
+                   .room = event.roomId,
+                   .sender = event.sender});
 }
 
 SearchHits rankSettings(const QList<SettingsEntry>& entries, const SearchQuery& query, Strings strings) {
@@ -107,9 +135,16 @@ SearchHits rankSettings(const QList<SettingsEntry>& entries, const SearchQuery& 
     for (const SettingsEntry& entry : entries) {
         const QString title = entry.title(strings);
         const QString subtitle = entry.subtitle(strings);
-        const std::array fields = {SearchField::of(title, kMainWeight), SearchField::of(subtitle, kMinorWeight), SearchField::of(entry.keywords(strings), kMinorWeight)};
+        const std::array fields = {SearchField::of(title, kMainWeight),
+                                   SearchField::of(subtitle, kMinorWeight),
+                                   SearchField::of(entry.keywords(strings), kMinorWeight)};
         if (const auto score = scoreFields(query, fields))
-            hits.append(shared({.section = SearchSection::settings, .id = entry.id, .title = title, .text = subtitle, .rank = {*score}, .icon = entry.icon}));
+            hits.append(shared({.section = SearchSection::settings,
+                                .id = entry.id,
+                                .title = title,
+                                .text = subtitle,
+                                .rank = {*score},
+                                .icon = entry.icon}));
     }
     return rankHits(hits);
 }

@@ -22,14 +22,24 @@ SearchRowData messageRowOf(const SearchHit& hit, const SearchQuery& query, matri
     const QString excerpt = snippetFor(hit.text, query);
     if (hit.section == SearchSection::files) {
         const QString title = hit.title.isEmpty() ? excerpt : hit.title.simplified();
-        return {.kind = Kind::hit, .title = title, .titleHighlights = textHighlights(title, query), .subtitle = roomName + " · " + sender, .icon = hit.icon};
+        return {.kind = Kind::hit,
+                .title = title,
+                .titleHighlights = textHighlights(title, query),
+                .subtitle = roomName + " · " + sender,
+                .icon = hit.icon};
     }
 
     const QString prefix = sender + ": ";
     QList<int> highlights = textHighlights(excerpt, query);
-    for (qsizetype start = 0; start < highlights.size(); start += 2) highlights[start] += static_cast<int>(prefix.size());
-    return {.kind = Kind::hit, .isMessage = true, .title = roomName, .subtitle = prefix + excerpt, .subtitleHighlights = highlights,
-            .avatar = avatarSource(room.client(), room.avatarUrl()), .avatarKey = room.id().toString()};
+    for (qsizetype start = 0; start < highlights.size(); start += 2)
+        highlights[start] += static_cast<int>(prefix.size());
+    return {.kind = Kind::hit,
+            .isMessage = true,
+            .title = roomName,
+            .subtitle = prefix + excerpt,
+            .subtitleHighlights = highlights,
+            .avatar = avatarSource(room.client(), room.avatarUrl()),
+            .avatarKey = room.id().toString()};
 }
 
 }  // namespace
@@ -52,7 +62,8 @@ QString SearchEntry::key() const {
     return QString::number(static_cast<int>(kind)) + QString::number(static_cast<int>(section)) + name;
 }
 
-std::vector<SearchEntry> startPageEntries(const QStringList& history, const SearchHits& recentChats, Strings strings) {
+std::vector<SearchEntry> startPageEntries(const QStringList& history, const SearchHits& recentChats,
+                                          Strings strings) {
     const SearchStrings texts(strings);
     std::vector<SearchEntry> entries;
     if (!history.isEmpty()) entries.push_back({Kind::historyHeader, texts.recentSearches()});
@@ -63,7 +74,8 @@ std::vector<SearchEntry> startPageEntries(const QStringList& history, const Sear
     return entries;
 }
 
-std::vector<SearchEntry> resultEntries(const GlobalSearchState& state, SearchScope scope, qsizetype limit, Strings strings) {
+std::vector<SearchEntry> resultEntries(const GlobalSearchState& state, SearchScope scope, qsizetype limit,
+                                       Strings strings) {
     std::vector<SearchEntry> entries;
     for (const SearchSection section : kSearchSections) {
         const SearchHits hits = state.hitsOf(section);
@@ -74,7 +86,8 @@ std::vector<SearchEntry> resultEntries(const GlobalSearchState& state, SearchSco
         for (const SearchHitPtr& hit : hits | std::views::take(scope ? limit : kHitsPerSection))
             entries.push_back({.kind = Kind::hit, .section = section, .hit = hit});
         if (!scope && hits.size() > kHitsPerSection)
-            entries.push_back({Kind::showAll, SearchStrings(strings).showAll(static_cast<int>(hits.size())), section});
+            entries.push_back(
+                {Kind::showAll, SearchStrings(strings).showAll(static_cast<int>(hits.size())), section});
     }
     return entries;
 }
@@ -84,9 +97,17 @@ SearchRowData searchRowOf(const SearchHit& hit, const SearchQuery& query, matrix
     if (room && !hit.sender.isEmpty()) return messageRowOf(hit, query, *room);
 
     const QString title = hit.title.simplified();
-    const QString subtitle = hit.section == SearchSection::chats ? snippetFor(hit.text, query, kChatExcerptLength) : snippetFor(hit.text, query);
-    return {.kind = Kind::hit, .title = title, .titleHighlights = textHighlights(title, query), .subtitle = subtitle,
-            .subtitleHighlights = textHighlights(subtitle, query), .icon = hit.icon, .avatar = avatarSource(client, hit.avatarUrl), .avatarKey = hit.id};
+    const QString subtitle = hit.section == SearchSection::chats
+                                 ? snippetFor(hit.text, query, kChatExcerptLength)
+                                 : snippetFor(hit.text, query);
+    return {.kind = Kind::hit,
+            .title = title,
+            .titleHighlights = textHighlights(title, query),
+            .subtitle = subtitle,
+            .subtitleHighlights = textHighlights(subtitle, query),
+            .icon = hit.icon,
+            .avatar = avatarSource(client, hit.avatarUrl),
+            .avatarKey = hit.id};
 }
 
 }  // namespace ostrel

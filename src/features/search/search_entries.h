@@ -11,7 +11,9 @@ namespace ostrel {
 using SearchScope = std::optional<SearchSection>;
 
 /// In the order of the chips.
-inline constexpr std::array<SearchScope, 6> kSearchScopes = {std::nullopt, SearchSection::chats, SearchSection::people, SearchSection::messages, SearchSection::files, SearchSection::settings};
+inline constexpr std::array<SearchScope, 6> kSearchScopes = {std::nullopt,          SearchSection::chats,
+                                                             SearchSection::people, SearchSection::messages,
+                                                             SearchSection::files,  SearchSection::settings};
 
 QString searchScopeLabel(SearchScope scope, Strings strings);
 
@@ -28,10 +30,12 @@ struct SearchEntry {
     bool operator==(const SearchEntry&) const = default;
 };
 
-std::vector<SearchEntry> startPageEntries(const QStringList& history, const SearchHits& recentChats, Strings strings);
+std::vector<SearchEntry> startPageEntries(const QStringList& history, const SearchHits& recentChats,
+                                          Strings strings);
 
 /// Under a section's own scope its first `limit` hits. Empty once it is certain that nothing was found.
-std::vector<SearchEntry> resultEntries(const GlobalSearchState& state, SearchScope scope, qsizetype limit, Strings strings);
+std::vector<SearchEntry> resultEntries(const GlobalSearchState& state, SearchScope scope, qsizetype limit,
+                                       Strings strings);
 
 struct SearchRowData {
     Q_GADGET

@@ -28,7 +28,8 @@ QStringList SearchHistoryController::searches() const {
 }
 
 void SearchHistoryController::add(const QString& text) {
-    if (!text.trimmed().isEmpty()) _preferences.setStringList(kHistoryKey, newestOf(QStringList{text.trimmed()} + searches()));
+    if (!text.trimmed().isEmpty())
+        _preferences.setStringList(kHistoryKey, newestOf(QStringList{text.trimmed()} + searches()));
 }
 
 void SearchHistoryController::remove(const QString& text) {

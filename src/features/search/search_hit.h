@@ -12,10 +12,12 @@ namespace ostrel {
 
 enum class SearchSection { chats, people, messages, files, settings };
 
-inline constexpr std::array kSearchSections = {SearchSection::chats, SearchSection::people, SearchSection::messages, SearchSection::files, SearchSection::settings};
+inline constexpr std::array kSearchSections = {SearchSection::chats, SearchSection::people,
+                                               SearchSection::messages, SearchSection::files,
+                                               SearchSection::settings};
 
-/// One result. A common word has tens of thousands, so excerpts, and the names of a message's room and sender, are
-/// left to the few that get shown.
+/// One result. A common word has tens of thousands, so excerpts, and the names of a message's room and
+/// sender, are left to the few that get shown.
 struct SearchHit {
     SearchSection section = SearchSection::chats;
     /// Of the room, the user, the event or the settings page.
@@ -39,7 +41,8 @@ using SearchHits = QList<SearchHitPtr>;
 
 SearchHits rankHits(SearchHits hits);
 
-/// One ranked list with one hit per id: the one with the higher score, else the earlier. `ranked` is such a list.
+/// One ranked list with one hit per id: the one with the higher score, else the earlier. `ranked` is such a
+/// list.
 SearchHits mergeHits(const SearchHits& ranked, const SearchHits& more);
 
 }  // namespace ostrel

@@ -15,8 +15,12 @@ constexpr qsizetype kHitsPerStep = 50;
 
 }  // namespace
 
-SearchScreenController::SearchScreenController(Services services, std::unique_ptr<GlobalSearchController> search, std::unique_ptr<HitOpener> opener)
-    : _services(services), _search(std::move(search)), _opener(std::move(opener)),
+SearchScreenController::SearchScreenController(Services services,
+                                               std::unique_ptr<GlobalSearchController> search,
+                                               std::unique_ptr<HitOpener> opener)
+    : _services(services),
+      _search(std::move(search)),
+      _opener(std::move(opener)),
       _rows([this](const SearchEntry& entry) { return QVariant::fromValue(present(entry)); }),
       _followRooms([this] { hasQuery() ? _rows.presentAgain() : refresh(); }) {
     connect(_search.get(), &GlobalSearchController::changed, this, &SearchScreenController::refresh);
@@ -40,7 +44,9 @@ QStringList SearchScreenController::scopeLabels() const {
     QStringList labels;
     for (const SearchScope scope : kSearchScopes) {
         const QString label = searchScopeLabel(scope, Strings::current());
-        labels.append(hasQuery() ? label + ' ' + QString::number(scope ? state.hitsOf(*scope).size() : state.total()) : label);
+        labels.append(hasQuery()
+                          ? label + ' ' + QString::number(scope ? state.hitsOf(*scope).size() : state.total())
+                          : label);
     }
     return labels;
 }
@@ -94,7 +100,8 @@ SearchRowData SearchScreenController::present(const SearchEntry& entry) const {
     const SearchHit& hit = *entry.hit;
     SearchRowData row = searchRowOf(hit, _search->state().query, _services.client);
     if (!hit.sender.isEmpty()) {
-        row.time = formatListTimestamp(QDateTime::fromMSecsSinceEpoch(*hit.rank.time), _services.clock.now(), Strings::current(), _services.prefs.prefs().use24HourTime);
+        row.time = formatListTimestamp(QDateTime::fromMSecsSinceEpoch(*hit.rank.time), _services.clock.now(),
+                                       Strings::current(), _services.prefs.prefs().use24HourTime);
     }
     return row;
 }
@@ -108,8 +115,9 @@ void SearchScreenController::restart() {
 
 void SearchScreenController::refresh() {
     const Strings strings = Strings::current();
-    _rows.setRows(hasQuery() ? resultEntries(_search->state(), _scope, _limit, strings)
-                             : startPageEntries(_services.history.searches(), _search->recentChats(), strings));
+    _rows.setRows(hasQuery()
+                      ? resultEntries(_search->state(), _scope, _limit, strings)
+                      : startPageEntries(_services.history.searches(), _search->recentChats(), strings));
     _hitRows.clear();
     for (int row = 0; row < _rows.rowCount(); ++row) {
         if (_rows.rows()[row].hit) _hitRows.append(row);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/event_loop.h"
 #include "core/view/presented_list_model.h"
 #include "features/search/search_entries.h"
-#include "base/event_loop.h"
 
 namespace ostrel {
 
@@ -31,7 +31,8 @@ public:
         Clock& clock;
     };
 
-    SearchScreenController(Services services, std::unique_ptr<GlobalSearchController> search, std::unique_ptr<HitOpener> opener);
+    SearchScreenController(Services services, std::unique_ptr<GlobalSearchController> search,
+                           std::unique_ptr<HitOpener> opener);
     ~SearchScreenController() override;
 
     const GlobalSearchController& search() const { return *_search; }
@@ -57,7 +58,8 @@ public:
     Q_INVOKABLE void activate(int row);
     Q_INVOKABLE void forgetSearch(const QString& text);
     Q_INVOKABLE void clearHistory();
-    /// The list has been scrolled to its end. It holds only as many of a section's hits as have been asked for.
+    /// The list has been scrolled to its end. It holds only as many of a section's hits as have been asked
+    /// for.
     Q_INVOKABLE void showMore();
 
 signals:

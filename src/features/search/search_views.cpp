@@ -51,7 +51,8 @@ View searchScreen(ProviderScope& scope, const RouteMatch& match) {
         .prefs = scope.get(chatPrefsProvider),
         .clock = scope.get(clockProvider),
     };
-    const auto controller = std::make_shared<SearchScreenController>(services, globalSearch(scope), hitOpener(scope));
+    const auto controller =
+        std::make_shared<SearchScreenController>(services, globalSearch(scope), hitOpener(scope));
     controller->setText(match["q"]);
     if (match["scope"] == "people") controller->setScope(SearchSection::people);
     return View("Search/SearchScreen", controller);
