@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "matrix/client.h"
 #include "matrix/crypto/crypto.h"
 #include "matrix/rooms/rooms.h"
 #include "matrix/session/auth.h"
