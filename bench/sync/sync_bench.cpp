@@ -22,11 +22,11 @@ using test::await;
 constexpr int kRuns = 5;
 constexpr int kMessages = 200;
 
-/// The least that any client must do: parse the response, and insert each event in one transaction.
+/// The least that any client must do: parse the response, and insert each event in one transaction, without any index.
 double floorMs(const QByteArray& response) {
     const QTemporaryDir folder;
     const auto database = Database::open(folder.filePath("floor.sqlite"));
-    database->migrate("floor", {"CREATE TABLE events (id TEXT PRIMARY KEY, room TEXT, json TEXT)"});
+    database->migrate("floor", {"CREATE TABLE events (id TEXT, room TEXT, json TEXT)"});
     Json sync;
     return millisecondsOf([&] {
         sync = Json::parse(response);

@@ -71,6 +71,7 @@ void wireAccounts(ProviderScope& scope) {
     scope.get(deviceTrackingProvider);
     scope.get(uiaListenerProvider);
     scope.get(verificationListenerProvider);
+    announceStoreFailures(scope.get(accountsProvider), scope.get(overlaysProvider));
     announceLostAccounts(scope.get(accountsProvider), scope.get(overlaysProvider));
 }
 

@@ -54,7 +54,7 @@ struct ClientConfig {
     /// State types to keep in memory for every room, besides those that `Room` lists.
     QStringList importantStateTypes;
     /// Makes the client's two connections: one for media and one for the rest, so that neither waits for the
-    /// other. `NetworkHttpClient`s when absent.
+    /// other. They decide how long to wait for the head of an answer. Plain `NetworkHttpClient`s when absent.
     std::function<std::unique_ptr<HttpClient>()> makeHttpClient;
     /// Builds end-to-end encryption. Without it the client refuses to send into encrypted rooms.
     std::function<std::unique_ptr<Encryption>(Client&)> makeEncryption;

@@ -1,7 +1,5 @@
 #include <random>
 
-#include <QElapsedTimer>
-
 #include "matrix/matrix_test.h"
 #include "matrix/store/store.h"
 #include "support/fake_clock.h"
@@ -27,24 +25,35 @@ void swallowAnswer(Exchange& exchange) {
     exchange.forward([](Answer) {});
 }
 
-struct WithFakeClock {
-    FakeClock clock{QDateTime::currentDateTime()};
+class ImpatientConnection final : public HttpClient {
+public:
+    explicit ImpatientConnection(Clock& clock) : _network(clock) {}
+
+    Task<HttpResponse> send(HttpRequest request) override {
+        request.headTimeout = 1min;
+        return _network.send(std::move(request));
+    }
+
+private:
+    NetworkHttpClient _network;
 };
 
-/// The client's pauses run on a clock that the test moves; its time-outs on another.
-class Faults : protected WithFakeClock, public InRoom {
+/// The client's pauses and its time-outs run on two clocks, so that hurrying one does not trip the other.
+struct FakeClocks {
+    FakeClock clock{QDateTime::currentDateTime()};
+    FakeClock networkClock;
+
+    MatrixUser::Options options() {
+        const auto connect = [this] { return std::make_unique<ImpatientConnection>(networkClock); };
+        return {.configure = [connect](ClientConfig& config) { config.makeHttpClient = connect; },
+                .clock = &clock,
+                .syncsInBackground = false};
+    }
+};
+
+class Faults : protected FakeClocks, public InRoom {
 protected:
-    Faults() : InRoom({.configure = useImpatientConnections, .clock = &clock, .syncsInBackground = false}) {}
-
-    /// Gives up on a stalled request when the test asks it to, and never by itself.
-    static void useImpatientConnections(ClientConfig& config) {
-        config.makeHttpClient = [] { return std::make_unique<NetworkHttpClient>(networkClock()); };
-    }
-
-    static FakeClock& networkClock() {
-        static FakeClock instance;
-        return instance;
-    }
+    Faults() : InRoom(options()) {}
 
     /// Skips the client's pauses until `condition` holds.
     [[nodiscard]] bool hurryUntil(const std::function<bool()>& condition) {
@@ -86,7 +95,7 @@ TEST_F(Faults, EveryMessageArrivesOnceAndInOrder) {
     typed.append("stalled");
     auto stalled = send("stalled");
     ASSERT_TRUE(eventually([&] { return serverBodies(bob, roomId) == typed; }));
-    networkClock().advance(2min);
+    networkClock.advance(2min);
     EXPECT_TRUE(hurry(std::move(stalled)));
 
     alice.sync();
@@ -200,7 +209,7 @@ TEST_F(Faults, SyncAndPagingLoseNothingToABrokenNetwork) {
     proxy.once("GET", "/sync", script::stallBody({.body = R"({"next_batch": "never"})"}, 5));
     alice->sync().setBackgroundSync(true);
     ASSERT_TRUE(eventually([&] { return proxy.count("GET", "/sync") == 1; }));
-    networkClock().advance(2min);
+    networkClock.advance(2min);
     ASSERT_TRUE(hurryUntil([&] { return room().lastEvent()->body() == u"last"; }));
 
     loadAll(*timeline);

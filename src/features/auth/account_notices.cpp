@@ -3,6 +3,9 @@
 #include "core/matrix/accounts.h"
 #include "core/overlays/overlays.h"
 #include "features/auth/auth_strings.h"
+#include "matrix/client.h"
+#include "matrix/errors.h"
+#include "matrix/sync/sync_loop.h"
 
 namespace ostrel {
 namespace {
@@ -11,6 +14,17 @@ constexpr Duration kNoticeTime = 30s;
 
 void announce(Overlays& overlays, const QString& text) {
     overlays.showSnack({.text = text, .isError = true, .duration = kNoticeTime}).detach();
+}
+
+bool isStoreFailure(const matrix::SyncStatus& status) {
+    try {
+        if (status.error) std::rethrow_exception(status.error);
+    } catch (const matrix::StoreError&) {
+        return true;
+    } catch (const std::exception&) {
+        // Trouble with the connection has its own banner.
+    }
+    return false;
 }
 
 }  // namespace
@@ -24,6 +38,17 @@ void announceLostAccounts(AccountsController& accounts, Overlays& overlays) {
     QObject::connect(&accounts, &AccountsController::sessionRevoked, &overlays, [&](const QString& name) {
         if (name != accounts.state().activeName)
             announce(overlays, AuthStrings().sessionRevoked(accounts.ownerOf(name)));
+    });
+}
+
+void announceStoreFailures(AccountsController& accounts, Overlays& overlays) {
+    accounts.forEachClient(&overlays, [&overlays](matrix::Client& client) {
+        QObject::connect(&client.sync(), &matrix::SyncLoop::statusChanged, &overlays,
+                         [&overlays, isKnown = false](const matrix::SyncStatus& status) mutable {
+                             if (status.phase == matrix::SyncPhase::finished) isKnown = false;
+                             if (isStoreFailure(status) && !std::exchange(isKnown, true))
+                                 announce(overlays, AuthStrings().syncNotStored(errorMessage(status.error)));
+                         });
     });
 }
 

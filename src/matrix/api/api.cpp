@@ -11,7 +11,6 @@ namespace ostrel::matrix {
 
 namespace {
 
-constexpr Duration kHeadTimeout = 60s;
 constexpr Duration kStallTimeout = 30s;
 /// Larger answers are parsed in the background.
 constexpr qsizetype kInlineParseLimit = 64 * 1024;
@@ -85,7 +84,7 @@ QUrl Api::url(const Path& path, const Query& query) const {
 HttpRequest Api::request(QByteArray method, const Path& path, const Query& query, JsonView body) const {
     HttpRequest request{.method = std::move(method),
                         .url = url(path, query),
-                        .headTimeout = kHeadTimeout,
+                        
                         .stallTimeout = kStallTimeout};
     if (!_accessToken.isEmpty()) request.headers["Authorization"] = "Bearer " + _accessToken.toUtf8();
     if (body.exists()) {

@@ -14,12 +14,12 @@ namespace {
 
 constexpr int kFirstVersionWithAuthenticatedMedia = 11;
 constexpr Duration kTidyInterval = 1h;
-constexpr Duration kHeadTimeout = 120s;
 
 /// The answer to an upload comes after its last byte, so a slow line needs time in proportion.
 Duration uploadTimeout(qint64 size) {
+    constexpr Duration kForTheAnswer = 120s;
     constexpr qint64 kSlowestBytesPerSecond = 16 * 1024;
-    return kHeadTimeout + std::chrono::seconds(size / kSlowestBytesPerSecond);
+    return kForTheAnswer + std::chrono::seconds(size / kSlowestBytesPerSecond);
 }
 
 Query queryOf(const ThumbnailOptions& options) {
@@ -152,7 +152,6 @@ Task<QByteArray> Media::fetch(QString action, QUrl mxc, Query query, Transfer tr
 
     const Path path = co_await endpoint(action, mxc);
     HttpRequest request = _client.api().request("GET", path, query);
-    request.headTimeout = kHeadTimeout;
     request.onDownloadProgress = std::move(transfer.onProgress);
     request.abort = std::move(transfer.abort);
     const QByteArray bytes = (co_await _client.api().send(std::move(request), _http.get())).body;

@@ -154,7 +154,6 @@ Task<QByteArray> SyncLoop::fetch(QString since, Duration timeout, std::stop_toke
     if (_presence) query.emplace_back("set_presence", toString(*_presence));
 
     HttpRequest request = _client.api().request("GET", Path("v3/sync"), query);
-    *request.headTimeout += timeout;
     request.abort = std::move(stop);
     co_return (co_await _client.api().send(std::move(request))).body;
 }
