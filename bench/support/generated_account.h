@@ -6,9 +6,7 @@
 
 namespace ostrel::bench {
 
-/// A large account as sync responses, the same on every run, for a `test::ScriptedHomeserver`:
-///
-///     server.queueSync(account.firstSync());
+/// A large account as sync responses, the same on every run. `AccountServer` serves it.
 ///
 /// Each room has 13 state and 20 timeline events, so the default makes 66,000 events in about 18 MB. Every
 /// fifth room is a direct chat and the others have names; some are unread, favourites or of low priority.

@@ -8,10 +8,9 @@
 #include "matrix/session/auth.h"
 #include "matrix/store/database.h"
 #include "matrix/sync/sync_loop.h"
+#include "support/account_server.h"
 #include "support/await.h"
-#include "support/generated_account.h"
 #include "support/report.h"
-#include "support/scripted_homeserver.h"
 
 namespace ostrel::bench {
 namespace {
@@ -46,17 +45,13 @@ double floorMs(const QByteArray& response) {
 /// A client as the application has it, before an account whose first sync is still to come.
 class Subject {
 public:
-    explicit Subject(int rooms) : _account(rooms) {
-        _server.on("POST", "/keys/",
-                   test::script::json(Json::parse(R"({"one_time_key_counts": {"signed_curve25519": 50}})")));
-        _server.queueSync(_account.firstSync());
-    }
+    explicit Subject(int rooms) : _server(GeneratedAccount(rooms)) {}
 
     /// From the last byte of the response until it is stored and listed.
     double firstSync() {
         _client = await(Client::open(_config, _clock));
         _client->sync().setBackgroundSync(false);
-        await(_client->auth().checkHomeserver(_server.url()));
+        await(_client->auth().checkHomeserver(_server.user().homeserver));
         await(_client->auth().loginWithPassword("me", "any"));
         return timeSync();
     }
@@ -74,7 +69,7 @@ public:
     }
 
     double oneMessage(int number) {
-        _server.queueSync(_account.nextMessage(number * 37 % _account.roomCount(), "Hello"));
+        _server.sendMessage(number * 37 % _server.roomCount(), "Hello");
         return timeSync();
     }
 
@@ -102,11 +97,10 @@ private:
     void checkListed(const StallMeter& meter) {
         test::settle();
         _longestStallMs = meter.longestMs();
-        if (_client->rooms().all().size() != _account.roomCount()) throw Error("Rooms are missing");
+        if (_client->rooms().all().size() != _server.roomCount()) throw Error("Rooms are missing");
     }
 
-    GeneratedAccount _account;
-    test::ScriptedHomeserver _server;
+    AccountServer _server;
     SystemClock _clock;
     QTemporaryDir _folder;
     ClientConfig _config{.databasePath = _folder.filePath("account.sqlite"),

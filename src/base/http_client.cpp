@@ -11,6 +11,7 @@ namespace {
 using Kind = HttpError::Kind;
 
 constexpr int kMaxRedirects = 5;
+constexpr qint64 kBytesPerTurn = 256 * 1024;
 
 bool isWebUrl(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http");
@@ -157,9 +158,17 @@ private:
         open();
     }
 
+    /// A piece per turn of the event loop: a fast line delivers more at once than can be copied unnoticed.
     void readBody() {
-        const QByteArray piece = _reply->readAll();
-        if (piece.isEmpty()) return;
+        if (_isReading) return;
+        QByteArray piece = _reply->isOpen() ? _reply->read(kBytesPerTurn) : QByteArray();
+        if (piece.isEmpty()) return _isComplete ? conclude() : void();
+        piece.squeeze();
+        _isReading = true;
+        post(*this, [this] {
+            _isReading = false;
+            step(&Exchange::readBody);
+        });
         startDeadline(_stallDeadline, _request.stallTimeout);
         checkSize(_received += piece.size());
         _request.onData ? _request.onData(piece) : void(_response.body += piece);
@@ -168,7 +177,11 @@ private:
 
     void finish() {
         if (_response.status == 0) throw transportError(_reply->error(), _request.url);
-        if (_reply->isOpen()) readBody();
+        _isComplete = true;
+        readBody();
+    }
+
+    void conclude() {
         if (isTransportError(_reply->error())) {
             throw HttpError(Kind::cutOff,
                             QStringLiteral("The answer of %1 was cut off").arg(_request.url.host()));
@@ -208,6 +221,8 @@ private:
     QNetworkReply* _reply = nullptr;
     HttpResponse _response;
     qint64 _received = 0;
+    bool _isReading = false;
+    bool _isComplete = false;  ///< Nothing more will arrive, though not all may have been read.
     int _redirects = 0;
 };
 
