@@ -7,7 +7,8 @@ AccountServer::AccountServer(GeneratedAccount account) : _account(account) {
     _thread.start();
     runOnThread([this] {
         _server = std::make_unique<test::ScriptedHomeserver>();
-        _server->on("POST", "/keys/", test::script::json(Json().setAt({"one_time_key_counts", "signed_curve25519"}, 50)));
+        _server->on("POST", "/keys/",
+                    test::script::json(Json().setAt({"one_time_key_counts", "signed_curve25519"}, 50)));
         _server->queueSync(_account.firstSync());
         _user = _server->user();
     });

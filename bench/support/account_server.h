@@ -10,8 +10,8 @@
 
 namespace ostrel::bench {
 
-/// A homeserver whose first sync is a `GeneratedAccount`. It has a thread of its own, so that writing megabytes
-/// does not count against the event loop that is being measured.
+/// A homeserver whose first sync is a `GeneratedAccount`. It has a thread of its own, so that writing
+/// megabytes does not count against the event loop that is being measured.
 class AccountServer {
 public:
     explicit AccountServer(GeneratedAccount account = GeneratedAccount());

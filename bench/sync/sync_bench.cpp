@@ -21,7 +21,8 @@ using test::await;
 constexpr int kRuns = 5;
 constexpr int kMessages = 200;
 
-/// The least that any client must do: parse the response, and insert each event in one transaction, without any index.
+/// The least that any client must do: parse the response, and insert each event in one transaction, without
+/// any index.
 double floorMs(const QByteArray& response) {
     const QTemporaryDir folder;
     const auto database = Database::open(folder.filePath("floor.sqlite"));

@@ -20,7 +20,8 @@ TEST(FullDisk, IsShownAndCostsNoMessage) {
     app->waitForPart("New messages cannot be saved on this device.");
     app->screenshot("accounts-full-disk");
 
-    await(store.transact([](matrix::Database& database) { database.execute("PRAGMA max_page_count = 100000"); }));
+    await(store.transact(
+        [](matrix::Database& database) { database.execute("PRAGMA max_page_count = 100000"); }));
     EXPECT_TRUE(eventually([&] { return room.lastEvent()->id == message; }));
 }
 

@@ -9,7 +9,8 @@ class Overlays;
 /// one in the background whose session the server ends.
 void announceLostAccounts(AccountsController& accounts, Overlays& overlays);
 
-/// Tells the user when an account's syncs cannot be stored, as on a full disk: once, until one has been again.
+/// Tells the user when an account's syncs cannot be stored, as on a full disk: once, until one has been
+/// again.
 void announceStoreFailures(AccountsController& accounts, Overlays& overlays);
 
 }  // namespace ostrel

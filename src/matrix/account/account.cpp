@@ -104,7 +104,7 @@ Task<> Account::deactivate(Messages messages, std::optional<Json> auth) {
     try {
         co_await _client.api().post(Path("v3/account/deactivate"), body);
     } catch (const SessionEndedError&) {
-        co_return;  // The sync learned of it first.
+        // The sync learned of it first.
     }
     co_await _client.auth().forgetSession();
 }

@@ -84,7 +84,7 @@ QUrl Api::url(const Path& path, const Query& query) const {
 HttpRequest Api::request(QByteArray method, const Path& path, const Query& query, JsonView body) const {
     HttpRequest request{.method = std::move(method),
                         .url = url(path, query),
-                        
+
                         .stallTimeout = kStallTimeout};
     if (!_accessToken.isEmpty()) request.headers["Authorization"] = "Bearer " + _accessToken.toUtf8();
     if (body.exists()) {
