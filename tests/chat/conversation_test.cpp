@@ -47,8 +47,8 @@ protected:
         return found;
     }
 
-    void letTimePassUntil(const std::function<bool()>& condition) {
-        ASSERT_TRUE(eventually([&] { return condition() || (clock->advance(1s), false); }));
+    void letTimePassUntil(const std::function<bool()>& condition, Duration step = 100ms) {
+        ASSERT_TRUE(eventually([&] { return condition() || (clock->advance(step), false); }));
     }
 
     const std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(QDateTime::currentDateTime());
@@ -133,6 +133,9 @@ TEST_F(Conversation, PollsAreVotedInAndEnded) {
     peer.send(roomId, "m.poll.response",
               relatedTo(ours, "m.reference").setAt({"m.poll.response", "answers"}, QStringList{"option-1"}));
     app->waitFor("1 vote · Select up to 2");
+    ASSERT_TRUE(eventually([&] { return room().notificationCount() > 0; }));
+    letTimePassUntil([&] { return room().notificationCount() == 0; });
+
     proxy.once("PUT", "/send/", script::matrixError(403, "M_FORBIDDEN"));
     app->click("Now");
     app->waitForPart("Could not vote: ");
@@ -146,7 +149,7 @@ TEST_F(Conversation, AMessageSentWhileOfflineFailsAndIsSentAgain) {
     proxy.goDown();
     sendTextMessage(room(), "Offline", TextFormat::plain).detach();
     app->waitFor("Offline");
-    letTimePassUntil([&] { return app->shows("Send again"); });
+    letTimePassUntil([&] { return app->shows("Send again"); }, 1s);
 
     proxy.goUp();
     app->click("Send again");

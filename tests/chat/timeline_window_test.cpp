@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "core/l10n/locale_controller.h"
+#include "core/media/picture_view.h"
 #include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
@@ -131,7 +132,6 @@ TEST_F(TimelineWindow, RowsStayStillWhileThingsChangeOutOfView) {
     proxy.on("GET", "/media/(download|thumbnail)", [&](Exchange& exchange) { downloads.append(&exchange); });
 
     staged->sayMany(20);
-    // Without a size, so that its row changes when it has loaded.
     const EventId image = staged->send(
         ann, "m.room.message",
         Json::object(
@@ -146,12 +146,15 @@ TEST_F(TimelineWindow, RowsStayStillWhileThingsChangeOutOfView) {
     while (!imageRow()) scrollBy(40);
     ASSERT_TRUE(eventually([&] { return !downloads.isEmpty(); }));
 
-    const qreal placeholderHeight = imageRow()->height();
+    const auto hasLoaded = [&] { return !imageRow()->findChild<PictureView*>()->imageRect().isEmpty(); };
+    ASSERT_FALSE(hasLoaded());
     expectStill(
         [&] {
             for (Exchange* download : downloads) download->forward();
         },
-        [&] { return imageRow()->height() != placeholderHeight; });
+        hasLoaded);
+
+    const qreal heightBefore = imageRow()->height();
     expectStill(
         [&] {
             staged->react(bo, image, "🌱");
@@ -160,7 +163,7 @@ TEST_F(TimelineWindow, RowsStayStillWhileThingsChangeOutOfView) {
             staged->setTyping({bo});
             staged->deliver();
         },
-        [&] { return app->shows("Bo is typing…"); });
+        [&] { return app->shows("Bo is typing…") && imageRow()->height() > heightBefore; });
 
     app->click(kJumpButton);
     EXPECT_TRUE(eventually([&] { return isInView("Message 47"); }));
@@ -296,10 +299,11 @@ TEST_F(TimelineWindow, ScreenshotsOfAConversation) {
     open(roomLocation(staged->id, {.jumpToNewest = true}));
     app->resize({1280, 900});
     app->waitFor("2 votes · Select up to 2");
+    app->waitFor("Bo");
     app->screenshot("chat-wide");
 
     app.get(localeControllerProvider).setLocale(StringsDe);
-    app.get(themeControllerProvider).setThemeId("light");
+    app.get(themeControllerProvider).setThemeId("daylight");
     app->resize({420, 760});
     app->waitFor("Neue Nachrichten");
     app->scroll({200, 300}, 4);

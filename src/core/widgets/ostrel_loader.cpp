@@ -80,7 +80,9 @@ void OstrelLoader::retire() {
 void OstrelLoader::matchSizes() {
     QQuickItem* item = visualItem();
     if (!item) return setImplicitSize(0, 0);
-    if (!_matchingSizes) {
+    // The item's reaction must not resize the loader half-way, for the new size would not be passed on.
+    if (_matchingSizes) return;
+    {
         const QScopedValueRollback matching(_matchingSizes, true);
         if (widthValid()) item->setWidth(width());
         if (heightValid()) item->setHeight(height());

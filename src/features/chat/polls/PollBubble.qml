@@ -60,12 +60,11 @@ Item {
                 width: root.width - end.width
                 text: poll.footer
                 textStyle: Theme.labelSmall
+                color: Theme.textSecondary
             }
             OstrelLoader {
                 id: end
                 anchors.right: parent.right
-                width: end.active ? end.implicitWidth : 0
-                height: end.active ? end.implicitHeight : 0
                 active: poll.mayEnd && root.actions !== null
                 sourceComponent: TextButton {
                     compact: true

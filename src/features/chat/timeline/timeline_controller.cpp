@@ -9,6 +9,7 @@
 #include "features/chat/chat_strings.h"
 #include "features/chat/timeline/day_labels.h"
 #include "matrix/rooms/room.h"
+#include "matrix/timeline/timeline.h"
 #include "platform/main_window.h"
 
 namespace ostrel {
@@ -23,6 +24,30 @@ QString typingLabel(const QStringList& names) {
     if (names.isEmpty()) return {};
     return names.size() == 1 ? ChatStrings().oneIsTyping(names.first())
                              : ChatStrings().manyAreTyping(static_cast<int>(names.size()));
+}
+
+matrix::EventPtr newestSentMessage(const ChatController& chat) {
+    for (const ChatItem& item : chat.items().rows()) {
+        const auto* message = item.as<MessageItem>();
+        const matrix::EventPtr event = message ? chat.eventById(message->event.eventId) : nullptr;
+        if (event && hasServerEventId(*event)) return event;
+    }
+    return nullptr;
+}
+
+/// What to mark for a reader at the bottom of the timeline; none when all is marked.
+std::optional<matrix::EventId> readMarkerTarget(const ChatController& chat) {
+    const matrix::EventPtr message = newestSentMessage(chat);
+    if (!message) return std::nullopt;
+    const matrix::EventPtr marked = chat.eventById(chat.room()->fullyReadEventId());
+    const bool isMarked =
+        marked && message->status == matrix::SendStatus::synced && marked->position >= message->position;
+    if (!isMarked) return message->id;
+
+    // The server counts every encrypted event as unread, also a vote or the like, which has no row to be
+    // seen.
+    if (chat.room()->notificationCount() > 0) return readMarkerEventId(chat.timeline()->events());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -162,11 +187,7 @@ void TimelineController::refreshAtMidnight() {
 void TimelineController::markNewestRead() {
     const bool isWatched = _shown && _services.window.lifecycle().get() == Lifecycle::resumed;
     if (!isWatched || _chat->isSearching() || !_soughtEventId.isEmpty()) return;
-    for (const ChatItem& item : items().rows()) {
-        const auto* message = item.as<MessageItem>();
-        const matrix::EventPtr event = message ? _chat->eventById(message->event.eventId) : nullptr;
-        if (event && hasServerEventId(*event)) return _chat->markRead(event->id);
-    }
+    if (const auto target = readMarkerTarget(*_chat)) _chat->markRead(*target);
 }
 
 void TimelineController::focusEvent(matrix::EventId id) {
