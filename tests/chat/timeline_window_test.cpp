@@ -299,7 +299,10 @@ TEST_F(TimelineWindow, ScreenshotsOfAConversation) {
     open(roomLocation(staged->id, {.jumpToNewest = true}));
     app->resize({1280, 900});
     app->waitFor("2 votes · Select up to 2");
-    app->waitFor("Bo");
+    // The avatar has this name too, so finding it is not enough.
+    EXPECT_TRUE(std::ranges::any_of(list().findChildren<QQuickItem*>(), [](const QQuickItem* item) {
+        return item->inherits("QQuickText") && item->property("text") == QString("Bo") && item->width() > 0;
+    })) << "the sender's name is not shown";
     app->screenshot("chat-wide");
 
     app.get(localeControllerProvider).setLocale(StringsDe);

@@ -54,11 +54,13 @@ void OstrelLoader::create() {
     auto* item = qobject_cast<QQuickItem*>(object);
     if (item) {
         item->setParentItem(this);
-        if (widthValid()) item->setWidth(width());  // spares a text its layout at another width
+        // Spares a text its layout at another width. One that elides never learns its size at a width of 0.
+        if (widthValid() && width() > 0) item->setWidth(width());
     }
     _component->completeCreate();
     _object = object;
     if (!item) return;
+    if (widthValid()) setImplicitWidth(item->implicitWidth());
     for (const auto signal : {&QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged,
                               &QQuickItem::widthChanged, &QQuickItem::heightChanged})
         connect(item, signal, this, &OstrelLoader::matchSizes);
