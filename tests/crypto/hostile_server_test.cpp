@@ -235,6 +235,16 @@ TEST_F(HostileServer, NoKeyGoesIntoOrComesFromABackupThatIsNotOurs) {
     EXPECT_EQ(alice.proxy.count("GET", "/room_keys/keys"), 0);
 }
 
+TEST_F(HostileServer, AJunkRoomKeyDoesNotReachTheBackup) {
+    alice.bootstrap();
+    for (const QString& junk : QStringList{"no room", u'!' + QString(30'000, u'x'), QString("!a") + QChar::Null}) {
+        mallory.send(alice.keys(), "m.room_key", ForgedRoomKey(junk).roomKey());
+    }
+    alice.sendText(room, "worth keeping");
+    await(alice.crypto().session().backup.upload());
+    EXPECT_EQ(await(alice.crypto().fetchBackup())->keyCount, 1);
+}
+
 TEST_F(HostileServer, AReplacedMasterKeyIsNotTrustedAndItsDevicesGetNoKeys) {
     alice.bootstrap();
     CryptoDevice genuine(bob);

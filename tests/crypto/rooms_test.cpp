@@ -120,7 +120,8 @@ TEST_F(Rooms, NewDevicesAreServedAndARemovedOrBlockedOneEndsTheKey) {
     EXPECT_NE(sessionOf(third), sessionOf(second));
 
     await(alice.crypto().markDevice(laptop.keys(), DeviceMark::blocked));
-    EXPECT_TRUE(laptop.event(room, alice.sendText(room, "fourth"))->isUndecryptable());
+    const QString fourth = alice.sendText(room, "fourth");
+    EXPECT_TRUE(checkUntil([&] { return laptop.event(room, fourth)->body() == "The sender has blocked this session."; }));
 }
 
 TEST_F(Rooms, TheKeyRotatesByCountAndByAge) {

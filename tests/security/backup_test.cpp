@@ -164,6 +164,32 @@ TEST(KeyBackup, ASheetThatIsClosedEarlyComesBackWithTheKey) {
     EXPECT_TRUE(knowsDefaultKey(app.user, shownRecoveryKey(app)));
 }
 
+TEST(KeyBackup, ADismissedPasswordPromptStillShowsTheKeyAndTheNextAttemptFinishes) {
+    ScriptedServer proxy({.upstream = sharedHomeserver()});
+    proxy.on("POST", "/device_signing/upload", [](Exchange& exchange) {
+        if (exchange.request.json()["auth"].exists()) return exchange.forward();
+        exchange.answer(Answer::json(Json::parse(R"({"session": "s", "flows": [{"stages": ["m.login.password"]}]})"), 401));
+    });
+    SignedInApp app({.via = proxy.url()});
+    app.start();
+    openSettingsPage(app, "security");
+    app->click("Set up key backup");
+    app->click("Create recovery key");
+    app->click("Cancel");
+    app->waitFor("Could not set up key backup");
+    const QString key = shownRecoveryKey(app);
+    app->click("Close");
+    app->waitUntilGone("Close");
+
+    app->click("Set up key backup");
+    app->fill("Recovery key", key);
+    app->click("Unlock");
+    app->fill("Password", app.user.password);
+    app->click("Confirm");
+    app->waitFor("Done");
+    EXPECT_TRUE(cryptoOf(app).directory().isThisDeviceCrossSigned());
+}
+
 /// The requests are dealt out to this many cases, which run side by side.
 constexpr int kStride = 3;
 

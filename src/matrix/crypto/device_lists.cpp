@@ -31,16 +31,15 @@ Task<> DeviceLists::refreshTracked() {
 
 Task<> DeviceLists::reload(UserId user) {
     co_await _keyring.run([user](Vault& vault) { vault.devices.markChanged(user); });
-    co_await download({user});
-    if (!_keyring.directory().isTracked(user))
+    if (!co_await download({user}))
         throw BadResponseError("The homeserver did not list the devices of " + user.toString());
 }
 
-Task<> DeviceLists::download(QList<UserId> users) {
+Task<bool> DeviceLists::download(QList<UserId> users) {
     const auto turn = co_await _downloading.lock();
     const auto query =
         co_await _keyring.run([users](Vault& vault) { return vault.devices.beginQuery(users); });
-    if (query.isEmpty()) co_return;
+    if (query.isEmpty()) co_return true;
 
     auto request = Json::object({{"timeout", kFederationTimeout.count()}});
     for (const UserId& user : query.keys()) request.setAt({"device_keys", user.toString()}, Json::array());
@@ -50,6 +49,7 @@ Task<> DeviceLists::download(QList<UserId> users) {
         return vault.devices.finishQuery(query, answer);
     });
     for (const UserId& user : unanswered) _unanswered.start(user);
+    co_return unanswered.isEmpty();
 }
 
 }  // namespace ostrel::matrix

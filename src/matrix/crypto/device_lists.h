@@ -22,7 +22,8 @@ public:
     Task<> reload(UserId user);
 
 private:
-    Task<> download(QList<UserId> users);
+    /// Yields whether the server has answered for all of them.
+    Task<bool> download(QList<UserId> users);
 
     Api& _api;
     Keyring& _keyring;

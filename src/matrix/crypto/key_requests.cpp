@@ -7,6 +7,7 @@
 #include "matrix/crypto/key_backup.h"
 #include "matrix/crypto/keyring.h"
 #include "matrix/crypto/vault/vault.h"
+#include "matrix/errors.h"
 
 namespace ostrel::matrix {
 namespace {
@@ -33,14 +34,20 @@ Task<> KeyRequests::requestRoomKey(RoomKeyId id, QString senderKey) {
 
 Task<> KeyRequests::requestMissingKeys() {
     while (!_missing.empty() && (_services.backup.isKeyCached() || !verifiedDeviceIds().isEmpty())) {
-        const MissingKey key = _missing.front();
-        const auto held = co_await _services.keyring.run(
-            [id = key.id](Vault& vault) { return vault.inbound.exportKey(id); });
-        const bool isComplete = held && held->firstIndex == 0;
-        if (!isComplete && !co_await _services.backup.restoreKey(key.id))
-            co_await askDevices(key, verifiedDeviceIds());
+        try {
+            co_await requestMissingKey(_missing.front());
+        } catch (const MatrixError&) {
+            // A key that the server refuses to talk about must not hold up those behind it.
+            if (isTransient(std::current_exception())) throw;
+        }
         _missing.pop_front();
     }
+}
+
+Task<> KeyRequests::requestMissingKey(MissingKey key) {
+    const auto held = co_await _services.keyring.run([id = key.id](Vault& vault) { return vault.inbound.exportKey(id); });
+    if (held && held->firstIndex == 0) co_return;
+    if (!co_await _services.backup.restoreKey(key.id)) co_await askDevices(key, verifiedDeviceIds());
 }
 
 Task<> KeyRequests::askDevices(MissingKey key, QStringList deviceIds) {

@@ -44,6 +44,7 @@ private:
     };
 
     Task<> requestMissingKeys();
+    Task<> requestMissingKey(MissingKey key);
     Task<> askDevices(MissingKey key, QStringList deviceIds);
     Task<> answer(QString type, Json request);
     Task<std::optional<DeviceKeys>> verifiedRequester(QString deviceId);

@@ -20,6 +20,13 @@ bool isSameRatchet(const olm::InboundGroupSession& a, const olm::InboundGroupSes
     return a.exportAt(index) == b.exportAt(index);
 }
 
+/// Anyone can send us a room key, and one that the server will not take would stop the backup of all others.
+bool isFitForBackup(const RoomKeyId& id, const KeyOwner& owner) {
+    constexpr qsizetype kLongestKey = 44;
+    return id.roomId.isValid() && std::ranges::all_of(id.roomId.toString(), [](QChar c) { return c.isPrint(); }) &&
+           owner.curve25519.size() <= kLongestKey && owner.ed25519.size() <= kLongestKey;
+}
+
 /// None if the key is provably not the sender's.
 std::optional<EncryptionInfo> attribute(const KeyOwner& owner, const UserId& sender,
                                         const KeyDirectory& directory) {
@@ -55,7 +62,7 @@ bool InboundKeys::import(const ExportedRoomKey& key, Source source) try {
 }
 
 bool InboundKeys::merge(const RoomKeyId& id, Entry offered, bool isBackedUp) {
-    if (offered.session.id() != id.sessionId) return false;
+    if (offered.session.id() != id.sessionId || !isFitForBackup(id, offered.owner)) return false;
     const olm::InboundGroupSession* session = &offered.session;
     if (const Entry* known = find(id)) {
         const bool connects = isSameRatchet(known->session, offered.session);

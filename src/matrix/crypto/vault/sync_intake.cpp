@@ -112,8 +112,12 @@ private:
 
     void takeWithheld(JsonView content) {
         const RoomKeyId id = keyIdOf(content);
-        if (id.sessionId.isEmpty() || _vault.inbound.contains(id)) return;
-        _vault.inbound.noteWithheld(id, content["code"].toString());
+        const QString code = content["code"].toString();
+        const bool isExplainable = code == withheld_code::kUnverified || code == withheld_code::kBlocked;
+        if (!isExplainable || !id.roomId.isValid() || _vault.inbound.contains(id)) return;
+        _vault.inbound.noteWithheld(id, code);
+        // Trying the waiting events again gives them the better reason.
+        _received.newKeys.append(id);
     }
 
     bool isFromVerifiedOwnDevice(const AuthenticEvent& event) const {
