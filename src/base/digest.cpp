@@ -14,8 +14,8 @@ namespace {
 
 constexpr qsizetype kSha256Size = 32;
 
-// A thread that Qt reports as finished may still be releasing its share of OpenSSL's state, so the library must
-// not tear that state down at exit.
+// A thread that Qt reports as finished may still be releasing its share of OpenSSL's state, so the library
+// must not tear that state down at exit.
 [[maybe_unused]] const int kInitialized = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
 
 void require(bool succeeded, const char* what) {

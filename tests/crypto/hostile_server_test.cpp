@@ -237,7 +237,8 @@ TEST_F(HostileServer, NoKeyGoesIntoOrComesFromABackupThatIsNotOurs) {
 
 TEST_F(HostileServer, AJunkRoomKeyDoesNotReachTheBackup) {
     alice.bootstrap();
-    for (const QString& junk : QStringList{"no room", u'!' + QString(30'000, u'x'), QString("!a") + QChar::Null}) {
+    for (const QString& junk :
+         QStringList{"no room", u'!' + QString(30'000, u'x'), QString("!a") + QChar::Null}) {
         mallory.send(alice.keys(), "m.room_key", ForgedRoomKey(junk).roomKey());
     }
     alice.sendText(room, "worth keeping");

@@ -121,7 +121,8 @@ TEST_F(Rooms, NewDevicesAreServedAndARemovedOrBlockedOneEndsTheKey) {
 
     await(alice.crypto().markDevice(laptop.keys(), DeviceMark::blocked));
     const QString fourth = alice.sendText(room, "fourth");
-    EXPECT_TRUE(checkUntil([&] { return laptop.event(room, fourth)->body() == "The sender has blocked this session."; }));
+    EXPECT_TRUE(checkUntil(
+        [&] { return laptop.event(room, fourth)->body() == "The sender has blocked this session."; }));
 }
 
 TEST_F(Rooms, TheKeyRotatesByCountAndByAge) {

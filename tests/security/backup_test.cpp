@@ -168,7 +168,8 @@ TEST(KeyBackup, ADismissedPasswordPromptStillShowsTheKeyAndTheNextAttemptFinishe
     ScriptedServer proxy({.upstream = sharedHomeserver()});
     proxy.on("POST", "/device_signing/upload", [](Exchange& exchange) {
         if (exchange.request.json()["auth"].exists()) return exchange.forward();
-        exchange.answer(Answer::json(Json::parse(R"({"session": "s", "flows": [{"stages": ["m.login.password"]}]})"), 401));
+        exchange.answer(Answer::json(
+            Json::parse(R"({"session": "s", "flows": [{"stages": ["m.login.password"]}]})"), 401));
     });
     SignedInApp app({.via = proxy.url()});
     app.start();

@@ -218,6 +218,22 @@ TEST(SecurityPage, UnignoresAndSaysWhenThereIsNothingToVerifyAgainst) {
     EXPECT_EQ(app.user.request("GET", path)["ignored_users"].size(), 0);
 }
 
+TEST(SecurityPage, OffersNothingThatNeedsEncryptionWhileItIsOff) {
+    SignedInApp app;
+    app.start();
+    cryptoOf(app).stop();
+    openSettingsPage(app, "security");
+    app->waitFor("Nothing to back up while encryption is off.");
+    EXPECT_TRUE(app->shows("Unavailable without encryption"));
+    EXPECT_FALSE(app->shows("Set up key backup"));
+    app->click("Verify this session");
+    EXPECT_FALSE(app.get(overlaysProvider).hasOpen());
+
+    openSettingsPage(app, "sessions");
+    app->waitForPart("so Ostrel cannot show whether a session is verified.");
+    EXPECT_FALSE(app->shows("Not verified"));
+}
+
 TEST(AppLockPage, APinIsSetChangedAndRemoved) {
     SignedInApp app;
     app.start();

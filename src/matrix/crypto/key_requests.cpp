@@ -45,7 +45,8 @@ Task<> KeyRequests::requestMissingKeys() {
 }
 
 Task<> KeyRequests::requestMissingKey(MissingKey key) {
-    const auto held = co_await _services.keyring.run([id = key.id](Vault& vault) { return vault.inbound.exportKey(id); });
+    const auto held =
+        co_await _services.keyring.run([id = key.id](Vault& vault) { return vault.inbound.exportKey(id); });
     if (held && held->firstIndex == 0) co_return;
     if (!co_await _services.backup.restoreKey(key.id)) co_await askDevices(key, verifiedDeviceIds());
 }

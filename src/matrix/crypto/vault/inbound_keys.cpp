@@ -23,7 +23,8 @@ bool isSameRatchet(const olm::InboundGroupSession& a, const olm::InboundGroupSes
 /// Anyone can send us a room key, and one that the server will not take would stop the backup of all others.
 bool isFitForBackup(const RoomKeyId& id, const KeyOwner& owner) {
     constexpr qsizetype kLongestKey = 44;
-    return id.roomId.isValid() && std::ranges::all_of(id.roomId.toString(), [](QChar c) { return c.isPrint(); }) &&
+    return id.roomId.isValid() &&
+           std::ranges::all_of(id.roomId.toString(), [](QChar c) { return c.isPrint(); }) &&
            owner.curve25519.size() <= kLongestKey && owner.ed25519.size() <= kLongestKey;
 }
 

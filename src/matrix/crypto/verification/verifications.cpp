@@ -35,7 +35,12 @@ void Verifications::receive(const SyncUpdate& update) {
     for (const ToDeviceEvent& event : update.toDevice) {
         if (auto verification = receive(event)) begun.append(verification);
     }
+    const qint64 oldestMs = _clock.now().toMSecsSinceEpoch() - kMaxRequestAge.count();
     for (const RoomUpdate& room : update.rooms) {
+        // A first sync brings the history of every room, and hardly any of it is young enough to matter.
+        if (update.isFirstSync &&
+            (room.timeline.isEmpty() || room.timeline.last()->originServerTs < oldestMs))
+            continue;
         for (const EventPtr& event : room.timeline) {
             if (auto verification = receive(*event)) begun.append(verification);
         }
