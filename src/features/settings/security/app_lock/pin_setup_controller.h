@@ -5,7 +5,7 @@
 namespace ostrel {
 
 /// The dialog in which a new PIN is typed twice.
-class PinSetupController : public OverlayController {
+class PinSetupController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

@@ -19,7 +19,7 @@ Task<> showKeyBackupSheet(Overlays& overlays, Clipboard& clipboard, matrix::Cryp
 
 /// Drives a `matrix::Bootstrap`: it answers the questions in favour of what the account already has, and
 /// leaves to the user only whether to create a recovery key and what the existing one is.
-class KeyBackupSheetController : public OverlayController {
+class KeyBackupSheetController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

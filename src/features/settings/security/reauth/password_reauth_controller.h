@@ -5,7 +5,7 @@
 namespace ostrel {
 
 /// The dialog that asks for the account's password.
-class PasswordReauthController : public OverlayController {
+class PasswordReauthController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

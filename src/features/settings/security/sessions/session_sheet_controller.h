@@ -10,7 +10,7 @@ namespace ostrel {
 enum class SessionAction { rename, signOut, verify };
 
 /// The sheet with a session's facts, from which the user picks what to do with it.
-class SessionSheetController : public OverlayController {
+class SessionSheetController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

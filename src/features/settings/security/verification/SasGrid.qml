@@ -29,7 +29,7 @@ Column {
             spacing: root.spacing
 
             Repeater {
-                model: root.controller.emoji.slice(line.index * root.cellsPerLine, (line.index + 1) * root.cellsPerLine)
+                model: Array.from(root.controller.emoji).slice(line.index * root.cellsPerLine, (line.index + 1) * root.cellsPerLine)
 
                 Column {
                     id: cell

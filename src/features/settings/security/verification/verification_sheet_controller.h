@@ -21,7 +21,7 @@ Task<> showVerificationSheet(Overlays& overlays, std::shared_ptr<matrix::Verific
 /// Why a verification has ended, by its cancel code.
 QString verificationCancelReason(const QString& code, Strings strings);
 
-class VerificationSheetController : public OverlayController {
+class VerificationSheetController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
