@@ -72,17 +72,20 @@ public:
         constexpr int kPixelsPerFrame = 120;
         open(*roomWith(10'000));
         TimelineList& rows = list();
-        std::vector<double> frameMs;
+        std::vector<double> frameMs, drawnMs;
         qsizetype mostItems = 0;
         while (rows.controller()->chat().canLoadMore() || rows.thumbPosition() > 0) {
+            const double drawingBefore = _drawingMs;
             frameMs.push_back(workOf([&] {
                 rows.scrollBy(kPixelsPerFrame);
                 nextFrame();
             }));
+            drawnMs.push_back(frameMs.back() + _drawingMs - drawingBefore);
             mostItems = std::max(mostItems, rows.childItems().size());
         }
-        std::printf("scrolled through 10,000 events in %zu frames, median %.2f ms\n", frameMs.size(),
-                    percentile(frameMs, 0.5));
+        std::printf(
+            "scrolled in %zu frames; with drawing on the processor, their 99th percentile is %.2f ms\n",
+            frameMs.size(), percentile(drawnMs, 0.99));
         report.atMost("scrolling, 99th percentile of a frame's UI-thread work", percentile(frameMs, 0.99), 16,
                       "ms");
         report.atMost("scrolling, most live rows, spare ones included", mostItems, 100, "rows");

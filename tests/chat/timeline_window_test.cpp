@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
 
 #include "core/l10n/locale_controller.h"
 #include "core/media/picture_view.h"
@@ -11,8 +12,10 @@
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "core/theme/theme_controller.h"
+#include "features/chat/chat_views.h"
 #include "features/chat/keys/key_request_sheet.h"
 #include "features/chat/timeline/timeline_list.h"
+#include "matrix/session/auth.h"
 #include "platform/main_window.h"
 #include "support/matrix_user.h"
 #include "support/scripted_server.h"
@@ -82,6 +85,12 @@ protected:
         (void)eventually([] { return false; }, 400ms);
     }
 
+    /// A new session syncs for real, and has only the newest events of each room.
+    void signInAgain() {
+        app.addAccount(RawUser::create());
+        app.addAccount(app.user.loginAgain());
+    }
+
     QStringList readMarkers() {
         QStringList ids;
         for (const ServedRequest& request : proxy.requests("POST", "/read_markers"))
@@ -110,8 +119,7 @@ TEST_F(TimelineWindow, RowsStayStillWhileHistoryIsPagedInFromTheServer) {
     for (int i = 0; i < 90; ++i) app.user.sendText(room, QString("Message %1").arg(i));
     QPointer<Exchange> page;
     proxy.once("GET", "/messages", [&](Exchange& exchange) { page = &exchange; });
-    app.addAccount(RawUser::create());
-    app.addAccount(app.user.loginAgain());
+    signInAgain();
     app.openRoom(room);
     waitForLayout();
     while (!page || list().thumbPosition() > 0) scrollBy(300);
@@ -185,6 +193,28 @@ TEST_F(TimelineWindow, TheWheelScrollsAndTheBottomFollowsNewMessages) {
     app->waitUntilGone(kJumpButton);
 }
 
+TEST_F(TimelineWindow, TheScrollBarAFingerAndTheKeysScrollToo) {
+    staged->sayMany(20);
+    open();
+    const QPoint corner = list().mapToScene({list().width() - 6, list().height() - 10}).toPoint();
+    app->drag(corner, {corner.x(), 0});
+    EXPECT_TRUE(eventually([&] { return isInView("This is the beginning of Allotment"); }));
+
+    list().forceActiveFocus();
+    app->press(Qt::Key_End);
+    app->waitUntilGone(kJumpButton);
+
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    const QPoint start = list().mapToScene({list().width() / 2, 100}).toPoint();
+    QTest::touchEvent(&app->window(), screen.get()).press(0, start);
+    for (int y = 20; y <= 300; y += 20) {
+        QTest::touchEvent(&app->window(), screen.get()).move(0, start + QPoint(0, y));
+        waitForLayout();
+    }
+    QTest::touchEvent(&app->window(), screen.get()).release(0, start + QPoint(0, 300));
+    app->waitFor(kJumpButton);
+}
+
 TEST_F(TimelineWindow, OnlyWhatIsSeenIsMarkedRead) {
     staged->markFullyRead(staged->sayMany(20).last());
     const EventId newest = staged->sayMany(15).last();
@@ -235,6 +265,60 @@ TEST_F(TimelineWindow, ALinkToAnEventFarBackLandsOnIt) {
 
     app.go(roomEventLocation(staged->id, EventId("$never")));
     app->waitFor("This message couldn't be found in the chat's history.");
+}
+
+TEST_F(TimelineWindow, QuotesAndLinksLeadToTheirMessagesInAnyRoom) {
+    StagedRoom other(app.client(), "Shed");
+    other.setState(ann, "m.room.canonical_alias", Json::object({{"alias", "#shed:example.org"}}));
+    const EventId elsewhere = other.say(ann, "In the shed");
+    other.sayMany(80);
+    other.deliver();
+    const EventId quoted = staged->say(ann, "The original");
+    staged->sayMany(25);
+    staged->reply(bo, quoted, "About that");
+    open();
+
+    list().controller()->actions()->showReply(list().liveRows().front().row.message);
+    EXPECT_TRUE(eventually([&] { return app->shows(kJumpButton) && isInView("Message 0"); }));
+    list().controller()->actions()->openMention("#unknown:example.org");
+    list().controller()->actions()->openMention("#shed:example.org/" + elsewhere.toString());
+    EXPECT_TRUE(eventually([&] { return isInView("In the shed"); }));
+}
+
+TEST_F(TimelineWindow, HistoryThatCannotBeFetchedSaysSoAndIsTriedAgain) {
+    const QString room = app.user.createRoom();
+    app.user.sendText(room, "Out of reach");
+    for (int i = 0; i < 40; ++i) app.user.send(room, "org.example.silent", Json::object());
+    proxy.on("GET", "/messages", script::matrixError(500, "M_UNKNOWN"));
+    signInAgain();
+    app.openRoom(room);
+    app->waitFor("Could not load messages");
+    EXPECT_EQ(proxy.count("GET", "/messages"), 1);
+
+    proxy.clearRules();
+    app->click("Try again");
+    app->waitFor("Out of reach");
+
+    await(app.client().auth().logout());
+    app->waitUntilGone("Messages");
+}
+
+TEST_F(TimelineWindow, TheBarOffersOnlyWhatLeadsSomewhereAndKeepsItsSearchWhenTheWindowNarrows) {
+    int reports = 0;
+    app.get(chatSeamsProvider).reportProblem = [&] { ++reports; };
+    open();
+    EXPECT_FALSE(app->shows("Back"));
+    EXPECT_EQ(app->shows("Room details"), app.get(routerProvider).knows(roomDetailsLocation(staged->id)));
+
+    app->click("Search in room");
+    app->type("nothing");
+    app->resize({899, 700});
+    app->waitFor("Back");
+    app->waitFor("No matches");
+    app->press(Qt::Key_Escape);
+    app->click("Show menu");
+    app->click("Report a problem");
+    EXPECT_TRUE(eventually([&] { return reports == 1; }));
 }
 
 TEST_F(TimelineWindow, ASearchHitLeadsIntoTheConversation) {

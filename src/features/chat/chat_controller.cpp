@@ -55,7 +55,7 @@ Room* ChatController::room() const {
 }
 
 const Timeline* ChatController::timeline() const {
-    return _timeline && _timeline->room() ? _timeline.get() : nullptr;
+    return _timeline && _timeline->room() && room() ? _timeline.get() : nullptr;
 }
 
 void ChatController::retry() {

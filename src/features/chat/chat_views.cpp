@@ -18,12 +18,6 @@ using matrix::RoomId;
 
 namespace {
 
-using RoomSlot = ViewSlot<RoomId>;
-
-std::shared_ptr<RoomSlot> emptyRoomSlot(ProviderScope&) {
-    return std::make_shared<RoomSlot>();
-}
-
 std::shared_ptr<TimelineController> timelineOf(ProviderScope& scope,
                                                const std::shared_ptr<ChatController>& chat) {
     auto actions =
@@ -58,19 +52,19 @@ ChatScreenController::Parts chatParts(ProviderScope& scope, const RoomId& room) 
     return {.timeline = timelineOf(scope, chat),
             .composer = chatComposer(scope, chat),
             .devicesHint = roomDevicesHint(scope, room),
-            .callActions = scope.get(callHeaderActionsProvider)(room),
-            .callBanner = scope.get(ongoingCallBannerProvider)(room)};
+            .callActions = scope.get(chatSeamsProvider).callHeaderActions(room),
+            .callBanner = scope.get(chatSeamsProvider).ongoingCallBanner(room)};
 }
 
 }  // namespace
 
-const Provider<RoomSlot> callHeaderActionsProvider(emptyRoomSlot);
-const Provider<RoomSlot> ongoingCallBannerProvider(emptyRoomSlot);
+const Provider<ChatSeams> chatSeamsProvider([](ProviderScope&) { return std::make_unique<ChatSeams>(); });
 
 View chatScreen(ProviderScope& scope, const RoomId& room) {
     ChatScreenController::Services services{.client = activeClient(scope),
                                             .router = scope.get(routerProvider),
-                                            .makeParts = [&scope, room] { return chatParts(scope, room); }};
+                                            .makeParts = [&scope, room] { return chatParts(scope, room); },
+                                            .reportProblem = scope.get(chatSeamsProvider).reportProblem};
     return View("Chat/ChatScreen", std::make_shared<ChatScreenController>(room, std::move(services)));
 }
 

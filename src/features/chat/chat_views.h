@@ -13,8 +13,14 @@ View chatScreen(ProviderScope& scope, const matrix::RoomId& room);
 
 View threadScreen(ProviderScope& scope, const matrix::RoomId& room, const matrix::EventId& root);
 
-/// The call buttons in a chat's bar, and the banner of a call in progress below it.
-extern const Provider<ViewSlot<matrix::RoomId>> callHeaderActionsProvider;
-extern const Provider<ViewSlot<matrix::RoomId>> ongoingCallBannerProvider;
+/// What later features add to the chat screen. Whatever is left empty has no control.
+struct ChatSeams {
+    /// The call buttons in the bar, and the banner of a call in progress below it.
+    ViewSlot<matrix::RoomId> callHeaderActions;
+    ViewSlot<matrix::RoomId> ongoingCallBanner;
+    std::function<void()> reportProblem;
+};
+
+extern const Provider<ChatSeams> chatSeamsProvider;
 
 }  // namespace ostrel

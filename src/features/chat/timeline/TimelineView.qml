@@ -78,6 +78,8 @@ Item {
             target: null
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
             dragThreshold: 3
+            // A drag that began on a button or a slider is theirs.
+            grabPermissions: PointerHandler.CanTakeOverFromHandlersOfDifferentType | PointerHandler.ApprovesTakeOverByAnything
             cursorShape: Qt.IBeamCursor
             onActiveChanged: if (mouseDrag.active) selection.begin(mouseDrag.centroid.pressPosition)
             onCentroidChanged: if (mouseDrag.active) selection.extendTo(mouseDrag.centroid.position)
