@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 
 #include "base/event_loop.h"
+#include "base/worker.h"
 
 namespace ostrel {
 namespace {
@@ -171,7 +172,7 @@ private:
         });
         startDeadline(_stallDeadline, _request.stallTimeout);
         checkSize(_received += piece.size());
-        _request.onData ? _request.onData(piece) : void(_response.body += piece);
+        _request.onData ? _request.onData(piece) : _pieces.append(piece);
         if (_request.onDownloadProgress) _request.onDownloadProgress(_received, announcedSize());
     }
 
@@ -186,6 +187,18 @@ private:
             throw HttpError(Kind::cutOff,
                             QStringLiteral("The answer of %1 was cut off").arg(_request.url.host()));
         }
+        _received > kBytesPerTurn ? completeInBackground() : complete(_pieces.join());
+    }
+
+    void completeInBackground() {
+        _stallDeadline.stop();
+        QByteArray body = co_await runInBackground(
+            [pieces = std::move(_pieces)]() mutable { return std::exchange(pieces, {}).join(); });
+        step([&](auto) { complete(std::move(body)); });
+    }
+
+    void complete(QByteArray body) {
+        _response.body = std::move(body);
         _outcome.complete(std::move(_response));
     }
 
@@ -220,6 +233,7 @@ private:
     std::stop_callback<std::function<void()>> _onAbort;
     QNetworkReply* _reply = nullptr;
     HttpResponse _response;
+    QByteArrayList _pieces;  ///< Joined at the end: a growing array would be copied whole again and again.
     qint64 _received = 0;
     bool _isReading = false;
     bool _isComplete = false;  ///< Nothing more will arrive, though not all may have been read.
