@@ -348,6 +348,28 @@ TEST_F(TimelineWindow, TextIsSelectedAcrossMessages) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Message 1\nMessage 2\nMessage 3");
 }
 
+TEST_F(TimelineWindow, ALongThreadOpensAtItsRootAndFollowsItsEndOnceThatIsInView) {
+    const EventId root = staged->say(ann, "The root");
+    for (int i = 0; i < 20; ++i) staged->replyInThread(bo, root, QString("Reply %1").arg(i));
+    staged->deliver();
+    proxy.on("PUT", "/send/", script::stall());
+    app.go(threadLocation(staged->id, root));
+    const auto isOnScreen = [&](const QString& text) {
+        const QQuickItem* item = app->find(text);
+        const qreal y = item ? item->mapToScene({}).y() : -1;
+        return y > 0 && y < app->waitFor("Reply in thread").mapToScene({}).y() - 30;
+    };
+    EXPECT_TRUE(eventually([&] { return isOnScreen("The root"); }));
+
+    app->fill("Reply in thread", "Mine");
+    app->press(Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return isOnScreen("Mine"); }));
+    staged->time = QDateTime::currentDateTime().addSecs(60);
+    staged->replyInThread(bo, root, "The last\nword");
+    staged->deliver();
+    EXPECT_TRUE(eventually([&] { return isOnScreen("The last\nword"); }));
+}
+
 TEST_F(TimelineWindow, EmptyUnknownAndSilentRooms) {
     StagedRoom empty(app.client(), "");
     app.go(roomLocation(empty.id));

@@ -30,7 +30,7 @@ public:
     bool operator==(const KeyRequestBlock&) const = default;
 };
 
-class KeyRequestController : public OverlayController {
+class KeyRequestController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

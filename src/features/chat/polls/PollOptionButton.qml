@@ -9,6 +9,7 @@ Tappable {
     required property pollOptionRow row
     readonly property color tone: root.row.selected ? Theme.accent : Theme.textMuted
 
+    implicitHeight: content.height + root.topPadding + root.bottomPadding
     text: root.row.text
     radius: 12
     horizontalPadding: 10
@@ -18,8 +19,12 @@ Tappable {
     Accessible.role: Accessible.CheckBox
     Accessible.checked: root.row.selected
 
-    contentItem: Item {
-        implicitHeight: voters.visible ? voters.y + voters.height : root.row.showsResults ? bar.y + bar.height : label.height
+    Item {
+        id: content
+        x: root.leftPadding
+        y: root.topPadding
+        width: root.availableWidth
+        height: voters.visible ? voters.y + voters.height : root.row.showsResults ? bar.y + bar.height : label.height
 
         Icon {
             y: Math.round((label.lineHeight - size) / 2)

@@ -33,6 +33,14 @@ PageScaffold {
 
         // A reader who is at the newest reply stays there as more arrive.
         property bool followsEnd: false
+        // A new bubble has its final height only once its frame has been laid out.
+        property bool awaitsLayout: false
+
+        function showEnd(): void {
+            list.forceLayout();
+            list.positionViewAtEnd();
+            list.awaitsLayout = true;
+        }
 
         width: parent.width
         anchors.top: parent.top
@@ -45,8 +53,24 @@ PageScaffold {
             width: ListView.view.width
             view: row
         }
-        onCountChanged: if (list.followsEnd) Qt.callLater(list.positionViewAtEnd)
+        onCountChanged: if (list.followsEnd) list.showEnd()
 
+        Connections {
+            target: list.Window.window
+            enabled: list.awaitsLayout
+
+            function onAfterAnimating(): void {
+                list.awaitsLayout = false;
+                list.positionViewAtEnd();
+            }
+        }
+        Connections {
+            target: root.controller
+
+            function onOwnReplyAdded(): void {
+                list.showEnd();
+            }
+        }
         Connections {
             target: root.controller.messages
 

@@ -24,7 +24,10 @@ void ThreadController::refresh() {
             if (auto view = _chat->viewFor(event->id)) views.push_back(std::move(*view));
         }
     }
+    const bool addsOwnReply = !views.empty() && views.back().status == matrix::SendStatus::sending &&
+                              _messages.indexOf(views.back().key()) < 0;
     _messages.setRows(std::move(views));
+    if (addsOwnReply) emit ownReplyAdded();
 }
 
 }  // namespace ostrel

@@ -28,6 +28,8 @@ public:
 
 signals:
     void subtitleChanged();
+    /// A reply that has just been written here stands at the end of `messages`.
+    void ownReplyAdded();
 
 private:
     void refresh();

@@ -9,7 +9,7 @@ Item {
     property string text
     // How much room the indicator takes at the moment, so that the newest message can make way for it.
     readonly property int extent: root.height * root.opacity
-    property real phase: 0
+    property real phase
 
     implicitHeight: 36
     opacity: root.text !== "" ? 1 : 0
