@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QRandomGenerator>
 
 #include "core/l10n/locale_controller.h"
@@ -391,6 +392,11 @@ TEST_F(RoomList, Screenshots) {
     kim.sendText(garden, "The tomatoes are ready ❤️ come and get some before the snails do");
     const QString family = sharedRoom("Family");
     tag(family, "m.favourite");
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QBuffer png;
+    picture.save(&png, "PNG");
+    kim.setState(family, "m.room.avatar", Json::object({{"url", kim.upload(png.data(), "image/png")}}));
     app.user.sendText(family, "See you on Sunday");
     kim.sendText(directChat(), "Did you get my mail?");
     const QString secret = app.user.createEncryptedRoom();
@@ -403,6 +409,7 @@ TEST_F(RoomList, Screenshots) {
     app.start();
     app->resize({1280, 900});
     await(app.get(roomLevelsProvider).writeRoomNotifyLevel(app.room(garden), RoomNotifyLevel::muted));
+    app->waitUntilGone("FA");  // the picture has taken the place of the initials
     app->click("Family");
     app->click("Garden club 🌻", Qt::RightButton);
     app->screenshot("rooms-wide-en-dark");

@@ -36,7 +36,7 @@ public:
 };
 
 /// A calendar that shows the month of the selected day.
-class DatePickerController : public OverlayController {
+class DatePickerController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
@@ -77,7 +77,7 @@ private:
     std::optional<QDate> _answer;
 };
 
-class TimePickerController : public OverlayController {
+class TimePickerController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

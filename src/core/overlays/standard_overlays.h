@@ -75,7 +75,7 @@ public:
     bool trimsObscuredText = false;
 };
 
-class ActionSheetController : public OverlayController {
+class ActionSheetController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
@@ -95,7 +95,7 @@ private:
     std::optional<int> _picked;
 };
 
-class ConfirmController : public OverlayController {
+class ConfirmController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
@@ -112,7 +112,7 @@ private:
     bool _confirmed = false;
 };
 
-class TextPromptController : public OverlayController {
+class TextPromptController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

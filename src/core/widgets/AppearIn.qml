@@ -15,7 +15,9 @@ Item {
         y: 8 * (1 - root.progress)
     }
 
-    NumberAnimation on progress {
+    NumberAnimation {
+        target: root
+        property: "progress"
         running: root.visible
         alwaysRunToEnd: true
         from: Theme.reduceMotion ? 1 : 0

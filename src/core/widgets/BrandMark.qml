@@ -7,5 +7,6 @@ Image {
     property real size: 64
 
     source: "qrc:/assets/brand/ostrel_mark.svg"
-    sourceSize: Qt.size(root.size, root.size)
+    sourceSize.width: root.size
+    sourceSize.height: root.size
 }

@@ -16,7 +16,8 @@ Item {
         anchors.centerIn: parent
         width: root.size
         height: root.size
-        sourceSize: Qt.size(root.size, root.size)
+        sourceSize.width: root.size
+        sourceSize.height: root.size
         source: root.name ? `image://icon/${root.name}/${root.color.toString().slice(1)}` : ""
     }
 }

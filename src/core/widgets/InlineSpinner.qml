@@ -18,7 +18,7 @@ Item {
     ProgressRing {
         id: ring
 
-        property real turn: 0
+        property real turn
 
         anchors.centerIn: parent
         width: root.size

@@ -35,11 +35,12 @@ Rectangle {
 
         anchors.fill: parent
         source: root.source
-        sourceSize: root.fullResolution ? Qt.size(0, 0) : Qt.size(root.size, root.size)
+        sourceSize.width: root.fullResolution ? 0 : root.size
+        sourceSize.height: root.fullResolution ? 0 : root.size
         fillMode: Image.PreserveAspectFit
         asynchronous: true
-
         opacity: 0
+
         onStatusChanged: {
             fade.stop();
             picture.opacity = picture.status === Image.Ready && !picture.wasAwaited ? 1 : 0;

@@ -9,7 +9,8 @@ Rectangle {
     property real value: 0
     property bool indeterminate: false
     property color tone: Theme.accent
-    property real sweep: 0.5
+    property real phase
+    readonly property real sweep: Theme.reduceMotion ? 0.5 : root.phase
 
     implicitWidth: 120
     implicitHeight: 4
@@ -18,7 +19,7 @@ Rectangle {
     Layout.fillWidth: true
     Accessible.role: Accessible.ProgressBar
 
-    NumberAnimation on sweep {
+    NumberAnimation on phase {
         running: root.indeterminate && root.visible && !Theme.reduceMotion
         loops: Animation.Infinite
         from: 0

@@ -5,7 +5,7 @@ import Ostrel.Core
 Rectangle {
     id: root
 
-    property real pulse: 1
+    property real pulse
 
     implicitWidth: 10
     implicitHeight: 10

@@ -6,7 +6,7 @@ Rectangle {
     id: root
 
     property bool circle: false
-    property real phase: 0
+    property real phase
 
     function shadeAt(position: real): color {
         const distance = Math.abs(Math.max(0, position) - (root.phase - 0.5)) / 0.35;

@@ -49,7 +49,7 @@ void WheelScroll::scrollBy(qreal distance) {
 
 void WheelScroll::reveal(QQuickItem* item) {
     if (!_target || !item || !flickable().contentItem()->isAncestorOf(item)) return;
-    const QRectF place = item->mapRectToItem(_target, item->boundingRect());
+    const QRectF place = item->mapRectToItem(_target, QRectF(QPointF(), item->size()));
     const qreal before = isHorizontal() ? place.left() : place.top();
     const qreal beyond =
         isHorizontal() ? place.right() - _target->width() : place.bottom() - _target->height();

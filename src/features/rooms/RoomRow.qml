@@ -11,6 +11,7 @@ FocusScope {
     required property roomRow row
     required property RoomListController controller
     property alias selected: tile.selected
+    property alias animated: tile.animated
     readonly property swipeHint hint: root.offset > 0 ? root.controller.leftSwipe : root.controller.rightSwipe
     property real offset: 0
 

@@ -50,11 +50,12 @@ OstrelListView {
         id: line
 
         required property roomRow row
+        property bool pooled: false
 
         width: root.width
         sourceComponent: line.row.roomId === "" ? header : line.row.invite ? invite : chat
-        // The view deletes its lines late, after the controller that their bindings read.
-        Component.onDestruction: line.active = false
+        ListView.onPooled: line.pooled = true
+        ListView.onReused: line.pooled = false
 
         Component {
             id: header
@@ -67,6 +68,7 @@ OstrelListView {
             id: invite
 
             InviteCard {
+                enabled: !line.pooled
                 row: line.row
                 controller: root.controller
             }
@@ -78,6 +80,7 @@ OstrelListView {
                 focus: true
                 row: line.row
                 controller: root.controller
+                animated: !line.pooled
                 selected: line.row.roomId === root.selectedRoomId
             }
         }

@@ -11,34 +11,39 @@ PressableScale {
     required property roomRow row
     property bool selected: false
     property bool opaque: false
+    // Off while a reused tile takes on another room.
+    property bool animated: true
     property bool compact: ChatPrefsController.prefs.hasCompactTiles
     property bool unreadAsDot: ChatPrefsController.prefs.showUnreadCountsAsDots
     // A `view`, or undefined.
     property var voiceMembers
 
+    property real selection: root.selected ? 1 : 0
     readonly property string roomId: root.row.roomId
     readonly property bool unread: root.row.unreadCount > 0
     readonly property bool muted: root.row.muted
-    readonly property list<string> spaceLabels: root.row.spaceLabels
+    readonly property var spaceLabels: root.row.spaceLabels
     readonly property real textInset: 12 + avatar.size + 12
-    // Shows that a change of the unread count is this room's own, and not that of being reused for another.
-    property string settledRoomId
 
     implicitHeight: Math.max(avatar.size, texts.height) + (root.compact ? 16 : 24)
     pressedScale: 0.985
     radius: 18
     focusPolicy: Qt.NoFocus
     showsFocus: root.activeFocus
-    color: root.selected ? Theme.surface2 : Qt.alpha(root.opaque ? Theme.background : Theme.surface2, root.opaque ? 1 : 0)
+    color: root.opaque ? Theme.over(Theme.surface2, root.selection, Theme.background) : Qt.alpha(Theme.surface2, root.selection)
     text: root.row.title
 
     Accessible.role: Accessible.ListItem
     Accessible.selected: root.selected
     Accessible.description: root.unread ? `${RoomsStrings.unreadMessages(root.row.unreadCount)}, ${preview.text}` : preview.text
-    onRowChanged: {
-        badge.animated = root.settledRoomId === root.row.roomId;
-        badge.count = root.row.unreadCount;
-        root.settledRoomId = root.row.roomId;
+
+    Behavior on selection {
+        enabled: root.animated
+
+        NumberAnimation {
+            duration: 120 * Theme.motion
+            easing.type: Easing.OutCubic
+        }
     }
 
     OstrelAvatar {
@@ -127,6 +132,8 @@ PressableScale {
             id: badge
             x: texts.width - badge.width
             anchors.verticalCenter: preview.verticalCenter
+            animated: root.animated
+            count: root.row.unreadCount
             muted: root.muted
             dot: root.unreadAsDot
         }

@@ -9,7 +9,7 @@ Column {
     id: root
 
     property var voiceMembers
-    property list<string> spaceLabels
+    property var spaceLabels
 
     topPadding: 4
     spacing: 4

@@ -32,9 +32,9 @@ void HomeController::follow(const RouteMatch& match) {
     if (assign(_selectedRoomId, match["roomId"])) emit selectionChanged();
 }
 
-QList<QObject*> HomeController::cards() const {
-    QList<QObject*> cards;
-    for (const auto& card : _cards) cards.append(card.get());
+QVariantList HomeController::cards() const {
+    QVariantList cards;
+    for (const auto& card : _cards) cards.append(QVariant::fromValue(card.get()));
     return cards;
 }
 

@@ -8,6 +8,7 @@
 
 namespace ostrel {
 
+class CatchUpController;
 class OwnProfile;
 class ReconnectingController;
 class Router;
@@ -18,7 +19,7 @@ class HomeController : public QObject, public RouteFollower {
     QML_ELEMENT
     QML_UNCREATABLE("")
     Q_PROPERTY(ostrel::RoomListController* list READ list CONSTANT)
-    Q_PROPERTY(QList<QObject*> cards READ cards CONSTANT)
+    Q_PROPERTY(QVariantList cards READ cards CONSTANT)
     Q_PROPERTY(QString selectedRoomId MEMBER _selectedRoomId NOTIFY selectionChanged)
     Q_PROPERTY(QString ownName READ ownName NOTIFY profileChanged)
     Q_PROPERTY(QString ownUserId READ ownUserId NOTIFY profileChanged)
@@ -47,7 +48,7 @@ public:
     void follow(const RouteMatch& match) override;
 
     RoomListController* list() const { return _list.get(); }
-    QList<QObject*> cards() const;
+    QVariantList cards() const;
     QString ownName() const;
     QString ownUserId() const;
     QUrl ownAvatar() const;

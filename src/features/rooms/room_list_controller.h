@@ -3,7 +3,7 @@
 #include <QPointF>
 
 #include "base/clock.h"
-#include "core/router/route.h"
+#include "core/view/view.h"
 #include "features/rooms/model/room_list_model.h"
 #include "features/rooms/room_row.h"
 

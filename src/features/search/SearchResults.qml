@@ -25,7 +25,7 @@ OstrelListView {
     model: root.controller.rows
     currentIndex: -1
     bottomMargin: 16
-    onAtYEndChanged: if (root.atYEnd) Qt.callLater(root.controller.showMore)
+    onAtYEndChanged: if (root.atYEnd) root.controller.showMoreSoon()
 
     delegate: Item {
         id: line

@@ -8,7 +8,7 @@ OstrelFlickable {
     id: root
 
     required property SearchScreenController controller
-    readonly property list<string> labels: root.controller.scopeLabels
+    readonly property var labels: root.controller.scopeLabels
 
     implicitHeight: 48
     contentWidth: row.width

@@ -25,10 +25,10 @@ PageScaffold {
             onClicked: root.controller.text = ""
         }
 
-        Keys.forwardTo: keys
+        Keys.forwardTo: [keys]
         onTextChanged: root.controller.text = field.text
     }
-    Keys.forwardTo: keys
+    Keys.forwardTo: [keys]
 
     Item {
         id: keys

@@ -89,6 +89,11 @@ void SearchScreenController::clearHistory() {
     _services.history.clear();
 }
 
+/// Not at once, because the view may be in the middle of taking in a change.
+void SearchScreenController::showMoreSoon() {
+    post(*this, [this] { showMore(); });
+}
+
 void SearchScreenController::showMore() {
     if (!_scope || _search->state().hitsOf(*_scope).size() <= _limit) return;
     _limit += kHitsPerStep;

@@ -60,7 +60,7 @@ public:
     Q_INVOKABLE void clearHistory();
     /// The list has been scrolled to its end. It holds only as many of a section's hits as have been asked
     /// for.
-    Q_INVOKABLE void showMore();
+    Q_INVOKABLE void showMoreSoon();
 
 signals:
     void textChanged();
@@ -71,6 +71,7 @@ signals:
 private:
     bool hasQuery() const { return !QStringView(_text).trimmed().isEmpty(); }
     SearchRowData present(const SearchEntry& entry) const;
+    void showMore();
     void restart();
     void refresh();
 

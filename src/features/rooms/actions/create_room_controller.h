@@ -7,7 +7,7 @@ namespace ostrel {
 
 /// The form for a new room. A public room is never encrypted, but the choice is kept for when it is private
 /// again.
-class CreateRoomController : public OverlayController {
+class CreateRoomController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

@@ -2,7 +2,6 @@
 
 #include <QSet>
 
-#include "base/event_loop.h"
 #include "core/bridges/bridge_directory.h"
 #include "features/rooms/cards/card_controller.h"
 

@@ -4,8 +4,6 @@
 
 namespace ostrel {
 
-class CatchUpController;
-
 /// What a `StatusCard` above the list shows; without a title, there is no card.
 struct CardContent {
     Q_GADGET

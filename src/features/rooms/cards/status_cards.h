@@ -5,6 +5,7 @@
 
 namespace ostrel {
 
+class CatchUpController;
 class Clock;
 class NotificationService;
 class Router;
