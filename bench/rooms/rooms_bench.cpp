@@ -50,14 +50,13 @@ SyncCost costOfOneMessage(GeneratedApp& subject) {
     SyncCost cost;
     std::vector<double> samples;
     for (int round = 0; round < 100; ++round) {
-        const int directChat = round * 35 % subject.account.roomCount();
-        const QByteArray sync = subject.account.nextMessage(directChat, "Something new");
+        const int directChat = round * 35 % subject.server.roomCount();
         touched.clear();
         samples.push_back(subject.frames->workOf([&] {
             QEventLoop loop;
             QObject::connect(&subject.app.client().sync(), &matrix::SyncLoop::updated, &loop,
                              &QEventLoop::quit);
-            subject.server.queueSync(sync);
+            subject.server.sendMessage(directChat, "Something new");
             loop.exec();
             subject.frames->nextFrame();
         }));

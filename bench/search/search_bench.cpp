@@ -43,7 +43,7 @@ Run runSearch(GeneratedApp& subject, SearchScreenController& screen, const QStri
     while (!state.loading.isEmpty()) {
         const double turnMs =
             subject.frames->workOf([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
-        if (run.rankedMs >= 0 && !state.hitsOf(SearchSection::messages).isEmpty())
+        if (sinceDebounce() >= 0)
             run.longestTurnMs = std::max(run.longestTurnMs, turnMs);
     }
     run.totalMs = sinceDebounce();
@@ -54,16 +54,16 @@ void measure(GeneratedApp& subject, SearchScreenController& screen, Report& repo
              const QString& text) {
     std::vector<Run> runs;
     while (runs.size() < 5) runs.push_back(runSearch(subject, screen, text));
-    const auto median = [&](double Run::* figure) {
+    const auto percentileOf = [&](double Run::* figure, double fraction) {
         std::vector<double> samples;
         for (const Run& run : runs) samples.push_back(run.*figure);
-        return percentile(samples, 0.5);
+        return percentile(samples, fraction);
     };
     std::printf("%s: %lld hits in %.0f ms\n", what.c_str(), screen.search().state().total(),
-                median(&Run::totalMs));
-    report.atMost(what + ", rooms, people and settings ranked", median(&Run::rankedMs), 30, "ms");
-    report.atMost(what + ", first message shown", median(&Run::firstMessageMs), 200, "ms");
-    report.atMost(what + ", longest hold of the UI thread", median(&Run::longestTurnMs), 16, "ms");
+                percentileOf(&Run::totalMs, 0.5));
+    report.atMost(what + ", rooms, people and settings ranked", percentileOf(&Run::rankedMs, 0.5), 30, "ms");
+    report.atMost(what + ", first message shown", percentileOf(&Run::firstMessageMs, 0.5), 200, "ms");
+    report.atMost(what + ", longest hold of the UI thread", percentileOf(&Run::longestTurnMs, 1), 16, "ms");
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
-// The timeline in the real window. Work is the processor time of the UI thread, layout and scene-graph
-// synchronisation included. Drawing is left out: it is the render thread's wherever there is a graphics card.
+// The timeline in the real window.
 
 #include <cstdio>
-#include <ctime>
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include "core/router/locations.h"
 #include "features/chat/timeline/timeline_list.h"
@@ -16,18 +13,13 @@
 #include "window/signed_in_app.h"
 #include "window/staged_room.h"
 #include "window/test_display.h"
+#include "support/frame_meter.h"
 
 namespace ostrel::bench {
 namespace {
 
 using matrix::EventId;
 using test::StagedRoom;
-
-double threadTimeMs() {
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
-}
 
 class Timelines : public QObject {
 public:
@@ -38,9 +30,7 @@ public:
         QBuffer png;
         picture.save(&png, "PNG");
         _picture = _app.user.upload(png.data(), "image/png");
-
-        connect(&window(), &QQuickWindow::beforeRendering, this, [this] { _drawingMs -= threadTimeMs(); });
-        connect(&window(), &QQuickWindow::frameSwapped, this, [this] { _drawingMs += threadTimeMs(); });
+        _frames.emplace(window());
     }
 
     void measureUpdates(Report& report) {
@@ -166,18 +156,8 @@ private:
         while (window().findChild<TimelineList*>()) nextFrame();
     }
 
-    void nextFrame() {
-        QEventLoop loop;
-        connect(&window(), &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        window().update();
-        loop.exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    double workOf(const std::function<void()>& action) {
-        const double drawingBefore = _drawingMs;
-        return threadMillisecondsOf(action) - (_drawingMs - drawingBefore);
-    }
+    void nextFrame() { _frames->nextFrame(); }
+    double workOf(const std::function<void()>& action) const { return _frames->workOf(action); }
 
     std::map<std::string, UpdateCost> updateCosts(int events) {
         const auto room = roomWith(events);
@@ -213,7 +193,7 @@ private:
 
     test::SignedInApp _app;
     QString _picture;
-    double _drawingMs = 0;
+    std::optional<FrameMeter> _frames;
 };
 
 }  // namespace

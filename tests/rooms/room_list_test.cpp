@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QTest>
 
 #include "core/l10n/locale_controller.h"
 #include "core/notifications/notification_service.h"
@@ -16,6 +17,11 @@
 #include "matrix/timeline/outbox.h"
 #include "room_list_fixture.h"
 #include "support/matrix_user.h"
+#include "core/matrix/accounts.h"
+#include "core/matrix/catch_up.h"
+#include "core/matrix/sync_health.h"
+#include "features/rooms/room_list_seams.h"
+#include "matrix/session/auth.h"
 
 namespace ostrel::test {
 namespace {
@@ -327,12 +333,12 @@ TEST_F(RoomList, SelectionAndScrollPositionStayWhileItReorders) {
     start();
     app->scroll(app->centreOf("Room 17"), -5);
     app->click("Room 9");
-    const QPoint place = app->centreOf("Room 9");
+    const QPoint place = app->centreOf("Room 10");
 
     for (const int moved : {0, 18, 1}) {
         app.user.sendText(rooms[moved], "Up");
         ASSERT_TRUE(eventually([&] { return row(0).roomId == rooms[moved]; }));
-        EXPECT_EQ(app->centreOf("Room 9"), place) << moved;
+        EXPECT_EQ(app->centreOf("Room 10"), place) << moved;
     }
     EXPECT_EQ(location(), roomLocation(RoomId(rooms[9])));
     EXPECT_EQ(list().property("selectedRoomId"), rooms[9]);
@@ -356,6 +362,68 @@ TEST_F(RoomList, WorksByKeyboard) {
     app->press(Qt::Key_Down);
     app->press(Qt::Key_Return);
     EXPECT_EQ(location(), roomLocation(RoomId(last)));
+}
+
+TEST_F(RoomList, ShowsPlaceholdersUntilTheFirstSyncAndFollowsTheAccount) {
+    ownRoom("Mine");
+    kim.createRoom(Json::object({{"name", "Hers"}}));
+    start();
+    const QString firstSlot = app.client().name();
+
+    QPointer<Exchange> heldSync;
+    proxy.on("GET", "/sync", [&](Exchange& exchange) {
+        if (!exchange.request.query("since").isEmpty()) return exchange.forward();
+        heldSync = &exchange;
+    });
+    await(app.get(accountsProvider).add());
+    await(app.client().auth().checkHomeserver(proxy.url()));
+    await(app.client().auth().loginWithPassword(kim.name, kim.password));
+    app->waitFor("Setting up your chats…");
+    app->screenshot("rooms-loading");
+    ASSERT_TRUE(eventually([&] { return !heldSync.isNull(); }));
+    EXPECT_FALSE(app->shows("No chats yet"));
+    heldSync->forward();
+    expectList({"Hers"});
+
+    await(app.get(accountsProvider).select(firstSlot));
+    expectList({"Mine"});
+}
+
+TEST_F(RoomList, TheCatchUpCardTakesThePlaceOfTheReconnectBanner) {
+    start();
+    proxy.goDown();
+    app.get(isReconnectingProvider).set(true);
+    app->waitFor("Reconnect now");
+    app.get(catchUpProvider).set({CatchUpPhase::failed});
+    app->waitFor("Catching up paused");
+    EXPECT_FALSE(app->shows("Reconnect now"));
+
+    proxy.goUp();
+    app->centreOf("All");
+    app->click("Retry");
+    app->waitFor("You're up to date");
+}
+
+TEST_F(RoomList, VoiceChannelsAndCallsShowOnceTheirSeamsAreFilled) {
+    app.user.createRoom(Json::object({{"name", "Lounge"}}).setAt({"creation_content", "type"}, "org.matrix.msc3417.call"));
+    start();
+    app->waitFor("Voice channel");
+    bool joined = false, autoMuted = false;
+    RoomListSeams& seams = app.get(roomListSeamsProvider);
+    seams.hasActiveCall = [](const matrix::Room&) { return true; };
+    seams.joinVoiceChannel = [&](matrix::Room&) { joined = true; };
+    seams.isAutoMuted = [&](const RoomId&) { return autoMuted; };
+    seams.setAutoMute = [&](const RoomId&, bool on) { autoMuted = on; };
+    ownRoom("Team");
+    app->waitFor("Call in progress");
+
+    app->click("Lounge");
+    EXPECT_TRUE(joined);
+    QTest::mousePress(&app->window(), Qt::LeftButton, {}, app->centreOf("Lounge"));
+    app->waitFor("Joins with the microphone on");
+    QTest::mouseRelease(&app->window(), Qt::LeftButton);
+    app->click("Mute my microphone when I join");
+    EXPECT_TRUE(eventually([&] { return autoMuted; }));
 }
 
 /// The model finds a changed room's place by itself; whatever happens, that must be where a fresh list has

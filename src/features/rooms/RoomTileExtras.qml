@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Ostrel.Core
-import Ostrel.Rooms
 
 // Below a tile's preview: who is in a voice channel, and the spaces that the room is in.
 Column {

@@ -1,6 +1,5 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Rooms
 
 OstrelText {
     leftPadding: 20
