@@ -11,10 +11,16 @@ Tappable {
     property alias iconSize: icon.size
     property color iconColor: Theme.textSecondary
     property bool compact: false
+    // Once pressed it needs no explaining, until the pointer comes to it anew.
+    property bool explained: false
 
     implicitWidth: root.compact ? 32 : 40
     implicitHeight: root.implicitWidth
     radius: root.height / 2
+
+    onPressed: root.explained = true
+    onHoveredChanged: root.explained = false
+    onVisualFocusChanged: if (root.visualFocus) root.explained = false
 
     contentItem: Icon {
         id: icon
@@ -24,7 +30,7 @@ Tappable {
 
     OstrelLoader {
         anchors.fill: parent
-        active: root.text !== "" && (root.hovered || root.visualFocus) && !root.down
+        active: root.text !== "" && (root.hovered || root.visualFocus) && !root.explained
         sourceComponent: Item {
             OstrelToolTip {
                 text: root.text

@@ -25,6 +25,7 @@ OstrelListView {
     model: root.controller.rows
     currentIndex: -1
     bottomMargin: 16
+    cacheBuffer: 0
     onAtYEndChanged: if (root.atYEnd) root.controller.showMoreSoon()
 
     delegate: Item {

@@ -58,6 +58,7 @@ void GlobalSearchController::input(const QString& text) {
     _pause.stop();
     _search = std::make_unique<Search>(SearchQuery::parse(text));
     if (_search->query.isEmpty()) {
+        setSections({});
         _state = {};
     } else {
         _state.loading = {chats, people, messages, files};
@@ -74,6 +75,11 @@ SearchHits GlobalSearchController::recentChats() const {
         if (recent.size() == kRecentChats) break;
     }
     return rankChats(recent, {});
+}
+
+/// Letting go of tens of thousands of hits takes milliseconds, so another thread does it.
+void GlobalSearchController::setSections(QMap<SearchSection, SearchHits> sections) {
+    runInBackground([old = std::exchange(_state.sections, std::move(sections))]() mutable { old.clear(); }).detach();
 }
 
 bool GlobalSearchController::isSearchable(const RoomFacts& room) const {
@@ -134,7 +140,7 @@ Task<> GlobalSearchController::rankLocal(Search& search, QList<RoomFactsPtr> roo
         });
     if (_state.query == search.query) sections[people] = mergeHits(sections[people], _state.hitsOf(people));
     _state.query = search.query;
-    _state.sections = std::move(sections);
+    setSections(std::move(sections));
     _state.loading.remove(chats);
     emit changed();
 }
@@ -203,10 +209,13 @@ Task<> GlobalSearchController::publishMessages(Search& search, QList<EventPtr> e
                 found[hit->section].append(hit);
         }
         for (auto [section, hits] : found.asKeyValueRange()) hits = mergeHits(before.value(section), hits);
+        before.clear();
         return found;
     });
     if (grown.isEmpty()) co_return;
-    _state.sections.insert(grown);
+    auto sections = _state.sections;
+    sections.insert(grown);
+    setSections(std::move(sections));
     emit changed();
 }
 

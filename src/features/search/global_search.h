@@ -70,6 +70,7 @@ private:
         int offset = 0;
     };
 
+    void setSections(QMap<SearchSection, SearchHits> sections);
     bool isSearchable(const RoomFacts& room) const;
     /// Neither left nor hidden, the most recently active first.
     QList<RoomFactsPtr> searchableRooms() const;
