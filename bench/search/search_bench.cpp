@@ -43,8 +43,7 @@ Run runSearch(GeneratedApp& subject, SearchScreenController& screen, const QStri
     while (!state.loading.isEmpty()) {
         const double turnMs =
             subject.frames->workOf([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
-        if (sinceDebounce() >= 0)
-            run.longestTurnMs = std::max(run.longestTurnMs, turnMs);
+        if (sinceDebounce() >= 0) run.longestTurnMs = std::max(run.longestTurnMs, turnMs);
     }
     run.totalMs = sinceDebounce();
     return run;

@@ -8,12 +8,12 @@
 #include "core/router/locations.h"
 #include "features/chat/timeline/timeline_list.h"
 #include "matrix/rooms/rooms.h"
+#include "support/frame_meter.h"
 #include "support/matrix_user.h"
 #include "support/report.h"
 #include "window/signed_in_app.h"
 #include "window/staged_room.h"
 #include "window/test_display.h"
-#include "support/frame_meter.h"
 
 namespace ostrel::bench {
 namespace {

@@ -9,7 +9,8 @@ namespace {
 
 /// How many pixels of the item are a strong red, which none of our text colours is.
 int redPixelsIn(TestApp& app, const QQuickItem& item) {
-    const QImage picture = app->window().grabWindow().copy(item.mapRectToScene(QRectF(QPointF(), item.size())).toRect());
+    const QImage picture =
+        app->window().grabWindow().copy(item.mapRectToScene(QRectF(QPointF(), item.size())).toRect());
     int count = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)

@@ -3,6 +3,9 @@
 #include <QTest>
 
 #include "core/l10n/locale_controller.h"
+#include "core/matrix/accounts.h"
+#include "core/matrix/catch_up.h"
+#include "core/matrix/sync_health.h"
 #include "core/notifications/notification_service.h"
 #include "core/prefs/room_levels.h"
 #include "core/router/locations.h"
@@ -10,18 +13,15 @@
 #include "core/theme/theme_controller.h"
 #include "features/rooms/model/room_index.h"
 #include "features/rooms/model/room_list_model.h"
+#include "features/rooms/room_list_seams.h"
 #include "features/rooms/room_row.h"
 #include "matrix/crypto/crypto.h"
 #include "matrix/rooms/rooms.h"
+#include "matrix/session/auth.h"
 #include "matrix/sync/sync_update.h"
 #include "matrix/timeline/outbox.h"
 #include "room_list_fixture.h"
 #include "support/matrix_user.h"
-#include "core/matrix/accounts.h"
-#include "core/matrix/catch_up.h"
-#include "core/matrix/sync_health.h"
-#include "features/rooms/room_list_seams.h"
-#include "matrix/session/auth.h"
 
 namespace ostrel::test {
 namespace {
@@ -405,7 +405,8 @@ TEST_F(RoomList, TheCatchUpCardTakesThePlaceOfTheReconnectBanner) {
 }
 
 TEST_F(RoomList, VoiceChannelsAndCallsShowOnceTheirSeamsAreFilled) {
-    app.user.createRoom(Json::object({{"name", "Lounge"}}).setAt({"creation_content", "type"}, "org.matrix.msc3417.call"));
+    app.user.createRoom(
+        Json::object({{"name", "Lounge"}}).setAt({"creation_content", "type"}, "org.matrix.msc3417.call"));
     start();
     app->waitFor("Voice channel");
     bool joined = false, autoMuted = false;

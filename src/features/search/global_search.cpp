@@ -79,7 +79,9 @@ SearchHits GlobalSearchController::recentChats() const {
 
 /// Letting go of tens of thousands of hits takes milliseconds, so another thread does it.
 void GlobalSearchController::setSections(QMap<SearchSection, SearchHits> sections) {
-    runInBackground([old = std::exchange(_state.sections, std::move(sections))]() mutable { old.clear(); }).detach();
+    runInBackground([old = std::exchange(_state.sections, std::move(sections))]() mutable {
+        old.clear();
+    }).detach();
 }
 
 bool GlobalSearchController::isSearchable(const RoomFacts& room) const {

@@ -1,5 +1,7 @@
 #include "platform/gui_application.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -8,6 +10,11 @@
 namespace ostrel {
 
 std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv) {
+#ifdef __GLIBC__
+    // With fast bins, glibc leaves the merging of all that a worker has freed to the next large `free`, which
+    // may be the UI thread's and then takes longer than a frame.
+    mallopt(M_MXFAST, 0);
+#endif
     return std::make_unique<QApplication>(argc, argv);  // the file dialogs are widgets
 }
 
