@@ -41,7 +41,7 @@ struct TestProfile {
         scope.override(standardFoldersProvider, std::make_shared<StandardFolders>(folders));
         scope.override(launcherProvider, launcher);
         scope.override(fileDialogsProvider, fileDialogs);
-        scope.override(notificationBackendProvider, notifications);
+        scope.override(notificationBackendProvider, realNotifications ? realNotifications : notifications);
     }
 
     QTemporaryDir root;
@@ -53,6 +53,8 @@ struct TestProfile {
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     std::shared_ptr<FakeFileDialogs> fileDialogs = std::make_shared<FakeFileDialogs>();
     std::shared_ptr<FakeNotifications> notifications = std::make_shared<FakeNotifications>();
+    /// Takes the place of `notifications` when set.
+    std::shared_ptr<NotificationBackend> realNotifications;
 };
 
 }  // namespace ostrel::test

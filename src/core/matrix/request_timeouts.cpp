@@ -27,7 +27,8 @@ bool isExpectedErrorResponse(const QString& path, int status) {
 Task<HttpResponse> FullRequestTimeoutHttpClient::send(HttpRequest request) {
     const QUrl url = request.url;
     const QString method = QString::fromLatin1(request.method);
-    if (!request.headTimeout) request.headTimeout = requestTimeoutFor(url);
+    // A large upload asks for more.
+    request.headTimeout = std::max(request.headTimeout.value_or(0s), requestTimeoutFor(url));
 
     HttpResponse response = co_await _inner->send(std::move(request));
     if (response.status >= 400 && !isExpectedErrorResponse(url.path(), response.status))

@@ -59,7 +59,8 @@ Task<HomeserverInfo> probeHomeserver(matrix::Client& client, QString text) {
     } catch (const matrix::BadResponseError&) {
         throw NotAHomeserverError();
     } catch (const MatrixError& error) {
-        if (error.status() < 500 && !error.body()["errcode"].isString()) throw NotAHomeserverError();
+        const bool speaksMatrix = error.status() != 404 && error.body()["errcode"].isString();
+        if (error.status() < 500 && !speaksMatrix) throw NotAHomeserverError();
         throw;
     }
 }
