@@ -65,12 +65,11 @@ public:
         std::vector<double> frameMs, drawnMs;
         qsizetype mostItems = 0;
         while (rows.controller()->chat().canLoadMore() || rows.thumbPosition() > 0) {
-            const double drawingBefore = _drawingMs;
-            frameMs.push_back(workOf([&] {
+            const auto scroll = [&] {
                 rows.scrollBy(kPixelsPerFrame);
                 nextFrame();
-            }));
-            drawnMs.push_back(frameMs.back() + _drawingMs - drawingBefore);
+            };
+            drawnMs.push_back(threadMillisecondsOf([&] { frameMs.push_back(workOf(scroll)); }));
             mostItems = std::max(mostItems, rows.childItems().size());
         }
         std::printf(
