@@ -7,6 +7,7 @@
 #include "core/matrix/catch_up.h"
 #include "core/matrix/sync_health.h"
 #include "core/notifications/notification_service.h"
+#include "core/prefs/effects_prefs.h"
 #include "core/prefs/room_levels.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
@@ -331,6 +332,7 @@ TEST_F(RoomList, SelectionAndScrollPositionStayWhileItReorders) {
     QStringList rooms;
     for (int i = 0; i < 20; ++i) rooms.append(ownRoom("Room " + QString::number(i)));
     start();
+    app.get(effectsPrefsProvider).setReduceMotion(true);  // so that the wheel does not glide
     app->scroll(app->centreOf("Room 17"), -5);
     app->click("Room 9");
     const QPoint place = app->centreOf("Room 10");

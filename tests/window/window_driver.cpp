@@ -60,7 +60,8 @@ void scrollIntoView(const QQuickItem& item) {
             view->setProperty(property, view->property(property).toReal() + position - extent / 2);
             QMetaObject::invokeMethod(view, "returnToBounds");
         };
-        reveal("contentX", centre.x(), view->width());
+        if (view->property("contentWidth").toReal() > view->width())
+            reveal("contentX", centre.x(), view->width());
         reveal("contentY", centre.y(), view->height());
     }
 }
