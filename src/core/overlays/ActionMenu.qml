@@ -30,6 +30,16 @@ FocusScope {
         anchors.fill: parent
         padding: 6
 
+        ViewHost {
+            Layout.fillWidth: true
+            visible: !root.controller.header.isEmpty
+            view: root.controller.header
+        }
+        Divider {
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            visible: !root.controller.header.isEmpty
+        }
         Repeater {
             model: root.controller.actions
 

@@ -12,6 +12,16 @@ ScrollColumn {
     Keys.onDownPressed: root.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
     Keys.onUpPressed: root.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
+    ViewHost {
+        Layout.fillWidth: true
+        visible: !root.controller.header.isEmpty
+        view: root.controller.header
+    }
+    Divider {
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        visible: !root.controller.header.isEmpty
+    }
     Repeater {
         model: root.controller.actions
 

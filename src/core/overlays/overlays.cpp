@@ -32,10 +32,12 @@ Task<std::optional<int>> Overlays::showOstrelSheet(QList<SheetAction> actions, Q
 
 Task<std::optional<int>> Overlays::showMenu(QList<SheetAction> actions, QPointF position) {
     const auto controller = std::make_shared<ActionSheetController>(actions);
-    co_await open({.kind = OverlayEntry::Kind::menu,
-                   .view = View("Core/ActionMenu", controller),
-                   .position = position});
+    co_await showMenu(View("Core/ActionMenu", controller), position);
     co_return controller->picked();
+}
+
+Task<> Overlays::showMenu(View content, QPointF position) {
+    return open({.kind = OverlayEntry::Kind::menu, .view = std::move(content), .position = position});
 }
 
 Task<> Overlays::showDialog(View dialog) {

@@ -90,6 +90,7 @@ public:
 
     /// The same rows, without subtitles, as a pop-up menu at a place in the window.
     Task<std::optional<int>> showMenu(QList<SheetAction> actions, QPointF position);
+    Task<> showMenu(View content, QPointF position);
 
     /// The view's root is a `DialogFrame`.
     Task<> showDialog(View dialog);

@@ -81,10 +81,14 @@ class ActionSheetController : public ostrel::OverlayController {
     QML_UNCREATABLE("")
     Q_PROPERTY(QVariantList actions MEMBER _actions CONSTANT)
     Q_PROPERTY(QString note MEMBER _note CONSTANT)
+    Q_PROPERTY(ostrel::View header MEMBER _header CONSTANT)
 
 public:
     /// `note` stands below the rows.
     explicit ActionSheetController(const QList<SheetAction>& actions, QString note = {});
+
+    /// Shown above the rows, with a divider. Call it before the sheet or menu opens.
+    void setHeader(View header) { _header = std::move(header); }
 
     Q_INVOKABLE void pick(int index);
     std::optional<int> picked() const { return _picked; }
@@ -92,6 +96,7 @@ public:
 private:
     QVariantList _actions;
     QString _note;
+    View _header;
     std::optional<int> _picked;
 };
 

@@ -25,7 +25,7 @@ std::shared_ptr<TimelineController> timelineOf(ProviderScope& scope,
                                                                 .overlays = scope.get(overlaysProvider),
                                                                 .analyse = scope.get(nutzerAnalyseProvider)});
     return std::make_shared<TimelineController>(
-        chat, std::move(actions),
+        chat, std::move(actions), makeMessageActions(scope, chat),
         TimelineController::Services{.clock = scope.get(clockProvider),
                                      .prefs = scope.get(chatPrefsProvider),
                                      .window = scope.get(mainWindowProvider),

@@ -54,6 +54,7 @@ HtmlView {
                         cursorShape: Qt.PointingHandCursor
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: target.activate()
                     }
                 }

@@ -13,7 +13,7 @@ class Overlays;
 /// Shows the text of a message: the base of `OstrelHtml`, which lays controls over the `hotspots`. It draws
 /// from our own parsed tree, fetches nothing, and however long the text, paints little more than is on
 /// screen.
-class HtmlView : public ImageItem {
+class HtmlView : public ostrel::ImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString source MEMBER _source NOTIFY sourceChanged FINAL)

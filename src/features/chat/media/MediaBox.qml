@@ -8,6 +8,8 @@ PressableScale {
     radius: 14
     background: null
     Accessible.role: Accessible.Graphic
+    // A long press opens the message's menu. Answering it here keeps the release from counting as a click.
+    onPressAndHold: {}
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

@@ -8,7 +8,7 @@
 namespace ostrel {
 
 /// The picture of `MediaViewerPage`, and how it is zoomed, moved and dragged away.
-class MediaViewerController : public OverlayController {
+class MediaViewerController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

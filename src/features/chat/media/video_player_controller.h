@@ -10,7 +10,7 @@ namespace ostrel {
 QString playbackTimeText(const MediaPlayer& player);
 
 /// Fetches the video of `VideoPlayerPage` and plays it.
-class VideoPlayerController : public OverlayController {
+class VideoPlayerController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

@@ -7,16 +7,31 @@ Item {
 
     required property timelineRow row
     required property TimelineController timeline
+    required property ChatEffectController effects
 
-    implicitHeight: bubble.implicitHeight
+    implicitHeight: message.implicitHeight
 
-    MessageBubble {
-        id: bubble
+    BubbleEffects {
         width: root.width
-        view: root.row.message
-        highlighted: root.row.highlighted
-        options: root.timeline.bubbleOptions
-        actions: root.timeline.actions
+        bubble: message
+        effects: root.effects
+        actions: root.timeline.messageActions
+
+        MessageBubble {
+            id: message
+            width: root.width
+            view: root.row.message
+            highlighted: root.row.highlighted
+            options: root.timeline.bubbleOptions
+            actions: root.timeline.actions
+            messageActions: root.timeline.messageActions
+        }
+    }
+    // The reactions below the body answer a right click themselves.
+    MessageMenuArea {
+        width: root.width
+        height: message.body.y + message.body.height
+        onRequested: position => root.timeline.messageActions.showMessageActions(root.row.message, position)
     }
     TapHandler {
         onTapped: if (root.timeline.status.isSearching) root.timeline.actions.showInChat(root.row.message)

@@ -30,6 +30,7 @@ Item {
 
         message: MessageRow {
             timeline: root.controller
+            effects: chatEffects
         }
         stateChip: StateEventChip {
             required property timelineRow row
@@ -88,6 +89,12 @@ Item {
             id: press
             acceptedButtons: Qt.LeftButton
             onActiveChanged: if (press.active) selection.clear()
+        }
+    }
+    ChatEffectLayer {
+        anchors.fill: parent
+        controller: ChatEffectController {
+            id: chatEffects
         }
     }
     TimelineSelection {

@@ -53,9 +53,10 @@ std::optional<matrix::EventId> readMarkerTarget(const ChatController& chat) {
 }  // namespace
 
 TimelineController::TimelineController(std::shared_ptr<ChatController> chat,
-                                       std::unique_ptr<RowActions> actions, Services services)
+                                       std::unique_ptr<RowActions> actions, std::unique_ptr<MessageActions> messageActions, Services services)
     : _chat(std::move(chat)),
       _actions(std::move(actions)),
+      _messageActions(std::move(messageActions)),
       _services(services),
       _flashTimer(services.clock),
       _midnight(services.clock) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/clock.h"
+#include "features/chat/actions/message_actions.h"
 #include "features/chat/bubble_options.h"
 #include "features/chat/chat_controller.h"
 #include "features/chat/timeline/row_actions.h"
@@ -53,6 +54,7 @@ class TimelineController : public QObject {
     Q_PROPERTY(ostrel::TimelineStatus status READ status NOTIFY statusChanged)
     Q_PROPERTY(ostrel::BubbleOptions bubbleOptions READ bubbleOptions NOTIFY bubbleOptionsChanged)
     Q_PROPERTY(ostrel::RowActions* actions READ actions CONSTANT)
+    Q_PROPERTY(ostrel::MessageActions* messageActions READ messageActions CONSTANT)
     Q_PROPERTY(bool atBottom READ atBottom NOTIFY atBottomChanged)
     /// The day of the topmost row in view; empty while date separators are switched off.
     Q_PROPERTY(QString floatingDate READ floatingDate NOTIFY floatingDateChanged)
@@ -67,11 +69,12 @@ public:
         Overlays& overlays;
     };
 
-    TimelineController(std::shared_ptr<ChatController> chat, std::unique_ptr<RowActions> actions,
+    TimelineController(std::shared_ptr<ChatController> chat, std::unique_ptr<RowActions> actions, std::unique_ptr<MessageActions> messageActions,
                        Services services);
 
     ChatController& chat() const { return *_chat; }
     RowActions* actions() const { return _actions.get(); }
+    MessageActions* messageActions() const { return _messageActions.get(); }
     const TimelineStatus& status() const { return _status; }
     const BubbleOptions& bubbleOptions() const { return _bubbleOptions; }
     bool atBottom() const { return _atBottom; }
@@ -116,6 +119,7 @@ private:
 
     std::shared_ptr<ChatController> _chat;
     std::unique_ptr<RowActions> _actions;
+    std::unique_ptr<MessageActions> _messageActions;
     Services _services;
 
     TimelineStatus _status;

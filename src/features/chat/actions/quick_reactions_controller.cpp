@@ -1,0 +1,13 @@
+#include "features/chat/actions/quick_reactions_controller.h"
+
+namespace ostrel {
+
+QStringList QuickReactionsController::emoji() const {
+    return {"👍", "\u2764\uFE0F", "😂", "😮", "😢", "🎉"};
+}
+
+void QuickReactionsController::pick() {
+    if (const auto picked = co_await _pickEmoji()) react(*picked);
+}
+
+}  // namespace ostrel
