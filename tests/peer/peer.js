@@ -130,10 +130,15 @@ const commands = {
             return !found.failure && found;
         }),
 
-    async sendFile({ room, name, base64 }) {
+    async uploadEncrypted({ base64 }) {
         const encrypted = Attachment.encrypt(Buffer.from(base64, "base64"));
         const file = JSON.parse(encrypted.mediaEncryptionInfo);
         file.url = (await client.uploadContent(Buffer.from(encrypted.encryptedData))).content_uri;
+        return file;
+    },
+
+    async sendFile({ room, name, base64 }) {
+        const file = await commands.uploadEncrypted({ base64 });
         return commands.send({ room, type: "m.room.message", content: { msgtype: "m.file", body: name, file } });
     },
 

@@ -19,10 +19,12 @@ Task<matrix::Room*> pickForwardTarget(Overlays& overlays, matrix::Client& client
     std::vector<ForwardTarget> targets;
     for (const matrix::Room* room : client.rooms().all()) {
         if (room->membership() != matrix::Membership::join) continue;
-        targets.push_back({room->id().toString(), roomDisplayName(*room), avatarSource(client, room->avatarUrl())});
+        targets.push_back(
+            {room->id().toString(), roomDisplayName(*room), avatarSource(client, room->avatarUrl())});
     }
     const auto controller = std::make_shared<ForwardSheetController>(std::move(targets));
-    co_await overlays.showOstrelSheet(View("Chat/ForwardList", controller), title.isEmpty() ? ActionStrings().forwardTo() : title);
+    co_await overlays.showOstrelSheet(View("Chat/ForwardList", controller),
+                                      title.isEmpty() ? ActionStrings().forwardTo() : title);
     co_return client.room(controller->chosen());
 }
 
@@ -30,25 +32,29 @@ Json forwardedContent(const matrix::Event& event) {
     Json content = event.content;
     content.remove("m.relates_to").remove("m.new_content");
     if (const QString body = rawBodyOf(event); !body.isEmpty()) content.set("body", body);
-    if (const auto html = content["formatted_body"].asString()) content.set("formatted_body", matrix::withoutReplyBlock(*html));
+    if (const auto html = content["formatted_body"].asString())
+        content.set("formatted_body", matrix::withoutReplyBlock(*html));
     return content;
 }
 
 Task<> forwardEvent(matrix::EventPtr event, matrix::Room& room) {
     const Json content = forwardedContent(*event);
-    const matrix::SendResult sent = co_await (content.view().size() > 0 ? room.outbox().send(event->type, content)
-                                                                        : sendTextMessage(room, messageTextOf(*event), TextFormat::plain));
+    const matrix::SendResult sent = co_await (
+        content.view().size() > 0 ? room.outbox().send(event->type, content)
+                                  : sendTextMessage(room, messageTextOf(*event), TextFormat::plain));
     if (!sent) throw Error(ChatStrings().notDelivered());
 }
 
-ForwardSheetController::ForwardSheetController(std::vector<ForwardTarget> targets) : _targets(std::move(targets)) {
+ForwardSheetController::ForwardSheetController(std::vector<ForwardTarget> targets)
+    : _targets(std::move(targets)) {
     _shown.setRows(_targets);
 }
 
 void ForwardSheetController::search(const QString& query) {
     const QString wanted = query.trimmed().toLower();
     std::vector<ForwardTarget> matches;
-    std::ranges::copy_if(_targets, std::back_inserter(matches), [&](const ForwardTarget& target) { return target.name.toLower().contains(wanted); });
+    std::ranges::copy_if(_targets, std::back_inserter(matches),
+                         [&](const ForwardTarget& target) { return target.name.toLower().contains(wanted); });
     _shown.setRows(std::move(matches));
 }
 

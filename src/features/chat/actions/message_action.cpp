@@ -7,8 +7,11 @@
 namespace ostrel {
 
 QList<MessageAction> actionsFor(const MessageView& view, const ActionCircumstances& circumstances) {
-    const auto isKind = [&](std::initializer_list<BubbleKind> kinds) { return std::ranges::count(kinds, view.kind) > 0; };
-    const bool isText = isKind({BubbleKind::text, BubbleKind::emote, BubbleKind::notice, BubbleKind::emojiOnly});
+    const auto isKind = [&](std::initializer_list<BubbleKind> kinds) {
+        return std::ranges::count(kinds, view.kind) > 0;
+    };
+    const bool isText =
+        isKind({BubbleKind::text, BubbleKind::emote, BubbleKind::notice, BubbleKind::emojiOnly});
     const bool hasRawText = isText && !view.rawBody.trimmed().isEmpty();
     const bool isFile = isKind({BubbleKind::image, BubbleKind::video, BubbleKind::audio, BubbleKind::file});
     const bool isSent = isOnServer(view);
@@ -56,7 +59,8 @@ SheetAction rowFor(MessageAction action, Strings strings) {
         case MessageAction::pin: return {"push_pin_outlined", texts.pin()};
         case MessageAction::unpin: return {"push_pin", texts.unpin()};
         case MessageAction::report: return {"flag_outlined", texts.report()};
-        case MessageAction::remove: return {.icon = "delete_outline", .label = texts.remove(), .destructive = true};
+        case MessageAction::remove:
+            return {.icon = "delete_outline", .label = texts.remove(), .destructive = true};
         case MessageAction::viewSource: return {"code", texts.viewSource()};
         case MessageAction::shareLink: return {"link", texts.copyMessageLink()};
         case MessageAction::copyWebLink: return {"link", texts.copyLink()};
@@ -71,7 +75,8 @@ bool isOnServer(const MessageView& view) {
 }
 
 std::optional<QString> firstWebLinkOf(const MessageView& view) {
-    return firstMessageWebLink(view.rawBody, view.formattedBody.isEmpty() ? std::nullopt : std::optional(view.formattedBody));
+    return firstMessageWebLink(
+        view.rawBody, view.formattedBody.isEmpty() ? std::nullopt : std::optional(view.formattedBody));
 }
 
 }  // namespace ostrel

@@ -18,13 +18,17 @@
 
 namespace ostrel {
 
-const Provider<MessageActionSlots> messageActionSlotsProvider([](ProviderScope&) { return std::make_unique<MessageActionSlots>(); });
+const Provider<MessageActionSlots> messageActionSlotsProvider([](ProviderScope&) {
+    return std::make_unique<MessageActionSlots>();
+});
 
-std::unique_ptr<MessageActions> makeMessageActions(ProviderScope& scope, std::shared_ptr<ChatController> chat) {
+std::unique_ptr<MessageActions> makeMessageActions(ProviderScope& scope,
+                                                   std::shared_ptr<ChatController> chat) {
     return std::make_unique<MessageActions>(
-        std::move(chat), MessageActions::Services{scope.get(overlaysProvider), scope.get(clipboardProvider),
-                                                  scope.get(attachmentFilesProvider), scope.get(routerProvider),
-                                                  scope.get(chatPrefsProvider), scope.get(messageActionSlotsProvider)});
+        std::move(chat),
+        MessageActions::Services{scope.get(overlaysProvider), scope.get(clipboardProvider),
+                                 scope.get(attachmentFilesProvider), scope.get(routerProvider),
+                                 scope.get(chatPrefsProvider), scope.get(messageActionSlotsProvider)});
 }
 
 MessageActions::MessageActions(std::shared_ptr<ChatController> chat, Services services)
@@ -55,7 +59,8 @@ Task<std::optional<int>> MessageActions::choose(MessageView view, QList<SheetAct
     const auto list = std::make_shared<ActionSheetController>(rows);
     if (isOnServer(view)) list->setHeader(View("Chat/QuickReactions", reactions));
     connect(reactions.get(), &QuickReactionsController::reacted, list.get(), &OverlayController::close);
-    connect(reactions.get(), &QuickReactionsController::reacted, this, [this, view](const QString& emoji) { toggleReaction(view, emoji); });
+    connect(reactions.get(), &QuickReactionsController::reacted, this,
+            [this, view](const QString& emoji) { toggleReaction(view, emoji); });
     co_await (isMenu ? _services.overlays.showMenu(View("Core/ActionMenu", list), position)
                      : _services.overlays.showOstrelSheet(View("Core/ActionSheet", list)));
     co_return list->picked();
@@ -70,20 +75,31 @@ void MessageActions::run(MessageAction action, const MessageView& view) {
         case MessageAction::reply: return startReply(view);
         case MessageAction::edit: return _chat->startEdit(view.eventId);
         case MessageAction::details:
-            return showMessageDetailsSheet(overlays, room.client(), messageDetailsFor(view, _chat->timeline()), _services.prefs.prefs().use24HourTime).detach();
+            return showMessageDetailsSheet(overlays, room.client(),
+                                           messageDetailsFor(view, _chat->timeline()),
+                                           _services.prefs.prefs().use24HourTime)
+                .detach();
         case MessageAction::copy: return overlays.copyToClipboard(text, BubbleStrings().message());
-        case MessageAction::selectText: return showSelectTextDialog(overlays, _services.clipboard, text).detach();
+        case MessageAction::selectText:
+            return showSelectTextDialog(overlays, _services.clipboard, text).detach();
         case MessageAction::translate: return _services.later.showTranslationDialog(text).detach();
-        case MessageAction::forward: return forwardMessage(overlays, room.client(), view.displayEvent).detach();
+        case MessageAction::forward:
+            return forwardMessage(overlays, room.client(), view.displayEvent).detach();
         case MessageAction::save: return saveMessage(overlays, _services.files, view.displayEvent).detach();
         case MessageAction::pin: return pinMessage(overlays, room, view.eventId, Pinning::pin).detach();
         case MessageAction::unpin: return pinMessage(overlays, room, view.eventId, Pinning::unpin).detach();
         case MessageAction::report: return reportMessage(overlays, room, view.eventId).detach();
         case MessageAction::remove: return askAndDelete(view);
-        case MessageAction::viewSource: return showEventSource(overlays, _services.clipboard, *view.event).detach();
-        case MessageAction::shareLink: return overlays.copyToClipboard(matrixToPermalink(room.id(), view.eventId), ActionStrings().link());
-        case MessageAction::copyWebLink: return overlays.copyToClipboard(*firstWebLinkOf(view), ActionStrings().link());
-        case MessageAction::addToStickers: return addMessageToStickers(overlays, _services.later.addEventToUserPack, view.displayEvent).detach();
+        case MessageAction::viewSource:
+            return showEventSource(overlays, _services.clipboard, *view.event).detach();
+        case MessageAction::shareLink:
+            return overlays.copyToClipboard(matrixToPermalink(room.id(), view.eventId),
+                                            ActionStrings().link());
+        case MessageAction::copyWebLink:
+            return overlays.copyToClipboard(*firstWebLinkOf(view), ActionStrings().link());
+        case MessageAction::addToStickers:
+            return addMessageToStickers(overlays, _services.later.addEventToUserPack, view.displayEvent)
+                .detach();
     }
 }
 

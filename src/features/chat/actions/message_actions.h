@@ -65,6 +65,7 @@ private:
 };
 
 /// For the factory of a chat's screen.
-std::unique_ptr<MessageActions> makeMessageActions(ProviderScope& scope, std::shared_ptr<ChatController> chat);
+std::unique_ptr<MessageActions> makeMessageActions(ProviderScope& scope,
+                                                   std::shared_ptr<ChatController> chat);
 
 }  // namespace ostrel

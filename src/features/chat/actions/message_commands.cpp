@@ -39,7 +39,8 @@ QString describe(AddStickerResult result) {
 Task<> forwardMessage(Overlays& overlays, matrix::Client& client, matrix::EventPtr event) {
     matrix::Room* target = co_await pickForwardTarget(overlays, client);
     if (!target) co_return;
-    co_await reportOutcome(overlays, forwardEvent(event, *target), ActionStrings().forwarded(), &ActionStrings::couldNotForward);
+    co_await reportOutcome(overlays, forwardEvent(event, *target), ActionStrings().forwarded(),
+                           &ActionStrings::couldNotForward);
 }
 
 Task<> saveMessage(Overlays& overlays, AttachmentFiles& files, matrix::EventPtr event) {
@@ -55,13 +56,15 @@ Task<> pinMessage(Overlays& overlays, matrix::Room& room, matrix::EventId id, Pi
         pinned.append(id);
     }
     const QString success = pinning == Pinning::pin ? ActionStrings().pinned() : ActionStrings().unpinned();
-    return reportOutcome(overlays, room.actions().setPinnedEvents(pinned), success, &ActionStrings::couldNotPin);
+    return reportOutcome(overlays, room.actions().setPinnedEvents(pinned), success,
+                         &ActionStrings::couldNotPin);
 }
 
 Task<> reportMessage(Overlays& overlays, matrix::Room& room, matrix::EventId id) {
     const auto reason = co_await askReportReason(overlays);
     if (!reason) co_return;
-    co_await reportOutcome(overlays, room.actions().report(id, *reason), ActionStrings().reported(), &ActionStrings::couldNotReport);
+    co_await reportOutcome(overlays, room.actions().report(id, *reason), ActionStrings().reported(),
+                           &ActionStrings::couldNotReport);
 }
 
 Task<> deleteMessage(Overlays& overlays, matrix::Room& room, matrix::EventPtr event, QString reason) {
@@ -70,7 +73,9 @@ Task<> deleteMessage(Overlays& overlays, matrix::Room& room, matrix::EventPtr ev
 
 Task<> addMessageToStickers(Overlays& overlays, StickerAdder add, matrix::EventPtr event) {
     const ActionStrings texts;
-    const ConfirmOptions warning{.title = texts.storeUnencryptedTitle(), .message = texts.storeUnencryptedWarning(), .confirmLabel = texts.addToStickers()};
+    const ConfirmOptions warning{.title = texts.storeUnencryptedTitle(),
+                                 .message = texts.storeUnencryptedWarning(),
+                                 .confirmLabel = texts.addToStickers()};
     if (event->content["file"].isObject() && !co_await overlays.showConfirmDialog(warning)) co_return;
     try {
         overlays.showInfoSnack(describe(co_await add(event)));
@@ -80,7 +85,8 @@ Task<> addMessageToStickers(Overlays& overlays, StickerAdder add, matrix::EventP
 }
 
 Task<> takeBack(matrix::Room& room, const matrix::Event& event, const QString& reason) {
-    const bool isUnsent = event.status == matrix::SendStatus::sending || event.status == matrix::SendStatus::failed;
+    const bool isUnsent =
+        event.status == matrix::SendStatus::sending || event.status == matrix::SendStatus::failed;
     return isUnsent ? room.outbox().discard(event.transactionId()) : room.actions().redact(event.id, reason);
 }
 

@@ -6,8 +6,8 @@
 #include "core/media/add_sticker_result.h"
 #include "matrix/event.h"
 
-// The message actions that take a while. Each asks what it has to, and tells its outcome in a snack. None belongs
-// to the chat screen, so each ends, and is reported, even when the user has moved on.
+// The message actions that take a while. Each asks what it has to, and tells its outcome in a snack. None
+// belongs to the chat screen, so each ends, and is reported, even when the user has moved on.
 
 namespace ostrel {
 

@@ -16,8 +16,10 @@ Task<std::optional<QString>> askReason(Overlays& overlays, QString component) {
     co_return controller->reason();
 }
 
-Task<> showTextDialog(Overlays& overlays, Clipboard& clipboard, const QString& title, const QString& text, Look look) {
-    return overlays.showDialog(View("Chat/MessageTextDialog", std::make_shared<TextDialogController>(clipboard, title, text, look)));
+Task<> showTextDialog(Overlays& overlays, Clipboard& clipboard, const QString& title, const QString& text,
+                      Look look) {
+    return overlays.showDialog(
+        View("Chat/MessageTextDialog", std::make_shared<TextDialogController>(clipboard, title, text, look)));
 }
 
 void appendIndented(JsonView value, const QByteArray& lineBreak, QByteArray& text) {
@@ -52,7 +54,8 @@ Task<std::optional<QString>> askReportReason(Overlays& overlays) {
 }
 
 Task<> showEventSource(Overlays& overlays, Clipboard& clipboard, const matrix::Event& event) {
-    return showTextDialog(overlays, clipboard, ActionStrings().messageSource(), indentedJson(event.toJson()), Look::code);
+    return showTextDialog(overlays, clipboard, ActionStrings().messageSource(), indentedJson(event.toJson()),
+                          Look::code);
 }
 
 Task<> showSelectTextDialog(Overlays& overlays, Clipboard& clipboard, const QString& text) {

@@ -22,7 +22,8 @@ class QuickReactionsController : public QObject {
     Q_PROPERTY(bool canPick READ canPick CONSTANT FINAL)
 
 public:
-    QuickReactionsController(EmojiPicker pickEmoji, bool isCompact) : _pickEmoji(std::move(pickEmoji)), _isCompact(isCompact) {}
+    QuickReactionsController(EmojiPicker pickEmoji, bool isCompact)
+        : _pickEmoji(std::move(pickEmoji)), _isCompact(isCompact) {}
 
     QStringList emoji() const;
     bool canPick() const { return static_cast<bool>(_pickEmoji); }

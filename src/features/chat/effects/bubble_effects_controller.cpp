@@ -15,9 +15,11 @@ constexpr qreal kRubberBandPx = 36;
 
 }  // namespace
 
-ArrivalStyle arrivalStyleFor(bool isOwn, const QDateTime& now, const QDateTime& sentAt, matrix::SendStatus status) {
+ArrivalStyle arrivalStyleFor(bool isOwn, const QDateTime& now, const QDateTime& sentAt,
+                             matrix::SendStatus status) {
     if (isOwn) return status == matrix::SendStatus::sending ? ArrivalStyle::sent : ArrivalStyle::none;
-    return std::abs(sentAt.msecsTo(now)) < kJustReceived.count() ? ArrivalStyle::received : ArrivalStyle::none;
+    return std::abs(sentAt.msecsTo(now)) < kJustReceived.count() ? ArrivalStyle::received
+                                                                 : ArrivalStyle::none;
 }
 
 bool isSecondTap(Duration gap, qreal distance) {
@@ -34,15 +36,18 @@ void BubbleEffectsController::bind(ProviderScope& scope) {
 
 void BubbleEffectsController::restart() {
     _lastTap.reset();
-    const ArrivalStyle style = arrivalStyleFor(view().isOwn, _clock->now(), view().timestamp, view().event->status);
-    emit arrived(style != ArrivalStyle::none && playedArrivals().claim(view().identity), style == ArrivalStyle::sent);
+    const ArrivalStyle style =
+        arrivalStyleFor(view().isOwn, _clock->now(), view().timestamp, view().event->status);
+    emit arrived(style != ArrivalStyle::none && playedArrivals().claim(view().identity),
+                 style == ArrivalStyle::sent);
 }
 
 void BubbleEffectsController::offer() {
     if (!_effects || !_row || !view().event) return;
     _effects->withdraw(*_row);
     if (!_prefs->prefs().messageEffects || view().kind == BubbleKind::redacted) return;
-    _effects->offer({view().identity, view().plainBody, view().event->messageType(), view().timestamp, *_row});
+    _effects->offer(
+        {view().identity, view().plainBody, view().event->messageType(), view().timestamp, *_row});
 }
 
 bool BubbleEffectsController::reactsToDoubleTap() const {
@@ -51,7 +56,8 @@ bool BubbleEffectsController::reactsToDoubleTap() const {
 }
 
 bool BubbleEffectsController::repliesToSwipe() const {
-    return _prefs->prefs().swipeToReply && view().kind != BubbleKind::redacted && view().event && isOnServer(view());
+    return _prefs->prefs().swipeToReply && view().kind != BubbleKind::redacted && view().event &&
+           isOnServer(view());
 }
 
 void BubbleEffectsController::tap(QPointF position) {
@@ -63,7 +69,9 @@ void BubbleEffectsController::tap(QPointF position) {
     _lastTap.reset();
     const QString emoji = _prefs->prefs().quickReaction;
     emit _effects->burstRequested(position, emoji);
-    const auto isGiven = [&](const ReactionSummary& summary) { return summary.key == emoji && summary.isOwn(); };
+    const auto isGiven = [&](const ReactionSummary& summary) {
+        return summary.key == emoji && summary.isOwn();
+    };
     if (std::ranges::none_of(view().reactions, isGiven)) _actions->toggleReaction(view(), emoji);
 }
 

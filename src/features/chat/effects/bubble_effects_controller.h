@@ -12,11 +12,13 @@ class EffectsPrefsController;
 enum class ArrivalStyle { none, sent, received };
 
 /// An own message glides in as it is sent, another's when it is only moments old.
-ArrivalStyle arrivalStyleFor(bool isOwn, const QDateTime& now, const QDateTime& sentAt, matrix::SendStatus status);
+ArrivalStyle arrivalStyleFor(bool isOwn, const QDateTime& now, const QDateTime& sentAt,
+                             matrix::SendStatus status);
 
 bool isSecondTap(Duration gap, qreal distance);
 
-/// Offers the message of a `BubbleEffects` to the timeline's effects, and decides about its motion and gestures.
+/// Offers the message of a `BubbleEffects` to the timeline's effects, and decides about its motion and
+/// gestures.
 class BubbleEffectsController : public MessagePart {
     Q_OBJECT
     QML_ELEMENT

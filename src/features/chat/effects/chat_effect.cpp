@@ -19,7 +19,10 @@ struct Definition {
 
 /// In the order of the enumeration, which is also the order in which they are tried.
 const Definition kDefinitions[] = {
-    {ChatEffect::confetti, 2600ms, "nic.custom.confetti", {"🎉", "🎊", "🥳"},
+    {ChatEffect::confetti,
+     2600ms,
+     "nic.custom.confetti",
+     {"🎉", "🎊", "🥳"},
      {"herzlichen glückwunsch", "alles gute zum geburtstag", "happy birthday", "congratulations"}},
     {ChatEffect::fireworks, 2800ms, "nic.custom.fireworks", {"🎆"}, {"frohes neues", "happy new year"}},
     {ChatEffect::snowfall, 3800ms, "io.element.effect.snowfall", {"\u2744", "\U0001F328"}},

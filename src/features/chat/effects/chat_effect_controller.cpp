@@ -30,7 +30,8 @@ void ChatEffectController::recheck() {
     for (const PendingEffect& pending : std::as_const(_pending)) {
         QQuickWindow* window = pending.row ? pending.row->window() : nullptr;
         if (!window) continue;
-        if (!_frames) _frames = connect(window, &QQuickWindow::afterAnimating, this, &ChatEffectController::check);
+        if (!_frames)
+            _frames = connect(window, &QQuickWindow::afterAnimating, this, &ChatEffectController::check);
         return window->update();
     }
 }

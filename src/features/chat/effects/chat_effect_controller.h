@@ -9,7 +9,8 @@ namespace ostrel {
 
 class Clock;
 
-/// Decides when the effects of one timeline play: once per message, while it is fresh, when its row comes into view.
+/// Decides when the effects of one timeline play: once per message, while it is fresh, when its row comes
+/// into view.
 class ChatEffectController : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

@@ -66,8 +66,10 @@ void EffectPainter::paintParticle(QPainter& painter, const EffectParticle& parti
         case ChatEffect::snowfall:
             painter.setOpacity(0.75 * painter.opacity());
             painter.setBrush(_theme->isDark() ? _theme->text() : _theme->textMuted());
-            return painter.drawEllipse(at(x + 0.03 * std::sin(1.4 * time + particle.phase), y), particle.size, particle.size);
-        case ChatEffect::hearts: return paintGlyph(painter, at(x + 0.04 * std::sin(2 * time + particle.phase), y), particle.size);
+            return painter.drawEllipse(at(x + 0.03 * std::sin(1.4 * time + particle.phase), y), particle.size,
+                                       particle.size);
+        case ChatEffect::hearts:
+            return paintGlyph(painter, at(x + 0.04 * std::sin(2 * time + particle.phase), y), particle.size);
         case ChatEffect::rainfall:
             painter.setOpacity(0.45 * painter.opacity());
             painter.setPen(QPen(_theme->accent(), 1.4, Qt::SolidLine, Qt::RoundCap));

@@ -53,7 +53,8 @@ std::optional<matrix::EventId> readMarkerTarget(const ChatController& chat) {
 }  // namespace
 
 TimelineController::TimelineController(std::shared_ptr<ChatController> chat,
-                                       std::unique_ptr<RowActions> actions, std::unique_ptr<MessageActions> messageActions, Services services)
+                                       std::unique_ptr<RowActions> actions,
+                                       std::unique_ptr<MessageActions> messageActions, Services services)
     : _chat(std::move(chat)),
       _actions(std::move(actions)),
       _messageActions(std::move(messageActions)),

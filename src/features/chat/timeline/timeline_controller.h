@@ -69,8 +69,8 @@ public:
         Overlays& overlays;
     };
 
-    TimelineController(std::shared_ptr<ChatController> chat, std::unique_ptr<RowActions> actions, std::unique_ptr<MessageActions> messageActions,
-                       Services services);
+    TimelineController(std::shared_ptr<ChatController> chat, std::unique_ptr<RowActions> actions,
+                       std::unique_ptr<MessageActions> messageActions, Services services);
 
     ChatController& chat() const { return *_chat; }
     RowActions* actions() const { return _actions.get(); }

@@ -1,0 +1,203 @@
+#include <QTest>
+#include <QtEndian>
+
+#include "core/l10n/locale_controller.h"
+#include "core/prefs/chat_prefs.h"
+#include "core/theme/theme_controller.h"
+#include "features/chat/effects/chat_effect_controller.h"
+#include "features/chat/media/attachment_loader.h"
+#include "message_window.h"
+#include "support/sample_media.h"
+#include "support/scripted_server.h"
+#include "window/staged_room.h"
+
+namespace ostrel::test {
+namespace {
+
+const QString& kAnn = StagedRoom::kAnn;
+
+/// Messages that no server would have to accept, with their files at hand.
+class StagedMessages : public MessageWindow {
+protected:
+    StagedMessages()
+        : MessageWindow({.prepare = [this](ProviderScope& scope) {
+              scope.override(attachmentBytesLoaderProvider,
+                             std::make_shared<AttachmentBytesLoader>(
+                                 [this](matrix::EventPtr event, matrix::AttachmentPart, matrix::Transfer) {
+                                     return load(event);
+                                 }));
+          }}) {
+        start();
+        room.emplace(app.client());
+        room->deliver();
+        app.openRoom(room->id.toString());
+    }
+
+    Task<QByteArray> load(matrix::EventPtr event) {
+        loaded.append(event->body());
+        co_return files.value(event->body());
+    }
+
+    Json attachment(const QString& type, const QString& name, const QByteArray& bytes,
+                    const char* info = "{}") {
+        files.insert(name, bytes);
+        return messageOf(type, name)
+            .setAt({"file", "url"}, "mxc://example.org/a")
+            .set("info", Json::parse(info));
+    }
+
+    matrix::EventId stage(const Json& content, const QString& sender = kAnn) {
+        return room->send(sender, "m.room.message", content);
+    }
+
+    void show(const Json& content) {
+        stage(content);
+        room->deliver();
+    }
+
+    QHash<QString, QByteArray> files;
+    QStringList loaded;
+    std::optional<StagedRoom> room;
+};
+
+TEST_F(StagedMessages, HostileOnesNeitherStallNorFetch) {
+    ScriptedServer bait;
+    const QString url = bait.url("/x").toString();
+    const auto filled = [](const QString& unit) { return unit.repeated(64 * 1024 / unit.size()); };
+    QByteArray giant = sampleGif();
+    for (const int offset : {6, 8}) qToLittleEndian<quint16>(50'000, giant.data() + offset);
+    const Json messages[] = {
+        messageOf("m.text", filled("W")),
+        messageOf("m.text", "a" + filled("\u0301")),
+        messageOf("m.text", filled("\n.")),
+        messageOf("m.text", filled("a\u202Eb\u05D0")),
+        messageOf("m.text", filled("www.a.b ")),
+        htmlMessage(filled("<blockquote>") + "deep"),
+        htmlMessage(filled("<ol><li>x")),
+        htmlMessage(filled("<b>a</b><code>b</code><span data-mx-spoiler>c</span>")),
+        htmlMessage(filled("<pre>a</pre>")),
+        htmlMessage("<pre>" + filled("W")),
+        htmlMessage("<b <a href='><img src='" + url + "'><link href=" + url + "></p></b"),
+        attachment("m.image", "giant.gif", giant),
+        attachment("m.image", "cut.png", samplePicture({300, 300}, Qt::red).first(60),
+                   R"({"w": 1, "h": 9e18, "size": -4})"),
+        attachment("m.image", "lie.png", "<svg><image href='" + url.toUtf8() + "'/></svg>",
+                   R"({"w": [], "mimetype": 3})"),
+        attachment("m.video", "cut.mp4", sampleVideo().first(900),
+                   R"({"fi.mau.gif": true, "duration": -9e18})"),
+        attachment("m.file", "\u202E" + filled("n"), "", R"({"size": 9223372036854775807})"),
+        messageOf("m.location", filled("W")).set("geo_uri", "geo:nan,1e999"),
+    };
+    for (int index = 0; const Json& message : messages) {
+        const QString marker = "After " + QString::number(index++);
+        stage(message);
+        // Processor time, which a loaded machine does not stretch; generous for a build without optimisation.
+        const std::clock_t before = std::clock();
+        show(messageOf("m.text", marker));
+        app->waitFor(marker);
+        app->window().grabWindow();
+        EXPECT_LT(std::clock() - before, 3 * CLOCKS_PER_SEC) << marker.toStdString();
+        if (message["msgtype"].toString() == u"m.image") app->waitFor("Reload image");
+    }
+    EXPECT_THAT(bait.requests(), testing::IsEmpty());
+}
+
+TEST_F(StagedMessages, ALargePictureWaitsForATapAndAFailedOneCanBeReloaded) {
+    show(attachment("m.image", "large.png", "", R"({"size": 30000000})"));
+    app->waitForPart("Load image · ");
+    EXPECT_THAT(loaded, testing::IsEmpty());
+    app->click(app->visibleNames().filter("Load image · ").first());
+    app->waitFor("Reload image");
+    files["large.png"] = samplePicture({80, 60}, Qt::green);
+    app->click("Reload image");
+    EXPECT_TRUE(turns("large.png", Qt::green));
+
+    app->click("large.png", Qt::RightButton);
+    app->waitFor("View source");
+    app->press(Qt::Key_Escape);
+    app->waitUntilGone("View source");
+    QTest::mousePress(&app->window(), Qt::LeftButton, {}, app->centreOf("large.png"));
+    app->waitFor("View source");
+    QTest::mouseRelease(&app->window(), Qt::LeftButton);
+}
+
+TEST_F(StagedMessages, OnlyAFreshMessagePlaysItsEffectAndOnlyOnce) {
+    show(messageOf("m.text", "Old 🎆"));
+    QQuickItem* view = &app->waitFor("Old 🎆");
+    while (!view->findChild<ChatEffectController*>()) view = view->parentItem();
+    const auto& effects = *view->findChild<ChatEffectController*>();
+
+    room->time = QDateTime::currentDateTime();
+    const matrix::EventId fresh = room->say(kAnn, "Happy Birthday!");
+    room->deliver();
+    ASSERT_TRUE(eventually([&] { return effects.effect() == ChatEffect::confetti; }));
+    room->react(kAnn, fresh, "🌱");
+    room->deliver();
+    app->click("🌱", Qt::RightButton);
+    app->waitFor("🌱 · Reacted: 1");
+    EXPECT_EQ(effects.serial(), 1);
+}
+
+TEST_F(StagedMessages, Screenshots) {
+    const QString& bo = StagedRoom::kBo;
+    const auto hello = room->say(kAnn, "The sunflowers are up 🌻 ❤️ see www.example.org/beds.");
+    room->react(bo, hello, "👍");
+    room->react(room->me, hello, "👍");
+    room->react(bo, hello, "🌱");
+    room->replyInThread(bo, hello, "Already?");
+    room->edit(room->me, room->reply(room->me, hello, "Lovly"), "Lovely!");
+    stage(htmlMessage(
+        "<h2>Plan</h2><blockquote>Water <b>early</b>, <i>never</i> at <del>noon</del></blockquote>"
+        "<ol><li>Dig<ul><li>deep</li></ul></li></ol><pre>water --bed 3</pre>Ask "
+        "<a href='https://matrix.to/#/@bo:example.org'>Bo</a> for <code>key 7</code> and "
+        "<span data-mx-spoiler>the surprise</span>"));
+    stage(messageOf("m.emote", "waves"), bo);
+    stage(messageOf("m.notice", "The pump is back"), bo);
+    stage(messageOf("m.text", "😀🥕"), room->me);
+    stage(attachment("m.image", "Evening light", samplePicture({520, 200}, "#e8a05a"),
+                     R"({"w": 520, "h": 200})")
+              .set("filename", "a.png"));
+    room->send(kAnn, "m.sticker",
+               attachment("", "Leaf", samplePicture({64, 48}, "#58b368")).remove("msgtype"));
+    stage(attachment("m.image", "blink.gif", sampleGif(),
+                     R"({"mimetype": "image/gif", "w": 3, "h": 1, "size": 900})"));
+    stage(attachment("m.video", "tour.mp4", samplePicture({320, 180}, "#4a7fb5"),
+                     R"({"duration": 75000, "thumbnail_url": "mxc://a/b"})"),
+          bo);
+    stage(attachment("m.audio", "Blackbird.ogg", ""), bo);
+    stage(attachment("m.file", "Seed list.pdf", "", R"({"size": 48200})"), room->me);
+    stage(messageOf("m.location", "Gate").set("geo_uri", "geo:52.52,13.405"));
+    stage(messageOf("m.text", "https://media.tenor.com/a.gif"));
+    room->startPoll(bo, "Saturday?", {"Yes", "No"});
+    room->send(bo, "m.room.encrypted", messageOf("m.bad.encrypted", "No key"));
+    room->addReceipt(bo, room->say(room->me, "See you there"));
+    room->deliver();
+
+    app.get(chatPrefsProvider).setAutoplayGifs(false);
+    app->resize({1000, 2700});
+    for (const QString& theme : QStringList{"navy", "daylight"}) {
+        app.get(themeControllerProvider).setThemeId(theme);
+        for (const BubbleStyle style : {BubbleStyle::compact, BubbleStyle::rounded}) {
+            app.get(chatPrefsProvider).setBubbleStyle(style);
+            app->waitFor("Lovely!");
+            app->screenshot("messages-" + theme + u'-' + idOf(style));
+        }
+    }
+    app->resize({1000, 800});
+    app->click("See you there", Qt::RightButton);
+    app->waitFor("Details");
+    app->screenshot("messages-menu");
+    app->click("Details");
+    app->waitFor("Message details");
+    app->screenshot("messages-details");
+    app->press(Qt::Key_Escape);
+    app->waitUntilGone("Message details");
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app->resize({400, 800});
+    app->click("See you there", Qt::RightButton);
+    app->waitFor("Antworten");
+    app->screenshot("messages-sheet-narrow-de");
+}
+
+}  // namespace
+}  // namespace ostrel::test
