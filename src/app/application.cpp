@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <QQmlComponent>
+
 #include "app/history_navigation_inputs.h"
 #include "app/routes.h"
 #include "app/wiring.h"
@@ -19,6 +21,15 @@
 #include "platform/preference_store.h"
 
 namespace ostrel {
+namespace {
+
+/// Has the engine's loader thread read the QML of the chat list while the accounts' threads read their databases.
+void preloadFirstScreen(QQmlEngine& engine) {
+    for (const QString& type : QStringList{"App/OstrelApp", "App/RoomsPane", "Rooms/RoomListScreen"})
+        new QQmlComponent(&engine, View(type).source(), QQmlComponent::Asynchronous, &engine);
+}
+
+}  // namespace
 
 Application::Application(QWindow* parent) : _view(parent) {
     _view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -39,6 +50,7 @@ Task<> Application::start(QStringList arguments) {
     _scope.get(localeControllerProvider);
     _scope.get(mainWindowProvider).attach(_view);
     startNotifications(arguments);
+    preloadFirstScreen(*_view.engine());
 
     Accounts accounts = co_await restoreAccounts(
         _scope.get(sharedPreferencesProvider), _scope.get(clientFactoryProvider), _scope.get(clockProvider));

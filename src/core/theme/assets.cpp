@@ -13,16 +13,21 @@ namespace {
 
 const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
 
+/// Reads the font where it lies in the mapped pack: a copy would bring all its megabytes into memory, twice.
+bool addFont(const QString& path) {
+    return QFontDatabase::addApplicationFontFromData(QResource(path).uncompressedData()) >= 0;
+}
+
 void loadTextFont() {
     for (const QFileInfo& file : QDir(":/assets/fonts/inter").entryInfoList({"*.otf"})) {
-        if (QFontDatabase::addApplicationFont(file.filePath()) < 0)
+        if (!addFont(file.filePath()))
             qWarning().noquote() << "Ostrel: text font not loaded (" + file.fileName() + ")";
     }
     QGuiApplication::setFont(QFont(textFontFamily()));
 }
 
 void loadEmojiFont() {
-    if (QFontDatabase::addApplicationFont(":/assets/fonts/emoji/NotoColorEmoji.ttf") < 0)
+    if (!addFont(":/assets/fonts/emoji/NotoColorEmoji.ttf"))
         qWarning("Ostrel: emoji font not loaded (NotoColorEmoji.ttf is unreadable)");
     QFont::insertSubstitution("OstrelEmoji", kEmojiFamily);
 }
