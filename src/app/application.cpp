@@ -23,7 +23,8 @@
 namespace ostrel {
 namespace {
 
-/// Has the engine's loader thread read the QML of the chat list while the accounts' threads read their databases.
+/// Has the engine's loader thread read the QML of the chat list while the accounts' threads read their
+/// databases.
 void preloadFirstScreen(QQmlEngine& engine) {
     for (const QString& type : QStringList{"App/OstrelApp", "App/RoomsPane", "Rooms/RoomListScreen"})
         new QQmlComponent(&engine, View(type).source(), QQmlComponent::Asynchronous, &engine);

@@ -1,0 +1,105 @@
+#include <unistd.h>
+
+#include <QProcess>
+
+#include "base/files.h"
+#include "support/account_server.h"
+#include "support/report.h"
+#include "window/signed_in_app.h"
+#include "window/test_display.h"
+
+namespace ostrel::bench {
+namespace {
+
+constexpr int kRuns = 7;
+constexpr Duration kStartingUp = 3s;
+/// By then the sync has found the server again, and whatever the start set off has ended.
+constexpr Duration kSettling = 12s;
+constexpr Duration kIdleTime = 20s;
+
+/// A program that prints the time of each frame, started and waited for until it has drawn what it is there
+/// for.
+class Subject {
+public:
+    explicit Subject(const QString& program) {
+        const auto start = std::chrono::steady_clock::now().time_since_epoch();
+        _process.start(program, {});
+        while (!_process.canReadLine()) {
+            if (!_process.waitForReadyRead())
+                throw Error(program + " drew nothing: " + QString::fromUtf8(_process.readAllStandardError()));
+        }
+        const std::chrono::nanoseconds painted(_process.readLine().trimmed().toLongLong());
+        _startMs = std::chrono::duration<double, std::milli>(painted - start).count();
+    }
+
+    ~Subject() {
+        _process.kill();
+        _process.waitForFinished();
+    }
+
+    double startMs() const { return _startMs; }
+    double megabytes() const { return residentMegabytes(_process.processId()); }
+
+    /// Lets `time` pass, and returns the number of frames since the last call.
+    qsizetype framesWithin(Duration time) {
+        if (_process.waitForFinished(static_cast<int>(time.count()))) throw Error("The program has ended");
+        return _process.readAllStandardOutput().count('\n');
+    }
+
+    double processorSeconds() const {
+        constexpr qsizetype kUserTimeField = 11;  // counted from the one after the program's name
+        const QByteArray status = readFile(QString("/proc/%1/stat").arg(_process.processId()));
+        const QList<QByteArray> fields = status.mid(status.lastIndexOf(')') + 2).split(' ');
+        return (fields[kUserTimeField].toDouble() + fields[kUserTimeField + 1].toDouble()) /
+               sysconf(_SC_CLK_TCK);
+    }
+
+private:
+    QProcess _process;
+    double _startMs = 0;
+};
+
+int run() {
+    AccountServer server;
+    test::SignedInApp app(server.user());
+    app.start();
+    app.quit();
+    server.script(&test::ScriptedHomeserver::goDown);
+
+    qputenv("XDG_DATA_HOME", QFileInfo(app.profile().folders.applicationSupport).path().toUtf8());
+    qputenv("XDG_CACHE_HOME", app.profile().folders.cache.toUtf8());
+    qunsetenv("QT_QUICK_BACKEND");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+
+    std::vector<double> emptyMs;
+    std::vector<double> roomListMs;
+    for (int i = 0; i < kRuns; ++i) {
+        emptyMs.push_back(Subject(OSTREL_EMPTY_WINDOW).startMs());
+        roomListMs.push_back(Subject(OSTREL_ROOM_LIST).startMs());
+    }
+    Report report;
+    report.atMostTimes("start until 2,000 stored rooms are painted", percentile(roomListMs, 0.5), 2,
+                       percentile(emptyMs, 0.5), "ms");
+
+    const Subject empty(OSTREL_EMPTY_WINDOW);
+    Subject roomList(OSTREL_ROOM_LIST);
+    roomList.framesWithin(kStartingUp);
+    report.atMost("memory beyond an empty window", roomList.megabytes() - empty.megabytes(), 100, "MB");
+
+    // Without a server the program is not idle: its banner shows that it keeps trying.
+    server.script(&test::ScriptedHomeserver::goUp);
+    roomList.framesWithin(kSettling);
+    const double before = roomList.processorSeconds();
+    report.atMost("frames in 20 idle seconds, connected", roomList.framesWithin(kIdleTime), 0, "frames");
+    const std::chrono::duration<double> used(roomList.processorSeconds() - before);
+    report.atMost("idle load on one core", 100 * used / kIdleTime, 1, "%");
+    return report.exitCode();
+}
+
+}  // namespace
+}  // namespace ostrel::bench
+
+int main(int argc, char** argv) {
+    const ostrel::test::TestDisplay display(argc, argv);
+    return ostrel::bench::run();
+}
