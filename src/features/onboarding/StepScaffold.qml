@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+import Ostrel.Onboarding
+
+// The frame of a step: its heading, its children and its buttons. It shows while the flow is at `step`, fills
+// the height, and scrolls where the window is too low.
+FocusScope {
+    id: root
+
+    required property OnboardingController controller
+    required property string step
+    property string iconName
+    property string heading
+    property string explanation
+    property alias continueLabel: continueButton.text
+    property alias showsBack: backButton.visible
+    default property alias content: body.data
+    readonly property bool current: root.controller.step === root.step
+
+    anchors.fill: parent
+    opacity: root.current ? 1 : 0
+    visible: root.opacity > 0
+    enabled: root.current
+    focus: root.current
+
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 200 * Theme.motion
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    ScrollColumn {
+        id: scroller
+
+        anchors.fill: parent
+        padding: 24
+        maximumWidth: 420 - 2 * padding
+
+        ColumnLayout {
+            Layout.preferredHeight: Math.max(implicitHeight, scroller.height - 2 * scroller.padding)
+            spacing: 12
+
+            SettingsIconBubble {
+                Layout.alignment: Qt.AlignHCenter
+                visible: root.iconName !== ""
+                iconName: root.iconName
+                size: 56
+            }
+            OstrelText {
+                Layout.fillWidth: true
+                visible: text !== ""
+                horizontalAlignment: Text.AlignHCenter
+                text: root.heading
+                textStyle: Theme.headlineSmall
+                Accessible.role: Accessible.Heading
+            }
+            OstrelText {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                visible: text !== ""
+                horizontalAlignment: Text.AlignHCenter
+                text: root.explanation
+                textStyle: Theme.bodyMedium
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.preferredHeight: 1
+                visible: root.heading === ""
+            }
+            ColumnLayout {
+                id: body
+
+                Layout.fillHeight: false
+                spacing: 16
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.preferredHeight: 2
+            }
+            FilledButton {
+                id: continueButton
+
+                Layout.fillWidth: true
+                focus: true
+                text: OnboardingStrings.next
+                onClicked: root.controller.advance()
+            }
+            TextButton {
+                id: backButton
+
+                Layout.fillWidth: true
+                text: CommonStrings.back
+                onClicked: root.controller.back()
+            }
+        }
+    }
+}
