@@ -1,0 +1,72 @@
+#include <gmock/gmock.h>
+
+#include "core/l10n/locale_controller.h"
+#include "core/onboarding/onboarding_state.h"
+#include "core/router/locations.h"
+#include "core/router/router.h"
+#include "core/theme/theme_controller.h"
+#include "features/onboarding/onboarding_strings.h"
+#include "window/signed_in_app.h"
+
+namespace ostrel::test {
+namespace {
+
+struct FirstRun : testing::Test {
+    FirstRun() {
+        app.start();
+        app.addAccount(user);
+    }
+
+    QString location() { return app.get(routerProvider).location(); }
+
+    const RawUser user = RawUser::create();
+    TestApp app;
+};
+
+TEST_F(FirstRun, LeadsANewUserThroughItsStepsAcrossARestart) {
+    app.get(routerProvider).go(kSettingsLocation);
+    EXPECT_EQ(location(), kOnboardingLocation);
+    app->click("Get started");
+    app->waitFor("What Ostrel asks for");
+    app->press(Qt::Key_Back);
+    app->click("Get started");
+    app->click("Continue");
+    app.restart();
+    app->waitFor("Make it yours");
+    app->click("Continue");
+
+    app->click("Open Security settings");
+    EXPECT_EQ(location(), settingsLocation("security"));
+    app->press(Qt::ALT | Qt::Key_Left);
+    app->click("Continue");
+    app->waitFor("Still pulling in your chats — they'll land any second.");
+    user.createRoom();
+    app->waitFor("1 chat is ready.");
+    app->click("Go to chats");
+    app.restart();
+    EXPECT_EQ(location(), kRoomsLocation);
+}
+
+TEST_F(FirstRun, CanBeSkipped) {
+    app->click("Skip");
+    EXPECT_EQ(location(), kRoomsLocation);
+}
+
+TEST_F(FirstRun, Screenshots) {
+    const auto showSteps = [&](const QString& look) {
+        using enum OnboardingStep;
+        for (const OnboardingStep step : {welcome, permissions, layout, security, done}) {
+            app.get(onboardingStepProvider).goTo(step);
+            app->screenshot("first-run-" + idOf(step) + look);
+        }
+        app->waitFor(OnboardingStrings().goToChats());
+    };
+    showSteps("-en-dark-wide");
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app.get(themeControllerProvider).setThemeId("daylight");
+    app->resize({380, 720});
+    showSteps("-de-light-narrow");
+}
+
+}  // namespace
+}  // namespace ostrel::test

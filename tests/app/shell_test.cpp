@@ -1,0 +1,191 @@
+#include <gmock/gmock.h>
+
+#include <QProcess>
+#include <QTest>
+
+#include "base/async.h"
+#include "base/files.h"
+#include "core/analyse/nutzer_analyse.h"
+#include "core/l10n/locale_controller.h"
+#include "core/overlays/overlays.h"
+#include "core/router/locations.h"
+#include "core/router/router.h"
+#include "core/theme/theme.h"
+#include "core/theme/theme_controller.h"
+#include "window/signed_in_app.h"
+
+namespace ostrel::test {
+namespace {
+
+struct Shell : testing::Test {
+    Shell() { app.start(); }
+
+    QString location() { return app.get(routerProvider).location(); }
+
+    void swipe(QPoint from, QPoint to) {
+        static QPointingDevice* const screen = QTest::createTouchDevice();
+        constexpr int kSteps = 20;
+        QWindow* window = &app->window();
+        QTest::touchEvent(window, screen).press(0, from, window);
+        for (int step = 1; step <= kSteps; ++step) {
+            QTest::touchEvent(window, screen).move(0, from + (to - from) * step / kSteps, window);
+            app->waitForFrame();
+        }
+        QTest::touchEvent(window, screen).release(0, to, window);
+        settle();
+    }
+
+    SignedInApp app;
+};
+
+TEST_F(Shell, GoesBackAndForwardByMouseButtonsAndKeys) {
+    app.go(settingsLocation("appearance"));
+    app->clickAt({600, 30}, Qt::BackButton);
+    EXPECT_EQ(location(), kSettingsLocation);
+    app->clickAt({600, 30}, Qt::BackButton);
+    EXPECT_EQ(location(), kSettingsLocation);
+    app->clickAt({600, 30}, Qt::ForwardButton);
+    EXPECT_EQ(location(), settingsLocation("appearance"));
+
+    auto answer = app.get(overlaysProvider).showConfirmDialog({.title = "Sure?", .confirmLabel = "Yes"});
+    app->waitFor("Sure?");
+    app->press(Qt::ALT | Qt::Key_Left);
+    EXPECT_FALSE(await(std::move(answer)));
+    EXPECT_EQ(location(), settingsLocation("appearance"));
+    app->press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(location(), kSettingsLocation);
+    app->press(Qt::ALT | Qt::Key_Right);
+    EXPECT_EQ(location(), settingsLocation("appearance"));
+}
+
+TEST_F(Shell, GoesBackAndForwardByFingerButNotByMouseDrag) {
+    app.get(routerProvider).push("/nowhere");
+    app->centreOf("Page not found");
+    app->drag({100, 600}, {1200, 600});
+    EXPECT_EQ(location(), "/nowhere");
+
+    swipe({100, 600}, {1200, 600});
+    EXPECT_EQ(location(), kRoomsLocation);
+    app->waitUntilGone("Page not found");
+    swipe({1200, 600}, {100, 600});
+    EXPECT_EQ(location(), "/nowhere");
+    app->click("Back to chats");
+    EXPECT_EQ(location(), kRoomsLocation);
+}
+
+TEST_F(Shell, ExitsOnlyAtTheSecondPressOfTheBackKey) {
+    auto exit = nextSignal(app.application(), &Application::exitRequested);
+    app->press(Qt::Key_Back);
+    EXPECT_FALSE(exit.isFinished());
+    EXPECT_EQ(app.get(overlaysProvider).snack().text, "Zurück-Taste erneut drücken zum Beenden");
+    app->press(Qt::Key_Back);
+    await(std::move(exit));
+}
+
+TEST_F(Shell, KeepsListAndChatWhenThePanesChangeAt900Pixels) {
+    app.user.createRoom(Json::object({{"name", "Elsewhere"}}));
+    const QString room = app.user.createRoom(Json::object({{"name", "Here"}}));
+    app.user.sendText(room, "Still the same row");
+    app.user.sendText(room, "Newest");
+    app.openRoom(room);
+    app->resize({900, 700});
+    const QPointer<QQuickItem> message = &app->waitFor("Still the same row");
+    app->waitForPart("Elsewhere");
+
+    app->resize({899, 700});
+    EXPECT_FALSE(app->showsPart("Elsewhere"));
+    EXPECT_TRUE(app->shows("Back"));
+    app->resize({900, 700});
+    app->waitForPart("Elsewhere");
+    EXPECT_FALSE(app->shows("Back"));
+    EXPECT_EQ(app->find("Still the same row"), message);
+}
+
+TEST_F(Shell, ShortcutsCollapseTheListAndOpenTheSearchOnce) {
+    app->press(Qt::CTRL | Qt::Key_B);
+    app.restart();
+    app->click("Show chat list (Ctrl+B)");
+    app->waitUntilGone("Show chat list (Ctrl+B)");
+
+    app->press(Qt::CTRL | Qt::Key_K);
+    app->press(Qt::CTRL | Qt::Key_K);
+    EXPECT_EQ(location(), kSearchLocation);
+    app->press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(location(), kRoomsLocation);
+}
+
+TEST_F(Shell, ChangesLanguagePaletteAndFontScaleWithoutARestart) {
+    const int size = app->waitFor("Select a chat").property("font").value<QFont>().pixelSize();
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app.get(themeControllerProvider).setFontScale(1.35);
+    app.get(themeControllerProvider).setThemeId("daylight");
+
+    EXPECT_GT(app->waitFor("Einen Chat auswählen").property("font").value<QFont>().pixelSize(), size);
+    const QColor background = app.get(themeControllerProvider).shownPalette().background;
+    EXPECT_TRUE(eventually([&] { return app->window().grabWindow().pixelColor(1200, 700).rgb() == background.rgb(); }));
+}
+
+TEST(ErrorGuard, RecordsWhatNothingCaughtAndTheProgramGoesOn) {
+    const UncaughtHandler failTheTest = setUncaughtHandler({});
+    {
+        SignedInApp app;
+        app.start();
+        post([] { throw Error("Nobody caught this"); });
+        app.get(overlaysProvider).showDialog(View("App/Missing")).detach();
+        app->waitFor("Something went wrong here");
+        app->press(Qt::Key_Escape);
+        app.restart();
+
+        const NutzerAnalyse& log = app.get(nutzerAnalyseProvider);
+        EXPECT_EQ(log.fehlerZahl(), 2);
+        EXPECT_THAT(log.ereignisse(), testing::Contains(testing::Field(&AnalyseEreignis::bezeichnung, u"Nobody caught this")));
+    }
+    setUncaughtHandler(failTheTest);
+}
+
+/// The real program, on a profile of its own.
+struct Program : testing::Test {
+    void start(QProcess& process, const QStringList& arguments = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", profile.root.filePath("data"));
+        environment.insert("XDG_CACHE_HOME", profile.folders.cache);
+        process.setProcessEnvironment(environment);
+        process.start(OSTREL_PROGRAM, arguments);
+    }
+
+    static bool showsWindowOf(const QProcess& process) {
+        return eventually([&] { return xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId())}); });
+    }
+
+    static bool xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
+
+    TestProfile profile;
+};
+
+TEST_F(Program, ShowsAWindowAndLeavesASecondStartNothingToDo) {
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(showsWindowOf(first));
+
+    QProcess second;
+    start(second, {"--hidden"});
+    ASSERT_TRUE(second.waitForFinished(60'000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+TEST_F(Program, ThatCannotStartSaysSoAndExitsWithAFailure) {
+    ensureFolder(profile.folders.applicationSupport + "/preferences.json");
+    QProcess process;
+    start(process);
+    ASSERT_TRUE(showsWindowOf(process));
+    ASSERT_TRUE(xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId()), "windowfocus", "--sync"}));
+    ASSERT_TRUE(eventually([&] { return xdotool({"key", "Return"}) && process.waitForFinished(500); }));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+}
+
+}  // namespace
+}  // namespace ostrel::test
