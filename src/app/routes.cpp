@@ -10,6 +10,7 @@
 #include "features/chat/chat_views.h"
 #include "features/search/search_views.h"
 #include "features/settings/security/security_views.h"
+#include "features/onboarding/onboarding_views.h"
 #include "features/settings/settings_views.h"
 
 namespace ostrel {
@@ -25,6 +26,7 @@ std::vector<Route> routeTable(ProviderScope& scope) {
     };
     return {
         {.pattern = "/login", .page = plain(loginScreen)},
+        {.pattern = "/onboarding", .page = plain(onboardingScreen)},
         {.pattern = "/rooms", .page = plain(roomsPane), .group = "rooms"},
         {.pattern = "/rooms/:roomId", .page = plain(roomsPane), .group = "rooms"},
         {.pattern = "/rooms/:roomId/thread/:rootEventId", .page = thread},

@@ -20,9 +20,9 @@ Task<> signIn(matrix::Client& client, QUrl homeserver, RawUser user) {
 }  // namespace
 
 SignedInApp::SignedInApp(RawUser user, Options options)
-    : TestApp([prepare = std::move(options.prepare)](ProviderScope& scope) {
+    : TestApp([this, prepare = std::move(options.prepare)](ProviderScope& scope) {
           if (prepare) prepare(scope);
-          scope.get(needsOnboardingProvider).markDone();
+          if (!_hasSignedIn) scope.get(needsOnboardingProvider).markDone();
       }),
       user(std::move(user)),
       _via(options.via) {}

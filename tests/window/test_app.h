@@ -16,9 +16,12 @@ public:
     ~TestApp() { quit(); }
 
     void start(const QStringList& arguments = {});
+    /// The same, up to the moment before the first frame.
+    void startHidden(const QStringList& arguments = {});
     void quit();
     void restart();
 
+    Application& application() { return *_application; }
     WindowDriver& ui() { return *_driver; }
     WindowDriver* operator->() { return _driver.get(); }
     ProviderScope& scope() { return _application->scope(); }

@@ -32,6 +32,7 @@ public:
     QQuickItem& waitFor(const QString& name);
     void waitForPart(const QString& text);
     void waitUntilGone(const QString& name);
+    void waitForFrame();
 
     /// Waits until the item is enabled and stands still, scrolls it into view if need be, and clicks its
     /// centre.
@@ -58,7 +59,6 @@ public:
 
 private:
     void waitUntil(const QString& expectation, const std::function<bool()>& condition);
-    void waitForFrame();
 
     QQuickWindow& _window;
 };

@@ -2,6 +2,7 @@
 
 #include "core/router/locations.h"
 #include "core/router/router.h"
+#include "matrix/rooms/room.h"
 #include "matrix/rooms/rooms.h"
 
 namespace ostrel {

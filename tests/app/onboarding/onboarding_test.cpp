@@ -14,13 +14,12 @@ namespace {
 struct FirstRun : testing::Test {
     FirstRun() {
         app.start();
-        app.addAccount(user);
+        app.get(needsOnboardingProvider).markNeeded();
     }
 
     QString location() { return app.get(routerProvider).location(); }
 
-    const RawUser user = RawUser::create();
-    TestApp app;
+    SignedInApp app;
 };
 
 TEST_F(FirstRun, LeadsANewUserThroughItsStepsAcrossARestart) {
@@ -40,7 +39,7 @@ TEST_F(FirstRun, LeadsANewUserThroughItsStepsAcrossARestart) {
     app->press(Qt::ALT | Qt::Key_Left);
     app->click("Continue");
     app->waitFor("Still pulling in your chats — they'll land any second.");
-    user.createRoom();
+    app.user.createRoom();
     app->waitFor("1 chat is ready.");
     app->click("Go to chats");
     app.restart();
