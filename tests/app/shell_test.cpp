@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "base/async.h"
+#include "base/event_loop.h"
 #include "base/files.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/l10n/locale_controller.h"

@@ -13,7 +13,7 @@
 #include "core/router/router.h"
 #include "core/router/sidebar.h"
 #include "core/theme/theme_controller.h"
-#include "platform/preference_store.h"
+#include "matrix/rooms/room.h"
 #include "support/fake_clock.h"
 #include "support/scripted_server.h"
 #include "window/signed_in_app.h"
@@ -27,7 +27,7 @@ TEST(PinVerifier, AcceptsOnlyItsPinAndNothingWhenMalformed) {
     const QString verifier = buildPinVerifier("1234");
     EXPECT_TRUE(verifyPin(verifier, "1234"));
     EXPECT_NE(buildPinVerifier("1234"), verifier);
-    for (const QString pin : {"123", "12345", ""}) EXPECT_FALSE(verifyPin(verifier, pin));
+    for (const QString& pin : QStringList{"123", "12345", ""}) EXPECT_FALSE(verifyPin(verifier, pin));
     for (const QString& broken : {QString(), verifier + ":", "!" + verifier, verifier.chopped(1)}) {
         EXPECT_FALSE(verifyPin(broken, "1234"));
     }
