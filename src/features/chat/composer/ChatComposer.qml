@@ -8,6 +8,11 @@ FocusScope {
 
     required property ChatComposerState controller
     readonly property real innerWidth: root.width - 32
+    readonly property ComposerDictation dictation: root.controller.dictation
+    readonly property ComposerSuggestions suggestions: root.controller.suggestions
+    readonly property bool canDictate: root.dictation?.available ?? false
+    // In a narrow bar dictation starts from the attach sheet; its button is there to end it.
+    readonly property bool dictatesFromBar: root.canDictate && (root.width >= 420 || !root.dictation.idle)
 
     implicitHeight: column.implicitHeight
 
@@ -21,6 +26,14 @@ FocusScope {
             width: root.innerWidth
             picker: root.controller.mentions
         }
+        ViewHost {
+            width: root.width
+
+            Binding on view {
+                when: root.suggestions !== null && ChatPrefsController.prefs.aiSuggestAutomatically
+                value: root.suggestions?.chips
+            }
+        }
         ComposerBanner {
             x: 16
             width: root.innerWidth
@@ -30,14 +43,30 @@ FocusScope {
             subtitle: root.controller.targetText
             onClosed: root.controller.cancelIntent()
         }
+        ScheduledMessagesBar {
+            x: 16
+            width: root.innerWidth
+            controller: root.controller.scheduled
+        }
         ComposerBar {
             width: root.width
             focus: true
             field: root.controller.field
             hint: root.controller.editing ? ComposerStrings.editMessage : ComposerStrings.message
             codeMode: root.controller.codeMode
+            canAttach: true
             canToggleCode: true
+            canSuggest: root.suggestions?.available ?? false
+            onAttachRequested: root.controller.attachments.attach(root.canDictate && !root.dictatesFromBar)
+            onPickerRequested: root.controller.openPicker()
+            onSuggestRequested: root.suggestions.suggest()
+            onScheduleRequested: root.controller.schedule()
             onCodeToggled: root.controller.toggleCodeMode()
+
+            Binding on dictationButton {
+                when: root.dictatesFromBar
+                value: root.dictation?.button
+            }
         }
     }
 }

@@ -3,8 +3,10 @@
 #include "core/prefs/chat_prefs.h"
 #include "features/chat/chat_controller.h"
 #include "features/chat/composer/code_mode.h"
+#include "features/chat/composer/emoji/emoji_picker.h"
 #include "features/chat/composer_insert_controller.h"
 #include "features/chat/draft_store.h"
+#include "matrix/rooms/room.h"
 
 namespace ostrel {
 
@@ -29,6 +31,8 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
       _services(std::move(services)),
       _field(_services.prefs),
       _mentions(*_chat, _field),
+      _attachments(*_chat, _field, _services.attachments),
+      _scheduled(_services.scheduling, _chat->client(), _chat->roomId()),
       _typing(*_chat, _services.prefs, _services.clock),
       _draftTimer(_services.clock) {
     _field.setText(_services.drafts.read(_chat->roomId()));
@@ -45,11 +49,53 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
         _field.insertAtCaret(text);
         _field.focus();
     });
+    addLaterFeatures();
 }
 
 ChatComposerState::~ChatComposerState() {
     _services.inserts.unregisterComposer(_chat->roomId(), *this);
     if (_draftTimer.isActive()) saveDraft();
+}
+
+void ChatComposerState::addLaterFeatures() {
+    const ComposerSlots& later = _services.later;
+    if (later.makeDictation) {
+        _dictation = later.makeDictation(*_chat, _field);
+        connect(&_attachments, &ComposerAttachments::dictationPicked, dictation(), &ComposerDictation::toggle);
+    }
+    if (later.makeSuggestions) {
+        _suggestions = later.makeSuggestions(*_chat, _field);
+        connect(suggestions(), &ComposerSuggestions::chosen, this, [this](const QString& text) {
+            _field.setText(text);
+            _field.focus();
+        });
+    }
+}
+
+void ChatComposerState::openPicker() {
+    const auto& openMediaPicker = _services.later.openMediaPicker;
+    const auto emoji =
+        co_await (openMediaPicker ? openMediaPicker(*_chat) : pickEmoji(_services.overlays, _services.emoji));
+    if (emoji) _field.insertAtCaret(*emoji);
+    _field.focus();
+}
+
+void ChatComposerState::schedule() {
+    matrix::Room* room = _chat->room();
+    const QString typed = _field.text();
+    const QString body = composedBody(typed, format());
+    if (!room || body.isEmpty() || isEditing() || std::exchange(_scheduling, true)) co_return;
+    const Finally done(this, [this] { _scheduling = false; });
+
+    const ScheduledMessage message{.roomId = room->id(),
+                                   .body = body,
+                                   .replyToEventId = room->outbox().serverIdOf(_chat->replyToEventId()),
+                                   .markdown = _services.prefs.prefs().markdownFormatting,
+                                   .asCode = _codeMode};
+    const bool isScheduled = co_await scheduleMessage(_services.scheduling, message, this);
+    // What was typed while the server was asked is not part of the message.
+    if (isScheduled && _field.text() == typed) startAfresh();
+    _field.focus();
 }
 
 bool ChatComposerState::isEditing() const {
@@ -70,7 +116,7 @@ void ChatComposerState::send() {
     matrix::Room* room = _chat->room();
     const TextFormat textFormat = format();
     const QString body = composedBody(_field.text(), textFormat);
-    if (!room || body.isEmpty()) return;
+    if (!room || body.isEmpty() || _scheduling) return;
 
     const matrix::Relations relations{
         .inReplyTo = isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr,

@@ -2,15 +2,19 @@
 
 #include <memory>
 
+#include "features/chat/composer/composer_attachments.h"
 #include "features/chat/composer/composer_field.h"
+#include "features/chat/composer/composer_slots.h"
 #include "features/chat/composer/mention_picker.h"
 #include "features/chat/composer/typing_notifier.h"
+#include "features/chat/scheduling/scheduled_list.h"
 #include "features/chat/text/text_content.h"
 
 namespace ostrel {
 
 class ComposerInsertController;
 class DraftStore;
+class EmojiLibrary;
 
 /// The message field below a room's timeline: it keeps the draft, follows the chat's intent to reply or to
 /// edit, and sends what was typed.
@@ -20,6 +24,11 @@ class ChatComposerState : public QObject {
     QML_UNCREATABLE("")
     Q_PROPERTY(ostrel::ComposerField* field READ field CONSTANT)
     Q_PROPERTY(ostrel::MentionPicker* mentions READ mentions CONSTANT)
+    Q_PROPERTY(ostrel::ComposerAttachments* attachments READ attachments CONSTANT)
+    Q_PROPERTY(ostrel::ScheduledListController* scheduled READ scheduled CONSTANT)
+    /// Both are null in an application without the feature.
+    Q_PROPERTY(ostrel::ComposerDictation* dictation READ dictation CONSTANT)
+    Q_PROPERTY(ostrel::ComposerSuggestions* suggestions READ suggestions CONSTANT)
     Q_PROPERTY(bool codeMode READ isCodeMode NOTIFY codeModeChanged)
     Q_PROPERTY(bool editing READ isEditing NOTIFY intentChanged)
     Q_PROPERTY(bool replying READ isReplying NOTIFY intentChanged)
@@ -33,6 +42,11 @@ public:
         ChatPrefsController& prefs;
         DraftStore& drafts;
         ComposerInsertController& inserts;
+        Overlays& overlays;
+        EmojiLibrary& emoji;
+        ComposerAttachments::Services attachments;
+        ScheduleServices scheduling;
+        const ComposerSlots& later;
     };
 
     ChatComposerState(std::shared_ptr<ChatController> chat, Services services);
@@ -40,6 +54,14 @@ public:
 
     ComposerField* field() { return &_field; }
     MentionPicker* mentions() { return &_mentions; }
+    ComposerAttachments* attachments() { return &_attachments; }
+    ScheduledListController* scheduled() { return &_scheduled; }
+    ComposerDictation* dictation() const { return _dictation.get(); }
+    ComposerSuggestions* suggestions() const { return _suggestions.get(); }
+
+    Q_INVOKABLE void openPicker();
+    /// Asks when to send the text, in place of sending it now.
+    Q_INVOKABLE void schedule();
 
     bool isCodeMode() const { return _codeMode; }
     Q_INVOKABLE void toggleCodeMode() { setCodeMode(!_codeMode); }
@@ -64,6 +86,7 @@ private:
         bool operator==(const Target&) const = default;
     };
 
+    void addLaterFeatures();
     void send();
     /// Makes room for the next message.
     void startAfresh();
@@ -80,9 +103,15 @@ private:
     Services _services;
     ComposerField _field;
     MentionPicker _mentions;
+    ComposerAttachments _attachments;
+    ScheduledListController _scheduled;
+    std::unique_ptr<ComposerDictation> _dictation;
+    std::unique_ptr<ComposerSuggestions> _suggestions;
     TypingNotifier _typing;
     Timer _draftTimer;
     bool _codeMode = false;
+    /// The text is on its way to the server's hold, and must not be sent a second time meanwhile.
+    bool _scheduling = false;
     matrix::EventId _loadedEditId;
     Target _target;
 };

@@ -1,5 +1,7 @@
 #include "features/chat/composer/composer_extras.h"
 
+#include "core/theme/assets.h"
+
 namespace ostrel {
 
 int fittingExtras(qreal barWidth, int looseCount) {
@@ -15,7 +17,7 @@ int fittingExtras(qreal barWidth, int looseCount) {
 }
 
 QFont ComposerExtras::codeFont(QFont base) const {
-    base.setFamilies({"monospace", "Consolas", "Menlo", "Courier New"});
+    base.setFamilies(codeFontFamilies());
     return base;
 }
 
