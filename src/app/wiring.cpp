@@ -18,6 +18,10 @@
 #include "features/rooms/cards/bridge_arrival.h"
 #include "features/rooms/room_list_seams.h"
 #include "features/settings/security/verification/verification_listener.h"
+#include "features/chat/composer/composer_views.h"
+#include "features/chat/scheduling/scheduled_dispatch.h"
+#include "features/chat/scheduling/scheduled_messages.h"
+#include "features/settings/settings_slots.h"
 #include "matrix/client.h"
 #include "matrix/sync/sync_loop.h"
 #include "platform/main_window.h"
@@ -85,6 +89,18 @@ void wireRoomList(ProviderScope& scope) {
     scope.get(bridgeAutoJoinProvider);
 }
 
+void wireComposer(ProviderScope& scope, QObject& context) {
+    SettingsSlots& settings = scope.get(settingsSlotsProvider);
+    settings.pickEmoji = [&scope] { return showEmojiSheet(scope); };
+
+    ScheduledMessagesController& scheduled = scope.get(scheduledMessagesProvider);
+    scope.get(scheduledDispatcherProvider);
+    settings.showScheduledMessages = [&scope] { showAllScheduledMessages(scope); };
+    const auto count = [&] { settings.scheduledMessageCount.set(static_cast<int>(scheduled.messages().size())); };
+    QObject::connect(&scheduled, &ScheduledMessagesController::changed, &context, count);
+    count();
+}
+
 }  // namespace
 
 void wireFeatures(ProviderScope& scope, QObject& context) {
@@ -92,6 +108,7 @@ void wireFeatures(ProviderScope& scope, QObject& context) {
     wireAccounts(scope);
     wireSettings(scope);
     wireRoomList(scope);
+    wireComposer(scope, context);
 }
 
 }  // namespace ostrel

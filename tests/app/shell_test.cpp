@@ -182,7 +182,7 @@ TEST_F(Program, ThatCannotStartSaysSoAndExitsWithAFailure) {
     QProcess process;
     start(process);
     ASSERT_TRUE(showsWindowOf(process));
-    ASSERT_TRUE(xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId()), "windowfocus", "--sync"}));
+    ASSERT_TRUE(xdotool({"search", "--onlyvisible", "--name", "Ostrel", "windowfocus", "--sync"}));
     ASSERT_TRUE(eventually([&] { return xdotool({"key", "Return"}) && process.waitForFinished(500); }));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);

@@ -47,6 +47,10 @@ FocusScope {
             focus: !root.controller.searchOpen
             view: root.controller.composer
         }
+        ChatDropZone {
+            anchors.fill: body
+            controller: root.controller
+        }
         OstrelLoader {
             anchors.fill: body
             active: !root.controller.hasRoom

@@ -3,6 +3,7 @@
 #include "core/matrix/mxc_image.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
+#include "features/chat/composer/chat_composer_state.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/rooms.h"
@@ -39,6 +40,14 @@ void ChatScreenController::follow(const RouteMatch& match) {
 
 View ChatScreenController::timeline() const {
     return hasRoom() ? View("Chat/TimelineView", _parts.timeline) : View();
+}
+
+View ChatScreenController::composer() const {
+    return hasRoom() ? View("Chat/ChatComposer", _parts.composer) : View();
+}
+
+void ChatScreenController::sendDroppedFiles(const QList<QUrl>& items) {
+    if (hasRoom()) _parts.composer->attachments()->sendDroppedFiles(items);
 }
 
 void ChatScreenController::search(const QString& text) {

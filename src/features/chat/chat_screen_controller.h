@@ -12,6 +12,7 @@
 
 namespace ostrel {
 
+class ChatComposerState;
 class Router;
 
 /// The screen of one room: its bar with the search, and the parts below. Until the account knows the room
@@ -39,7 +40,7 @@ class ChatScreenController : public QObject, public RouteFollower {
 public:
     struct Parts {
         std::shared_ptr<TimelineController> timeline;
-        View composer;
+        std::shared_ptr<ChatComposerState> composer;
         View devicesHint;
         View callActions;
         View callBanner;
@@ -60,7 +61,7 @@ public:
     QString roomIdText() const { return _roomId.toString(); }
     bool hasRoom() const { return _parts.timeline != nullptr; }
     View timeline() const;
-    View composer() const { return _parts.composer; }
+    View composer() const;
     View devicesHint() const { return _parts.devicesHint; }
     View callActions() const { return _parts.callActions; }
     View callBanner() const { return _parts.callBanner; }
@@ -73,6 +74,8 @@ public:
     bool isSearchOpen() const { return _searchOpen; }
     Q_INVOKABLE void toggleSearch() { setSearchOpen(!_searchOpen); }
     Q_INVOKABLE void search(const QString& text);
+
+    Q_INVOKABLE void sendDroppedFiles(const QList<QUrl>& items);
 
     bool hasDetails() const;
     bool hasMedia() const;

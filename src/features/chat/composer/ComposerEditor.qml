@@ -41,6 +41,7 @@ FocusScope {
 
         T.TextArea.flickable: T.TextArea {
             id: editor
+            objectName: "composer-field"
             focus: true
             leftPadding: 8
             rightPadding: 8
