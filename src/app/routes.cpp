@@ -8,9 +8,9 @@
 #include "core/router/router.h"
 #include "features/auth/auth_views.h"
 #include "features/chat/chat_views.h"
+#include "features/onboarding/onboarding_views.h"
 #include "features/search/search_views.h"
 #include "features/settings/security/security_views.h"
-#include "features/onboarding/onboarding_views.h"
 #include "features/settings/settings_views.h"
 
 namespace ostrel {

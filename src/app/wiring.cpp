@@ -15,12 +15,12 @@
 #include "features/auth/account_notices.h"
 #include "features/auth/auth_views.h"
 #include "features/auth/uia_listener.h"
-#include "features/rooms/cards/bridge_arrival.h"
-#include "features/rooms/room_list_seams.h"
-#include "features/settings/security/verification/verification_listener.h"
 #include "features/chat/composer/composer_views.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
 #include "features/chat/scheduling/scheduled_messages.h"
+#include "features/rooms/cards/bridge_arrival.h"
+#include "features/rooms/room_list_seams.h"
+#include "features/settings/security/verification/verification_listener.h"
 #include "features/settings/settings_slots.h"
 #include "matrix/client.h"
 #include "matrix/sync/sync_loop.h"
@@ -96,7 +96,9 @@ void wireComposer(ProviderScope& scope, QObject& context) {
     ScheduledMessagesController& scheduled = scope.get(scheduledMessagesProvider);
     scope.get(scheduledDispatcherProvider);
     settings.showScheduledMessages = [&scope] { showAllScheduledMessages(scope); };
-    const auto count = [&] { settings.scheduledMessageCount.set(static_cast<int>(scheduled.messages().size())); };
+    const auto count = [&] {
+        settings.scheduledMessageCount.set(static_cast<int>(scheduled.messages().size()));
+    };
     QObject::connect(&scheduled, &ScheduledMessagesController::changed, &context, count);
     count();
 }

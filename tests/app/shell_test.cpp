@@ -123,7 +123,8 @@ TEST_F(Shell, ChangesLanguagePaletteAndFontScaleWithoutARestart) {
 
     EXPECT_GT(app->waitFor("Einen Chat auswählen").property("font").value<QFont>().pixelSize(), size);
     const QColor background = app.get(themeControllerProvider).shownPalette().background;
-    EXPECT_TRUE(eventually([&] { return app->window().grabWindow().pixelColor(1200, 700).rgb() == background.rgb(); }));
+    EXPECT_TRUE(eventually(
+        [&] { return app->window().grabWindow().pixelColor(1200, 700).rgb() == background.rgb(); }));
 }
 
 TEST(ErrorGuard, RecordsWhatNothingCaughtAndTheProgramGoesOn) {
@@ -139,7 +140,8 @@ TEST(ErrorGuard, RecordsWhatNothingCaughtAndTheProgramGoesOn) {
 
         const NutzerAnalyse& log = app.get(nutzerAnalyseProvider);
         EXPECT_EQ(log.fehlerZahl(), 2);
-        EXPECT_THAT(log.ereignisse(), testing::Contains(testing::Field(&AnalyseEreignis::bezeichnung, u"Nobody caught this")));
+        EXPECT_THAT(log.ereignisse(),
+                    testing::Contains(testing::Field(&AnalyseEreignis::bezeichnung, u"Nobody caught this")));
     }
     setUncaughtHandler(failTheTest);
 }
@@ -155,7 +157,9 @@ struct Program : testing::Test {
     }
 
     static bool showsWindowOf(const QProcess& process) {
-        return eventually([&] { return xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId())}); });
+        return eventually([&] {
+            return xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId())});
+        });
     }
 
     static bool xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }

@@ -24,20 +24,28 @@ protected:
     }
 
     QTemporaryDir folder;
-    const std::unique_ptr<PreferenceStore> preferences = PreferenceStore::open(folder.filePath("preferences.json"));
+    const std::unique_ptr<PreferenceStore> preferences =
+        PreferenceStore::open(folder.filePath("preferences.json"));
     const QString key = "ostrel.scheduled.main";
     ScheduledQueue queue{*preferences, "main"};
 };
 
 TEST_F(ScheduledStore, KeepsItsFormat) {
-    const ScheduledMessage message{.id = "a", .roomId = matrix::RoomId("!r:x"), .body = "hi", .sendAt = kNoon,
-                                   .carrier = ScheduleCarrier::server, .delayId = "d",
-                                   .replyToEventId = matrix::EventId("$e"), .markdown = false, .asCode = true,
+    const ScheduledMessage message{.id = "a",
+                                   .roomId = matrix::RoomId("!r:x"),
+                                   .body = "hi",
+                                   .sendAt = kNoon,
+                                   .carrier = ScheduleCarrier::server,
+                                   .delayId = "d",
+                                   .replyToEventId = matrix::EventId("$e"),
+                                   .markdown = false,
+                                   .asCode = true,
                                    .failure = "no"};
     queue.add(message);
-    EXPECT_EQ(*preferences->getString(key),
-              R"([{"id":"a","roomId":"!r:x","body":"hi","sendAt":"2026-03-10T12:00:00.000","carrier":"server",)"
-              R"("delayId":"d","replyToEventId":"$e","markdown":false,"asCode":true,"failure":"no"}])");
+    EXPECT_EQ(
+        *preferences->getString(key),
+        R"([{"id":"a","roomId":"!r:x","body":"hi","sendAt":"2026-03-10T12:00:00.000","carrier":"server",)"
+        R"("delayId":"d","replyToEventId":"$e","markdown":false,"asCode":true,"failure":"no"}])");
     EXPECT_EQ(queue.messages(), QList{message});
     queue.remove("a");
     EXPECT_FALSE(preferences->contains(key));
@@ -60,7 +68,8 @@ TEST_F(ScheduledStore, SkipsAMalformedEntryAloneAndSetsAnUnreadableListAside) {
 }
 
 TEST_F(ScheduledStore, APassRespectsWhatChangesWhileItSends) {
-    for (const QString& id : QStringList{"slow", "cancelled", "refused"}) queue.add({.id = id, .sendAt = kNoon});
+    for (const QString& id : QStringList{"slow", "cancelled", "refused"})
+        queue.add({.id = id, .sendAt = kNoon});
     queue.add({.id = "held", .sendAt = kNoon, .carrier = ScheduleCarrier::server});
     queue.add({.id = "later", .sendAt = kNoon.addSecs(1)});
 
@@ -185,13 +194,15 @@ TEST_F(Scheduling, ARefusedCancelKeepsTheEntryAndSaysSo) {
     app->waitForPart("2 messages scheduled, next ");
     app->click(app->visibleNames().filter("messages scheduled").first());
 
-    proxy.once("POST", "/delayed_events/", script::answer(Answer::matrixError(403, "M_FORBIDDEN", "Not now")));
+    proxy.once("POST", "/delayed_events/",
+               script::answer(Answer::matrixError(403, "M_FORBIDDEN", "Not now")));
     app->click("Cancel");
     app->waitFor("Not now");
     EXPECT_TRUE(app->shows("second"));
 
     // The server no longer knows the first.
-    app.user.request("POST", "unstable/org.matrix.msc4140/delayed_events/" + *scheduled().messages().first().delayId,
+    app.user.request("POST",
+                     "unstable/org.matrix.msc4140/delayed_events/" + *scheduled().messages().first().delayId,
                      Json::object({{"action", "cancel"}}));
     await(scheduled().cancel(scheduled().messages().first()));
     app.get(overlaysProvider).hideSnack();
@@ -214,7 +225,8 @@ TEST_F(Scheduling, ACancelledMessageThatWaitedForTheNetworkNeverArrives) {
 }
 
 TEST_F(Scheduling, AFailureIsListedAndAnAccountInTheBackgroundSendsToo) {
-    await(scheduled().schedule({.roomId = matrix::RoomId("!gone:localhost"), .body = "lost", .sendAt = kNoon}));
+    await(
+        scheduled().schedule({.roomId = matrix::RoomId("!gone:localhost"), .body = "lost", .sendAt = kNoon}));
     scheduled().sendDue();
     app.go("/settings");
     app->click("Scheduled messages");

@@ -27,7 +27,8 @@ void Glow::paint(QPainter* painter) {
     for (int stop = 0; stop <= kStops; ++stop) {
         const double position = static_cast<double>(stop) / kStops;
         QColor color = _color;
-        color.setAlphaF(std::erfc((position * kReach - kHalfStrengthRadius) / (kSigma * std::numbers::sqrt2)) / 2);
+        color.setAlphaF(
+            std::erfc((position * kReach - kHalfStrengthRadius) / (kSigma * std::numbers::sqrt2)) / 2);
         gradient.setColorAt(position, color);
     }
     painter->fillRect(boundingRect(), gradient);

@@ -4,7 +4,8 @@
 
 namespace ostrel {
 
-/// A disc of 420 pixels under a wide blur, drawn as the gradient that this comes to, so that it needs no shader.
+/// A disc of 420 pixels under a wide blur, drawn as the gradient that this comes to, so that it needs no
+/// shader.
 class Glow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

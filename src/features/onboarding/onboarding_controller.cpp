@@ -9,7 +9,9 @@ namespace ostrel {
 namespace {
 
 /// Ostrel can set up neither bridges nor an AI service, so it passes over their steps.
-bool isOffered(OnboardingStep step) { return step != OnboardingStep::whatsapp && step != OnboardingStep::ai; }
+bool isOffered(OnboardingStep step) {
+    return step != OnboardingStep::whatsapp && step != OnboardingStep::ai;
+}
 
 /// The first offered step from `step` on, in the direction of `move`.
 std::optional<OnboardingStep> offeredFrom(std::optional<OnboardingStep> step, decltype(&nextStep) move) {
@@ -49,13 +51,18 @@ OnboardingController::OnboardingController(Services services, View accessList)
     connect(&services.rooms, &matrix::Rooms::roomRemoved, this, &OnboardingController::chatCountChanged);
 }
 
-OnboardingStep OnboardingController::step() const { return *offeredFrom(_services.steps.step(), nextStep); }
-
-int OnboardingController::position() const {
-    return std::ranges::count_if(allChoices<OnboardingStep>(), [&](auto each) { return each < step() && isOffered(each); });
+OnboardingStep OnboardingController::step() const {
+    return *offeredFrom(_services.steps.step(), nextStep);
 }
 
-int OnboardingController::stepCount() const { return std::ranges::count_if(allChoices<OnboardingStep>(), isOffered); }
+int OnboardingController::position() const {
+    return std::ranges::count_if(allChoices<OnboardingStep>(),
+                                 [&](auto each) { return each < step() && isOffered(each); });
+}
+
+int OnboardingController::stepCount() const {
+    return std::ranges::count_if(allChoices<OnboardingStep>(), isOffered);
+}
 
 GlowPlacement OnboardingController::firstGlow() const {
     const Glows glows = glowsOf(step());
@@ -67,7 +74,9 @@ GlowPlacement OnboardingController::secondGlow() const {
     return {glows.second, glows.secondColor, step() == OnboardingStep::done ? 0.30 : 0.20};
 }
 
-int OnboardingController::chatCount() const { return static_cast<int>(_services.rooms.all().size()); }
+int OnboardingController::chatCount() const {
+    return static_cast<int>(_services.rooms.all().size());
+}
 
 void OnboardingController::advance() {
     const auto next = offeredFrom(nextStep(step()), nextStep);
@@ -75,7 +84,8 @@ void OnboardingController::advance() {
 }
 
 void OnboardingController::back() {
-    if (const auto previous = offeredFrom(previousStep(step()), previousStep)) _services.steps.goTo(*previous);
+    if (const auto previous = offeredFrom(previousStep(step()), previousStep))
+        _services.steps.goTo(*previous);
 }
 
 void OnboardingController::finish() {
@@ -83,6 +93,8 @@ void OnboardingController::finish() {
     _services.router.go(kRoomsLocation);
 }
 
-void OnboardingController::openSecurity() { _services.router.push(settingsLocation("security")); }
+void OnboardingController::openSecurity() {
+    _services.router.push(settingsLocation("security"));
+}
 
 }  // namespace ostrel

@@ -77,7 +77,8 @@ private:
 
     Services _services;
     View _accessList;
-    PreferenceChoice _homeLayout{_services.chatPrefs, &ChatPrefs::homeLayout, &ChatPrefsController::setHomeLayout};
+    PreferenceChoice _homeLayout{_services.chatPrefs, &ChatPrefs::homeLayout,
+                                 &ChatPrefsController::setHomeLayout};
 };
 
 }  // namespace ostrel

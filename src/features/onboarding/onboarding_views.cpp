@@ -15,7 +15,8 @@ View onboardingScreen(ProviderScope& scope) {
         .chatPrefs = scope.get(chatPrefsProvider),
         .rooms = activeClient(scope).rooms(),
     };
-    return View("Onboarding/OnboardingScreen", std::make_shared<OnboardingController>(services, prominentAccessList(scope)));
+    return View("Onboarding/OnboardingScreen",
+                std::make_shared<OnboardingController>(services, prominentAccessList(scope)));
 }
 
 }  // namespace ostrel

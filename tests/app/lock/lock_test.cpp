@@ -48,8 +48,9 @@ struct Lock : testing::Test {
 
     void expectOnlyTheLockScreen() {
         EXPECT_THAT(app->visibleNames(),
-                    testing::UnorderedElementsAreArray(QStringList{"Ostrel is locked", "Enter your PIN to carry on.", "—", "1", "2",
-                        "3", "4", "5", "6", "7", "8", "9", "0", "Delete last digit", "Unlock", "Forgot your PIN?"}));
+                    testing::UnorderedElementsAreArray(QStringList{
+                        "Ostrel is locked", "Enter your PIN to carry on.", "—", "1", "2", "3", "4", "5", "6",
+                        "7", "8", "9", "0", "Delete last digit", "Unlock", "Forgot your PIN?"}));
     }
 
     ScriptedServer proxy{{.upstream = sharedHomeserver()}};
@@ -78,7 +79,8 @@ TEST_F(Lock, StartsLockedEvenForANotificationAndKeepsOnlyAVerifier) {
 TEST_F(Lock, LetsNoInputThroughAndGivesBackWhatWasOpen) {
     app.get(routerProvider).openRoom(app.room(app.user.createRoom()).id());
     const QString location = app.get(routerProvider).location();
-    auto answer = app.get(overlaysProvider).showTextPromptDialog({.title = "Private note", .hintText = "Note"});
+    auto answer =
+        app.get(overlaysProvider).showTextPromptDialog({.title = "Private note", .hintText = "Note"});
     app->fill("Note", "half");
     app.get(lockStateProvider).lock();
     app.get(overlaysProvider).showInfoSnack("A private snack");
@@ -130,7 +132,8 @@ TEST_F(Lock, AForgottenPinSignsEveryAccountOutFirstEvenOffline) {
     proxy.goDown();
     LockStateController& lock = app.get(lockStateProvider);
     lock.lock();
-    QObject::connect(&lock, &LockStateController::changed, [&] { EXPECT_FALSE(app.get(accountsProvider).state().firstSignedIn()); });
+    QObject::connect(&lock, &LockStateController::changed,
+                     [&] { EXPECT_FALSE(app.get(accountsProvider).state().firstSignedIn()); });
 
     app->click("Forgot your PIN?");
     app->waitForPart(app.user.id + ": This account has no password of its own yet.");

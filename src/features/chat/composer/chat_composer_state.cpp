@@ -61,7 +61,8 @@ void ChatComposerState::addLaterFeatures() {
     const ComposerSlots& later = _services.later;
     if (later.makeDictation) {
         _dictation = later.makeDictation(*_chat, _field);
-        connect(&_attachments, &ComposerAttachments::dictationPicked, dictation(), &ComposerDictation::toggle);
+        connect(&_attachments, &ComposerAttachments::dictationPicked, dictation(),
+                &ComposerDictation::toggle);
     }
     if (later.makeSuggestions) {
         _suggestions = later.makeSuggestions(*_chat, _field);

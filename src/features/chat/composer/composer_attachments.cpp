@@ -40,7 +40,8 @@ void ComposerAttachments::sendDroppedFiles(QList<QUrl> items) {
     if (items.isEmpty()) co_return;
     QList<DroppedFile> files = co_await readDroppedFiles(items);
     if (files.isEmpty()) co_return _services.overlays.showInfoSnack(AttachStrings().cannotBeSent());
-    if (matrix::Room* room = _chat.room()) _services.sender.sendAttachments(*room, std::move(files), this).detach();
+    if (matrix::Room* room = _chat.room())
+        _services.sender.sendAttachments(*room, std::move(files), this).detach();
 }
 
 void ComposerAttachments::paste() {

@@ -16,8 +16,8 @@ class ComposerField;
 class FileDialogs;
 class Overlays;
 
-/// The ways in which something other than typed text enters a chat: the attach sheet, pasting and dropping. What
-/// is still being chosen when the composer goes away is dropped.
+/// The ways in which something other than typed text enters a chat: the attach sheet, pasting and dropping.
+/// What is still being chosen when the composer goes away is dropped.
 class ComposerAttachments : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -2,6 +2,8 @@
 
 namespace ostrel {
 
-const Provider<ComposerSlots> composerSlotsProvider([](ProviderScope&) { return std::make_unique<ComposerSlots>(); });
+const Provider<ComposerSlots> composerSlotsProvider([](ProviderScope&) {
+    return std::make_unique<ComposerSlots>();
+});
 
 }  // namespace ostrel

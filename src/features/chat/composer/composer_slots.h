@@ -58,7 +58,8 @@ signals:
 struct ComposerSlots {
     std::function<std::unique_ptr<ComposerDictation>(ChatController&, ComposerField&)> makeDictation;
     std::function<std::unique_ptr<ComposerSuggestions>(ChatController&, ComposerField&)> makeSuggestions;
-    /// Takes the place of the emoji sheet. It sends a sticker or a GIF itself, and yields an emoji for the field.
+    /// Takes the place of the emoji sheet. It sends a sticker or a GIF itself, and yields an emoji for the
+    /// field.
     std::function<Task<std::optional<QString>>(ChatController&)> openMediaPicker;
 };
 

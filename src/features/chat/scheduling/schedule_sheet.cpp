@@ -23,11 +23,13 @@ QString confirmationOf(const ScheduledMessage& message, const QDateTime& now) {
 
 Task<bool> scheduleMessage(ScheduleServices services, ScheduledMessage message, QPointer<QObject> view) {
     const auto sheet = std::make_shared<ScheduleSheetController>(services, message.body);
-    co_await services.overlays.showOstrelSheet(View("Chat/ScheduleSheet", sheet), ScheduleStrings().sendLater());
+    co_await services.overlays.showOstrelSheet(View("Chat/ScheduleSheet", sheet),
+                                               ScheduleStrings().sendLater());
     if (!sheet->moment() || !view) co_return false;
 
     message.sendAt = *sheet->moment();
-    const auto scheduled = co_await services.overlays.runWithFeedback(view, services.scheduled.schedule(message));
+    const auto scheduled =
+        co_await services.overlays.runWithFeedback(view, services.scheduled.schedule(message));
     if (scheduled && view) services.overlays.showInfoSnack(confirmationOf(*scheduled, services.clock.now()));
     co_return scheduled.has_value();
 }
@@ -37,9 +39,10 @@ ScheduleSheetController::ScheduleSheetController(ScheduleServices services, cons
     const QDateTime now = services.clock.now();
     for (const SchedulePreset preset : kSchedulePresets) {
         const QDateTime moment = resolve(preset, now);
-        _choices.append(QVariant::fromValue(ScheduleChoice{.label = labelOf(preset, Strings::current()),
-                                                           .when = formatScheduleTime(moment, now, Strings::current()),
-                                                           .moment = moment}));
+        _choices.append(
+            QVariant::fromValue(ScheduleChoice{.label = labelOf(preset, Strings::current()),
+                                               .when = formatScheduleTime(moment, now, Strings::current()),
+                                               .moment = moment}));
     }
     askServer();
 }

@@ -17,8 +17,8 @@ struct ScheduleServices {
     Clock& clock;
 };
 
-/// Asks when to send `message`, schedules it, and says who will send it. False if no moment was chosen, `view` had
-/// gone by then, or the message could not be saved.
+/// Asks when to send `message`, schedules it, and says who will send it. False if no moment was chosen,
+/// `view` had gone by then, or the message could not be saved.
 Task<bool> scheduleMessage(ScheduleServices services, ScheduledMessage message, QPointer<QObject> view);
 
 struct ScheduleChoice {

@@ -30,8 +30,8 @@ Task<> sendScheduledNow(Client& client, ScheduledQueue queue, ScheduledMessage m
 }  // namespace
 
 const Provider<ScheduledDispatcher> scheduledDispatcherProvider([](ProviderScope& scope) {
-    return std::make_unique<ScheduledDispatcher>(scope.get(accountsProvider), scope.get(sharedPreferencesProvider),
-                                                 scope.get(clockProvider));
+    return std::make_unique<ScheduledDispatcher>(
+        scope.get(accountsProvider), scope.get(sharedPreferencesProvider), scope.get(clockProvider));
 });
 
 matrix::Room& roomOfScheduled(const Client& client, const ScheduledMessage& message) {
@@ -60,7 +60,8 @@ Task<> dispatchDueMessages(Client& client, PreferenceStore& preferences) {
     });
 }
 
-ScheduledDispatcher::ScheduledDispatcher(AccountsController& accounts, PreferenceStore& preferences, Clock& clock)
+ScheduledDispatcher::ScheduledDispatcher(AccountsController& accounts, PreferenceStore& preferences,
+                                         Clock& clock)
     : _accounts(accounts), _preferences(preferences), _timer(clock) {
     _timer.startRepeating(kDispatchInterval, [this] { tick(); });
     tick();
@@ -72,7 +73,8 @@ void ScheduledDispatcher::tick() {
     try {
         for (std::size_t i = 0; i < _accounts.state().clients.size(); ++i) {
             Client& client = *_accounts.state().clients[i];
-            if (client.name() != _accounts.state().activeName) co_await dispatchDueMessages(client, _preferences);
+            if (client.name() != _accounts.state().activeName)
+                co_await dispatchDueMessages(client, _preferences);
         }
     } catch (const std::exception& error) {
         qWarning("Ostrel: scheduled messages of other accounts (%s)", error.what());

@@ -15,15 +15,18 @@ constexpr qsizetype kTitleLength = 80;
 
 }  // namespace
 
-Task<> showScheduledMessages(ScheduleServices services, matrix::Client& client, std::optional<matrix::RoomId> room) {
+Task<> showScheduledMessages(ScheduleServices services, matrix::Client& client,
+                             std::optional<matrix::RoomId> room) {
     const auto list = std::make_shared<ScheduledListController>(services, client, std::move(room));
-    return services.overlays.showOstrelSheet(View("Chat/ScheduledList", list), ScheduleStrings().scheduledMessages());
+    return services.overlays.showOstrelSheet(View("Chat/ScheduledList", list),
+                                             ScheduleStrings().scheduledMessages());
 }
 
 ScheduledListController::ScheduledListController(ScheduleServices services, matrix::Client& client,
                                                  std::optional<matrix::RoomId> room)
     : _services(services), _client(client), _room(std::move(room)), _midnight(services.clock) {
-    connect(&services.scheduled, &ScheduledMessagesController::changed, this, &ScheduledListController::refresh);
+    connect(&services.scheduled, &ScheduledMessagesController::changed, this,
+            &ScheduledListController::refresh);
     Strings::installed().watch(this, [this](Strings) { refresh(); });
 }
 
@@ -45,8 +48,9 @@ void ScheduledListController::refresh() {
         rows.push_back({message, oneLine(message.body, kTitleLength), subtitleOf(message)});
     _rows.setRows(std::move(rows));
 
-    const QString summary =
-        messages.isEmpty() ? QString() : ScheduleStrings().summary(_rows.rowCount(), whenOf(messages.first()));
+    const QString summary = messages.isEmpty()
+                                ? QString()
+                                : ScheduleStrings().summary(_rows.rowCount(), whenOf(messages.first()));
     if (assign(_summary, summary)) emit summaryChanged();
 
     const QDateTime now = _services.clock.now();

@@ -32,7 +32,8 @@ public:
     bool operator==(const ScheduledRow&) const = default;
 };
 
-/// The scheduled messages of one room or of all: as rows for the list, and in one line for the bar that opens it.
+/// The scheduled messages of one room or of all: as rows for the list, and in one line for the bar that opens
+/// it.
 class ScheduledListController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,7 +43,8 @@ class ScheduledListController : public QObject {
     Q_PROPERTY(QString summary MEMBER _summary NOTIFY summaryChanged)
 
 public:
-    ScheduledListController(ScheduleServices services, matrix::Client& client, std::optional<matrix::RoomId> room);
+    ScheduledListController(ScheduleServices services, matrix::Client& client,
+                            std::optional<matrix::RoomId> room);
 
     QAbstractListModel* rows() { return &_rows; }
     Q_INVOKABLE void cancel(const ostrel::ScheduledRow& row);

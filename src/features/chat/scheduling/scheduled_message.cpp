@@ -5,7 +5,9 @@ namespace {
 
 bool hasExpectedTypes(JsonView json) {
     const auto isText = [json](const char* key) { return json[key].isString(); };
-    const auto isOptionalText = [json](const char* key) { return json[key].isNull() || json[key].isString(); };
+    const auto isOptionalText = [json](const char* key) {
+        return json[key].isNull() || json[key].isString();
+    };
     const auto isOptionalFlag = [json](const char* key) { return json[key].isNull() || json[key].asBool(); };
     return std::ranges::all_of(std::array{"id", "roomId", "body", "sendAt"}, isText) &&
            std::ranges::all_of(std::array{"delayId", "replyToEventId", "failure"}, isOptionalText) &&

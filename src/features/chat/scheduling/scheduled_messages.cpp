@@ -39,8 +39,9 @@ Task<std::optional<QString>> handOverToServer(Client& client, ScheduledMessage m
         const Duration delay(client.clock().now().msecsTo(message.sendAt));
         if (delay <= 0ms) break;
         try {
-            co_return co_await matrix::sendDelayed(roomOfScheduled(client, message), matrix::event_type::kMessage,
-                                                   buildContent(message), delay, message.id);
+            co_return co_await matrix::sendDelayed(roomOfScheduled(client, message),
+                                                   matrix::event_type::kMessage, buildContent(message), delay,
+                                                   message.id);
         } catch (const std::exception& error) {
             qWarning("Ostrel: homeserver would not hold the message (%s)", error.what());
             if (!matrix::isOutage(std::current_exception())) break;

@@ -22,8 +22,8 @@ public:
     /// Whether the homeserver offers to hold messages; false when it cannot be asked.
     Task<bool> serverScheduling();
 
-    /// Gives `message` its id and its carrier: the server if that takes it, else this device. Fails only if the
-    /// list cannot be saved.
+    /// Gives `message` its id and its carrier: the server if that takes it, else this device. Fails only if
+    /// the list cannot be saved.
     Task<ScheduledMessage> schedule(ScheduledMessage message);
     /// Fails, and keeps the message, if the server may still send it.
     Task<> cancel(ScheduledMessage message);

@@ -38,7 +38,8 @@ QList<ScheduledMessage> readScheduledMessages(const PreferenceStore& preferences
     return list;
 }
 
-void writeScheduledMessages(PreferenceStore& preferences, const QString& account, QList<ScheduledMessage> list) {
+void writeScheduledMessages(PreferenceStore& preferences, const QString& account,
+                            QList<ScheduledMessage> list) {
     const QString key = scheduledMessagesKey(account);
     setAsideIfUnreadable(preferences, key);
     if (list.isEmpty()) return preferences.remove(key);

@@ -16,10 +16,11 @@ QString scheduledMessagesKey(const QString& account);
 QList<ScheduledMessage> readScheduledMessages(const PreferenceStore& preferences, const QString& account);
 
 /// A stored list that cannot be read is kept under a key beside it.
-void writeScheduledMessages(PreferenceStore& preferences, const QString& account, QList<ScheduledMessage> list);
+void writeScheduledMessages(PreferenceStore& preferences, const QString& account,
+                            QList<ScheduledMessage> list);
 
-/// The stored list of one account. Each change applies to the list as it is at that moment, so operations that
-/// wait for the network in between do not undo each other.
+/// The stored list of one account. Each change applies to the list as it is at that moment, so operations
+/// that wait for the network in between do not undo each other.
 class ScheduledQueue {
 public:
     ScheduledQueue(PreferenceStore& preferences, QString account)

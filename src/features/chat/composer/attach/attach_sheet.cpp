@@ -23,7 +23,8 @@ void AttachSheetController::pickFile() {
         if (paths.isEmpty()) co_return close();
         finish(co_await runInBackground([path = paths.first()] { return PickedAttachment::read(path); }));
     } catch (const std::exception& error) {
-        _overlays.showErrorSnack(std::current_exception(), AttachStrings().pickerFailed(describeError(error)));
+        _overlays.showErrorSnack(std::current_exception(),
+                                 AttachStrings().pickerFailed(describeError(error)));
         close();
     }
 }

@@ -34,7 +34,8 @@ Task<SendResult> sendFile(Room& room, matrix::OutgoingFile file) {
     const QString id = matrix::newTransactionId();
     const SendResult sent = co_await room.outbox().sendFile(std::move(file), {.transactionId = id});
     const auto isItsEcho = [&id](const matrix::EventPtr& echo) { return echo->transactionId() == id; };
-    if (!sent && std::ranges::any_of(room.outbox().echoes(), isItsEcho)) throw Error(ChatStrings().notDelivered());
+    if (!sent && std::ranges::any_of(room.outbox().echoes(), isItsEcho))
+        throw Error(ChatStrings().notDelivered());
     co_return sent;
 }
 
@@ -50,7 +51,8 @@ Task<> AttachmentSender::sendAttachment(Room& room, PickedAttachment attachment,
         co_await reportingFailure(sendFile(room, outgoingFileOf(attachment, *caption)));
 }
 
-Task<> AttachmentSender::sendAttachments(Room& room, QList<PickedAttachment> attachments, QPointer<QObject> view) {
+Task<> AttachmentSender::sendAttachments(Room& room, QList<PickedAttachment> attachments,
+                                         QPointer<QObject> view) {
     while (!attachments.isEmpty()) co_await sendAttachment(room, attachments.takeFirst(), view);
 }
 
@@ -68,11 +70,12 @@ Task<std::optional<QString>> AttachmentSender::confirm(PickedAttachment attachme
     if (!view) co_return std::nullopt;
     if (attachment.isImage) co_return co_await confirmImageSend(_overlays, attachment);
 
-    const bool confirmed = co_await _overlays.showConfirmDialog({.title = AttachStrings().sendFile(attachment.name),
-                                                                 .message = AttachStrings().sendFileMessage(),
-                                                                 .confirmLabel = ComposerStrings().send(),
-                                                                 .destructive = false});
-    co_return confirmed && view ? std::optional(QString()) : std::nullopt;
+    const bool confirmed =
+        co_await _overlays.showConfirmDialog({.title = AttachStrings().sendFile(attachment.name),
+                                              .message = AttachStrings().sendFileMessage(),
+                                              .confirmLabel = ComposerStrings().send(),
+                                              .destructive = false});
+    co_return confirmed&& view ? std::optional(QString()) : std::nullopt;
 }
 
 Task<> AttachmentSender::reportingFailure(Task<SendResult> sending) {
@@ -80,7 +83,8 @@ Task<> AttachmentSender::reportingFailure(Task<SendResult> sending) {
         co_await std::move(sending);
     } catch (const std::exception& error) {
         _analyse.meldeBehandelt("anhang", error, Json::object({{"art", "senden"}}));
-        _overlays.showSnack({.text = AttachStrings().sendFailed(describeError(error)), .isError = true}).detach();
+        _overlays.showSnack({.text = AttachStrings().sendFailed(describeError(error)), .isError = true})
+            .detach();
     }
 }
 

@@ -12,15 +12,15 @@ class ChatPrefsController;
 class NutzerAnalyse;
 class Overlays;
 
-/// Sends files, locations and polls, and tells the user of any failure, so none reaches the caller. It outlives
-/// the chat's screen: leaving a room neither stops what is on its way nor hides that it failed.
+/// Sends files, locations and polls, and tells the user of any failure, so none reaches the caller. It
+/// outlives the chat's screen: leaving a room neither stops what is on its way nor hides that it failed.
 class AttachmentSender : public QObject {
 public:
     AttachmentSender(Overlays& overlays, const ChatPrefsController& prefs, NutzerAnalyse& analyse)
         : _overlays(overlays), _prefs(prefs), _analyse(analyse) {}
 
-    /// A picture is confirmed first, and any other file if the user prefers that. Once `view` is gone, nothing
-    /// that needs a confirmation is sent.
+    /// A picture is confirmed first, and any other file if the user prefers that. Once `view` is gone,
+    /// nothing that needs a confirmation is sent.
     Task<> sendAttachment(matrix::Room& room, PickedAttachment attachment, QPointer<QObject> view);
     /// Strictly one after another.
     Task<> sendAttachments(matrix::Room& room, QList<PickedAttachment> attachments, QPointer<QObject> view);

@@ -54,7 +54,8 @@ void EmojiPickerController::load() {
 }
 
 void EmojiPickerController::refresh() {
-    if (assign(_shown, isSearching() ? searchEmojiIndex(_query, _data.index) : emojiOfTab())) emit emojiChanged();
+    if (assign(_shown, isSearching() ? searchEmojiIndex(_query, _data.index) : emojiOfTab()))
+        emit emojiChanged();
 }
 
 QList<EmojiRecord> EmojiPickerController::emojiOfTab() const {

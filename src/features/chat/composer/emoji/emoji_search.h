@@ -17,8 +17,8 @@ QString foldEmojiText(const QString& text);
 /// Each emoji once, with the record of the first set that has it and the keywords of all.
 EmojiIndex buildEmojiIndex(const QList<EmojiSet>& sets);
 
-/// The emoji that have a keyword beginning with each word of `query`: first the emoji that `query` is, then those
-/// with a whole word among their keywords, then the rest.
+/// The emoji that have a keyword beginning with each word of `query`: first the emoji that `query` is, then
+/// those with a whole word among their keywords, then the rest.
 QList<EmojiRecord> searchEmojiIndex(const QString& query, const EmojiIndex& index);
 
 }  // namespace ostrel

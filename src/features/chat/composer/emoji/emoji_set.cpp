@@ -28,8 +28,8 @@ bool isDrawable(JsonView emoji) {
     return emoji["version"].toDouble() <= kNewestDrawableVersion;
 }
 
-/// The data adds a variation selector even to characters that are emoji anyway. Reactions are compared as text,
-/// so this gives the form that keyboards type.
+/// The data adds a variation selector even to characters that are emoji anyway. Reactions are compared as
+/// text, so this gives the form that keyboards type.
 QString standardTextOf(JsonView emoji) {
     constexpr char16_t kEmojiPresentation = 0xFE0F;
     const bool isOneCharacter = !emoji["hexcode"].toString().contains(u'-');
@@ -40,7 +40,8 @@ QString standardTextOf(JsonView emoji) {
 
 EmojiRecord recordOf(JsonView emoji) {
     const QStringList keywords = QStringList(emoji["label"].toString()) + emoji["tags"].toStringList();
-    EmojiRecord record{.text = standardTextOf(emoji), .keywords = keywords.join(EmojiRecord::kKeywordSeparator)};
+    EmojiRecord record{.text = standardTextOf(emoji),
+                       .keywords = keywords.join(EmojiRecord::kKeywordSeparator)};
     for (const JsonView skin : emoji["skins"].elements()) {
         const bool hasOneTone = !skin["tone"].isArray();
         if (hasOneTone && isDrawable(skin)) record.skinTones.append(skin["emoji"].toString());
