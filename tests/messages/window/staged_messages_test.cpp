@@ -4,9 +4,12 @@
 #include "core/l10n/locale_controller.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/theme/theme_controller.h"
+#include "features/chat/actions/message_actions.h"
+#include "features/chat/chat_controller.h"
 #include "features/chat/effects/chat_effect_controller.h"
 #include "features/chat/media/attachment_loader.h"
 #include "message_window.h"
+#include "platform/clipboard.h"
 #include "support/sample_media.h"
 #include "support/scripted_server.h"
 #include "window/staged_room.h"
@@ -136,6 +139,77 @@ TEST_F(StagedMessages, OnlyAFreshMessagePlaysItsEffectAndOnlyOnce) {
     app->click("🌱", Qt::RightButton);
     app->waitFor("🌱 · Reacted: 1");
     EXPECT_EQ(effects.serial(), 1);
+}
+
+TEST_F(StagedMessages, ASwipePastTheThresholdStartsAReply) {
+    const matrix::EventId id = room->say(kAnn, "Swipe me");
+    room->deliver();
+    const auto chat = holdChat(app.scope(), room->id);
+    QPointingDevice* screen = QTest::createTouchDevice();
+    for (const int distance : {60, 200}) {
+        const QPoint start = app->centreOf("Swipe me");
+        QTest::touchEvent(&app->window(), screen).press(0, start);
+        for (int x = 20; x <= distance; x += 20) {
+            QTest::touchEvent(&app->window(), screen).move(0, start + QPoint(x, 0));
+            app->window().grabWindow();
+        }
+        QTest::touchEvent(&app->window(), screen).release(0, start + QPoint(distance, 0));
+        settle();
+        EXPECT_EQ(chat->replyToEventId(), distance == 200 ? id : matrix::EventId());
+    }
+}
+
+TEST_F(StagedMessages, TheViewerZoomsAndIsDraggedAway) {
+    show(attachment("m.image", "square.png", samplePicture({400, 400}, Qt::green)));
+    const QPoint centre(640, 360);
+    const QPoint beside(100, 360);
+    ASSERT_TRUE(turns("square.png", Qt::green));
+    app->click("square.png");
+    ASSERT_TRUE(eventually([&] { return isAt(centre, Qt::green) && isAt(beside, Qt::black); }));
+    QTest::mouseDClick(&app->window(), Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(eventually([&] { return isAt(beside, Qt::green); }));
+    app->scroll(centre, -20);
+    EXPECT_TRUE(eventually([&] { return isAt(beside, Qt::black); }));
+
+    app->drag(centre, centre + QPoint(0, 100));
+    EXPECT_TRUE(app.get(overlaysProvider).hasOpen());
+    app->drag(centre, centre + QPoint(0, 200));
+    app->waitUntilGone("Save");
+}
+
+TEST_F(StagedMessages, TheRemainingActionsDoTheirWork) {
+    app.get(messageActionSlotsProvider).addEventToUserPack = [](matrix::EventPtr) {
+        const Completer<AddStickerResult> added;
+        added.complete(AddStickerResult::added);
+        return added.task();
+    };
+    const QString word = QString("W").repeated(64 * 1024);
+    room->edit(room->me, room->say(room->me, word), "Short");
+    show(attachment("m.image", "leaf.png", samplePicture({40, 30}, Qt::green)));
+
+    choose("leaf.png", "Save");
+    app->waitForPart("Saved to ");
+    choose("leaf.png", "Add to my stickers");
+    app->waitFor("Store this picture unencrypted?");
+    app->click("Add to my stickers");
+    app->waitFor("Added to your stickers");
+    app->waitUntilGone("Cancel");
+
+    choose("Short", "Select text");
+    app->click("Copy");
+    EXPECT_EQ(app.get(clipboardProvider).text(), "Short");
+    app->waitUntilGone("Close");
+
+    const std::clock_t before = std::clock();
+    app->click("edited");
+    app->waitFor(word);
+    app->window().grabWindow();
+    EXPECT_LT(std::clock() - before, 3 * CLOCKS_PER_SEC);
+    app->press(Qt::Key_Escape);
+    app->waitUntilGone("Edit history");
+
+    choose("Short", "Edit");
+    EXPECT_TRUE(eventually([&] { return !holdChat(app.scope(), room->id)->editEventId().isEmpty(); }));
 }
 
 TEST_F(StagedMessages, Screenshots) {

@@ -66,17 +66,19 @@ Rectangle {
         DragHandler {
             id: drag
 
-            property vector2d handled
+            property point handled
 
             target: null
             maximumPointCount: 1
-            onActiveTranslationChanged: {
-                if (drag.active)
-                    root.controller.dragBy(Qt.point(drag.activeTranslation.x - drag.handled.x, drag.activeTranslation.y - drag.handled.y));
-                drag.handled = drag.active ? drag.activeTranslation : Qt.vector2d(0, 0);
+            onCentroidChanged: {
+                if (!drag.active)
+                    return;
+                const position = drag.centroid.scenePosition;
+                root.controller.dragBy(Qt.point(position.x - drag.handled.x, position.y - drag.handled.y));
+                drag.handled = position;
             }
             onActiveChanged: {
-                drag.handled = Qt.vector2d(0, 0);
+                drag.handled = drag.centroid.scenePressPosition;
                 if (!drag.active)
                     root.controller.endDrag();
             }
