@@ -27,7 +27,7 @@ public:
 };
 
 /// Shows a still or animated picture from anybody, decoded on a worker at the size at which it is shown.
-class PictureView : public ImageItem {
+class PictureView : public ostrel::ImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ostrel::EncodedPicture picture MEMBER _picture NOTIFY changed FINAL)

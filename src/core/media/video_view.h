@@ -8,7 +8,7 @@
 namespace ostrel {
 
 /// Shows the picture of a `MediaPlayer`.
-class VideoView : public ImageItem {
+class VideoView : public ostrel::ImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ostrel::MediaPlayer* player READ player WRITE setPlayer NOTIFY changed FINAL)

@@ -125,9 +125,10 @@ TEST_F(EncryptedRoom, VideoSoundAndClipPlay) {
 
     send(attachment("m.audio", "tone.ogg", sampleSound()));
     app->click("Play");
-    app->waitForPart("0:01 / 0:10");
+    MediaPlayer& sound = *app->waitFor("Pause").parentItem()->findChild<AudioController*>()->player();
+    EXPECT_TRUE(eventually([&] { return sound.position() > 100ms; }));
     app->click("Pause");
-    app->waitFor("Play").parentItem()->findChild<AudioController*>()->player()->seek(8s);
+    sound.seek(8500ms);
     app->waitFor("0:08 / 0:10");
 
     send(attachment("m.video", "loop.mp4", video, Json::object({{"fi.mau.gif", true}})));

@@ -38,7 +38,7 @@ Item {
     }
     Timer {
         interval: Application.styleHints.mousePressAndHoldInterval
-        running: hold.active
+        running: hold.active && !Overlays.hasOpen
         onTriggered: {
             const from = hold.point.scenePressPosition;
             const to = hold.point.scenePosition;

@@ -12,7 +12,7 @@ class Overlays;
 QString replyText(const ReplyPreview& preview, Strings strings);
 
 /// Words and pictures for a `MessageBubble` and its parts. Each is worked out only when it is read.
-class BubbleController : public MessagePart {
+class BubbleController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ostrel::content::Kind content MEMBER _content NOTIFY contentChanged FINAL)

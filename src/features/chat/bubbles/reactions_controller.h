@@ -26,7 +26,7 @@ public:
     bool operator==(const ReactionPillRow&) const = default;
 };
 
-class ReactionsController : public MessagePart {
+class ReactionsController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QAbstractListModel* pills READ pills CONSTANT FINAL)

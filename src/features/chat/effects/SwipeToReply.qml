@@ -8,7 +8,7 @@ Item {
     id: root
 
     required property BubbleEffectsController controller
-    property alias active: drag.enabled
+    property bool active
     property real offset: 0
 
     signal replyRequested
@@ -19,6 +19,7 @@ Item {
         property real startOffset: 0
 
         target: null
+        enabled: root.active && !Overlays.hasOpen
         acceptedDevices: PointerDevice.TouchScreen
         yAxis.enabled: false
         onActiveTranslationChanged: if (drag.active) root.offset = root.controller.swipeOffset(drag.startOffset + drag.activeTranslation.x)

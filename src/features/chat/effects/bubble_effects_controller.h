@@ -19,7 +19,7 @@ bool isSecondTap(Duration gap, qreal distance);
 
 /// Offers the message of a `BubbleEffects` to the timeline's effects, and decides about its motion and
 /// gestures.
-class BubbleEffectsController : public MessagePart {
+class BubbleEffectsController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ostrel::ChatEffectController* effects MEMBER _effects NOTIFY hostChanged FINAL)

@@ -54,34 +54,35 @@ Rectangle {
                 }
             }
         }
-        TapHandler {
-            id: tap
-            onSingleTapped: root.controller.dismissOutsideImage(tap.point.position, picture.imageRect)
-            onDoubleTapped: {
+        // Not pointer handlers: those would share the press with the handlers of the timeline underneath.
+        MouseArea {
+            id: pointer
+
+            property point last
+            property real travelled: 0
+
+            anchors.fill: parent
+            onPressed: mouse => {
+                // A finger stays free to become part of a pinch.
+                pointer.preventStealing = mouse.source === Qt.MouseEventNotSynthesized;
+                pointer.last = Qt.point(mouse.x, mouse.y);
+                pointer.travelled = 0;
+            }
+            onPositionChanged: mouse => {
+                const step = Qt.point(mouse.x - pointer.last.x, mouse.y - pointer.last.y);
+                pointer.last = Qt.point(mouse.x, mouse.y);
+                pointer.travelled += Math.hypot(step.x, step.y);
+                root.controller.dragBy(step);
+            }
+            onReleased: root.controller.endDrag()
+            onCanceled: root.controller.cancelDrag()
+            onClicked: if (pointer.travelled < Application.styleHints.startDragDistance) root.controller.dismissOutsideImage(pointer.last, picture.imageRect)
+            onDoubleClicked: {
                 root.zoomsSmoothly = !Theme.reduceMotion;
-                root.controller.toggleZoom(tap.point.position);
+                root.controller.toggleZoom(pointer.last);
                 root.zoomsSmoothly = false;
             }
-        }
-        DragHandler {
-            id: drag
-
-            property point handled
-
-            target: null
-            maximumPointCount: 1
-            onCentroidChanged: {
-                if (!drag.active)
-                    return;
-                const position = drag.centroid.scenePosition;
-                root.controller.dragBy(Qt.point(position.x - drag.handled.x, position.y - drag.handled.y));
-                drag.handled = position;
-            }
-            onActiveChanged: {
-                drag.handled = drag.centroid.scenePressPosition;
-                if (!drag.active)
-                    root.controller.endDrag();
-            }
+            onWheel: wheel => root.controller.zoomBy(Math.exp(wheel.angleDelta.y / 600), Qt.point(wheel.x, wheel.y))
         }
         PinchHandler {
             id: pinch
@@ -95,10 +96,6 @@ Rectangle {
                     root.controller.zoomBy(pinch.activeScale / pinch.handled, pinch.centroid.position);
                 pinch.handled = pinch.activeScale;
             }
-        }
-        WheelHandler {
-            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onWheel: event => root.controller.zoomBy(Math.exp(event.angleDelta.y / 600), Qt.point(event.x, event.y))
         }
     }
     InlineSpinner {

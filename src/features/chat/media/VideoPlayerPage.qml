@@ -22,8 +22,8 @@ Rectangle {
         visible: root.controller.ready
         player: root.controller.player
 
-        TapHandler {
-            onTapped: root.controller.togglePlaying()
+        InputShield {
+            onClicked: root.controller.togglePlaying()
         }
     }
     RowLayout {

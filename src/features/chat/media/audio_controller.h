@@ -10,7 +10,7 @@ class NowPlaying;
 class Overlays;
 
 /// Plays a `GenericAudioAttachment`. Nothing is downloaded, and there is no player, until the first tap.
-class AudioController : public MessagePart {
+class AudioController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY changed FINAL)

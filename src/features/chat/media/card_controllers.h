@@ -6,7 +6,7 @@
 namespace ostrel {
 
 /// The texts and the save button of a `FileAttachment`.
-class FileCardController : public MessagePart {
+class FileCardController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
@@ -29,7 +29,7 @@ private:
 };
 
 /// The text and the button of a `LocationCard`.
-class LocationCardController : public MessagePart {
+class LocationCardController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text NOTIFY changed FINAL)

@@ -14,7 +14,7 @@ class ThumbnailCache;
 
 /// The picture of a `KlipyGif`. It lies on an outside host that a stranger named, so it is fetched only with
 /// the user's consent: by a tap, or by having allowed outside content.
-class ExternalGifController : public MessagePart {
+class ExternalGifController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool mayLoad READ mayLoad NOTIFY changed FINAL)

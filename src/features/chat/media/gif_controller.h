@@ -13,7 +13,7 @@ class Theme;
 
 /// Plays the silent clip of a `GifAttachment` while somebody can see it, and holds a player only for about
 /// that long.
-class GifController : public MessagePart {
+class GifController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool inView MEMBER _isInView NOTIFY inViewChanged FINAL)

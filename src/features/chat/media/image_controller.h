@@ -16,7 +16,7 @@ class ThumbnailCache;
 enum class StillSource { thumbnail, original, onTap, none };
 
 /// Loads and plays the picture of `ImageAttachment`.
-class ImageController : public MessagePart {
+class ImageController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ostrel::EncodedPicture picture READ picture NOTIFY changed FINAL)

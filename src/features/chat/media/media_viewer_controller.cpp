@@ -67,7 +67,10 @@ void MediaViewerController::dragBy(QPointF distance) {
 }
 
 void MediaViewerController::endDrag() {
-    if (std::abs(_dragOffset) > kDismissDistancePx) return close();
+    std::abs(_dragOffset) > kDismissDistancePx ? close() : cancelDrag();
+}
+
+void MediaViewerController::cancelDrag() {
     _dragOffset = 0;
     emit transformChanged();
 }

@@ -38,6 +38,7 @@ public:
     /// Moves a zoomed picture; one that is not zoomed is dragged away.
     Q_INVOKABLE void dragBy(QPointF distance);
     Q_INVOKABLE void endDrag();
+    Q_INVOKABLE void cancelDrag();
     Q_INVOKABLE void dismissOutsideImage(QPointF position, QRectF image);
 
 signals:

@@ -11,7 +11,7 @@ class NutzerAnalyse;
 class ThumbnailCache;
 
 /// The poster of a `VideoAttachment` or a `GifAttachment`.
-class VideoController : public MessagePart {
+class VideoController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ostrel::EncodedPicture poster MEMBER _poster NOTIFY changed FINAL)

@@ -63,6 +63,7 @@ Item {
             property real lastVelocity
 
             target: null
+            enabled: !Overlays.hasOpen
             acceptedDevices: PointerDevice.TouchScreen
             xAxis.enabled: false
             onCentroidChanged: {
