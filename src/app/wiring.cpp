@@ -15,6 +15,7 @@
 #include "features/auth/account_notices.h"
 #include "features/auth/auth_views.h"
 #include "features/auth/uia_listener.h"
+#include "features/chat/actions/message_actions.h"
 #include "features/chat/composer/composer_views.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
 #include "features/chat/scheduling/scheduled_messages.h"
@@ -92,6 +93,7 @@ void wireRoomList(ProviderScope& scope) {
 void wireComposer(ProviderScope& scope, QObject& context) {
     SettingsSlots& settings = scope.get(settingsSlotsProvider);
     settings.pickEmoji = [&scope] { return showEmojiSheet(scope); };
+    scope.get(messageActionSlotsProvider).pickEmoji = settings.pickEmoji;
 
     ScheduledMessagesController& scheduled = scope.get(scheduledMessagesProvider);
     scope.get(scheduledDispatcherProvider);

@@ -140,9 +140,8 @@ TEST_F(Attachments, SendsALocationAndAPollOnceTheyAreValid) {
     app->click("Share");
     app->fill("Latitude", "52");
     app->click("Share");
-    EXPECT_EQ(
-        nextContent(),
-        Json::parse(R"({"msgtype": "m.location", "body": "52.0, 13.405", "geo_uri": "geo:52.0,13.405"})"));
+    EXPECT_EQ(nextContent(),
+              Json::parse(R"({"msgtype": "m.location", "body": "52.0, 13.405", "geo_uri": "geo:52.0,13.405"})"));
     app->waitUntilGone("Add to message");
 
     app->click("Attach");
@@ -159,11 +158,10 @@ TEST_F(Attachments, SendsALocationAndAPollOnceTheyAreValid) {
     app->click("Allow multiple answers");
     app->click("Create");
 
-    const Json poll = nextContent()["org.matrix.msc3381.poll.start"];
+    const Json poll = nextContent()["m.poll.start"];
     QStringList answers;
-    for (const JsonView answer : poll["answers"].elements())
-        answers.append(answer["org.matrix.msc1767.text"].toString());
-    EXPECT_EQ(poll["question"]["org.matrix.msc1767.text"].toString(), "Lunch?");
+    for (const JsonView answer : poll["answers"].elements()) answers.append(answer["m.text"].toString());
+    EXPECT_EQ(poll["question"]["m.text"].toString(), "Lunch?");
     EXPECT_EQ(answers, (QStringList{"Soup", "Salad"}));
     EXPECT_EQ(poll["max_selections"].toInt(), 2);
 }

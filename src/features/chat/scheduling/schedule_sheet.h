@@ -34,7 +34,7 @@ public:
 };
 
 /// The sheet "Send later". Its choices are those of the moment at which it opened.
-class ScheduleSheetController : public OverlayController {
+class ScheduleSheetController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

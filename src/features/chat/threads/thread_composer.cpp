@@ -43,7 +43,6 @@ Relations ThreadComposerController::relations() const {
 }
 
 void ThreadComposerController::appendEmoji() {
-    if (!_services.pickEmoji) co_return;
     if (const auto emoji = co_await _services.pickEmoji()) _field.setText(_field.text() + *emoji);
     _field.focus();
 }

@@ -16,7 +16,7 @@ Task<std::optional<PollDraft>> askPollDraft(Overlays& overlays);
 /// Shows the picture and yields its caption, which may be empty.
 Task<std::optional<QString>> confirmImageSend(Overlays& overlays, PickedAttachment image);
 
-class LocationDialogController : public OverlayController {
+class LocationDialogController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
@@ -42,7 +42,7 @@ public:
     bool operator==(const PollOptionField&) const = default;
 };
 
-class CreatePollController : public OverlayController {
+class CreatePollController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
@@ -75,7 +75,7 @@ private:
     std::optional<PollDraft> _answer;
 };
 
-class ImageSendController : public OverlayController {
+class ImageSendController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

@@ -17,7 +17,7 @@ struct AttachSheetOptions {
 Task<std::optional<AttachResult>> showAttachSheet(Overlays& overlays, FileDialogs& files,
                                                   AttachSheetOptions options);
 
-class AttachSheetController : public OverlayController {
+class AttachSheetController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

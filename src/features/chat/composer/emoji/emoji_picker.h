@@ -11,7 +11,7 @@ class Overlays;
 Task<std::optional<QString>> pickEmoji(Overlays& overlays, EmojiLibrary& library);
 
 /// The controller of `EmojiPickerPane`. It asks to be closed once an emoji is chosen.
-class EmojiPickerController : public OverlayController {
+class EmojiPickerController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
