@@ -7,6 +7,7 @@
 
 #include "base/files.h"
 #include "composer/encrypted_chat.h"
+#include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "matrix/rooms/room.h"
 #include "matrix/timeline/outbox.h"
@@ -28,6 +29,8 @@ protected:
 
     void attachFile(const QString& path) {
         app.profile().fileDialogs->answer = {path};
+        app.get(overlaysProvider).hideSnack();  // it lies over the bar
+        app->waitUntilGone("Dismiss");
         app->click("Attach");
         app->click("File");
         app->waitUntilGone("Add to message");

@@ -133,7 +133,6 @@ TEST(Composer, TypesLikeANativeField) {
     t.app->type("b");
     EXPECT_EQ(t.fieldText(), "a😁bc");
     t.app->press(Qt::CTRL | Qt::Key_Z);
-    t.app->press(Qt::CTRL | Qt::Key_Z);
     EXPECT_EQ(t.fieldText(), "a😀c");
 
     t.app->press(Qt::CTRL | Qt::Key_A);

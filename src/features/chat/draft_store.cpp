@@ -16,12 +16,17 @@ const Provider<DraftStore> draftStoreProvider([](ProviderScope& scope) {
 });
 
 QString DraftStore::read(const matrix::RoomId& room) const {
-    return _store.getString(draftKey(room)).value_or(QString());
+    return _staged.value(room, _store.getString(draftKey(room)).value_or(QString()));
 }
 
 void DraftStore::write(const matrix::RoomId& room, const QString& text) {
+    _staged.remove(room);
     if (text.trimmed().isEmpty()) return _store.remove(draftKey(room));
     _store.setString(draftKey(room), text);
+}
+
+void DraftStore::commit(const matrix::RoomId& room) {
+    if (_staged.contains(room)) write(room, _staged.value(room));
 }
 
 }  // namespace ostrel

@@ -54,7 +54,7 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
 
 ChatComposerState::~ChatComposerState() {
     _services.inserts.unregisterComposer(_chat->roomId(), *this);
-    if (_draftTimer.isActive()) saveDraft();
+    _services.drafts.commit(_chat->roomId());
 }
 
 void ChatComposerState::addLaterFeatures() {
@@ -131,7 +131,7 @@ void ChatComposerState::startAfresh() {
     _field.clear();
     setCodeMode(false);
     _chat->clearComposerIntent();
-    saveDraft();
+    _services.drafts.write(_chat->roomId(), {});
 }
 
 TextFormat ChatComposerState::format() const {
@@ -143,13 +143,9 @@ void ChatComposerState::setCodeMode(bool on) {
 }
 
 void ChatComposerState::onFieldChanged() {
-    _draftTimer.start(kDraftSaveDelay, [this] { saveDraft(); });
+    _services.drafts.stage(_chat->roomId(), _field.text());
+    _draftTimer.start(kDraftSaveDelay, [this] { _services.drafts.commit(_chat->roomId()); });
     _field.hasText() ? _typing.poke() : _typing.stop();
-}
-
-void ChatComposerState::saveDraft() {
-    _draftTimer.stop();
-    _services.drafts.write(_chat->roomId(), _field.text());
 }
 
 void ChatComposerState::onIntentChanged() {

@@ -94,7 +94,6 @@ private:
     void setCodeMode(bool on);
 
     void onFieldChanged();
-    void saveDraft();
     void onIntentChanged();
     void loadEdit();
     void refreshTarget();

@@ -13,7 +13,7 @@ bool endsWord(QChar character) {
 
 /// Members choose their own names, so nothing in one may end the link or count as Markdown.
 QString linkLabelOf(const QString& name) {
-    static const QRegularExpression markup(R"(([\\\[\]<>`*_~|$&]))");
+    static const QRegularExpression markup(R"(([\\\[\]`*_~|$]))");
     return name.simplified().replace(markup, R"(\\1)");
 }
 
