@@ -29,8 +29,11 @@ protected:
 
     void attachFile(const QString& path) {
         app.profile().fileDialogs->answer = {path};
-        app.get(overlaysProvider).hideSnack();  // it lies over the bar
-        app->waitUntilGone("Dismiss");
+        Overlays& overlays = app.get(overlaysProvider);
+        if (overlays.isSnackShown()) {  // it lies over the bar
+            overlays.hideSnack();
+            app->waitUntilGone(overlays.snack().text);
+        }
         app->click("Attach");
         app->click("File");
         app->waitUntilGone("Add to message");
@@ -143,8 +146,9 @@ TEST_F(Attachments, SendsALocationAndAPollOnceTheyAreValid) {
     app->click("Share");
     app->fill("Latitude", "52");
     app->click("Share");
-    EXPECT_EQ(nextContent(),
-              Json::parse(R"({"msgtype": "m.location", "body": "52.0, 13.405", "geo_uri": "geo:52.0,13.405"})"));
+    EXPECT_EQ(
+        nextContent(),
+        Json::parse(R"({"msgtype": "m.location", "body": "52.0, 13.405", "geo_uri": "geo:52.0,13.405"})"));
     app->waitUntilGone("Add to message");
 
     app->click("Attach");

@@ -36,8 +36,10 @@ TEST(ComposerKeys, EnterSendsOrBreaksTheLineAsPreferred) {
 }
 
 TEST(ComposerBar, KeepsAPlaceForTheMenuWhenExtrasOverflow) {
-    const std::array<int, 3> cases[] = {{390, 2, 2}, {389, 2, 0}, {344, 1, 1}, {343, 1, 0}, {100, 2, 0}, {400, 3, 1}};
-    for (const auto& [width, loose, fitting] : cases) EXPECT_EQ(fittingExtras(width, loose), fitting) << width;
+    const std::array<int, 3> cases[] = {{390, 2, 2}, {389, 2, 0}, {344, 1, 1},
+                                        {343, 1, 0}, {100, 2, 0}, {400, 3, 1}};
+    for (const auto& [width, loose, fitting] : cases)
+        EXPECT_EQ(fittingExtras(width, loose), fitting) << width;
 }
 
 TEST(ComposerText, ReplacesASelectionInEitherDirection) {
@@ -62,14 +64,16 @@ TEST(Mentions, ANameCannotLeaveItsLinkOrMentionAnybodyElse) {
     EXPECT_EQ(insertMention("Hi @te!", {"te", 3}, {.id = tester, .displayName = "Tester"}),
               (TextValue{"Hi [Tester](https://matrix.to/#/@tester:example.org) !", 53, 53}));
 
-    for (const QString& name : QStringList{"x](https://evil.example) [y", "@room ", "a @room b", "@boss:example.org x",
-                                           "<https://evil.example>", "back\\", "Q&A", "a\n\n# b", "`a", "**b** ||c||",
-                                           "see https://evil.example now"}) {
+    for (const QString& name : QStringList{"x](https://evil.example) [y", "@room ", "a @room b",
+                                           "@boss:example.org x", "<https://evil.example>", "back\\", "Q&A",
+                                           "a\n\n# b", "`a", "**b** ||c||", "see https://evil.example now"}) {
         const QString body = insertMention("@", {}, {.id = tester, .displayName = name}).text + "`z`";
         const Json content = buildTextContent(body, TextFormat::markdown);
-        EXPECT_EQ(Json(content["m.mentions"]), Json::parse(R"({"user_ids": ["@tester:example.org"]})")) << qPrintable(name);
-        EXPECT_EQ(content["formatted_body"].toString(), "<a href=\"https://matrix.to/#/@tester:example.org\">" +
-                                                            escapeHtmlText(name.simplified()) + "</a> <code>z</code>");
+        EXPECT_EQ(Json(content["m.mentions"]), Json::parse(R"({"user_ids": ["@tester:example.org"]})"))
+            << qPrintable(name);
+        EXPECT_EQ(content["formatted_body"].toString(),
+                  "<a href=\"https://matrix.to/#/@tester:example.org\">" + escapeHtmlText(name.simplified()) +
+                      "</a> <code>z</code>");
     }
 }
 
@@ -80,7 +84,8 @@ TEST(CodeMode, KeepsBlanksAndRecognisesOnlyItsOwnForm) {
 
     EXPECT_TRUE(wasSentAsCode("a < b", "<code>a &lt; b</code>"));
     EXPECT_TRUE(wasSentAsCode("a\nb", "<pre><code>a\nb</code></pre>"));
-    for (const QString& html : QStringList{"", "<code>x</code> ", "<code>x</code>\n", "<CODE>x</CODE>", "<code>y</code>"})
+    for (const QString& html :
+         QStringList{"", "<code>x</code> ", "<code>x</code>\n", "<CODE>x</CODE>", "<code>y</code>"})
         EXPECT_FALSE(wasSentAsCode("x", html)) << qPrintable(html);
 }
 
@@ -115,7 +120,7 @@ TEST(EmojiSearch, RanksTheEmojiItselfThenWholeWordsThenBeginnings) {
     };
 
     const std::pair<QString, QString> cases[] = {
-        {"Käse", "🧀🍰"}, {"KAESE", "🧀🍰"}, {"kä", "🍰🧀"},  {"suess", "🍰"}, {" stück  chee ", "🧀"},
+        {"Käse", "🧀🍰"}, {"KAESE", "🧀🍰"}, {"kä", "🍰🧀"},    {"suess", "🍰"}, {" stück  chee ", "🧀"},
         {"blue", "💙"},   {"🧀", "🧀💙"},    {"käse blue", ""}, {"eese", ""},    {"  ", ""},
     };
     for (const auto& [query, emoji] : cases) EXPECT_EQ(found(query), emoji) << qPrintable(query);

@@ -18,8 +18,8 @@ public:
     /// Keeps `text` as it is; a blank one removes the draft.
     void write(const matrix::RoomId& room, const QString& text);
 
-    /// Makes `text` what `read` gives, but stores it only at `commit`. A room's next composer may open before the
-    /// last one has gone.
+    /// Makes `text` what `read` gives, but stores it only at `commit`. A room's next composer may open before
+    /// the last one has gone.
     void stage(const matrix::RoomId& room, const QString& text) { _staged.insert(room, text); }
     void commit(const matrix::RoomId& room);
 

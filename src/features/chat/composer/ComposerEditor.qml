@@ -47,7 +47,8 @@ FocusScope {
             rightPadding: 8
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
-            font: root.codeMode ? ComposerExtras.codeFont(placeholder.font) : placeholder.font
+            font.family: root.codeMode ? Theme.codeFontFamily : Theme.fontFamily
+            font.pixelSize: Theme.bodyLarge.pixelSize
             color: Theme.text
             selectionColor: Qt.alpha(Theme.accent, 0.4)
             selectedTextColor: Theme.text

@@ -1,6 +1,6 @@
 #include "features/chat/composer/composer_extras.h"
 
-#include "core/theme/assets.h"
+#include <algorithm>
 
 namespace ostrel {
 
@@ -14,11 +14,6 @@ int fittingExtras(qreal barWidth, int looseCount) {
     const int places = std::max(0, static_cast<int>(room / kButtonWidth));
     // The menu's own button takes a place.
     return places >= looseCount ? looseCount : std::max(0, places - 1);
-}
-
-QFont ComposerExtras::codeFont(QFont base) const {
-    base.setFamilies(codeFontFamilies());
-    return base;
 }
 
 }  // namespace ostrel

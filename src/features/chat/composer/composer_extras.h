@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QQmlEngine>
 
 namespace ostrel {
@@ -18,8 +17,6 @@ public:
     Q_INVOKABLE int fitting(qreal barWidth, int looseCount) const {
         return fittingExtras(barWidth, looseCount);
     }
-    /// `base` in the first font with a fixed width that this system has.
-    Q_INVOKABLE QFont codeFont(QFont base) const;
 };
 
 }  // namespace ostrel
