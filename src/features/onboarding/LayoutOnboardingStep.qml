@@ -16,8 +16,10 @@ StepScaffold {
 
     AccentGrid {}
     OstrelListView {
+        id: strip
+
         Layout.fillWidth: true
-        implicitHeight: 164
+        implicitHeight: 140
         orientation: ListView.Horizontal
         spacing: 12
         clip: true
@@ -28,7 +30,8 @@ StepScaffold {
 
             required property int index
 
-            width: 100
+            // Narrower where the last card would otherwise be out of a mouse's reach.
+            width: Math.min(100, (strip.width + strip.spacing) / strip.count - strip.spacing)
             preview: ThemeController.palettes[card.index]
             selected: card.preview.id === ThemeController.shownPalette.id
             onClicked: ThemeController.setThemeId(card.preview.id)

@@ -83,7 +83,6 @@ FocusScope {
                 id: continueButton
 
                 Layout.fillWidth: true
-                focus: true
                 text: OnboardingStrings.next
                 onClicked: root.controller.advance()
             }
