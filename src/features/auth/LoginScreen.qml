@@ -21,8 +21,8 @@ Rectangle {
 
     color: Theme.background
 
-    onIdleChanged: Qt.callLater(root.restoreFocus)
-    Component.onCompleted: Qt.callLater(root.restoreFocus)
+    onIdleChanged: Qt.callLater(root.restoreFocus) // qmllint disable
+    Component.onCompleted: Qt.callLater(root.restoreFocus) // qmllint disable
 
     ScrollColumn {
         anchors.fill: parent

@@ -31,7 +31,7 @@ public:
 };
 
 /// The sheet that lists the signed-in accounts, switches between them and adds one.
-class AccountSwitcherController : public OverlayController {
+class AccountSwitcherController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")

@@ -60,7 +60,7 @@ TopBar {
             placeholderText: ChatStrings.searchAllMessages
             onTextChanged: root.controller.search(field.text)
             Keys.onEscapePressed: root.controller.toggleSearch()
-            Component.onCompleted: Qt.callLater(field.forceActiveFocus)
+            Component.onCompleted: Qt.callLater(field.forceActiveFocus) // qmllint disable
         }
     }
     Component {
