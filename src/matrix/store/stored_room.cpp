@@ -19,7 +19,7 @@ bool isListedType(const QString& type) {
     using namespace event_type;
     static constexpr std::array kTypes = {
         kCreate,     kName,        kTopic,      kAvatar,       kCanonicalAlias,
-        kEncryption, kPowerLevels, kJoinRules,  kPinnedEvents, kHistoryVisibility,
+        kEncryption, kPowerLevels, kPinnedEvents,
         kTombstone,  kSpaceChild,  kSpaceParent};
     return std::ranges::find(kTypes, type) != kTypes.end();
 }
