@@ -114,10 +114,8 @@ protected:
     }
 
     /// A restart is the only sync that waits five seconds.
-    qsizetype restarts() const {
-        return std::ranges::count(proxy.requests("GET", "/sync$"), u"5000"_qs,
-                                  [](const ServedRequest& request) { return request.query("timeout"); });
-    }
+    static bool isRestart(const ServedRequest& sync) { return sync.query("timeout") == "5000"; }
+    qsizetype restarts() const { return std::ranges::count_if(proxy.requests("GET", "/sync$"), isRestart); }
 
     void goDown() {
         proxy.goDown();
@@ -163,8 +161,12 @@ TEST_F(Outage, ComingBackAfterALongAbsenceCountsWhatArrives) {
     ASSERT_TRUE(eventually([&] { return card().phase == CatchUpPhase::failed; }));
     app->waitFor("Catching up paused");
 
+    // The background sync must not get through before the retry.
+    proxy.on("GET", "/sync$", [](Exchange& exchange) {
+        isRestart(exchange.request) ? exchange.forward() : exchange.answer({.status = 502});
+    });
     proxy.goUp();
-    app->click("Retry");
+    app.get(catchUpProvider).retry();
     ASSERT_TRUE(eventually([&] { return card().phase == CatchUpPhase::done; }));
     EXPECT_EQ(card().messages, 3);
     EXPECT_EQ(card().rooms, 1);

@@ -17,10 +17,9 @@ constexpr int kSmallRoomMemberLimit = 8;
 
 bool isListedType(const QString& type) {
     using namespace event_type;
-    static constexpr std::array kTypes = {
-        kCreate,     kName,        kTopic,      kAvatar,       kCanonicalAlias,
-        kEncryption, kPowerLevels, kPinnedEvents,
-        kTombstone,  kSpaceChild,  kSpaceParent};
+    static constexpr std::array kTypes = {kCreate,         kName,       kTopic,       kAvatar,
+                                          kCanonicalAlias, kEncryption, kPowerLevels, kPinnedEvents,
+                                          kTombstone,      kSpaceChild, kSpaceParent};
     return std::ranges::find(kTypes, type) != kTypes.end();
 }
 
