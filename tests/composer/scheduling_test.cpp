@@ -155,6 +155,29 @@ TEST_F(Scheduling, HoldingSendHandsAReplyToTheServerEncrypted) {
     EXPECT_EQ(content["m.relates_to"]["m.in_reply_to"]["event_id"].toString(), question);
 }
 
+TEST_F(Scheduling, APickedMomentMustLieAheadAndMayFallToTheDevice) {
+    refuseHandOvers();
+    app->type("later");
+    holdSend();
+    const auto pick = [&](const QStringList& zeroed) {
+        app->click("Pick a date and time");
+        app->click("OK");
+        app->waitFor("Hour");
+        for (const QString& field : zeroed) app->fill(field, "0");
+        app->click("OK");
+        app->waitUntilGone("Hour");
+    };
+    const bool suggestsToday = QTime::currentTime().hour() < 22;
+    if (suggestsToday) {
+        pick({"Hour", "Minute"});
+        app->waitFor("That moment has passed. Pick a later one.");
+    }
+    pick({});
+    app->waitForPart("Ostrel sends it from this device while it is running, or else at the next start.");
+    ASSERT_EQ(scheduled().messages().size(), 1);
+    EXPECT_NEAR(QDateTime::currentDateTime().secsTo(scheduled().messages().first().sendAt), 3600, 300);
+}
+
 TEST_F(Scheduling, TheServerSendsItOnceWhileTheApplicationIsClosed) {
     app->type("warm-up");
     app->press(Qt::Key_Return);

@@ -4,6 +4,7 @@
 
 #include "composer/encrypted_chat.h"
 #include "core/prefs/chat_prefs.h"
+#include "core/router/locations.h"
 #include "features/chat/chat_controller.h"
 #include "features/chat/composer/composer_slots.h"
 #include "features/chat/composer/emoji/emoji_library.h"
@@ -222,6 +223,31 @@ TEST(EmojiSheet, InsertsWhatIsFoundOrBrowsedAndRemembersIt) {
     EXPECT_EQ(t.fieldText(), "(🧀👍🏽🍇🧀!)");
     EXPECT_EQ(t.app.get(emojiLibraryProvider).recent(), (QStringList{"🧀", "🍇", "👍🏽"}));
     EXPECT_EQ(searchEmojiIndex("a", await(t.app.get(emojiLibraryProvider).loadEmojiIndex())).size(), 120);
+}
+
+TEST(EmojiSheet, ServesReactionsAndThreads) {
+    EncryptedChat t;
+    const auto pickCheese = [&] {
+        t.app->waitFor("Search emoji");
+        t.app->type("cheese wedge");
+        t.app->click("🧀");
+        t.app->waitUntilGone("Pick an emoji");
+    };
+    const QString root = t.receive("Snacks?");
+    t.app->click("Snacks?", Qt::RightButton);
+    t.app->click("Add reaction");
+    pickCheese();
+    Json reactions;
+    ASSERT_TRUE(eventually([&] { return (reactions = t.partner.events(t.room, "m.reaction")).view().size() > 0; }));
+    EXPECT_EQ(reactions.view().at(0)["content"]["m.relates_to"]["key"].toString(), "🧀");
+
+    t.app.go(threadLocation(matrix::RoomId(t.room), EventId(root)));
+    t.app->waitFor("Reply in thread");
+    t.app->waitUntilGone("Message");
+    t.app->click("Emoji");
+    pickCheese();
+    t.app->click("Send");
+    EXPECT_EQ(t.nextContent()["body"].toString(), "🧀");
 }
 
 struct FakeDictation final : ComposerDictation {
