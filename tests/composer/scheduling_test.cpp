@@ -253,7 +253,7 @@ TEST_F(Scheduling, AFailureIsListedAndAnAccountInTheBackgroundSendsToo) {
     scheduled().sendDue();
     app.go("/settings");
     app->click("Scheduled messages");
-    app->waitFor("Could not be sent: That chat is no longer available.");
+    app->waitFor("Could not be sent: Bad state: That chat is no longer available.");
     app->press(Qt::Key_Escape);
 
     refuseHandOvers();

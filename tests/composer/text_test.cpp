@@ -238,7 +238,8 @@ TEST(EmojiSheet, ServesReactionsAndThreads) {
     t.app->click("Add reaction");
     pickCheese();
     Json reactions;
-    ASSERT_TRUE(eventually([&] { return (reactions = t.partner.events(t.room, "m.reaction")).view().size() > 0; }));
+    ASSERT_TRUE(
+        eventually([&] { return (reactions = t.partner.events(t.room, "m.reaction")).view().size() > 0; }));
     EXPECT_EQ(reactions.view().at(0)["content"]["m.relates_to"]["key"].toString(), "🧀");
 
     t.app.go(threadLocation(matrix::RoomId(t.room), EventId(root)));

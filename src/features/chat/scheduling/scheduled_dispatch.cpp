@@ -36,7 +36,7 @@ const Provider<ScheduledDispatcher> scheduledDispatcherProvider([](ProviderScope
 
 matrix::Room& roomOfScheduled(const Client& client, const ScheduledMessage& message) {
     matrix::Room* room = client.room(message.roomId);
-    if (!room) throw Error("That chat is no longer available.");
+    if (!room) throw Error("Bad state: That chat is no longer available.");
     return *room;
 }
 

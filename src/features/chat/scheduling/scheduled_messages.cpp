@@ -30,6 +30,18 @@ Json buildContent(const ScheduledMessage& message) {
     return content;
 }
 
+Task<QString> requestHold(matrix::Room& room, ScheduledMessage message, Duration delay) {
+    if (room.isEncrypted() && !room.client().encryption())
+        throw Error("This session cannot encrypt yet. Open Ostrel once more.");
+    try {
+        co_return co_await matrix::sendDelayed(room, matrix::event_type::kMessage, buildContent(message),
+                                               delay, message.id);
+    } catch (const matrix::MatrixError&) {
+        if (matrix::isOutage(std::current_exception())) throw;
+        throw Error("Your server would not take the scheduled message.");
+    }
+}
+
 /// The delay id, or none if the server does not hold the message.
 Task<std::optional<QString>> handOverToServer(Client& client, ScheduledMessage message) {
     // If only the answer was lost, the server holds the message and the device must not send it too. Asking
@@ -39,9 +51,7 @@ Task<std::optional<QString>> handOverToServer(Client& client, ScheduledMessage m
         const Duration delay(client.clock().now().msecsTo(message.sendAt));
         if (delay <= 0ms) break;
         try {
-            co_return co_await matrix::sendDelayed(roomOfScheduled(client, message),
-                                                   matrix::event_type::kMessage, buildContent(message), delay,
-                                                   message.id);
+            co_return co_await requestHold(roomOfScheduled(client, message), message, delay);
         } catch (const std::exception& error) {
             qWarning("Ostrel: homeserver would not hold the message (%s)", error.what());
             if (!matrix::isOutage(std::current_exception())) break;
