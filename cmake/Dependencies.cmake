@@ -5,6 +5,13 @@ find_package(Olm 3.2.13 REQUIRED CONFIG)
 find_package(md4c REQUIRED CONFIG)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
+# Debian's libopus comes without a CMake package.
+find_library(OPUS_LIBRARY opus REQUIRED)
+find_path(OPUS_INCLUDE_DIR opus/opus.h REQUIRED)
+add_library(Opus::opus UNKNOWN IMPORTED)
+set_target_properties(Opus::opus PROPERTIES
+    IMPORTED_LOCATION ${OPUS_LIBRARY} INTERFACE_INCLUDE_DIRECTORIES ${OPUS_INCLUDE_DIR})
+
 if(WIN32)
     # Only Boost's headers serve both systems, so its JSON library is compiled here.
     file(CONFIGURE OUTPUT boost_json.cpp CONTENT "#include <boost/json/src.hpp>\n")

@@ -30,8 +30,9 @@ Item {
         case Content.Kind.video:
             return video;
         case Content.Kind.audio:
-        case Content.Kind.voice:
             return audio;
+        case Content.Kind.voice:
+            return voice;
         case Content.Kind.file:
             return file;
         case Content.Kind.location:
@@ -97,6 +98,13 @@ Item {
         id: audio
 
         GenericAudioAttachment {
+            view: root.bubble.view
+        }
+    }
+    Component {
+        id: voice
+
+        VoiceBubble {
             view: root.bubble.view
         }
     }

@@ -48,14 +48,19 @@ FocusScope {
             width: root.innerWidth
             controller: root.controller.scheduled
         }
+        VoiceSendingLine {
+            session: root.controller.voice
+        }
         ComposerBar {
             width: root.width
             focus: true
             field: root.controller.field
+            voice: root.controller.voice
             hint: root.controller.editing ? ComposerStrings.editMessage : ComposerStrings.message
             codeMode: root.controller.codeMode
             canAttach: true
             canToggleCode: true
+            dictationIdle: root.dictation?.idle ?? true
             canSuggest: root.suggestions?.available ?? false
             onAttachRequested: root.controller.attachments.attach(root.canDictate && !root.dictatesFromBar)
             onPickerRequested: root.controller.openPicker()

@@ -10,6 +10,7 @@ FocusScope {
     id: root
 
     required property ComposerField field
+    required property VoiceSession voice
     property alias hint: editor.hint
     property alias codeMode: editor.codeMode
     property alias dictationButton: dictation.view
@@ -17,11 +18,13 @@ FocusScope {
     property bool canToggleCode: false
     property bool canSuggest: false
     property bool canSend: true
+    property bool dictationIdle: true
 
     // The code and suggest buttons, in this order, stand in the bar as far as they fit and else in its menu.
     readonly property bool offersCode: root.canToggleCode && (root.field.hasText || root.codeMode)
     readonly property int looseCount: Number(root.offersCode) + Number(root.canSuggest)
     readonly property int fittingCount: ComposerExtras.fitting(root.width, root.looseCount)
+    readonly property bool recording: root.voice.recording
 
     signal attachRequested
     signal pickerRequested
@@ -30,6 +33,8 @@ FocusScope {
     signal scheduleRequested
 
     implicitHeight: panel.height + 12
+    // Enter sends a running recording, and the field gets the focus back after it.
+    onRecordingChanged: (root.recording ? mic : editor).focus = true
 
     Rectangle {
         id: panel
@@ -47,8 +52,14 @@ FocusScope {
             width: panel.width - 8
             spacing: 0
 
+            VoiceRecordStrip {
+                Layout.fillWidth: true
+                visible: !root.voice.idle
+                session: root.voice
+            }
             ComposerCircleButton {
                 Layout.alignment: Qt.AlignBottom
+                visible: root.voice.idle
                 iconName: "add"
                 text: ComposerStrings.attach
                 enabled: root.canAttach
@@ -57,11 +68,14 @@ FocusScope {
             ComposerEditor {
                 id: editor
                 Layout.fillWidth: true
+                visible: root.voice.idle
+                enabled: root.voice.idle
                 focus: true
                 field: root.field
             }
             Row {
                 Layout.alignment: Qt.AlignBottom
+                visible: root.voice.idle
 
                 ViewHost {
                     id: dictation
@@ -119,7 +133,7 @@ FocusScope {
                 id: trailing
 
                 // How far Send has taken the place, from 0 to 1.
-                property real sendPresence: root.field.hasText ? 1 : 0
+                property real sendPresence: root.field.hasText && root.voice.idle ? 1 : 0
 
                 objectName: "composer-trailing"
                 Layout.alignment: Qt.AlignBottom
@@ -139,11 +153,10 @@ FocusScope {
                     opacity: 1 - trailing.sendPresence
                     scale: 1 - trailing.sendPresence
 
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "send"
-                        size: 20
-                        color: Theme.textMuted
+                    VoiceMicButton {
+                        id: mic
+                        session: root.voice
+                        enabled: root.dictationIdle
                     }
                 }
                 Item {

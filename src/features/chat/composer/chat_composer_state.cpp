@@ -33,6 +33,7 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
       _mentions(*_chat, _field),
       _attachments(*_chat, _field, _services.attachments),
       _scheduled(_services.scheduling, _chat->client(), _chat->roomId()),
+      _voice(_services.makeVoice([this] { return takeVoiceRelations(); })),
       _typing(*_chat, _services.prefs, _services.clock),
       _draftTimer(_services.clock) {
     _field.setText(_services.drafts.read(_chat->roomId()));
@@ -125,6 +126,13 @@ void ChatComposerState::send() {
     startAfresh();
     _chat->showNewest(JumpToNewest::always);
     logFailure(sendTextMessage(*room, body, textFormat, {.relations = relations})).detach();
+}
+
+matrix::Relations ChatComposerState::takeVoiceRelations() {
+    const matrix::Relations relations{.inReplyTo = isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr};
+    if (!isEditing()) _chat->clearComposerIntent();
+    _chat->showNewest(JumpToNewest::always);
+    return relations;
 }
 
 void ChatComposerState::startAfresh() {

@@ -9,6 +9,8 @@
 #include "features/chat/composer/typing_notifier.h"
 #include "features/chat/scheduling/scheduled_list.h"
 #include "features/chat/text/text_content.h"
+#include "features/chat/voice/voice_session.h"
+#include "features/chat/voice/voice_views.h"
 
 namespace ostrel {
 
@@ -23,6 +25,7 @@ class ChatComposerState : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("")
     Q_PROPERTY(ostrel::ComposerField* field READ field CONSTANT)
+    Q_PROPERTY(ostrel::VoiceSession* voice READ voice CONSTANT)
     Q_PROPERTY(ostrel::MentionPicker* mentions READ mentions CONSTANT)
     Q_PROPERTY(ostrel::ComposerAttachments* attachments READ attachments CONSTANT)
     Q_PROPERTY(ostrel::ScheduledListController* scheduled READ scheduled CONSTANT)
@@ -46,6 +49,7 @@ public:
         EmojiLibrary& emoji;
         ComposerAttachments::Services attachments;
         ScheduleServices scheduling;
+        VoiceSessionFactory makeVoice;
         const ComposerSlots& later;
     };
 
@@ -53,6 +57,7 @@ public:
     ~ChatComposerState() override;
 
     ComposerField* field() { return &_field; }
+    VoiceSession* voice() const { return _voice.get(); }
     MentionPicker* mentions() { return &_mentions; }
     ComposerAttachments* attachments() { return &_attachments; }
     ScheduledListController* scheduled() { return &_scheduled; }
@@ -88,6 +93,8 @@ private:
 
     void addLaterFeatures();
     void send();
+    /// What a voice message that is sent now replies to. It ends the reply, but not an edit.
+    matrix::Relations takeVoiceRelations();
     /// Makes room for the next message.
     void startAfresh();
     TextFormat format() const;
@@ -104,6 +111,7 @@ private:
     MentionPicker _mentions;
     ComposerAttachments _attachments;
     ScheduledListController _scheduled;
+    std::unique_ptr<VoiceSession> _voice;
     std::unique_ptr<ComposerDictation> _dictation;
     std::unique_ptr<ComposerSuggestions> _suggestions;
     TypingNotifier _typing;

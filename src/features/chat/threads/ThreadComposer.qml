@@ -14,10 +14,14 @@ FocusScope {
         topPadding: 4
         spacing: 8
 
+        VoiceSendingLine {
+            session: root.controller.voice
+        }
         ComposerBar {
             width: root.width
             focus: true
             field: root.controller.field
+            voice: root.controller.voice
             hint: ChatStrings.replyInThread
             canSend: !root.controller.busy
             onPickerRequested: root.controller.appendEmoji()

@@ -29,7 +29,8 @@ ThreadComposerController::ThreadComposerController(std::shared_ptr<ChatControlle
     : _chat(std::move(chat)),
       _root(std::move(root)),
       _services(std::move(services)),
-      _field(_services.prefs) {
+      _field(_services.prefs),
+      _voice(_services.makeVoice([this] { return relations(); })) {
     connect(&_field, &ComposerField::submitted, this, &ThreadComposerController::send);
 }
 

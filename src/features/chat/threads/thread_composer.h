@@ -5,6 +5,8 @@
 
 #include "base/task.h"
 #include "features/chat/composer/composer_field.h"
+#include "features/chat/voice/voice_session.h"
+#include "features/chat/voice/voice_views.h"
 #include "matrix/timeline/relations.h"
 
 namespace ostrel {
@@ -18,18 +20,21 @@ class ThreadComposerController : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("")
     Q_PROPERTY(ostrel::ComposerField* field READ field CONSTANT)
+    Q_PROPERTY(ostrel::VoiceSession* voice READ voice CONSTANT)
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
 
 public:
     struct Services {
         const ChatPrefsController& prefs;
         Overlays& overlays;
+        VoiceSessionFactory makeVoice;
         std::function<Task<std::optional<QString>>()> pickEmoji;
     };
 
     ThreadComposerController(std::shared_ptr<ChatController> chat, matrix::EventId root, Services services);
 
     ComposerField* field() { return &_field; }
+    VoiceSession* voice() const { return _voice.get(); }
     bool isBusy() const { return _busy; }
 
     /// What makes a message that is sent now a reply in this thread.
@@ -48,6 +53,7 @@ private:
     const matrix::EventId _root;
     Services _services;
     ComposerField _field;
+    std::unique_ptr<VoiceSession> _voice;
     bool _busy = false;
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "base/provider.h"
+#include "core/view/view.h"
+#include "matrix/timeline/relations.h"
+
+namespace ostrel {
+
+class ChatController;
+class VoiceSession;
+
+/// Makes the session of one message field. `relations` is asked once for each recording, when it is first sent.
+using VoiceSessionFactory = std::function<std::unique_ptr<VoiceSession>(std::function<matrix::Relations()> relations)>;
+
+VoiceSessionFactory voiceSessionsOf(ProviderScope& scope, std::shared_ptr<ChatController> chat);
+
+/// What stands below a voice message that is sent; `app/` fills it.
+extern const Provider<ViewSlot<matrix::EventPtr>> voiceTranscriptProvider;
+
+}  // namespace ostrel
