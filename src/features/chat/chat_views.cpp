@@ -42,7 +42,8 @@ View roomDevicesHint(ProviderScope& scope, const RoomId& room) {
 View threadComposer(ProviderScope& scope, const std::shared_ptr<ChatController>& chat,
                     const matrix::EventId& root) {
     ThreadComposerController::Services services{.prefs = scope.get(chatPrefsProvider),
-                                                .overlays = scope.get(overlaysProvider), .makeVoice = voiceSessionsOf(scope, chat),
+                                                .overlays = scope.get(overlaysProvider),
+                                                .makeVoice = voiceSessionsOf(scope, chat),
                                                 .pickEmoji = [&scope] { return showEmojiSheet(scope); }};
     return View("Chat/ThreadComposer",
                 std::make_shared<ThreadComposerController>(chat, root, std::move(services)));

@@ -53,6 +53,8 @@ private:
 
 }  // namespace
 
-const Provider<Microphone> microphoneProvider([](ProviderScope&) { return std::make_unique<DefaultMicrophone>(); });
+const Provider<Microphone> microphoneProvider([](ProviderScope&) {
+    return std::make_unique<DefaultMicrophone>();
+});
 
 }  // namespace ostrel

@@ -34,10 +34,12 @@ class WasapiCapture {
 public:
     WasapiCapture() {
         ComPtr<IMMDeviceEnumerator> devices;
-        check(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, IID_PPV_ARGS(devices.GetAddressOf())));
+        check(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                               IID_PPV_ARGS(devices.GetAddressOf())));
         ComPtr<IMMDevice> device;
         check(devices->GetDefaultAudioEndpoint(eCapture, eConsole, device.GetAddressOf()));
-        check(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void**>(_client.GetAddressOf())));
+        check(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr,
+                               reinterpret_cast<void**>(_client.GetAddressOf())));
 
         const WAVEFORMATEX format{.wFormatTag = WAVE_FORMAT_PCM,
                                   .nChannels = 1,
@@ -45,9 +47,10 @@ public:
                                   .nAvgBytesPerSec = MicrophoneStream::kSampleRateHz * sizeof(qint16),
                                   .nBlockAlign = sizeof(qint16),
                                   .wBitsPerSample = 16};
-        check(_client->Initialize(AUDCLNT_SHAREMODE_SHARED,
-                                  AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY,
-                                  kBufferLength100Ns, 0, &format, nullptr));
+        check(
+            _client->Initialize(AUDCLNT_SHAREMODE_SHARED,
+                                AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY,
+                                kBufferLength100Ns, 0, &format, nullptr));
         check(_client->GetService(IID_PPV_ARGS(_capture.GetAddressOf())));
         check(_client->Start());
     }
@@ -120,12 +123,15 @@ private:
 class WasapiMicrophone final : public Microphone {
 public:
     Task<std::shared_ptr<MicrophoneStream>> open() override {
-        return runInBackground([]() -> std::shared_ptr<MicrophoneStream> { return std::make_shared<WasapiStream>(); });
+        return runInBackground(
+            []() -> std::shared_ptr<MicrophoneStream> { return std::make_shared<WasapiStream>(); });
     }
 };
 
 }  // namespace
 
-const Provider<Microphone> microphoneProvider([](ProviderScope&) { return std::make_unique<WasapiMicrophone>(); });
+const Provider<Microphone> microphoneProvider([](ProviderScope&) {
+    return std::make_unique<WasapiMicrophone>();
+});
 
 }  // namespace ostrel

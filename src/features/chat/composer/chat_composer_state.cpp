@@ -129,7 +129,8 @@ void ChatComposerState::send() {
 }
 
 matrix::Relations ChatComposerState::takeVoiceRelations() {
-    const matrix::Relations relations{.inReplyTo = isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr};
+    const matrix::Relations relations{.inReplyTo =
+                                          isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr};
     if (!isEditing()) _chat->clearComposerIntent();
     _chat->showNewest(JumpToNewest::always);
     return relations;

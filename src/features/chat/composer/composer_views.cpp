@@ -35,7 +35,7 @@ std::shared_ptr<ChatComposerState> chatComposer(ProviderScope& scope, std::share
                                                                .files = scope.get(fileDialogsProvider),
                                                                .clipboard = scope.get(clipboardProvider)},
                                                .scheduling = scheduleServices(scope),
-.makeVoice = voiceSessionsOf(scope, chat),
+                                               .makeVoice = voiceSessionsOf(scope, chat),
                                                .later = scope.get(composerSlotsProvider)};
     return std::make_shared<ChatComposerState>(std::move(chat), services);
 }

@@ -53,10 +53,12 @@ QByteArray opusTags() {
 QByteArray oggPage(const QList<QByteArrayView>& packets, quint64 granule, PageType type, quint32 sequence) {
     QByteArray lacing;
     for (const QByteArrayView packet : packets)
-        lacing.append(segmentsOf(packet) - 1, char(kSegmentBytes)).append(char(packet.size() % kSegmentBytes));
+        lacing.append(segmentsOf(packet) - 1, char(kSegmentBytes))
+            .append(char(packet.size() % kSegmentBytes));
 
     QByteArray page = "OggS";
-    appendLittleEndian(page, quint8(0), quint8(type), granule, kStreamSerial, sequence, quint32(0), quint8(lacing.size()));
+    appendLittleEndian(page, quint8(0), quint8(type), granule, kStreamSerial, sequence, quint32(0),
+                       quint8(lacing.size()));
     page += lacing;
     for (const QByteArrayView packet : packets) page.append(packet);
     qToLittleEndian(oggCrc(page), page.data() + kChecksumOffset);

@@ -20,8 +20,9 @@ constexpr double kTopSpeed = 2;
 }  // namespace
 
 void VoiceBubbleController::bind(ProviderScope& scope) {
-    _services.emplace(scope.get(attachmentFilesProvider), scope.get(mediaBackendProvider), scope.get(nowPlayingProvider),
-                      scope.get(overlaysProvider), scope.get(clockProvider), scope.get(voiceTranscriptProvider));
+    _services.emplace(scope.get(attachmentFilesProvider), scope.get(mediaBackendProvider),
+                      scope.get(nowPlayingProvider), scope.get(overlaysProvider), scope.get(clockProvider),
+                      scope.get(voiceTranscriptProvider));
     _services->nowPlaying.watch(this, [this](const matrix::EventId& id) {
         if (!id.isEmpty() && id != view().eventId) pause();
     });
@@ -92,7 +93,8 @@ void VoiceBubbleController::cycleSpeed() {
 
 void VoiceBubbleController::tick() {
     if (!isPlaying() || _isLoading) return;
-    showProgress(_position + std::chrono::round<Duration>((_services->clock.elapsed() - _positionTime) * _speed));
+    showProgress(_position +
+                 std::chrono::round<Duration>((_services->clock.elapsed() - _positionTime) * _speed));
 }
 
 void VoiceBubbleController::createPlayer() {
@@ -138,13 +140,15 @@ void VoiceBubbleController::showPosition(Duration position) {
 
 void VoiceBubbleController::showProgress(Duration position) {
     const double totalMs = total().count();
-    if (assign(_progress, totalMs > 0 ? std::clamp(position.count() / totalMs, 0.0, 1.0) : 0.0)) emit progressChanged();
+    if (assign(_progress, totalMs > 0 ? std::clamp(position.count() / totalMs, 0.0, 1.0) : 0.0))
+        emit progressChanged();
 }
 
 Duration VoiceBubbleController::total() const {
     if (_player && _player->duration() > 0ms) return _player->duration();
     if (!view().displayEvent) return {};
-    return Duration(parseVoiceDurationMs(view().displayEvent->content).value_or(view().durationMs.value_or(0)));
+    return Duration(
+        parseVoiceDurationMs(view().displayEvent->content).value_or(view().durationMs.value_or(0)));
 }
 
 }  // namespace ostrel

@@ -54,7 +54,9 @@ private:
     };
 
     void bind(ProviderScope& scope) override;
-    bool accepts(const MessageView& view) const override { return view.kind == BubbleKind::audio && view.isVoice; }
+    bool accepts(const MessageView& view) const override {
+        return view.kind == BubbleKind::audio && view.isVoice;
+    }
     void restart() override;
     void refresh() override;
 

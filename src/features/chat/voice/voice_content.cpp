@@ -39,7 +39,8 @@ Json buildVoiceContent(const VoiceRecording& recording) {
         {"body", kVoiceBody},
         {"info", Json::object({{"duration", durationMs}, {"mimetype", kVoiceMimeType}, {"size", size}})},
         {"org.matrix.msc1767.text", kVoiceBody},
-        {"org.matrix.msc1767.file", Json::object({{"name", kVoiceFileName}, {"mimetype", kVoiceMimeType}, {"size", size}})},
+        {"org.matrix.msc1767.file",
+         Json::object({{"name", kVoiceFileName}, {"mimetype", kVoiceMimeType}, {"size", size}})},
         {kAudioKey, Json::object({{"duration", durationMs}, {"waveform", waveform}})},
         {"org.matrix.msc3245.voice", Json::object()},
     });
@@ -58,7 +59,8 @@ QList<double> peaksOf(const QList<double>& levels, qsizetype count) {
 
 QList<int> resampleWaveform(const QList<double>& levels) {
     QList<int> waveform;
-    for (const double peak : peaksOf(levels, kWaveformLength)) waveform.append(roundedCount(peak * kWaveformPeak));
+    for (const double peak : peaksOf(levels, kWaveformLength))
+        waveform.append(roundedCount(peak * kWaveformPeak));
     return waveform;
 }
 
@@ -80,7 +82,8 @@ QList<double> normalizeWaveform(const QList<int>& values) {
 
 std::optional<qint64> parseVoiceDurationMs(JsonView content) {
     for (const JsonView holder : {content["info"], content[kAudioKey]}) {
-        if (const double duration = holder["duration"].toDouble(); duration > 0) return roundedCount(duration);
+        if (const double duration = holder["duration"].toDouble(); duration > 0)
+            return roundedCount(duration);
     }
     return std::nullopt;
 }

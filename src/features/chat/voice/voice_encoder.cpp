@@ -21,7 +21,8 @@ int checkedOpus(int result) {
 
 OpusEncoder* createOpusEncoder() {
     int result = OPUS_OK;
-    OpusEncoder* encoder = opus_encoder_create(MicrophoneStream::kSampleRateHz, 1, OPUS_APPLICATION_VOIP, &result);
+    OpusEncoder* encoder =
+        opus_encoder_create(MicrophoneStream::kSampleRateHz, 1, OPUS_APPLICATION_VOIP, &result);
     checkedOpus(result);
     return encoder;
 }
@@ -37,7 +38,8 @@ void VoiceEncoder::append(const QList<qint16>& samples) {
     _pending += samples;
     while (_pending.size() >= kFrameSamples) {
         std::array<unsigned char, kLargestPacketBytes> packet;
-        const int size = checkedOpus(opus_encode(_opus.get(), _pending.constData(), kFrameSamples, packet.data(), packet.size()));
+        const int size = checkedOpus(
+            opus_encode(_opus.get(), _pending.constData(), kFrameSamples, packet.data(), packet.size()));
         _packets.emplaceBack(reinterpret_cast<const char*>(packet.data()), size);
         _pending.remove(0, kFrameSamples);
     }

@@ -59,8 +59,9 @@ void showVoiceIssue(Overlays& overlays, const VoiceIssue& issue) {
 void logVoiceIssue(NutzerAnalyse& analyse, const VoiceIssue& issue) {
     const QString area = "sprachnachricht";
     if (const auto* start = std::get_if<VoiceStartFailed>(&issue)) {
-        analyse.meldeBehandelt(area, start->exception.cause,
-                               Json::object({{"art", "aufnahme"}, {"grund", nameOf(start->exception.failure)}}));
+        analyse.meldeBehandelt(
+            area, start->exception.cause,
+            Json::object({{"art", "aufnahme"}, {"grund", nameOf(start->exception.failure)}}));
     } else if (const auto* send = std::get_if<VoiceSendFailed>(&issue)) {
         analyse.meldeBehandelt(area, send->error, Json::object({{"art", "senden"}}));
     }

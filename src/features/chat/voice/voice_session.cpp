@@ -59,7 +59,8 @@ void VoiceSession::finish() {
     stopMeter();
     try {
         auto recording = _recorder->stop();
-        if (!recording || recording->duration < kShortestRecording) co_return _callbacks.report(VoiceTooShort{});
+        if (!recording || recording->duration < kShortestRecording)
+            co_return _callbacks.report(VoiceTooShort{});
         const std::chrono::microseconds now = Duration(_clock.now().toMSecsSinceEpoch());
         send({std::move(*recording), "ostrel-voice-" + QString::number(now.count())});
     } catch (const std::exception&) {

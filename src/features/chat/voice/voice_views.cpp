@@ -20,7 +20,8 @@ public:
         matrix::Room* room = _chat->room();
         if (!room) throw Error("room");
         if (!_relations.contains(transactionId)) _relations.insert(transactionId, _currentRelations());
-        co_await sendVoiceMessage(*room, std::move(recording), {_relations.value(transactionId), transactionId});
+        co_await sendVoiceMessage(*room, std::move(recording),
+                                  {_relations.value(transactionId), transactionId});
         _relations.remove(transactionId);
     }
 
@@ -45,7 +46,8 @@ const Provider<ViewSlot<matrix::EventPtr>> voiceTranscriptProvider([](ProviderSc
 VoiceSessionFactory voiceSessionsOf(ProviderScope& scope, std::shared_ptr<ChatController> chat) {
     return [&scope, chat = std::move(chat)](std::function<matrix::Relations()> relations) {
         const auto sender = std::make_shared<VoiceSender>(chat, std::move(relations));
-        const auto report = [&analyse = scope.get(nutzerAnalyseProvider), &overlays = scope.get(overlaysProvider)](const VoiceIssue& issue) {
+        const auto report = [&analyse = scope.get(nutzerAnalyseProvider),
+                             &overlays = scope.get(overlaysProvider)](const VoiceIssue& issue) {
             logVoiceIssue(analyse, issue);
             showVoiceIssue(overlays, issue);
         };

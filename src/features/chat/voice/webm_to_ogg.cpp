@@ -32,7 +32,8 @@ constexpr char kLacingFlags = 0x06;
 
 bool isContainer(EbmlId id) {
     using enum EbmlId;
-    return id == segment || id == tracks || id == trackEntry || id == audio || id == cluster || id == blockGroup;
+    return id == segment || id == tracks || id == trackEntry || id == audio || id == cluster ||
+           id == blockGroup;
 }
 
 quint64 bigEndianValue(QByteArrayView bytes) {
@@ -93,7 +94,8 @@ struct WebmTrack {
     }
 
     QByteArray head() const {
-        if (codecPrivate.size() >= kOpusHeadBytes && codecPrivate.startsWith("OpusHead")) return codecPrivate.toByteArray();
+        if (codecPrivate.size() >= kOpusHeadBytes && codecPrivate.startsWith("OpusHead"))
+            return codecPrivate.toByteArray();
         return opusHead(std::clamp<quint64>(channels, 1, 2), quint16(codecDelayNs * 48'000 / 1'000'000'000));
     }
 };
@@ -147,7 +149,8 @@ QByteArray webmOpusToOgg(QByteArrayView webm) {
         const QByteArrayView body = reader.take(*size);
         if (isBlock) {
             if (!opusTrack) opusTrack = opusTrackNumber(tracks);
-            if (const QByteArrayView packet = blockPayload(body, *opusTrack); !packet.isEmpty()) packets.append(packet);
+            if (const QByteArrayView packet = blockPayload(body, *opusTrack); !packet.isEmpty())
+                packets.append(packet);
         } else if (id == EbmlId::header) {
             checkDocType(body);
         } else if (!tracks.isEmpty()) {
