@@ -156,6 +156,17 @@ TEST_F(EncryptedRoom, ActionsCopyShowAndStartIntents) {
     app->press(Qt::Key_Escape);
     app->waitUntilGone("Message details");
 
+    chat->setSearchQuery("example");
+    choose(text, "Show in chat");
+    EXPECT_TRUE(eventually([&] { return !chat->isSearching(); }));
+
+    app->click(text, Qt::RightButton);
+    app->click("Add reaction");
+    app->click("Smileys and people");
+    app->click("😀");
+    EXPECT_TRUE(eventually([&] { return app.user.events(room, "m.reaction").view().size() == 1; }));
+    app->waitUntilGone("View source");
+
     app->resize({899, 720});
     choose(text, "Reply");
     EXPECT_TRUE(eventually([&] { return chat->replyToEventId().toString() == id; }));
@@ -212,6 +223,11 @@ TEST_F(EncryptedRoom, ActionsReachTheServerOrShowTheirError) {
         return app.user.event(room, id)["unsigned"]["redacted_because"]["content"]["reason"].toString() ==
                u"done";
     }));
+
+    choose("Message deleted", "Unpin");
+    app->waitFor("Unpinned");
+    EXPECT_EQ(app.user.request("GET", "v3/rooms/" + room + "/state/m.room.pinned_events")["pinned"].size(),
+              0);
 }
 
 }  // namespace

@@ -244,16 +244,19 @@ TEST_F(StagedMessages, Screenshots) {
     stage(messageOf("m.text", "https://media.tenor.com/a.gif"));
     room->startPoll(bo, "Saturday?", {"Yes", "No"});
     room->send(bo, "m.room.encrypted", messageOf("m.bad.encrypted", "No key"));
+    room->send(bo, "m.room.redaction", Json::object({{"redacts", room->say(bo, "Oops")}}));
+    stage(messageOf("org.example.chess", ""), bo);
     room->addReceipt(bo, room->say(room->me, "See you there"));
     room->deliver();
 
     app.get(chatPrefsProvider).setAutoplayGifs(false);
-    app->resize({1000, 2700});
+    app->resize({1000, 2900});
     for (const QString& theme : QStringList{"navy", "daylight"}) {
         app.get(themeControllerProvider).setThemeId(theme);
         for (const BubbleStyle style : {BubbleStyle::compact, BubbleStyle::rounded}) {
             app.get(chatPrefsProvider).setBubbleStyle(style);
             app->waitFor("Lovely!");
+            app->waitFor("Message deleted");
             app->screenshot("messages-" + theme + u'-' + idOf(style));
         }
     }
