@@ -28,3 +28,8 @@ int runAllTests() {
 }
 
 }  // namespace ostrel::test
+
+/// Read by LeakSanitizer. Under libsecret's calls GLib loses a few bytes that none of our code holds.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0\n";
+}
