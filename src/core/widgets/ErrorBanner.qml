@@ -43,6 +43,8 @@ Item {
             spacing: 0
 
             InlineSpinner {
+                // A banner can stay for hours, and must not keep the window drawing all that time.
+                turns: 10
                 visible: root.busy
                 size: 20
                 color: root.toneColor

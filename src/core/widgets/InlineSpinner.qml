@@ -7,6 +7,7 @@ Item {
 
     property real size: 18
     property real value: -1
+    property int turns: Animation.Infinite
     property alias color: ring.color
     property alias strokeWidth: ring.strokeWidth
 
@@ -29,7 +30,7 @@ Item {
 
         NumberAnimation on turn {
             running: root.visible && root.value < 0
-            loops: Animation.Infinite
+            loops: root.turns
             from: 0
             to: 360
             duration: 1000
