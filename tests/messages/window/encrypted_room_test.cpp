@@ -58,6 +58,8 @@ TEST_F(EncryptedRoom, TextsCardsAndPlaceholdersAreShown) {
         send(content);
         app->waitFor(shown);
     }
+    // The microphone button is called "Voice message" too; one without a sound must not offer to play.
+    EXPECT_FALSE(app->shows("Play voice message"));
     app->click("Open in maps");
     EXPECT_EQ(app.profile().launcher->urls, QList{QUrl("geo:52.5,13.0?q=52.5,13.0")});
 

@@ -11,7 +11,7 @@ class NowPlaying;
 class Overlays;
 
 /// Plays a `VoiceBubble`. Nothing is downloaded, and there is no player, until the first play or seek.
-class VoiceBubbleController : public MessagePart {
+class VoiceBubbleController : public ostrel::MessagePart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QList<double> bars MEMBER _bars NOTIFY viewChanged FINAL)
