@@ -109,7 +109,7 @@ Task<> AccountsController::logout() {
     Client* client = _state.active();
     if (!client) co_return;
 
-    co_await client->auth().logout();
+    co_await endSession(*client);
     forgetAccountLocalData(client->name());
     if (const Client* next = _state.firstSignedIn()) co_await select(next->name());
 }
@@ -117,7 +117,7 @@ Task<> AccountsController::logout() {
 Task<> AccountsController::logoutAll() {
     for (const auto clients = _state.clients; const auto& client : clients) {
         try {
-            if (client->isLoggedIn()) co_await client->auth().logout();
+            if (client->isLoggedIn()) co_await endSession(*client);
         } catch (const std::exception& error) {
             qWarning("Ostrel: could not end a session on its server (%s)", error.what());
         }
@@ -192,6 +192,14 @@ Task<> AccountsController::save(QString name, std::shared_ptr<Client> added) {
     co_await _preferences.flush();
 }
 
+/// The sync may be refused before the sign-out's own answer arrives, which is no revocation to tell the user
+/// of.
+Task<> AccountsController::endSession(Client& client) {
+    _signingOut.insert(client.name());
+    const Finally done(this, [this, name = client.name()] { _signingOut.remove(name); });
+    co_await client.auth().logout();
+}
+
 void AccountsController::forgetAccountLocalData(const QString& name) {
     for (const QString& key : accountScopedKeys(_preferences, name)) _preferences.remove(key);
     _preferences.remove(accountOwnerKey(name));
@@ -202,7 +210,7 @@ void AccountsController::forgetAccountLocalData(const QString& name) {
 void AccountsController::watchSession(Client& client) {
     const QString name = client.name();
     connect(&client.api(), &matrix::Api::tokenRejected, this, [this, name] {
-        if (_revoked.contains(name)) return;
+        if (_revoked.contains(name) || _signingOut.contains(name)) return;
         _revoked.insert(name);
         emit sessionRevoked(name);
     });

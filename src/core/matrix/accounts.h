@@ -84,6 +84,7 @@ private:
     Task<std::unique_ptr<matrix::Client>> createSlot();
     /// Makes `name` active, after appending `added` if that is not null.
     Task<> save(QString name, std::shared_ptr<matrix::Client> added = nullptr);
+    Task<> endSession(matrix::Client& client);
     void forgetAccountLocalData(const QString& name);
     void watchSession(matrix::Client& client);
 
@@ -93,6 +94,7 @@ private:
     Clock& _clock;
     QStringList _namesHandedOut;
     QSet<QString> _revoked;
+    QSet<QString> _signingOut;
     AsyncMutex _saving;
     bool _busy = false;
 };

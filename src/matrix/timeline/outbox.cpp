@@ -71,7 +71,10 @@ Task<WireEvent> prepareForWire(Room& room, QString type, Json content) {
 Outbox::Outbox(Room& room) : _room(room), _pause(room.client().clock()) {}
 
 Outbox::~Outbox() {
-    for (const EntryPtr& entry : _entries) entry->stop.request_stop();
+    for (const EntryPtr& entry : _entries) {
+        entry->stop.request_stop();
+        entry->result = {};  // Cancels its waiters, which hold the entry and would keep each other alive.
+    }
 }
 
 Task<SendResult> Outbox::send(QString type, Json content, SendOptions options) {
