@@ -74,6 +74,23 @@ ostrel_fetch_npm_package(emoji emojibase-data@17.0.0
 ostrel_add_assets(emoji ${emoji} de/data.json en/data.json)
 ostrel_add_licence("Emojibase" ${emoji}/LICENSE)
 
+ostrel_fetch_npm_package(artwork @twemoji/svg@15.0.0
+    1d2907557a422c7c4e3feca50ef915c39da1db3d76b4a4d7e73fb59bce4403c3)
+# Each built-in sticker's shortcode, and the code point that it pictures.
+foreach(sticker IN ITEMS
+        joy=1f602 rofl=1f923 heart_eyes=1f60d smiling_hearts=1f970 kiss=1f618 cool=1f60e star_struck=1f929
+        party=1f973 sob=1f62d cry=1f622 angry=1f621 rage=1f92c scream=1f631 flushed=1f633 pleading=1f97a
+        sleeping=1f634 thinking=1f914 eye_roll=1f644 smirk=1f60f grimace=1f62c mind_blown=1f92f hug=1f917
+        giggle=1f92d melting=1fae0 innocent=1f607 zany=1f92a wink_tongue=1f61c drool=1f924 vomit=1f92e cold=1f976
+        hot=1f975 devil=1f608 skull=1f480 ghost=1f47b thumbs_up=1f44d thumbs_down=1f44e clap=1f44f
+        raised_hands=1f64c pray=1f64f muscle=1f4aa handshake=1f91d wave=1f44b heart=2764 broken_heart=1f494
+        fire=1f525 sparkles=2728 tada=1f389 hundred=1f4af)
+    string(REGEX MATCH "(.+)=(.+)" sticker ${sticker})
+    ostrel_add_asset(stickers/ostrel/${CMAKE_MATCH_1}.svg ${artwork}/${CMAKE_MATCH_2}.svg)
+endforeach()
+ostrel_add_licence("Twemoji graphics" ${PROJECT_SOURCE_DIR}/assets/stickers/ATTRIBUTION.txt)
+ostrel_add_licence("Twemoji SVG package" ${artwork}/license)
+
 # The Windows package has the licences of its own libraries in a folder, which the licence page lists too.
 if(NOT WIN32)
     set(doc ${OSTREL_SYSTEM_SHARE}/doc)

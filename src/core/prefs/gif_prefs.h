@@ -8,7 +8,12 @@ namespace ostrel {
 
 class PreferenceStore;
 
-/// The preferences for GIFs from outside services. Each is stored as "ostrel.gif.<field>".
+enum class GifContentFilter { off, low, medium, high };
+
+/// The member's name, as it is stored.
+QString nameOf(GifContentFilter filter);
+
+/// The preferences for GIFs from outside services. They are stored under "ostrel.gif.".
 struct GifPrefs {
     Q_GADGET
     QML_VALUE_TYPE(gifPrefs)
@@ -17,6 +22,7 @@ struct GifPrefs {
 public:
     /// GIF search is on, so the services may be contacted.
     bool enabled = false;
+    GifContentFilter filter = GifContentFilter::medium;
 
     static GifPrefs read(const PreferenceStore& store);
 
@@ -37,6 +43,10 @@ public:
     const GifPrefs& prefs() const { return _prefs; }
 
     Q_INVOKABLE void setEnabled(bool on);
+    void setFilter(GifContentFilter filter);
+
+    /// What KLIPY knows this installation by; made on first use.
+    QString customerId();
 
 signals:
     void changed();

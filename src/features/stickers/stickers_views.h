@@ -1,0 +1,18 @@
+#pragma once
+
+#include "features/stickers/picker/media_picker_controller.h"
+
+namespace ostrel {
+
+namespace matrix {
+class Room;
+}
+
+View myStickersScreen(ProviderScope& scope);
+View stickerSettingsSection(ProviderScope& scope);
+
+/// The controller of "Stickers/MediaPickerSheet". The emoji are the caller's.
+std::shared_ptr<MediaPickerController> mediaPicker(ProviderScope& scope, const matrix::Room& room, View emojiPane,
+                                                   Task<EmojiFinder> emojiFinder);
+
+}  // namespace ostrel
