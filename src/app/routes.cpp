@@ -12,6 +12,7 @@
 #include "features/search/search_views.h"
 #include "features/settings/security/security_views.h"
 #include "features/settings/settings_views.h"
+#include "features/stickers/stickers_views.h"
 
 namespace ostrel {
 namespace {
@@ -37,6 +38,7 @@ std::vector<Route> routeTable(ProviderScope& scope) {
         {.pattern = "/settings/notifications", .page = plain(notificationsScreen)},
         {.pattern = "/settings/hidden", .page = plain(hiddenChatsScreen)},
         {.pattern = "/settings/chat", .page = plain(chatPrefsScreen)},
+        {.pattern = "/settings/stickers", .page = plain(myStickersScreen)},
         {.pattern = "/settings/security", .page = plain(securityScreen)},
         {.pattern = "/settings/sessions", .page = plain(sessionsScreen)},
         {.pattern = "/settings/lock", .page = plain(appLockScreen)},

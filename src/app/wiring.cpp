@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/media_picker.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/matrix/accounts.h"
 #include "core/matrix/catch_up.h"
@@ -113,6 +114,7 @@ void wireFeatures(ProviderScope& scope, QObject& context) {
     wireSettings(scope);
     wireRoomList(scope);
     wireComposer(scope, context);
+    wireStickers(scope);
 }
 
 }  // namespace ostrel

@@ -196,7 +196,7 @@ TEST(EmojiSheet, InsertsWhatIsFoundOrBrowsedAndRemembersIt) {
         t.app->click("Emoji");
         t.app->waitFor("Search emoji");
         choose();
-        t.app->waitUntilGone("Pick an emoji");
+        t.app->waitUntilGone("Search emoji");
     };
     t.app->type("()");
     t.app->press(Qt::Key_Left);
@@ -231,7 +231,7 @@ TEST(EmojiSheet, ServesReactionsAndThreads) {
         t.app->waitFor("Search emoji");
         t.app->type("cheese wedge");
         t.app->click("🧀");
-        t.app->waitUntilGone("Pick an emoji");
+        t.app->waitUntilGone("Search emoji");
     };
     const QString root = t.receive("Snacks?");
     t.app->click("Snacks?", Qt::RightButton);

@@ -70,6 +70,8 @@ Task<std::unique_ptr<matrix::Client>> ClientFactory::createOstrelClient(QString 
     config.storeKey = co_await storeKey(name);
     config.importantStateTypes = {matrix::event_type::kCallMember};
     for (const QLatin1StringView type : kBridgeStateTypes) config.importantStateTypes.append(type);
+    // The sticker picker offers the packs of rooms that have not been opened.
+    config.importantStateTypes << "m.room.image_pack" << "im.ponies.room_emotes";
     if (_canEncrypt) config.makeEncryption = matrix::Crypto::create;
     config.makeHttpClient = [&clock = _clock, report = _reportHttpFailure] {
         return std::make_unique<FullRequestTimeoutHttpClient>(std::make_unique<NetworkHttpClient>(clock),
