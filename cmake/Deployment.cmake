@@ -25,4 +25,3 @@ deployment_setting(tenorApiKey OSTREL_TENOR_API_KEY "" "Built-in key for Tenor."
 deployment_setting(giphyApiUrl OSTREL_GIPHY_API_URL "" "Address of the GIPHY search API.")
 deployment_setting(giphyApiKey OSTREL_GIPHY_API_KEY "" "Built-in key for GIPHY.")
 deployment_setting(klipyApiUrl OSTREL_KLIPY_API_URL "" "Address of the KLIPY search API.")
-deployment_setting(klipyApiKey OSTREL_KLIPY_API_KEY "" "Built-in key for KLIPY.")

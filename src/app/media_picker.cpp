@@ -59,8 +59,10 @@ Task<std::optional<QString>> openMediaPicker(ProviderScope& scope, ChatControlle
     if (!chat.room()) return showEmojiSheet(scope);
     EmojiLibrary& library = scope.get(emojiLibraryProvider);
     const auto pane = std::make_shared<EmojiPickerController>(library);
-    const auto picker = mediaPicker(scope, *chat.room(), View("Chat/EmojiPickerPane", pane), loadEmojiFinder(library));
-    return emojiChosenBy(pickAndSend(chat, scope.get(overlaysProvider), scope.get(stickerSenderProvider), picker), pane);
+    const auto picker =
+        mediaPicker(scope, *chat.room(), View("Chat/EmojiPickerPane", pane), loadEmojiFinder(library));
+    return emojiChosenBy(
+        pickAndSend(chat, scope.get(overlaysProvider), scope.get(stickerSenderProvider), picker), pane);
 }
 
 }  // namespace
@@ -72,7 +74,9 @@ void wireStickers(ProviderScope& scope) {
     scope.get(messageActionSlotsProvider).addEventToUserPack = [&scope](matrix::EventPtr event) {
         return scope.get(userPackEditorProvider).addEventToUserPack(activeClient(scope), std::move(event));
     };
-    scope.get(settingsSlotsProvider).stickerSettingsSection.fill([&scope] { return stickerSettingsSection(scope); });
+    scope.get(settingsSlotsProvider).stickerSettingsSection.fill([&scope] {
+        return stickerSettingsSection(scope);
+    });
 }
 
 }  // namespace ostrel

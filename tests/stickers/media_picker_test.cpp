@@ -51,7 +51,8 @@ TEST(Stickers, ABuiltInOneIsUploadedOnceAndReachesThePeer) {
     t.app->click("🔥");
     EXPECT_EQ(t.nextContent()["url"].toString(), content["url"].toString());
     EXPECT_EQ(t.proxy.count("POST", "/media/.*upload"), 1);
-    for (const Sticker& sticker : ostrelPack().stickers) EXPECT_NO_THROW(await(renderBundledSticker(sticker, 8)));
+    for (const Sticker& sticker : ostrelPack().stickers)
+        EXPECT_NO_THROW(await(renderBundledSticker(sticker, 8)));
 }
 
 TEST(Stickers, TheOwnPackIsAddedToRenamedAndEmptied) {
@@ -60,7 +61,8 @@ TEST(Stickers, TheOwnPackIsAddedToRenamedAndEmptied) {
     app.start();
     const auto picture = [&](const QString& name) {
         auto event = std::make_shared<matrix::Event>();
-        event->content = Json::object({{"body", name}, {"url", app.user.upload(samplePicture({64, 64}, Qt::red), "image/png")}});
+        event->content = Json::object(
+            {{"body", name}, {"url", app.user.upload(samplePicture({64, 64}, Qt::red), "image/png")}});
         return event;
     };
     const auto cat = picture("Cat");
@@ -124,7 +126,8 @@ Json tenorPage(const QString& name, int count, const QString& next) {
         const QString title = name + QString::number(i);
         Json result = Json::object({{"content_description", title + " <&>"}});
         const QString url = "https://media.tenor.com/" + title + ".gif";
-        results.append(result.setAt({"media_formats", "gif"}, Json::object({{"url", url}, {"dims", Json::array({30, 20})}})));
+        results.append(result.setAt({"media_formats", "gif"},
+                                    Json::object({{"url", url}, {"dims", Json::array({30, 20})}})));
     }
     return Json::object({{"results", results}, {"next", next}});
 }
@@ -137,9 +140,11 @@ protected:
     }
 
     void prepare(ProviderScope& scope) {
-        scope.override(gifHttpClientProvider, std::make_shared<DivertedHttp>(scope.get(clockProvider), services.url()));
+        scope.override(gifHttpClientProvider,
+                       std::make_shared<DivertedHttp>(scope.get(clockProvider), services.url()));
         scope.override(gifEndpointsProvider, std::make_shared<GifEndpoints>(GifEndpoints{
-            "https://tenor.test", "t-key", "https://giphy.test", "g-key", "https://klipy.test"}));
+                                                 "https://tenor.test", "t-key", "https://giphy.test", "g-key",
+                                                 "https://klipy.test"}));
     }
 
     const QByteArray gif = sampleGif();
@@ -148,7 +153,8 @@ protected:
 };
 
 TEST_F(Gifs, NoServiceIsAskedBeforeConsentAndEachIsSearchedAfterIt) {
-    services.on("GET", "well-known/ostrel/gif", script::json(Json::object({{"provider", "klipy"}, {"key", " k-key "}})));
+    services.on("GET", "well-known/ostrel/gif",
+                script::json(Json::object({{"provider", "klipy"}, {"key", " k-key "}})));
     openTab(t, "GIFs");
     t.app->waitFor("Search GIFs online?");
     ASSERT_TRUE(eventually([&] { return services.count("GET", "well-known") == 1; }));
@@ -168,7 +174,8 @@ TEST_F(Gifs, NoServiceIsAskedBeforeConsentAndEachIsSearchedAfterIt) {
     t.app->screenshot("stickers-gifs");
     EXPECT_EQ(services.requests("GET", "/v2/search").last().query("pos"), "");
     t.app->scroll(t.app->centreOf("cat0 <&>"), -20);
-    ASSERT_TRUE(eventually([&] { return services.requests("GET", "/v2/search").last().query("pos") == u"p2"; }));
+    ASSERT_TRUE(
+        eventually([&] { return services.requests("GET", "/v2/search").last().query("pos") == u"p2"; }));
     const ServedRequest tenor = services.requests("GET", "/v2/search").last();
     EXPECT_EQ(tenor.query("q"), "cats");
     EXPECT_EQ(tenor.query("key"), "t-key");
@@ -201,7 +208,8 @@ TEST_F(Gifs, ReachThePeerAsAPictureOrElseAsALink) {
     t.app->click("top1 <&>");
     const Json link = t.nextContent();
     EXPECT_EQ(link["body"].toString(), "https://media.tenor.com/top1.gif");
-    EXPECT_EQ(link["formatted_body"].toString(), R"(<a href="https://media.tenor.com/top1.gif">top1 &lt;&amp;&gt;</a>)");
+    EXPECT_EQ(link["formatted_body"].toString(),
+              R"(<a href="https://media.tenor.com/top1.gif">top1 &lt;&amp;&gt;</a>)");
     EXPECT_EQ(link[kGifContentKey]["w"].toInt(), 30);
 }
 

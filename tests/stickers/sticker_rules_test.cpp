@@ -34,7 +34,8 @@ TEST(StickerPacks, ComeFromTheAccountThenFromListedRoomsThenFromTheRoom) {
         for (const auto& [key, content] : rooms[room].members()) states.insert(key, content);
         return states;
     };
-    const PackLookups lookups{[&](const QString& type) { return account[type]; }, [](const QString& id) { return id; }, roomState};
+    const PackLookups lookups{[&](const QString& type) { return account[type]; },
+                              [](const QString& id) { return id; }, roomState};
     QStringList packs;
     for (const StickerPack& pack : stickerPacksFrom(packSourcesFrom(lookups, "!here")))
         packs.append(pack.name + u'=' + codesOf(pack.stickers));
@@ -50,14 +51,18 @@ TEST(StickerPacks, AreSearchedByEveryWordAndRememberedNewestFirst) {
     for (const Sticker& sticker : packs[0].stickers.first(17)) keys = pushRecent(keys, sticker.key());
     keys = pushRecent(keys, keys[2]);
     EXPECT_EQ(keys.size(), 16);
-    EXPECT_EQ(codesOf(resolveRecents(packs, QStringList{"mxc://x/gone"} + keys.first(4))), "pleading thinking sleeping flushed");
+    EXPECT_EQ(codesOf(resolveRecents(packs, QStringList{"mxc://x/gone"} + keys.first(4))),
+              "pleading thinking sleeping flushed");
 }
 
 TEST(UserPack, ChangesKeepTheOrderAndTheStickersOfALegacyPack) {
-    const Json legacy = Json::parse(R"({"pack": {"x": 1}, "short": {":a:": "mxc://x/a", ":ärger:": "mxc://x/b"}})");
+    const Json legacy =
+        Json::parse(R"({"pack": {"x": 1}, "short": {":a:": "mxc://x/a", ":ärger:": "mxc://x/b"}})");
     EXPECT_FALSE(userPackWithSticker(legacy, std::nullopt, "Again", QUrl("mxc://x/a")));
     const Json added = userPackWithSticker(legacy, std::nullopt, "?!", QUrl("mxc://x/c")).value();
-    const auto codesIn = [](const Json& pack) { return codesOf(stickerPacksFrom({{.content = pack}}).at(0).stickers); };
+    const auto codesIn = [](const Json& pack) {
+        return codesOf(stickerPacksFrom({{.content = pack}}).at(0).stickers);
+    };
     EXPECT_EQ(codesIn(added), "a ärger sticker");
     EXPECT_EQ(added["pack"]["x"].toInt(), 1);
     EXPECT_EQ(codesIn(userPackRenamed(legacy, "a", "Ärger!")), "ärger_2 ärger");

@@ -36,6 +36,11 @@ void PictureView::componentComplete() {
     ImageItem::componentComplete();
     _clock = &scopeOf(*qmlEngine(this)).get(clockProvider);
     _nextFrame.emplace(*_clock);
+    // A delegate that its view has let go is deleted later, which may be after the engine and the clock.
+    connect(qmlEngine(this), &QObject::destroyed, this, [this] {
+        _nextFrame->stop();
+        _frames.reset();
+    });
 }
 
 void PictureView::geometryChange(const QRectF& geometry, const QRectF& previous) {

@@ -20,10 +20,13 @@ void PictureLoad::receive(Task<QByteArray> bytes) {
 }
 
 PictureLoad* loadStickerThumb(matrix::Client& client, const Sticker& sticker, int sidePx) {
-    const matrix::ThumbnailOptions options{
-        .width = sidePx, .height = sidePx, .method = matrix::ThumbnailOptions::Method::scale, .animated = true};
-    return new PictureLoad(sticker.key(), sticker.asset.isEmpty() ? client.media().thumbnail(sticker.url, options)
-                                                                  : renderBundledSticker(sticker, sidePx));
+    const matrix::ThumbnailOptions options{.width = sidePx,
+                                           .height = sidePx,
+                                           .method = matrix::ThumbnailOptions::Method::scale,
+                                           .animated = true};
+    return new PictureLoad(sticker.key(), sticker.asset.isEmpty()
+                                              ? client.media().thumbnail(sticker.url, options)
+                                              : renderBundledSticker(sticker, sidePx));
 }
 
 }  // namespace ostrel

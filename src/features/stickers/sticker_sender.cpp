@@ -13,13 +13,15 @@
 namespace ostrel {
 
 const Provider<StickerSender> stickerSenderProvider([](ProviderScope& scope) {
-    return std::make_unique<StickerSender>(scope.get(stickerRecentsProvider), scope.get(bundledStickerUploadsProvider),
+    return std::make_unique<StickerSender>(scope.get(stickerRecentsProvider),
+                                           scope.get(bundledStickerUploadsProvider),
                                            scope.get(gifHttpClientProvider));
 });
 
 Json stickerEventContent(const Sticker& sticker, const matrix::EventId& replyTo) {
     if (sticker.url.isEmpty()) throw Error("Invalid sticker " + sticker.key() + ": no url");
-    Json content = Json::object({{"body", sticker.body}, {"url", sticker.url.toString()}, {"info", sticker.info}});
+    Json content =
+        Json::object({{"body", sticker.body}, {"url", sticker.url.toString()}, {"info", sticker.info}});
     if (!replyTo.isEmpty()) content.setAt({"m.relates_to", "m.in_reply_to", "event_id"}, replyTo);
     return content;
 }
@@ -47,11 +49,13 @@ Json gifMessageContent(const GifItem& gif) {
 Task<> StickerSender::sendSticker(matrix::Room& room, Sticker sticker, matrix::EventId replyTo) {
     co_await _recents.set(pushRecent(_recents.keys(), sticker.key()));
     const Sticker resolved = co_await _uploads.resolve(room.client(), sticker);
-    co_await room.outbox().send(matrix::event_type::kSticker, stickerEventContent(resolved, room.outbox().serverIdOf(replyTo)));
+    co_await room.outbox().send(matrix::event_type::kSticker,
+                                stickerEventContent(resolved, room.outbox().serverIdOf(replyTo)));
 }
 
 Task<> StickerSender::sendGif(matrix::Room& room, GifItem gif, matrix::EventPtr replyTo) {
-    const matrix::SendOptions asPicture{.relations = {.inReplyTo = replyTo}, .transactionId = matrix::newTransactionId()};
+    const matrix::SendOptions asPicture{.relations = {.inReplyTo = replyTo},
+                                        .transactionId = matrix::newTransactionId()};
     try {
         matrix::OutgoingFile file{.name = "GIF.gif", .extraContent = gifInlineExtra(gif)};
         file.bytes = co_await downloadGif(_gifHttp, gif.link());

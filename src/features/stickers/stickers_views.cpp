@@ -20,11 +20,12 @@ View myStickersScreen(ProviderScope& scope) {
 
 View stickerSettingsSection(ProviderScope& scope) {
     return View("Stickers/StickerSettingsSection",
-                std::make_shared<StickerSettingsController>(scope.get(gifPrefsProvider), scope.get(overlaysProvider)));
+                std::make_shared<StickerSettingsController>(scope.get(gifPrefsProvider),
+                                                            scope.get(overlaysProvider)));
 }
 
-std::shared_ptr<MediaPickerController> mediaPicker(ProviderScope& scope, const matrix::Room& room, View emojiPane,
-                                                   Task<EmojiFinder> emojiFinder) {
+std::shared_ptr<MediaPickerController> mediaPicker(ProviderScope& scope, const matrix::Room& room,
+                                                   View emojiPane, Task<EmojiFinder> emojiFinder) {
     QList<StickerPack> packs = stickerPacksFrom(packSourcesForRoom(room));
     packs.append(ostrelPack());
     const GifTabController::Services gifServices{.gifs = scope.get(gifServicesProvider),
@@ -33,8 +34,8 @@ std::shared_ptr<MediaPickerController> mediaPicker(ProviderScope& scope, const m
                                                  .clock = scope.get(clockProvider)};
     return std::make_shared<MediaPickerController>(
         std::move(emojiPane),
-        std::make_unique<StickerTabController>(room.client(), scope.get(stickerRecentsProvider), std::move(packs),
-                                               std::move(emojiFinder)),
+        std::make_unique<StickerTabController>(room.client(), scope.get(stickerRecentsProvider),
+                                               std::move(packs), std::move(emojiFinder)),
         std::make_unique<GifTabController>(gifServices, room.client().userId().serverName()));
 }
 

@@ -12,7 +12,7 @@ View myStickersScreen(ProviderScope& scope);
 View stickerSettingsSection(ProviderScope& scope);
 
 /// The controller of "Stickers/MediaPickerSheet". The emoji are the caller's.
-std::shared_ptr<MediaPickerController> mediaPicker(ProviderScope& scope, const matrix::Room& room, View emojiPane,
-                                                   Task<EmojiFinder> emojiFinder);
+std::shared_ptr<MediaPickerController> mediaPicker(ProviderScope& scope, const matrix::Room& room,
+                                                   View emojiPane, Task<EmojiFinder> emojiFinder);
 
 }  // namespace ostrel

@@ -19,7 +19,8 @@ std::optional<Rendition> renditionOf(const QUrl& url, double width, double heigh
     return Rendition{url, static_cast<int>(width), static_cast<int>(height)};
 }
 
-std::optional<Rendition> either(const std::optional<Rendition>& first, const std::optional<Rendition>& second) {
+std::optional<Rendition> either(const std::optional<Rendition>& first,
+                                const std::optional<Rendition>& second) {
     return first ? first : second;
 }
 
@@ -83,7 +84,8 @@ GifPage parseGiphyPage(JsonView answer) {
     GifPage page{.hasMore = offset && count && total && *offset + *count < *total};
     for (const JsonView result : answer["data"].elements()) {
         const JsonView images = result["images"];
-        const auto gif = either(giphyRendition(images["downsized"], "url"), giphyRendition(images["fixed_height"], "url"));
+        const auto gif =
+            either(giphyRendition(images["downsized"], "url"), giphyRendition(images["fixed_height"], "url"));
         if (!gif) continue;
         const Rendition played = giphyRendition(images["fixed_height"], "webp").value_or(*gif);
         const auto preview = either(giphyRendition(images["fixed_width_downsampled"], "webp"),

@@ -27,7 +27,9 @@ struct ServiceSetup {
 
     Task<HttpResponse> get(const QString& path, const Parameters& parameters) const {
         const QUrl url((address.endsWith(u'/') ? address.chopped(1) : address) + path);
-        return http->send({.url = withQuery(url, parameters), .totalTimeout = kSearchTimeout, .maxBodyBytes = kMaxAnswerBytes});
+        return http->send({.url = withQuery(url, parameters),
+                           .totalTimeout = kSearchTimeout,
+                           .maxBodyBytes = kMaxAnswerBytes});
     }
 };
 
@@ -57,7 +59,8 @@ private:
         const QString path = query.isEmpty() ? QString("/v2/featured") : QString("/v2/search");
         const HttpResponse response = co_await _setup.get(path, parameters);
         const Json answer = Json::parse(bodyOf(response, "Tenor"));
-        if (const QString next = answer["next"].toString(); !next.isEmpty()) _positions[{query, page + 1}] = next;
+        if (const QString next = answer["next"].toString(); !next.isEmpty())
+            _positions[{query, page + 1}] = next;
         co_return parseTenorPage(answer);
     }
 
@@ -155,8 +158,8 @@ Task<QByteArray> downloadGif(HttpClient& http, QUrl url) {
     co_return bodyOf(response, "HTTP");
 }
 
-std::unique_ptr<GifSearchProvider> GifServices::gifSearchProvider(const QString& locale, const QString& name,
-                                                                  const std::optional<GifConfig>& config) const {
+std::unique_ptr<GifSearchProvider> GifServices::gifSearchProvider(
+    const QString& locale, const QString& name, const std::optional<GifConfig>& config) const {
     if (!_prefs.prefs().enabled) return nullptr;
     ServiceSetup setup{.locale = locale, .filter = _prefs.prefs().filter, .http = &_http};
     const auto setUp = [&setup](const QString& address, const QString& key) {

@@ -17,7 +17,18 @@ constexpr int kBundledSidePx = 512;
 
 /// Shortcodes and bodies. cmake/Assets.cmake brings in the artwork of each.
 constexpr std::pair<const char*, const char*> kBundledStickers[] = {
-{"joy", "😂"}, {"rofl", "🤣"}, {"heart_eyes", "😍"}, {"smiling_hearts", "🥰"}, {"kiss", "😘"}, {"cool", "😎"}, {"star_struck", "🤩"}, {"party", "🥳"}, {"sob", "😭"}, {"cry", "😢"}, {"angry", "😡"}, {"rage", "🤬"}, {"scream", "😱"}, {"flushed", "😳"}, {"pleading", "🥺"}, {"sleeping", "😴"}, {"thinking", "🤔"}, {"eye_roll", "🙄"}, {"smirk", "😏"}, {"grimace", "😬"}, {"mind_blown", "🤯"}, {"hug", "🤗"}, {"giggle", "🤭"}, {"melting", "🫠"}, {"innocent", "😇"}, {"zany", "🤪"}, {"wink_tongue", "😜"}, {"drool", "🤤"}, {"vomit", "🤮"}, {"cold", "🥶"}, {"hot", "🥵"}, {"devil", "😈"}, {"skull", "💀"}, {"ghost", "👻"}, {"thumbs_up", "👍"}, {"thumbs_down", "👎"}, {"clap", "👏"}, {"raised_hands", "🙌"}, {"pray", "🙏"}, {"muscle", "💪"}, {"handshake", "🤝"}, {"wave", "👋"}, {"heart", "❤️"}, {"broken_heart", "💔"}, {"fire", "🔥"}, {"sparkles", "✨"}, {"tada", "🎉"}, {"hundred", "💯"},
+    {"joy", "😂"},        {"rofl", "🤣"},         {"heart_eyes", "😍"},  {"smiling_hearts", "🥰"},
+    {"kiss", "😘"},       {"cool", "😎"},         {"star_struck", "🤩"}, {"party", "🥳"},
+    {"sob", "😭"},        {"cry", "😢"},          {"angry", "😡"},       {"rage", "🤬"},
+    {"scream", "😱"},     {"flushed", "😳"},      {"pleading", "🥺"},    {"sleeping", "😴"},
+    {"thinking", "🤔"},   {"eye_roll", "🙄"},     {"smirk", "😏"},       {"grimace", "😬"},
+    {"mind_blown", "🤯"}, {"hug", "🤗"},          {"giggle", "🤭"},      {"melting", "🫠"},
+    {"innocent", "😇"},   {"zany", "🤪"},         {"wink_tongue", "😜"}, {"drool", "🤤"},
+    {"vomit", "🤮"},      {"cold", "🥶"},         {"hot", "🥵"},         {"devil", "😈"},
+    {"skull", "💀"},      {"ghost", "👻"},        {"thumbs_up", "👍"},   {"thumbs_down", "👎"},
+    {"clap", "👏"},       {"raised_hands", "🙌"}, {"pray", "🙏"},        {"muscle", "💪"},
+    {"handshake", "🤝"},  {"wave", "👋"},         {"heart", "❤️"},        {"broken_heart", "💔"},
+    {"fire", "🔥"},       {"sparkles", "✨"},     {"tada", "🎉"},        {"hundred", "💯"},
 };
 
 }  // namespace

@@ -35,7 +35,8 @@ QList<PackSource> roomPacks(const PackLookups& lookups, const QString& roomId, c
         const QMap<QString, Json> states = lookups.roomState(roomId, type);
         for (const auto& [key, content] : states.asKeyValueRange()) {
             if (allowed && !allowed->contains(key)) continue;
-            sources.append({content, lookups.roomName(roomId), roomId + u'|' + type + u'|' + key, StickerSource::room});
+            sources.append(
+                {content, lookups.roomName(roomId), roomId + u'|' + type + u'|' + key, StickerSource::room});
         }
     }
     return sources;

@@ -36,11 +36,13 @@ QString uniqueShortcode(const QString& name, const QStringList& taken) {
     QString base = name.toLower().split(separator, Qt::SkipEmptyParts).join(u'_');
     if (base.isEmpty()) base = "sticker";
     QString shortcode = base;
-    for (int suffix = 2; taken.contains(shortcode); ++suffix) shortcode = base + u'_' + QString::number(suffix);
+    for (int suffix = 2; taken.contains(shortcode); ++suffix)
+        shortcode = base + u'_' + QString::number(suffix);
     return shortcode;
 }
 
-std::optional<Json> userPackWithSticker(Json pack, const std::optional<Json>& info, const QString& name, const QUrl& url) {
+std::optional<Json> userPackWithSticker(Json pack, const std::optional<Json>& info, const QString& name,
+                                        const QUrl& url) {
     Json images = packImages(pack);
     for (const auto& image : images.view().members())
         if (image.second["url"].asString() == url.toString()) return std::nullopt;
@@ -98,7 +100,8 @@ Task<AddStickerResult> UserPackEditor::addEventToUserPack(matrix::Client& client
     if (picture->encryptedFile) {
         Task<QByteArray> download = client.media().downloadAttachment(event);
         const QByteArray bytes = co_await download;
-        Task<QUrl> upload = client.media().upload(bytes, event->content["filename"].toString(name), picture->mimeType);
+        Task<QUrl> upload =
+            client.media().upload(bytes, event->content["filename"].toString(name), picture->mimeType);
         url = co_await upload;
     }
     const Change add = [info = stickerInfoOf(event->content["info"]), name, url](const Json& pack) {

@@ -19,7 +19,8 @@ QString uniqueShortcode(const QString& name, const QStringList& taken);
 // The changes carry the images of a pack in an older form over into "images", and keep all other members.
 
 /// None when the pack has that picture already.
-std::optional<Json> userPackWithSticker(Json pack, const std::optional<Json>& info, const QString& name, const QUrl& url);
+std::optional<Json> userPackWithSticker(Json pack, const std::optional<Json>& info, const QString& name,
+                                        const QUrl& url);
 Json userPackWithout(Json pack, const QString& shortcode);
 Json userPackRenamed(Json pack, const QString& shortcode, const QString& name);
 

@@ -45,6 +45,7 @@ FocusScope {
         cellWidth: Math.floor(grid.width / Math.max(1, Math.ceil(grid.width / 144)))
         cellHeight: grid.cellWidth
         model: root.controller.items
+        reuseItems: false // a pooled picture would go on playing
         Window.onActiveFocusItemChanged: grid.wheel.reveal(grid.Window.activeFocusItem)
         onContentYChanged: {
             if (grid.originY + grid.contentHeight - grid.contentY - grid.height < 400)

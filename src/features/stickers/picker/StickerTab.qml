@@ -35,6 +35,7 @@ FocusScope {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         model: root.controller.lines
+        reuseItems: false // a pooled picture would go on playing
 
         Window.onActiveFocusItemChanged: list.wheel.reveal(list.Window.activeFocusItem)
 

@@ -44,7 +44,8 @@ void GifTabController::loadNextPage() {
     _isLoading = true;
     _hasFailed = false;
     emit changed();
-    Task<GifPage> request = _query.isEmpty() ? _service->trending(_page + 1) : _service->search(_query, _page + 1);
+    Task<GifPage> request =
+        _query.isEmpty() ? _service->trending(_page + 1) : _service->search(_query, _page + 1);
     try {
         const GifPage page = co_await request;
         if (generation != _generation) co_return;
@@ -65,7 +66,8 @@ PictureLoad* GifTabController::previewOf(const GifItem& gif) {
 }
 
 void GifTabController::rebuildService() {
-    _service = _services.gifs.gifSearchProvider(Strings::current().languageCode(), _serviceLabel.toLower(), _config);
+    _service =
+        _services.gifs.gifSearchProvider(Strings::current().languageCode(), _serviceLabel.toLower(), _config);
     _debounce.stop();
     restart();
 }

@@ -5,8 +5,8 @@ namespace ostrel {
 MediaPickerController::MediaPickerController(View emojiPane, std::unique_ptr<StickerTabController> stickers,
                                              std::unique_ptr<GifTabController> gifs)
     : _emojiPane(std::move(emojiPane)), _stickers(std::move(stickers)), _gifs(std::move(gifs)) {
-    connect(qobject_cast<OverlayController*>(_emojiPane.controller()), &OverlayController::closeRequested, this,
-            &OverlayController::close);
+    connect(qobject_cast<OverlayController*>(_emojiPane.controller()), &OverlayController::closeRequested,
+            this, &OverlayController::close);
     connect(_stickers.get(), &StickerTabController::chosen, this, [this](const Sticker& sticker) {
         _sticker = sticker;
         close();

@@ -38,7 +38,8 @@ void StickerTabController::refresh() {
     for (const StickerPack& section : sections()) {
         for (qsizetype i = 0; i < section.stickers.size(); ++i) {
             if (i % columns == 0)
-                lines.push_back({.position = static_cast<int>(lines.size()), .title = i == 0 ? section.name : QString()});
+                lines.push_back(
+                    {.position = static_cast<int>(lines.size()), .title = i == 0 ? section.name : QString()});
             lines.back().stickers.append(QVariant::fromValue(section.stickers[i]));
         }
     }

@@ -30,7 +30,8 @@ void StickerSettingsController::chooseFilter() {
     using enum GifContentFilter;
     QList<std::pair<GifContentFilter, SheetAction>> choices;
     for (const GifContentFilter filter : {off, low, medium, high}) {
-        SheetAction row{.icon = "radio_button_unchecked", .label = gifFilterLabel(filter, Strings::current())};
+        SheetAction row{.icon = "radio_button_unchecked",
+                        .label = gifFilterLabel(filter, Strings::current())};
         if (filter == _prefs.prefs().filter) row.icon = "radio_button_checked";
         choices.append({filter, row});
     }
