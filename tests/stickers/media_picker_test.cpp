@@ -3,13 +3,16 @@
 #include <QImage>
 
 #include "composer/encrypted_chat.h"
+#include "core/l10n/locale_controller.h"
 #include "core/media/gif_links.h"
 #include "core/overlays/overlays.h"
 #include "core/router/locations.h"
+#include "core/theme/theme_controller.h"
 #include "features/chat/chat_controller.h"
 #include "features/stickers/gifs/gif_search.h"
 #include "features/stickers/packs/bundled_stickers.h"
 #include "features/stickers/packs/user_pack.h"
+#include "features/stickers/sticker_strings.h"
 #include "matrix/media/media.h"
 #include "support/await.h"
 #include "support/printers.h"
@@ -102,6 +105,38 @@ TEST(Stickers, TheOwnPackIsAddedToRenamedAndEmptied) {
     app->waitFor(":my_pet:");
     remove();
     app->waitFor("No stickers of your own yet");
+}
+
+TEST(Stickers, Screenshots) {
+    EncryptedChat t;
+    t.app.get(gifPrefsProvider).setEnabled(true);
+    for (const Strings strings : kSupportedLocales) {
+        const StickerStrings texts(strings);
+        const bool narrow = strings.isGerman();
+        const auto save = [&](const QString& name, const QString& landmark) {
+            t.app->centreOf(landmark);
+            t.app->screenshot("stickers-" + name + u'-' + strings.languageCode());
+        };
+        t.app.get(localeControllerProvider).setLocale(strings);
+        t.app.get(themeControllerProvider).setThemeId(narrow ? QString("daylight") : QString("navy"));
+        t.app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+        t.app.openRoom(t.room);
+        openTab(t, texts.stickersTab());
+        save("tab", "😂");
+        t.app->click(texts.gifsTab());
+        save("no-service", texts.serviceNotSetUp("Tenor"));
+        t.app->press(Qt::Key_Escape);
+        t.app->waitUntilGone(texts.gifsTab());
+
+        t.app.go(settingsLocation("chat"));
+        t.app->click(texts.gifFilter());
+        save("filter", texts.filterHigh());
+        t.app->click(texts.filterHigh());
+        t.app->waitUntilGone(texts.filterLow());
+        EXPECT_EQ(t.app.get(gifPrefsProvider).prefs().filter, GifContentFilter::high);
+        t.app->click(texts.myStickersSummary());
+        save("none", texts.noOwnStickers());
+    }
 }
 
 /// Takes every request, whatever its host, to one server.

@@ -14,6 +14,8 @@ namespace ostrel {
 namespace {
 
 constexpr int kBundledSidePx = 512;
+/// As a share of the side: the artwork itself reaches its edges.
+constexpr qreal kArtworkMargin = 0.06;
 
 /// Shortcodes and bodies. cmake/Assets.cmake brings in the artwork of each.
 constexpr std::pair<const char*, const char*> kBundledStickers[] = {
@@ -59,7 +61,8 @@ Task<QByteArray> renderBundledSticker(const Sticker& sticker, int sidePx) {
         QImage image(sidePx, sidePx, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        artwork.render(&painter);
+        const qreal margin = sidePx * kArtworkMargin;
+        artwork.render(&painter, QRectF(image.rect()).adjusted(margin, margin, -margin, -margin));
         painter.end();
         QBuffer file;
         if (!image.save(&file, "PNG")) throw Error("Cannot draw " + path);
