@@ -109,7 +109,7 @@ TEST_F(Attachments, DroppedFilesAreConfirmedAndSentOneByOne) {
 
 TEST_F(Attachments, LeavingTheRoomDoesNotStopADrop) {
     QPointer<Exchange> firstUpload;
-    proxy.once("POST", "/upload", [&](Exchange& exchange) { firstUpload = &exchange; });
+    proxy.once("POST", "/media/v3/upload", [&](Exchange& exchange) { firstUpload = &exchange; });
     drop({makeFile("a.txt", "first"), makeFile("b.txt", "second")});
     ASSERT_TRUE(eventually([&] { return !firstUpload.isNull(); }));
     app.go("/rooms");
@@ -129,7 +129,8 @@ TEST_F(Attachments, FailuresAreExplainedAndLoseNothing) {
     app->waitForPart("Could not send: ");
     EXPECT_TRUE(app->showsPart("1.0 KB") || app->showsPart("1 KB"));
 
-    proxy.once("POST", "/upload", script::answer(Answer::matrixError(403, "M_FORBIDDEN", "Over quota")));
+    proxy.once("POST", "/media/v3/upload",
+               script::answer(Answer::matrixError(403, "M_FORBIDDEN", "Over quota")));
     attachFile(makeFile("notes.txt", "precious"));
     app->waitFor("Could not send: Over quota");
     matrix::Outbox& outbox = app.room(room).outbox();

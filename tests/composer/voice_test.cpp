@@ -319,7 +319,7 @@ TEST_F(VoiceComposer, FailuresAreExplainedAndLoseNothing) {
     microphone->failure = nullptr;
 
     const auto failToSend = [&] {
-        t.proxy.once("POST", "/upload",
+        t.proxy.once("POST", "/media/v3/upload",
                      script::answer(Answer::matrixError(403, "M_FORBIDDEN", "Over quota")));
         t.app.get(overlaysProvider).hideSnack();
         startRecording(t);

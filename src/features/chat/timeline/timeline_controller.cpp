@@ -206,6 +206,8 @@ void TimelineController::focusEvent(matrix::EventId id) {
         co_return;
     }
     _hasOpened = true;
+    // Now, not at the next layout: until then a request to stay at the bottom would undo the jump.
+    if (index > 0 && assign(_atBottom, false)) emit atBottomChanged();
     emit scrollRequested({.index = index, .alignment = kJumpAlignment});
     flash(items().rows()[index].as<MessageItem>()->event.eventId);
 }
