@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Ostrel.Core
 import Ostrel.Chat
 
 // Holds a `MessageBubble` of the timeline. It offers the message to the chat effects, lets a new one glide in, and
