@@ -108,6 +108,7 @@ TEST_F(TwoDevices, ChangesMadeOfflineMergeAndTheLaterOneWins) {
     for (SyncingDevice* device : {&laptop, &desk}) {
         device->reconnect();
         device->clock->advance(SettingsSync::kInterval + SettingsSync::kRoundDelay);
+        device->reconnect();  // the leap in time has made the running sync time out
     }
     for (SyncingDevice* device : {&desk, &laptop}) {
         EXPECT_TRUE(device->comesToHold(kEnter, false));

@@ -25,12 +25,14 @@ Task<std::optional<Json>> AccountData::fetch(QString type) {
 Task<> AccountData::set(QString type, Json content) {
     bool wasOvertaken = false;
     const QObject meanwhile;
-    connect(this, &AccountData::changed, &meanwhile, [&](const QString& each) { wasOvertaken |= each == type; });
+    connect(this, &AccountData::changed, &meanwhile,
+            [&](const QString& each) { wasOvertaken |= each == type; });
     co_await _client.api().put(Path("v3/user/{}/account_data/{}", _client.userId(), type), content);
 
     // What the sync brought meanwhile may be another device's later write, which it would not bring again.
     try {
-        while (std::exchange(wasOvertaken, false) && _client.isLoggedIn() && this->content(type) != content.view())
+        while (std::exchange(wasOvertaken, false) && _client.isLoggedIn() &&
+               this->content(type) != content.view())
             content = (co_await fetch(type)).value_or(content);
     } catch (const Error&) {
         co_return;  // The write has succeeded, and the sync will bring whichever is the last.
