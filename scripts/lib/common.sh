@@ -30,6 +30,14 @@ install_packages() {
     "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+known_mirror() { apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' | sed -n 1p; }
+
+# Prints where this machine gets Debian from. apt knows that only once it has fetched its lists.
+debian_mirror() {
+    [[ $(known_mirror) ]] || as_root apt-get -qq -o DPkg::Lock::Timeout=600 update >&2 || true
+    known_mirror | grep . || fail "apt knows no Debian mirror"
+}
+
 # Debian's npm cannot be installed beside a Node from elsewhere, so one that is there is used.
 install_node() { command -v npm >/dev/null || install_packages node; }
 

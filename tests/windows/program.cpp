@@ -60,6 +60,27 @@ QImage Program::screenshot(const QString& name) {
     return image;
 }
 
+void Program::type(const QString& text) {
+    SetForegroundWindow(window());
+    for (const QChar character : text) {
+        INPUT input = {.type = INPUT_KEYBOARD};
+        input.ki = character == u'\n' ? KEYBDINPUT{.wVk = VK_RETURN}
+                                      : KEYBDINPUT{.wScan = character.unicode(), .dwFlags = KEYEVENTF_UNICODE};
+        SendInput(1, &input, sizeof input);
+        input.ki.dwFlags |= KEYEVENTF_KEYUP;
+        SendInput(1, &input, sizeof input);
+    }
+}
+
+void Program::click(QPoint inView) {
+    const QPoint point = clientAreaOf(window()).topLeft() + inView;
+    SetCursorPos(point.x(), point.y());
+    for (const DWORD change : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+        INPUT input = {.type = INPUT_MOUSE, .mi = {.dwFlags = change}};
+        SendInput(1, &input, sizeof input);
+    }
+}
+
 std::optional<DWORD> Program::exitCode() {
     DWORD code = 0;
     if (!eventually([this] { return WaitForSingleObject(_process.hProcess, 0) == WAIT_OBJECT_0; })) return {};

@@ -28,6 +28,10 @@ public:
     /// What is on the screen where the view is. With `OSTREL_SCREENSHOTS` set, it is also saved there.
     QImage screenshot(const QString& name);
 
+    /// Input that takes the way of a real keyboard's and mouse's. A line feed is the Enter key.
+    void type(const QString& text);
+    void click(QPoint inView);
+
     /// Waits for the process to end; nothing if it does not.
     std::optional<DWORD> exitCode();
     /// Closes the window as its close button does, and gives the exit code.

@@ -15,8 +15,7 @@ trixie_refresh() (
     exec 8>"$trixie_state.lock"
     flock 8
     [[ $(find "$trixie_state/refreshed" -mmin -60 2>/dev/null) ]] && return
-    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' | sed -n 1p)
-    [[ $mirror ]] || fail "apt knows no Debian mirror; run apt-get update"
+    mirror=$(debian_mirror)
     printf '%s %s trixie main\n' deb "$mirror" deb-src "$mirror" >"$list"
     echo "deb-src $mirror bookworm main" >>"$list"
     trixie_apt update
