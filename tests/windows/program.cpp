@@ -64,8 +64,9 @@ void Program::type(const QString& text) {
     SetForegroundWindow(window());
     for (const QChar character : text) {
         INPUT input = {.type = INPUT_KEYBOARD};
-        input.ki = character == u'\n' ? KEYBDINPUT{.wVk = VK_RETURN}
-                                      : KEYBDINPUT{.wScan = character.unicode(), .dwFlags = KEYEVENTF_UNICODE};
+        input.ki = character == u'\n'
+                       ? KEYBDINPUT{.wVk = VK_RETURN}
+                       : KEYBDINPUT{.wScan = character.unicode(), .dwFlags = KEYEVENTF_UNICODE};
         SendInput(1, &input, sizeof input);
         input.ki.dwFlags |= KEYEVENTF_KEYUP;
         SendInput(1, &input, sizeof input);

@@ -58,15 +58,19 @@ protected:
         user.join(room);
         QDir(profile).removeRecursively();
         ensureFolder(profile);
-        const auto store = preferences();
+        const auto store = PreferenceStore::open(profile + "/preferences.json");
         store->setBool("ostrel.onboarding.needsOnboarding", false);
         await(store->flush());
     }
 
     ~SignIn() override { QDir(profile).removeRecursively(); }
 
-    std::unique_ptr<PreferenceStore> preferences() const {
-        return PreferenceStore::open(profile + "/preferences.json");
+    /// The command line of a click on a toast from the room.
+    QString openRoomArguments() const {
+        QDirIterator databases(profile, {"*.sqlite"}, QDir::Files, QDirIterator::Subdirectories);
+        const QString account = databases.nextFileInfo().completeBaseName();
+        const QByteArray target = Json::object({{"account", account}, {"room", room}}).serialize();
+        return "--notification-target " + QString::fromUtf8(target).replace(u'"', "\\\"");
     }
 
     /// The user's devices that have published keys. The test's own session has none.
@@ -94,7 +98,8 @@ protected:
 
     QString peerSends(const QString& body) const {
         const Json content = Json::object({{"msgtype", "m.text"}, {"body", body}});
-        return askPeer("send", Json::object({{"room", room}, {"type", "m.room.message"}, {"content", content}}))
+        return askPeer("send",
+                       Json::object({{"room", room}, {"type", "m.room.message"}, {"content", content}}))
             .view()
             .toString();
     }
@@ -124,7 +129,7 @@ protected:
 };
 
 TEST_F(SignIn, ExchangesEncryptedMessagesAndIsStillSignedInAtTheNextStart) {
-    const QString greeting = QStringLiteral("Grüße von drüben 👋🎉");
+    const QString greeting = QStringLiteral("Grüße von drüben 👋🦉");
     QStringList signedIn;
     {
         Program program(packageFolder());
@@ -132,7 +137,7 @@ TEST_F(SignIn, ExchangesEncryptedMessagesAndIsStillSignedInAtTheNextStart) {
             return checkUntil([&] { return contains(program.screenshot(name), colour); });
         };
         ASSERT_TRUE(program.waitUntilShown());
-        ASSERT_TRUE(shows(kAccent, "windows-sign-in")) << "no field has the focus";
+        ASSERT_TRUE(shows(kAccent, "windows-sign-in")) << "the sign-in screen is not drawn";
         program.type(user.homeserver.toString() + u'\n');
         ASSERT_TRUE(shows(kSuccess, "windows-connected")) << "the homeserver was not found";
         program.type(user.name + u'\n' + user.password + u'\n');
@@ -141,28 +146,20 @@ TEST_F(SignIn, ExchangesEncryptedMessagesAndIsStillSignedInAtTheNextStart) {
         askPeer("knowDevice", Json::object({{"user", user.id}, {"device", signedIn.first()}}));
         const QString event = peerSends(greeting);
         ASSERT_TRUE(checkUntil([&] { return isStored(greeting); }));
-        ASSERT_TRUE(checkUntil([&] {
-            program.click({180, 150});  // the only chat of the list
-            program.screenshot("windows-chat-list");
-            return hasRead(event, greeting);
-        }));
+        ASSERT_EQ(Program(packageFolder(), openRoomArguments()).exitCode(), 0u);  // hands over to the first
+        ASSERT_TRUE(checkUntil([&] { return hasRead(event, greeting); }));
         expectToReachPeer(program, QStringLiteral("Schöne Grüße zurück"));
         program.screenshot("windows-chat");
         ASSERT_EQ(program.close(), 0u);
     }
 
-    // The next start is the one that a click on a toast makes.
     const QString question = "Are you still there?";
     const QString event = peerSends(question);
-    const QString account = preferences()->getString("ostrel.accounts.active").value_or(QString());
-    QString target = QString::fromUtf8(Json::object({{"account", account}, {"room", room}}).serialize());
-    Program program(packageFolder(), "--notification-target " + target.replace(u'"', "\\\""));
+    Program program(packageFolder(), openRoomArguments());
     ASSERT_TRUE(program.waitUntilShown());
-    ASSERT_TRUE(checkUntil([&] {
-        program.screenshot("windows-next-start");
-        return hasRead(event, question);
-    }));
+    ASSERT_TRUE(checkUntil([&] { return hasRead(event, question); }));
     expectToReachPeer(program, "Still here");
+    program.screenshot("windows-next-start");
     EXPECT_EQ(devices(), signedIn);
     EXPECT_EQ(program.close(), 0u);
 }
