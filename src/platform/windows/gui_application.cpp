@@ -9,7 +9,11 @@ namespace ostrel {
 std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv) {
     // A second start hands over to the running process, which cannot come to the front without our leave.
     AllowSetForegroundWindow(ASFW_ANY);
-    return std::make_unique<QGuiApplication>(argc, argv);
+    // Our emoji font consists of bitmaps, which Qt leaves blank when it draws with DirectWrite.
+    qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    qunsetenv("QT_QPA_PLATFORM");  // not for the programs that we open files with
+    return application;
 }
 
 Task<> showFatalError(QString title, QString message) {
