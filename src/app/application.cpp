@@ -32,31 +32,48 @@ void preloadFirstScreen(QQmlEngine& engine) {
 
 }  // namespace
 
-Application::Application(QWindow* parent) : _view(parent) {
-    _view.setResizeMode(QQuickView::SizeRootObjectToView);
-    prepareQmlEngine(*_view.engine(), _scope);
-}
+Application::Application(QWindow* parent) : _parent(parent) {}
 
 Application::~Application() {
     // Screens go before the services that their controllers use.
-    delete _view.rootObject();
+    if (_view) delete _view->rootObject();
     if (_scope.has(overlaysProvider)) _scope.get(overlaysProvider).closeAll();
     if (_scope.has(routerProvider)) _scope.get(routerProvider).stop();
 }
 
-Task<> Application::start(QStringList arguments) {
+QQuickView& Application::view() {
+    if (!_view) {
+        _view = std::make_unique<QQuickView>(_parent);
+        _view->setResizeMode(QQuickView::SizeRootObjectToView);
+        prepareQmlEngine(*_view->engine(), _scope);
+    }
+    return *_view;
+}
+
+void Application::restore() {
+    if (_restoring) return;
     ProtokollPuffer::installieren();
-    _guard.emplace(_scope.get(nutzerAnalyseProvider), *_view.engine());
+    _restoring = restoreStoredAccounts();
+}
+
+Task<Accounts> Application::restoreStoredAccounts() {
+    // A coroutine, so that unreadable preferences fail the start, as `start` reports it, and not the caller.
+    co_return co_await restoreAccounts(_scope.get(sharedPreferencesProvider),
+                                       _scope.get(clientFactoryProvider), _scope.get(clockProvider));
+}
+
+Task<> Application::start(QStringList arguments) {
+    restore();
+    _guard.emplace(_scope.get(nutzerAnalyseProvider), *view().engine());
     loadAssets();
     _scope.get(localeControllerProvider);
-    _scope.get(mainWindowProvider).attach(_view);
+    _scope.get(mainWindowProvider).attach(*_view);
     startNotifications(arguments);
-    preloadFirstScreen(*_view.engine());
+    preloadFirstScreen(*_view->engine());
 
-    Accounts accounts = co_await restoreAccounts(
-        _scope.get(sharedPreferencesProvider), _scope.get(clientFactoryProvider), _scope.get(clockProvider));
+    Accounts accounts = co_await std::move(*_restoring);
     _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));
-    installMxcImageProvider(*_view.engine(), _scope.get(accountsProvider));
+    installMxcImageProvider(*_view->engine(), _scope.get(accountsProvider));
 
     wireFeatures(_scope, *this);
     showOstrelApp();
@@ -87,15 +104,15 @@ void Application::takeLaunchTarget(const QStringList& arguments) {
 
 void Application::showOstrelApp() {
     Router& router = _scope.get(routerProvider);
-    router.setWindowWidth(_view.width());
-    connect(&_view, &QWindow::widthChanged, &router, &Router::setWindowWidth);
+    router.setWindowWidth(_view->width());
+    connect(_view.get(), &QWindow::widthChanged, &router, &Router::setWindowWidth);
     startRouter(_scope);
-    auto* inputs = new HistoryNavigationInputs(_view, router, _scope.get(overlaysProvider),
+    auto* inputs = new HistoryNavigationInputs(*_view, router, _scope.get(overlaysProvider),
                                                _scope.get(lockStateProvider), _scope.get(clockProvider));
     connect(inputs, &HistoryNavigationInputs::exitConfirmed, this, &Application::exitRequested);
 
-    _view.setSource(View("App/OstrelApp").source());
-    if (_view.status() != QQuickView::Ready) throw Error(_view.errors().value(0).toString());
+    _view->setSource(View("App/OstrelApp").source());
+    if (_view->status() != QQuickView::Ready) throw Error(_view->errors().value(0).toString());
 }
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include "app/error_guard.h"
 #include "base/provider.h"
 #include "base/task.h"
+#include "core/matrix/accounts.h"
 
 namespace ostrel {
 
@@ -18,10 +19,14 @@ public:
     explicit Application(QWindow* parent = nullptr);
     ~Application() override;
 
-    /// For overrides, before `start`.
+    /// For overrides, before `restore` or `start`.
     ProviderScope& scope() { return _scope; }
-    QQuickView& view() { return _view; }
+    /// Made on first use. That starts the graphics driver, which takes a good part of the start.
+    QQuickView& view();
 
+    /// Begins reading the stored accounts, so that their threads read the databases while the view is made.
+    /// `start` does so itself if it has not been done; the data folder must have been claimed either way.
+    void restore();
     /// Runs the start sequence and fills the view. A failure leaves nothing to show.
     Task<> start(QStringList arguments);
 
@@ -32,12 +37,15 @@ signals:
     void exitRequested();
 
 private:
+    Task<Accounts> restoreStoredAccounts();
     void startNotifications(const QStringList& arguments);
     void takeLaunchTarget(const QStringList& arguments);
     void showOstrelApp();
 
+    QWindow* const _parent;
     ProviderScope _scope;
-    QQuickView _view;
+    std::optional<Task<Accounts>> _restoring;
+    std::unique_ptr<QQuickView> _view;
     std::optional<ErrorGuard> _guard;
 };
 

@@ -29,6 +29,7 @@ public:
         if (parent != 0) _hostWindow.reset(QWindow::fromWinId(parent));
         _application = std::make_unique<Application>(_hostWindow.get());
         connect(_application.get(), &Application::exitRequested, this, [this] { requestExit(EXIT_SUCCESS); });
+        claimDataFolder();
         QQuickView& view = _application->view();
         if (!_assetFolder.isEmpty()) {
             view.engine()->setImportPathList(
@@ -45,7 +46,8 @@ private:
         co_await nextTurn();
         QString failure;
         try {
-            if (!claimDataFolder()) co_return requestExit(EXIT_SUCCESS);
+            if (_claimFailure) std::rethrow_exception(_claimFailure);
+            if (!_instance) co_return requestExit(EXIT_SUCCESS);
             co_await _application->start(_arguments);
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
@@ -63,13 +65,19 @@ private:
         if (_settings.on_first_frame) _settings.on_first_frame(_settings.host);
     }
 
-    /// False if another process has it, and now has our arguments too.
-    bool claimDataFolder() {
-        const QString folder = _application->scope().get(standardFoldersProvider).applicationSupport;
-        _instance = SingleInstance::claimOrHandOver(folder, _arguments);
-        if (!_instance) return false;
+    /// Leaves `_instance` null if another process has the folder, and now has our arguments too. Once it is
+    /// ours, the accounts' threads read their databases while the view starts the graphics driver.
+    void claimDataFolder() {
+        try {
+            const QString folder = _application->scope().get(standardFoldersProvider).applicationSupport;
+            _instance = SingleInstance::claimOrHandOver(folder, _arguments);
+        } catch (const std::exception&) {
+            _claimFailure = std::current_exception();  // told once the message loop runs
+            return;
+        }
+        if (!_instance) return;
         connect(_instance.get(), &SingleInstance::startedAgain, _application.get(), &Application::startAgain);
-        return true;
+        _application->restore();
     }
 
     void requestExit(int code) const {
@@ -81,6 +89,7 @@ private:
     const QString _assetFolder;
     QStringList _arguments;
     std::unique_ptr<SingleInstance> _instance;
+    std::exception_ptr _claimFailure;
     std::unique_ptr<QWindow> _hostWindow;
     std::unique_ptr<Application> _application;
 };

@@ -23,27 +23,37 @@
 
 namespace ostrel::matrix {
 
-namespace {
-
-/// What a start needs from the store.
+/// What a start needs from the store. The access token is still sealed, so that all this can be read before
+/// the store's key has arrived.
 struct StoredAccount {
     Session session;
+    QByteArray sealedAccessToken;
     AccountDataMap accountData;
     QList<RoomUpdate> rooms;
 };
 
-std::optional<StoredAccount> loadAccount(StoreContext& context, const QByteArray& storeKey,
-                                         const QStringList& importantStateTypes) {
+namespace {
+
+std::optional<StoredAccount> loadAccount(StoreContext& context, const QStringList& importantStateTypes) {
     const SessionStore store(context);
     std::optional<Session> session = store.device();
     if (!session) return std::nullopt;
-    session->accessToken = store.accessToken(storeKey);
     context.ownUserId = session->userId;
 
-    StoredAccount account{std::move(*session), store.accountData()};
+    StoredAccount account{std::move(*session), store.sealedAccessToken(), store.accountData()};
     for (const StoredRoom& room : StoredRoom::all(context))
         account.rooms.append(room.listing(importantStateTypes));
     return account;
+}
+
+Task<std::optional<StoredAccount>> readAccount(Store& store, const ClientConfig& config) {
+    return store.transact(
+        [types = config.importantStateTypes](StoreContext& context) { return loadAccount(context, types); });
+}
+
+void checkStoreKey(const ClientConfig& config) {
+    if (config.storeKey.size() != kStoreKeySize)
+        throw StoreError(QStringLiteral("The store's key is missing."));
 }
 
 std::unique_ptr<HttpClient> makeConnection(const ClientConfig& config, Clock& clock) {
@@ -53,10 +63,32 @@ std::unique_ptr<HttpClient> makeConnection(const ClientConfig& config, Clock& cl
 }  // namespace
 
 Task<std::unique_ptr<Client>> Client::open(ClientConfig config, Clock& clock) {
-    if (config.storeKey.size() != kStoreKeySize)
-        throw StoreError(QStringLiteral("The store's key is missing."));
+    checkStoreKey(config);
     auto store = co_await Store::open(config.databasePath);
     co_return std::unique_ptr<Client>(new Client(std::move(config), std::move(store), clock));
+}
+
+Task<std::unique_ptr<Client>> Client::openToRestore(ClientConfig config, Task<QByteArray> storeKey,
+                                                    Clock& clock) {
+    std::unique_ptr<Store> store = Store::openSoon(config.databasePath);
+    Task<std::optional<StoredAccount>> reading = readAccount(*store, config);
+    std::exception_ptr failure;
+    try {
+        config.storeKey = co_await std::move(storeKey);
+        checkStoreKey(config);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            co_await std::move(reading);  // so that only the key's failure is reported
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
+    std::unique_ptr<Client> client(new Client(std::move(config), std::move(store), clock));
+    client->_reading.emplace(std::move(reading));
+    co_return client;
 }
 
 Client::Client(ClientConfig config, std::unique_ptr<Store> store, Clock& clock)
@@ -99,10 +131,11 @@ Task<> Client::restore() {
     const auto turn = co_await _sessionChanges.lock();
     if (_loginState != LoginState::loggedOut) co_return;
 
-    auto stored =
-        co_await _store->transact([key = _config.storeKey, types = _config.importantStateTypes](
-                                      StoreContext& context) { return loadAccount(context, key, types); });
+    std::optional<StoredAccount> stored = co_await (
+        _reading ? std::move(*std::exchange(_reading, std::nullopt)) : readAccount(*_store, _config));
     if (!stored) co_return;
+    if (!stored->sealedAccessToken.isEmpty())
+        stored->session.accessToken = QString::fromUtf8(unseal(stored->sealedAccessToken, _config.storeKey));
 
     setIdentity(stored->session);
     _accountData->apply(stored->accountData);

@@ -34,6 +34,7 @@ class Store;
 class SyncLoop;
 class Users;
 struct Session;
+struct StoredAccount;
 
 enum class LoginState {
     loggedOut,
@@ -76,6 +77,10 @@ class Client : public QObject {
 public:
     /// Opens or creates the database; fails with `StoreError`. `clock` must outlive the client.
     static Task<std::unique_ptr<Client>> open(ClientConfig config, Clock& clock);
+    /// `open` for a client that is restored next, with the key that `config` lacks. The stored account is
+    /// read while the key is on its way, and a database that cannot be opened fails `restore`.
+    static Task<std::unique_ptr<Client>> openToRestore(ClientConfig config, Task<QByteArray> storeKey,
+                                                       Clock& clock);
     /// Stops all work and finishes the pending writes. The store stays on disk.
     ~Client() override;
 
@@ -137,6 +142,8 @@ private:
     QString _deviceId;
     /// Held while the session begins or ends.
     AsyncMutex _sessionChanges;
+    /// What `openToRestore` has begun to read for `restore`.
+    std::optional<Task<std::optional<StoredAccount>>> _reading;
 
     std::unique_ptr<Store> _store;
     std::unique_ptr<Api> _api;

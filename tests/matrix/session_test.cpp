@@ -84,11 +84,29 @@ TEST_F(SignedOut, SignsInWithTheTokenThatSingleSignOnEndsIn) {
     client.reset();
 }
 
+/// A key that is already there, or `failure`.
+Task<QByteArray> keyOf(const ClientConfig& config, std::exception_ptr failure = {}) {
+    const Completer<QByteArray> completer;
+    failure ? completer.fail(failure) : completer.complete(config.storeKey);
+    return completer.task();
+}
+
+ClientConfig withoutKey(ClientConfig config) {
+    config.storeKey.clear();
+    return config;
+}
+
 TEST_F(SignedOut, RefusesADatabaseOfANewerProgram) {
     await(client->store().transact(
         [](Database& database) { database.execute("UPDATE schema_versions SET version = 99"); }));
     client.reset();
     EXPECT_THROW(await(Client::open(config, clock)), StoreError);
+
+    // Opened for a restore, the store fails the restore and every later transaction.
+    auto restoring = await(Client::openToRestore(withoutKey(config), keyOf(config), clock));
+    EXPECT_THROW(await(restoring->restore()), StoreError);
+    EXPECT_THROW(await(restoring->store().transact([](Database&) {})), StoreError);
+    EXPECT_FALSE(restoring->isLoggedIn());
 }
 
 using Session = InRoom;
@@ -133,8 +151,21 @@ TEST_F(Session, AnotherStoreKeyOpensNothingAndDestroysNothing) {
     EXPECT_FALSE(thief->isLoggedIn());
     thief.reset();
 
-    alice.restart();
-    EXPECT_TRUE(alice->isLoggedIn());
+    thief = await(Client::openToRestore(withoutKey(config), keyOf(config), clock));
+    EXPECT_THROW(await(thief->restore()), StoreError);
+    thief.reset();
+    const auto unreadable = std::make_exception_ptr(Error("The keyring is locked"));
+    EXPECT_THROW(await(Client::openToRestore(withoutKey(config), keyOf(config, unreadable), clock)), Error);
+    EXPECT_THROW(await(Client::openToRestore(withoutKey(config), keyOf(withoutKey(config)), clock)),
+                 StoreError);
+
+    const Completer<QByteArray> key;
+    auto opening = Client::openToRestore(withoutKey(alice.config()), key.task(), clock);
+    key.complete(alice.config().storeKey);
+    const auto restored = await(std::move(opening));
+    await(restored->restore());
+    EXPECT_TRUE(restored->isLoggedIn());
+    EXPECT_EQ(restored->userId(), alice.id());
 }
 
 TEST_F(Session, LogoutForgetsEverythingButOnlyOnceTheServerKnows) {

@@ -26,7 +26,7 @@ Client* firstOf(const Accounts& accounts, const std::predicate<const Client&> au
 /// Null when the slot cannot be read. Such a slot must not pass for a free one, or a sign-in would empty it.
 Task<std::unique_ptr<Client>> restoreSlot(ClientFactory& factory, QString name) {
     try {
-        auto client = co_await factory.createOstrelClient(name);
+        auto client = co_await factory.openOstrelClientToRestore(name);
         client->sync().setBackgroundSync(false);
         co_await client->restore();
         co_return client;

@@ -63,11 +63,28 @@ ClientFactory::ClientFactory(QString folder, SecureStore& secrets, Clock& clock,
       _canEncrypt(initCrypto()) {}
 
 Task<std::unique_ptr<matrix::Client>> ClientFactory::createOstrelClient(QString name) {
+    matrix::ClientConfig config = configFor(name);
+    config.storeKey = co_await storeKey(name);
+    auto client = co_await matrix::Client::open(std::move(config), _clock);
+    // Nobody appears online before the presence preference has been applied.
+    client->sync().setPresence(matrix::PresenceState::offline);
+    co_return client;
+}
+
+Task<std::unique_ptr<matrix::Client>> ClientFactory::openOstrelClientToRestore(QString name) {
+    // Without a database there is nothing to read, and opening one meanwhile would make a key that is yet to
+    // be made look lost.
+    if (!QFile::exists(databasePath(name))) co_return co_await createOstrelClient(name);
+    auto client = co_await matrix::Client::openToRestore(configFor(name), storeKey(name), _clock);
+    client->sync().setPresence(matrix::PresenceState::offline);
+    co_return client;
+}
+
+matrix::ClientConfig ClientFactory::configFor(const QString& name) const {
     matrix::ClientConfig config;
     config.name = name;
     config.databasePath = databasePath(name);
     config.mediaFolder = prepareMediaFolder(ensureFolder(_folder), name);
-    config.storeKey = co_await storeKey(name);
     config.importantStateTypes = {matrix::event_type::kCallMember};
     for (const QLatin1StringView type : kBridgeStateTypes) config.importantStateTypes.append(type);
     // The sticker picker offers the packs of rooms that have not been opened.
@@ -77,11 +94,7 @@ Task<std::unique_ptr<matrix::Client>> ClientFactory::createOstrelClient(QString 
         return std::make_unique<FullRequestTimeoutHttpClient>(std::make_unique<NetworkHttpClient>(clock),
                                                               report);
     };
-
-    auto client = co_await matrix::Client::open(std::move(config), _clock);
-    // Nobody appears online before the presence preference has been applied.
-    client->sync().setPresence(matrix::PresenceState::offline);
-    co_return client;
+    return config;
 }
 
 Task<> ClientFactory::discard(std::unique_ptr<matrix::Client> client) {

@@ -7,14 +7,11 @@
 #include "base/provider.h"
 #include "base/task.h"
 #include "core/matrix/request_timeouts.h"
+#include "matrix/client.h"
 
 namespace ostrel {
 
 class SecureStore;
-
-namespace matrix {
-class Client;
-}
 
 /// Makes the Matrix client of an account slot: its database, media folder, store key and connections.
 class ClientFactory : public QObject {
@@ -24,6 +21,8 @@ public:
 
     /// Opens the slot's database, creating it if need be. The stored session is not restored yet.
     Task<std::unique_ptr<matrix::Client>> createOstrelClient(QString name);
+    /// The same for a client that is restored next: its database is read while the key is fetched.
+    Task<std::unique_ptr<matrix::Client>> openOstrelClientToRestore(QString name);
 
     /// Deletes the database and the key of a slot that never held an account.
     Task<> discard(std::unique_ptr<matrix::Client> client);
@@ -32,6 +31,8 @@ public:
     void erase(const QString& name);
 
 private:
+    /// Without the store's key.
+    matrix::ClientConfig configFor(const QString& name) const;
     QString databasePath(const QString& name) const;
     Task<QByteArray> storeKey(QString name);
 

@@ -11,8 +11,13 @@ std::optional<Session> SessionStore::device() const {
 }
 
 QString SessionStore::accessToken(const QByteArray& storeKey) const {
+    const QByteArray sealed = sealedAccessToken();
+    return sealed.isEmpty() ? QString() : QString::fromUtf8(unseal(sealed, storeKey));
+}
+
+QByteArray SessionStore::sealedAccessToken() const {
     auto row = _database.query("SELECT access_token FROM session WHERE access_token IS NOT NULL");
-    return row.next() ? QString::fromUtf8(unseal(row.bytes(0), storeKey)) : QString();
+    return row.next() ? row.bytes(0) : QByteArray();
 }
 
 void SessionStore::save(const Session& session, const QByteArray& storeKey) {

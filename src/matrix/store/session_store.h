@@ -39,6 +39,8 @@ public:
     std::optional<Session> device() const;
     /// Empty after a soft logout.
     QString accessToken(const QByteArray& storeKey) const;
+    /// The same, still sealed with the store's key: empty after a soft logout.
+    QByteArray sealedAccessToken() const;
     /// Keeps the sync's position, so the store must be empty or of the same device.
     void save(const Session& session, const QByteArray& storeKey);
     void dropAccessToken();

@@ -90,15 +90,32 @@ constexpr Database::Sql kInitialSchema = R"(
     );
 )";
 
+void openDatabase(StoreContext& context, const QString& path) {
+    context.database = Database::open(path);
+    context.database->migrate("matrix", {kInitialSchema});
+}
+
 }  // namespace
 
 Task<std::unique_ptr<Store>> Store::open(QString path) {
     std::unique_ptr<Store> store(new Store);
-    co_await store->_worker.run([&context = store->_context, path] {
-        context.database = Database::open(path);
-        context.database->migrate("matrix", {kInitialSchema});
-    });
+    co_await store->_worker.run([&context = store->_context, path] { openDatabase(context, path); });
     co_return store;
+}
+
+std::unique_ptr<Store> Store::openSoon(QString path) {
+    std::unique_ptr<Store> store(new Store);
+    // Its failure is kept for the jobs that follow, so this one always succeeds.
+    store->_worker
+        .run([store = store.get(), path] {
+            try {
+                openDatabase(store->_context, path);
+            } catch (...) {
+                store->_openingFailure = std::current_exception();
+            }
+        })
+        .detach();
+    return store;
 }
 
 void Store::deleteFiles(const QString& path) {
@@ -111,6 +128,7 @@ Task<> Store::flush() {
 
 Task<> Store::wipe() {
     return _worker.run([this] {
+        if (_openingFailure) std::rethrow_exception(_openingFailure);
         _context.decryptor.reset();
         _context.database->wipe();
     });

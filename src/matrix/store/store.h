@@ -28,6 +28,9 @@ class Store : public QObject {
 public:
     /// Opens or creates the database and brings its tables up to date.
     static Task<std::unique_ptr<Store>> open(QString path);
+    /// The same, but at once: the opening is the worker's first job, and transactions given meanwhile run
+    /// after it. If it fails, each of them fails as it did.
+    static std::unique_ptr<Store> openSoon(QString path);
 
     /// Deletes a database that is not open.
     static void deleteFiles(const QString& path);
@@ -39,6 +42,7 @@ public:
     template <std::invocable<StoreContext&> Job>
     auto transact(Job job) {
         return _worker.run([this, job = std::move(job)]() mutable {
+            if (_openingFailure) std::rethrow_exception(_openingFailure);
             JobTransaction transaction(_context);
             if constexpr (std::is_void_v<decltype(job(_context))>) {
                 job(_context);
@@ -73,6 +77,8 @@ private:
     Store() = default;
 
     StoreContext _context;
+    /// Written and read by the worker only.
+    std::exception_ptr _openingFailure;
     Worker _worker{QStringLiteral("matrix store")};
 };
 
