@@ -125,6 +125,26 @@ TEST_F(Rooms, NewDevicesAreServedAndARemovedOrBlockedOneEndsTheKey) {
         [&] { return laptop.event(room, fourth)->body() == "The sender has blocked this session."; }));
 }
 
+TEST_F(Rooms, ANewDeviceCanBeReachedAsSoonAsItIsListed) {
+    // The server lists a device once it holds the device's keys: whoever claims a key for it then gets one.
+    ScriptedServer gate({.upstream = alice.user.homeserver});
+    std::optional<qsizetype> claimed;
+    gate.on("POST", "/keys/upload", [&](Exchange& exchange) {
+        const Json upload = exchange.request.json();
+        if (const JsonView device = upload["device_keys"]; device.exists()) {
+            const QString user = device["user_id"].toString();
+            const QString id = device["device_id"].toString();
+            const Json claim = Json().setAt({"one_time_keys", user, id}, "signed_curve25519");
+            claimed = bob.tryRequest("POST", "v3/keys/claim", claim).body["one_time_keys"][user][id].size();
+        }
+        exchange.forward();
+    });
+    RawUser owner = alice.user;
+    owner.homeserver = gate.url();
+    CryptoDevice laptop(owner);
+    EXPECT_EQ(claimed, 1);
+}
+
 TEST_F(Rooms, TheKeyRotatesByCountAndByAge) {
     const auto sessionsUnder = [&](const char* limit, int value) {
         alice.user.setState(room, "m.room.encryption",

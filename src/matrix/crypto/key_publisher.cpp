@@ -32,12 +32,17 @@ Task<> KeyPublisher::topUp() {
     // A sync's count may predate the last upload, and each key too many pushes out one that is still on
     // offer.
     stock.oneTimeKeys = co_await upload(Json::object());
-    const Json keys =
+    const OwnAccount::Upload keys =
         co_await _keyring.run([stock, now](Vault& vault) { return vault.account.prepareUpload(stock, now); });
-    _stock = {.oneTimeKeys = co_await upload(keys)};
-    co_await _keyring.run([hasDeviceKeys = keys["device_keys"].exists()](Vault& vault) {
+    _stock = {.oneTimeKeys = co_await upload(keys.sessionKeys)};
+    // The server lists a device as soon as it holds the device's keys, and stores the keys that open a
+    // session only after them. A sender that looked in between found nothing to claim, and gave this device
+    // no room key; so those go up first.
+    const bool announces = !keys.deviceKeys.view().isNull();
+    if (announces) co_await upload(Json::object({{"device_keys", keys.deviceKeys}}));
+    co_await _keyring.run([announces](Vault& vault) {
         vault.account.markUploaded();
-        if (hasDeviceKeys) vault.devices.markChanged(vault.account.keys().user);
+        if (announces) vault.devices.markChanged(vault.account.keys().user);
     });
 }
 

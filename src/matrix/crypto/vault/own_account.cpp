@@ -54,7 +54,7 @@ bool OwnAccount::needsUpload(const Stock& stock, qint64 nowMs) const {
            !_state.account.unpublishedFallbackKeys().isEmpty();
 }
 
-Json OwnAccount::prepareUpload(const Stock& stock, qint64 nowMs) {
+OwnAccount::Upload OwnAccount::prepareUpload(const Stock& stock, qint64 nowMs) {
     olm::Account& account = _state.account;
     if (account.unpublishedOneTimeKeys().isEmpty()) account.generateOneTimeKeys(missingOneTimeKeys(stock));
     if (account.unpublishedFallbackKeys().isEmpty() && needsFallbackKey(stock, nowMs)) {
@@ -63,14 +63,14 @@ Json OwnAccount::prepareUpload(const Stock& stock, qint64 nowMs) {
     }
     save();
 
-    auto upload = Json::object({
-        {"one_time_keys", signedKeys(account.unpublishedOneTimeKeys(), Json::object())},
-        {"fallback_keys", signedKeys(account.unpublishedFallbackKeys(), Json::object({{"fallback", true}}))},
-    });
+    Upload upload{.sessionKeys = Json::object({
+                      {"one_time_keys", signedKeys(account.unpublishedOneTimeKeys(), Json::object())},
+                      {"fallback_keys",
+                       signedKeys(account.unpublishedFallbackKeys(), Json::object({{"fallback", true}}))},
+                  })};
     if (!_state.isPublished) {
-        Json deviceKeys = Json::parse(_keys.signedForm);
-        sign(deviceKeys);
-        upload.set("device_keys", deviceKeys);
+        upload.deviceKeys = Json::parse(_keys.signedForm);
+        sign(upload.deviceKeys);
     }
     return upload;
 }

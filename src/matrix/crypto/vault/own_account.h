@@ -26,8 +26,15 @@ public:
 
     bool isPublished() const { return _state.isPublished; }
     bool needsUpload(const Stock& stock, qint64 nowMs) const;
-    /// The body of a key upload that fills the stock. Until `markUploaded` it holds the same keys each time.
-    Json prepareUpload(const Stock& stock, qint64 nowMs);
+    /// The bodies of the key uploads that fill the stock and, the first time, announce the device.
+    struct Upload {
+        /// The one-time and fallback keys, with which others open a session with this device.
+        Json sessionKeys;
+        /// The signed keys of the device itself; null once it is published.
+        Json deviceKeys;
+    };
+    /// Until `markUploaded` it holds the same keys each time.
+    Upload prepareUpload(const Stock& stock, qint64 nowMs);
     void markUploaded();
 
     olm::Session startSession(const DeviceKeys& device, const QString& oneTimeKey) const;
