@@ -65,11 +65,11 @@ Task<Accounts> Application::restoreStoredAccounts() {
 Task<> Application::start(QStringList arguments) {
     restore();
     _guard.emplace(_scope.get(nutzerAnalyseProvider), *view().engine());
+    preloadFirstScreen(*_view->engine());
     loadAssets();
     _scope.get(localeControllerProvider);
     _scope.get(mainWindowProvider).attach(*_view);
     startNotifications(arguments);
-    preloadFirstScreen(*_view->engine());
 
     Accounts accounts = co_await std::move(*_restoring);
     _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));

@@ -8,12 +8,21 @@
 #include "base/async.h"
 
 namespace ostrel {
+namespace {
+
+constexpr int kHeapGrowthBytes = 16 << 20;
+
+}  // namespace
 
 std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv) {
 #ifdef __GLIBC__
     // With fast bins, glibc leaves the merging of all that a worker has freed to the next large `free`, which
     // may be the UI thread's and then takes longer than a frame.
     mallopt(M_MXFAST, 0);
+    // A thread's heap otherwise grows by the page, one system call each time, and each of them holds up the
+    // page faults of every other thread: reading the accounts at the start did that thousands of times while
+    // the graphics driver was being loaded.
+    mallopt(M_TOP_PAD, kHeapGrowthBytes);
 #endif
     return std::make_unique<QApplication>(argc, argv);  // the file dialogs are widgets
 }
