@@ -122,7 +122,9 @@ private:
     Client& _client;
     RoomId _id;
     RoomSummary _summary;
-    QHash<QString, QMap<QString, EventPtr>> _state;
+    /// By type, then state key. A room holds a handful of types at start, and a hash of them would reserve
+    /// room for dozens.
+    QMap<QString, QMap<QString, EventPtr>> _state;
     QHash<QString, Json> _accountData;
     Receipts _receipts;
     QList<UserId> _typingUsers;
