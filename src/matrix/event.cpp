@@ -1,6 +1,7 @@
 #include "matrix/event.h"
 
 #include <algorithm>
+#include <array>
 
 #include "matrix/api/response.h"
 
@@ -17,6 +18,26 @@ EventId redactedIdOf(JsonView event) {
     return EventId(event["redacts"].toString(event["content"]["redacts"].toString()));
 }
 
+/// A start reads thousands of state events of a few types, and a sync as many messages: events of the common
+/// types share one copy of the type's name.
+QString typeOf(JsonView type) {
+    using namespace event_type;
+    static const std::array kCommon = {
+        QString(kMessage),      QString(kEncrypted),      QString(kReaction),
+        QString(kRedaction),    QString(kSticker),        QString(kCreate),
+        QString(kMember),       QString(kName),           QString(kTopic),
+        QString(kAvatar),       QString(kCanonicalAlias), QString(kEncryption),
+        QString(kPowerLevels),  QString(kJoinRules),      QString(kHistoryVisibility),
+        QString(kPinnedEvents), QString(kTombstone),      QString(kSpaceChild),
+        QString(kSpaceParent),
+    };
+    const std::string_view utf8 = type.utf8();
+    for (const QString& common : kCommon) {
+        if (QLatin1StringView(utf8.data(), qsizetype(utf8.size())) == common) return common;
+    }
+    return type.toString();
+}
+
 }  // namespace
 
 std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
@@ -27,7 +48,7 @@ std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
         .id = EventId(json["event_id"].toString()),
         .roomId = std::move(roomId),
         .sender = UserId(json["sender"].toString()),
-        .type = json["type"].toString(),
+        .type = typeOf(json["type"]),
         .stateKey = stateKey.asString(),
         .originServerTs = std::clamp(json["origin_server_ts"].toInt(), qint64{0}, kLatestTimestamp),
     };
