@@ -38,18 +38,34 @@ QString typeOf(JsonView type) {
     return type.toString();
 }
 
+/// Events come in runs from one sender, above all a room's state: such a run shares one copy of the id.
+QString senderOf(JsonView sender) {
+    thread_local QString last;
+    const std::string_view utf8 = sender.utf8();
+    if (!QAnyStringView::equal(QUtf8StringView(utf8.data(), qsizetype(utf8.size())), last))
+        last = sender.toString();
+    return last;
+}
+
+/// A member's own joins, leaves and profile changes name the sender as the state key.
+std::optional<QString> stateKeyOf(JsonView stateKey, JsonView sender, const QString& senderText) {
+    if (stateKey.isString() && stateKey.utf8() == sender.utf8()) return senderText;
+    return stateKey.asString();
+}
+
 }  // namespace
 
 std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
     const JsonView stateKey = json["state_key"];
     if (stateKey.exists() && !stateKey.isString()) return std::nullopt;
 
+    const QString sender = senderOf(json["sender"]);
     Event event{
         .id = EventId(json["event_id"].toString()),
         .roomId = std::move(roomId),
-        .sender = UserId(json["sender"].toString()),
+        .sender = UserId(sender),
         .type = typeOf(json["type"]),
-        .stateKey = stateKey.asString(),
+        .stateKey = stateKeyOf(stateKey, json["sender"], sender),
         .originServerTs = std::clamp(json["origin_server_ts"].toInt(), qint64{0}, kLatestTimestamp),
     };
     if (event.type.isEmpty() || event.sender.isEmpty() || !json["content"].isObject()) return std::nullopt;
