@@ -35,8 +35,7 @@ QList<RoomId> linkedRooms(const QList<EventPtr>& links) {
 
 }  // namespace
 
-Room::Room(Client& client, RoomId id)
-    : _client(client), _id(std::move(id)), _members(std::make_unique<RoomMembers>(*this)) {}
+Room::Room(Client& client, RoomId id) : _client(client), _id(std::move(id)) {}
 
 Room::~Room() = default;
 
@@ -73,6 +72,8 @@ RoomActions& Room::actions() {
 }
 
 RoomMembers& Room::members() const {
+    // The members are the room's own part, which reads and fetches on its behalf.
+    if (!_members) _members = std::make_unique<RoomMembers>(const_cast<Room&>(*this));
     return *_members;
 }
 
@@ -116,11 +117,11 @@ QString Room::displayName() const {
 
 QString Room::nameFromMembers() const {
     QList<Member> others;
-    for (const UserId& hero : _summary.heroes) others.append(_members->get(hero));
-    if (others.isEmpty()) others = _members->known();
+    for (const UserId& hero : _summary.heroes) others.append(members().get(hero));
+    if (others.isEmpty()) others = members().known();
     others.removeIf([this](const Member& member) { return member.id == _client.userId(); });
     // A bridged direct chat also holds the bridge's bot.
-    if (const std::optional<UserId> partner = directPartner()) others = {_members->get(*partner)};
+    if (const std::optional<UserId> partner = directPartner()) others = {members().get(*partner)};
     if (others.isEmpty()) return _state.isEmpty() ? QString() : QStringLiteral("Empty chat");
 
     QStringList names;
@@ -151,7 +152,7 @@ QString Room::canonicalAlias() const {
 QUrl Room::avatarUrl() const {
     if (const QUrl own = mxcUrl(stateContent(event_type::kAvatar)["url"]); !own.isEmpty()) return own;
     const std::optional<UserId> partner = directPartner();
-    return partner ? _members->get(*partner).avatarUrl : QUrl();
+    return partner ? members().get(*partner).avatarUrl : QUrl();
 }
 
 QList<EventId> Room::pinnedEvents() const {

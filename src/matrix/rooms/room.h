@@ -131,7 +131,8 @@ private:
     bool _holdsAllState = false;
     bool _loaded = false;
 
-    std::unique_ptr<RoomMembers> _members;
+    /// Made on first use: most rooms of a long list are never asked.
+    mutable std::unique_ptr<RoomMembers> _members;
     std::unique_ptr<RoomActions> _actions;
     std::unique_ptr<Outbox> _outbox;
 };
