@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QHash>
 #include <QMap>
@@ -122,9 +124,9 @@ private:
     Client& _client;
     RoomId _id;
     RoomSummary _summary;
-    /// By type, then state key. A room holds a handful of types at start, and a hash of them would reserve
-    /// room for dozens.
-    QMap<QString, QMap<QString, EventPtr>> _state;
+    /// By type and state key, in one tree: a room holds a handful of types at start, most with a single
+    /// event, and a hash or a map for each of them would take more than the events' keys.
+    std::map<std::pair<QString, QString>, EventPtr> _state;
     QHash<QString, Json> _accountData;
     Receipts _receipts;
     QList<UserId> _typingUsers;
