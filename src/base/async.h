@@ -1,6 +1,6 @@
 #pragma once
 
-#include <list>
+#include <deque>
 
 #include "base/clock.h"
 #include "base/task.h"
@@ -64,8 +64,7 @@ private:
     Turn makeTurn();
     void unlock();
 
-    /// A list, since a deque allocates half a kilobyte even when empty, and most mutexes never see a queue.
-    std::list<Completer<Turn>> _waiting;
+    std::deque<Completer<Turn>> _waiting;
     bool _locked = false;
 };
 
