@@ -1,6 +1,6 @@
 #pragma once
 
-#include <deque>
+#include <list>
 
 #include "base/clock.h"
 #include "base/task.h"
@@ -64,7 +64,8 @@ private:
     Turn makeTurn();
     void unlock();
 
-    std::deque<Completer<Turn>> _waiting;
+    /// A list, since a deque allocates half a kilobyte even when empty, and most mutexes never see a queue.
+    std::list<Completer<Turn>> _waiting;
     bool _locked = false;
 };
 

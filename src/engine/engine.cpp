@@ -96,12 +96,23 @@ private:
 
 namespace {
 
+/// Qt Quick sizes the atlas for small images after the window, 2048 by 1024 pixels for a common one, which
+/// software drawing holds in memory in full. The icons and avatars on screen take a fraction of 512 by 512;
+/// what does not fit gets a texture of its own, as larger images do anyway.
+constexpr char kAtlasSide[] = "512";
+
+void limitTextureAtlas() {
+    for (const char* name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(name)) qputenv(name, QByteArray(kAtlasSide));
+    }
+}
+
 /// Qt gets no arguments, so that none of ours can be taken for one of its switches (which can load plugins).
 struct Toolkit {
     int argc = 1;
     char name[7] = "ostrel";
     char* argv[2] = {name, nullptr};
-    std::unique_ptr<QGuiApplication> application = createGuiApplication(argc, argv);
+    std::unique_ptr<QGuiApplication> application = (limitTextureAtlas(), createGuiApplication(argc, argv));
 };
 
 std::optional<Toolkit> toolkit;

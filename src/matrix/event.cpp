@@ -1,6 +1,7 @@
 #include "matrix/event.h"
 
 #include <algorithm>
+#include <array>
 
 #include "matrix/api/response.h"
 
@@ -17,18 +18,54 @@ EventId redactedIdOf(JsonView event) {
     return EventId(event["redacts"].toString(event["content"]["redacts"].toString()));
 }
 
+/// A start reads thousands of state events of a few types, and a sync as many messages: events of the common
+/// types share one copy of the type's name.
+QString typeOf(JsonView type) {
+    using namespace event_type;
+    static const std::array kCommon = {
+        QString(kMessage),      QString(kEncrypted),      QString(kReaction),
+        QString(kRedaction),    QString(kSticker),        QString(kCreate),
+        QString(kMember),       QString(kName),           QString(kTopic),
+        QString(kAvatar),       QString(kCanonicalAlias), QString(kEncryption),
+        QString(kPowerLevels),  QString(kJoinRules),      QString(kHistoryVisibility),
+        QString(kPinnedEvents), QString(kTombstone),      QString(kSpaceChild),
+        QString(kSpaceParent),
+    };
+    const std::string_view utf8 = type.utf8();
+    for (const QString& common : kCommon) {
+        if (QLatin1StringView(utf8.data(), qsizetype(utf8.size())) == common) return common;
+    }
+    return type.toString();
+}
+
+/// Events come in runs from one sender, above all a room's state: such a run shares one copy of the id.
+QString senderOf(JsonView sender) {
+    thread_local QString last;
+    const std::string_view utf8 = sender.utf8();
+    if (!QAnyStringView::equal(QUtf8StringView(utf8.data(), qsizetype(utf8.size())), last))
+        last = sender.toString();
+    return last;
+}
+
+/// A member's own joins, leaves and profile changes name the sender as the state key.
+std::optional<QString> stateKeyOf(JsonView stateKey, JsonView sender, const QString& senderText) {
+    if (stateKey.isString() && stateKey.utf8() == sender.utf8()) return senderText;
+    return stateKey.asString();
+}
+
 }  // namespace
 
 std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
     const JsonView stateKey = json["state_key"];
     if (stateKey.exists() && !stateKey.isString()) return std::nullopt;
 
+    const QString sender = senderOf(json["sender"]);
     Event event{
         .id = EventId(json["event_id"].toString()),
         .roomId = std::move(roomId),
-        .sender = UserId(json["sender"].toString()),
-        .type = json["type"].toString(),
-        .stateKey = stateKey.asString(),
+        .sender = UserId(sender),
+        .type = typeOf(json["type"]),
+        .stateKey = stateKeyOf(stateKey, json["sender"], sender),
         .originServerTs = std::clamp(json["origin_server_ts"].toInt(), qint64{0}, kLatestTimestamp),
     };
     if (event.type.isEmpty() || event.sender.isEmpty() || !json["content"].isObject()) return std::nullopt;

@@ -35,8 +35,7 @@ QList<RoomId> linkedRooms(const QList<EventPtr>& links) {
 
 }  // namespace
 
-Room::Room(Client& client, RoomId id)
-    : _client(client), _id(std::move(id)), _members(std::make_unique<RoomMembers>(*this)) {}
+Room::Room(Client& client, RoomId id) : _client(client), _id(std::move(id)) {}
 
 Room::~Room() = default;
 
@@ -73,6 +72,8 @@ RoomActions& Room::actions() {
 }
 
 RoomMembers& Room::members() const {
+    // The members are the room's own part, which reads and fetches on its behalf.
+    if (!_members) _members = std::make_unique<RoomMembers>(const_cast<Room&>(*this));
     return *_members;
 }
 
@@ -88,8 +89,8 @@ EventPtr Room::lastEvent() const {
 }
 
 EventPtr Room::state(const QString& type, const QString& stateKey) const {
-    const auto ofType = _state.constFind(type);
-    return ofType != _state.cend() ? ofType->value(stateKey) : nullptr;
+    const auto found = _state.find({type, stateKey});
+    return found != _state.end() ? found->second : nullptr;
 }
 
 JsonView Room::stateContent(const QString& type, const QString& stateKey) const {
@@ -98,14 +99,15 @@ JsonView Room::stateContent(const QString& type, const QString& stateKey) const 
 }
 
 QList<EventPtr> Room::states(const QString& type) const {
-    return _state.value(type).values();
+    QList<EventPtr> events;
+    for (auto it = _state.lower_bound({type, QString()}); it != _state.end() && it->first.first == type; ++it)
+        events.append(it->second);
+    return events;
 }
 
 bool Room::hasStateKeyStartingWith(const QString& type, const QString& prefix) const {
-    const auto ofType = _state.constFind(type);
-    if (ofType == _state.cend()) return false;
-    const auto first = ofType->lowerBound(prefix);
-    return first != ofType->cend() && first.key().startsWith(prefix);
+    const auto first = _state.lower_bound({type, prefix});
+    return first != _state.end() && first->first.first == type && first->first.second.startsWith(prefix);
 }
 
 QString Room::displayName() const {
@@ -116,12 +118,12 @@ QString Room::displayName() const {
 
 QString Room::nameFromMembers() const {
     QList<Member> others;
-    for (const UserId& hero : _summary.heroes) others.append(_members->get(hero));
-    if (others.isEmpty()) others = _members->known();
+    for (const UserId& hero : _summary.heroes) others.append(members().get(hero));
+    if (others.isEmpty()) others = members().known();
     others.removeIf([this](const Member& member) { return member.id == _client.userId(); });
     // A bridged direct chat also holds the bridge's bot.
-    if (const std::optional<UserId> partner = directPartner()) others = {_members->get(*partner)};
-    if (others.isEmpty()) return _state.isEmpty() ? QString() : QStringLiteral("Empty chat");
+    if (const std::optional<UserId> partner = directPartner()) others = {members().get(*partner)};
+    if (others.isEmpty()) return _state.empty() ? QString() : QStringLiteral("Empty chat");
 
     QStringList names;
     for (const Member& member : others.mid(0, kMaxNamesInTitle)) names.append(member.name());
@@ -151,7 +153,7 @@ QString Room::canonicalAlias() const {
 QUrl Room::avatarUrl() const {
     if (const QUrl own = mxcUrl(stateContent(event_type::kAvatar)["url"]); !own.isEmpty()) return own;
     const std::optional<UserId> partner = directPartner();
-    return partner ? _members->get(*partner).avatarUrl : QUrl();
+    return partner ? members().get(*partner).avatarUrl : QUrl();
 }
 
 QList<EventId> Room::pinnedEvents() const {
@@ -234,10 +236,10 @@ void Room::apply(const RoomUpdate& update) {
 
 void Room::applyState(const RoomUpdate& update) {
     if (update.replacesState) _state.clear();
-    for (const EventPtr& event : update.state) _state[event->type].insert(*event->stateKey, event);
+    for (const EventPtr& event : update.state) _state[{event->type, *event->stateKey}] = event;
     for (const EventPtr& event : update.loadedState) {
         // An event that is held already keeps its identity, by which views tell that nothing has changed.
-        EventPtr& held = _state[event->type][*event->stateKey];
+        EventPtr& held = _state[{event->type, *event->stateKey}];
         if (!held || held->id != event->id) held = event;
     }
 }

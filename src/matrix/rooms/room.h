@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QHash>
 #include <QMap>
@@ -122,14 +124,17 @@ private:
     Client& _client;
     RoomId _id;
     RoomSummary _summary;
-    QHash<QString, QMap<QString, EventPtr>> _state;
+    /// By type and state key, in one tree: a room holds a handful of types at start, most with a single
+    /// event, and a hash or a map for each of them would take more than the events' keys.
+    std::map<std::pair<QString, QString>, EventPtr> _state;
     QHash<QString, Json> _accountData;
     Receipts _receipts;
     QList<UserId> _typingUsers;
     bool _holdsAllState = false;
     bool _loaded = false;
 
-    std::unique_ptr<RoomMembers> _members;
+    /// Made on first use: most rooms of a long list are never asked.
+    mutable std::unique_ptr<RoomMembers> _members;
     std::unique_ptr<RoomActions> _actions;
     std::unique_ptr<Outbox> _outbox;
 };
