@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/l10n/language_sheet.h"
 #include "core/l10n/locale_controller.h"
 #include "core/overlays/overlays.h"
@@ -73,6 +75,22 @@ TEST(Language, FollowsTheChoiceOrElseTheSystem) {
     EXPECT_EQ(resolveInterfaceLanguage({}, {"fr-FR", "de"}), StringsEn);
     EXPECT_EQ(resolveInterfaceLanguage({}, {}), StringsDe);
     EXPECT_EQ(resolveInterfaceLanguage(StringsEn, {"de"}), StringsEn);
+}
+
+TEST(Language, SwitchesWhileOtherThreadsReadTheLocale) {
+    constexpr int kSwitches = 20'000;
+    const QTemporaryDir folder;
+    const auto store = PreferenceStore::open(folder.filePath("preferences.json"));
+    const LocaleController controller(*store);
+    {
+        // As the engine's loader thread does for each file that it reads.
+        const auto read = [](const std::stop_token& stop) {
+            while (!stop.stop_requested()) EXPECT_NE(QLocale().territory(), QLocale::AnyTerritory);
+        };
+        const std::jthread first(read), second(read);
+        for (int i = 0; i < kSwitches; ++i) store->setString("ostrel.locale", i % 2 ? "en" : "de");
+    }
+    EXPECT_EQ(QLocale().language(), QLocale::English);
 }
 
 TEST(Language, TheSheetSwitchesItLive) {

@@ -8,6 +8,18 @@ namespace {
 
 constexpr char kLocaleKey[] = "ostrel.locale";
 
+/// Qt shares the default locale among threads, and `QLocale()` takes its copy without a lock: the engine's
+/// loader thread does so for every file that it reads. Replacing the default drops Qt's reference to the old
+/// one, which would free it under such a copy. So every locale that has been the default stays here, and the
+/// default is always one of them.
+void installDefaultLocale(const QLocale& locale) {
+    if (QLocale() == locale) return;
+    static QList<QLocale> defaults{QLocale()};
+    auto held = std::ranges::find(defaults, locale);
+    if (held == defaults.end()) held = defaults.insert(defaults.end(), locale);
+    QLocale::setDefault(*held);
+}
+
 std::optional<Strings> storedChoice(const PreferenceStore& preferences) {
     const auto code = preferences.getString(kLocaleKey);
     if (!code) return std::nullopt;
@@ -61,7 +73,7 @@ QString LocaleController::labelOf(std::optional<Strings> choice) {
 void LocaleController::readChoice() {
     const bool isNew = assign(_choice, storedChoice(_preferences));
     const Strings strings = resolveInterfaceLanguage(_choice, QLocale::system().uiLanguages());
-    QLocale::setDefault(strings.locale());
+    installDefaultLocale(strings.locale());
     Strings::installed().set(strings);
     if (isNew) emit changed();
 }
