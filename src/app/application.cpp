@@ -43,6 +43,12 @@ Application::~Application() {
 
 QQuickView& Application::view() {
     if (!_view) {
+        // Fonts that come after a window make it lay out all its text again before its first frame.
+        try {
+            loadAssets();
+        } catch (const std::exception&) {
+            _assetFailure = std::current_exception();
+        }
         _view = std::make_unique<QQuickView>(_parent);
         _view->setResizeMode(QQuickView::SizeRootObjectToView);
         prepareQmlEngine(*_view->engine(), _scope);
@@ -66,7 +72,7 @@ Task<> Application::start(QStringList arguments) {
     restore();
     _guard.emplace(_scope.get(nutzerAnalyseProvider), *view().engine());
     preloadFirstScreen(*_view->engine());
-    loadAssets();
+    if (_assetFailure) std::rethrow_exception(_assetFailure);
     _scope.get(localeControllerProvider);
     _scope.get(mainWindowProvider).attach(*_view);
     startNotifications(arguments);

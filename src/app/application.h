@@ -46,6 +46,7 @@ private:
     ProviderScope _scope;
     std::optional<Task<Accounts>> _restoring;
     std::unique_ptr<QQuickView> _view;
+    std::exception_ptr _assetFailure;  ///< told by `start`, as its own failures
     std::optional<ErrorGuard> _guard;
 };
 
