@@ -41,8 +41,7 @@ std::optional<StoredAccount> loadAccount(StoreContext& context, const QStringLis
     context.ownUserId = session->userId;
 
     StoredAccount account{std::move(*session), store.sealedAccessToken(), store.accountData()};
-    for (const StoredRoom& room : StoredRoom::all(context))
-        account.rooms.append(room.listing(importantStateTypes));
+    account.rooms = StoredRoom::listings(context, importantStateTypes);
     return account;
 }
 

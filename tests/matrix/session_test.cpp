@@ -8,6 +8,7 @@
 #include "matrix/session/auth.h"
 #include "matrix/session/interactive_auth.h"
 #include "matrix/store/store.h"
+#include "support/scripted_homeserver.h"
 
 namespace ostrel::matrix {
 namespace {
@@ -139,6 +140,44 @@ TEST_F(Session, RestoresWithoutTheNetworkAndKeepsTheTokenSealed) {
     proxy.goUp();
     bob.sendText(roomId, "after");
     EXPECT_TRUE(eventually([&] { return room().lastEvent()->body() == u"after"; }));
+}
+
+TEST(Restore, ListsEveryRoomOfALongListOnce) {
+    // Enough rooms for the store to read them in several shares side by side.
+    constexpr int kRooms = 1'100;
+    const auto idOf = [](int room) { return QString("!r%1:x").arg(room); };
+    QByteArrayList joined;
+    for (int room = 0; room < kRooms; ++room) {
+        const QByteArray n = QByteArray::number(room);
+        joined.append('"' + idOf(room).toUtf8() +
+                      R"(":{"state":{"events":[{"type":"m.room.name","state_key":"",)"
+                      R"("sender":"@me:example.org","event_id":"$n)" +
+                      n +
+                      R"(","origin_server_ts":1,)"
+                      R"("content":{"name":"Room )" +
+                      n +
+                      R"("}}]},"timeline":{"events":[{"type":"m.room.message",)"
+                      R"("sender":"@me:example.org","event_id":"$m)" +
+                      n +
+                      R"(","origin_server_ts":2,)"
+                      R"("content":{"msgtype":"m.text","body":"Message )" +
+                      n + R"("}}]}})");
+    }
+    ScriptedHomeserver server;
+    MatrixUser me{server.user(), {.syncsInBackground = false}};
+    server.queueSync(R"({"next_batch":"next","rooms":{"join":{)" + joined.join(',') + "}}}");
+    me.sync();
+
+    server.goDown();
+    me.restart();
+    ASSERT_EQ(me->rooms().all().size(), kRooms);
+    for (int room = 0; room < kRooms; ++room) {
+        const Room* restored = me->room(RoomId(idOf(room)));
+        ASSERT_TRUE(restored) << room;
+        EXPECT_EQ(restored->displayName(), QString("Room %1").arg(room));
+        ASSERT_TRUE(restored->lastEvent()) << room;
+        EXPECT_EQ(restored->lastEvent()->body(), QString("Message %1").arg(room));
+    }
 }
 
 TEST_F(Session, AnotherStoreKeyOpensNothingAndDestroysNothing) {

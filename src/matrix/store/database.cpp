@@ -97,6 +97,10 @@ void Rows::bind(int index, JsonView json) {
 }
 
 std::unique_ptr<Database> Database::open(const QString& path) {
+    // SQLite counts the memory of all connections under one lock, which readers side by side would take in
+    // turns for every allocation. Possible only before its first use.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(configured);
     sqlite3* connection = nullptr;
     const int result =
         sqlite3_open_v2(qUtf8Printable(path), &connection,
@@ -113,6 +117,18 @@ std::unique_ptr<Database> Database::open(const QString& path) {
         CREATE TABLE IF NOT EXISTS schema_versions (component TEXT PRIMARY KEY, version INTEGER NOT NULL);
     )");
     return database;
+}
+
+std::unique_ptr<Database> Database::openReader() const {
+    const char* file = sqlite3_db_filename(_connection, "main");
+    if (!file || !*file) return nullptr;
+    sqlite3* connection = nullptr;
+    const int result =
+        sqlite3_open_v2(file, &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<Database> reader(new Database(connection));
+    check(result);
+    reader->run("PRAGMA busy_timeout = 5000;");
+    return reader;
 }
 
 Database::~Database() {

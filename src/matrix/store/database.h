@@ -83,6 +83,10 @@ public:
     static std::unique_ptr<Database> open(const QString& path);
     ~Database();
 
+    /// A second connection to the same file that only reads, and so can read on another thread beside this
+    /// one. Null for a database that lies in memory only.
+    std::unique_ptr<Database> openReader() const;
+
     template <typename... Values>
     [[nodiscard]] Rows query(Sql sql, const Values&... values) {
         Rows rows = prepare(sql);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 
+#include "matrix/errors.h"
 #include "matrix/store/outbox_store.h"
 #include "matrix/store/store.h"
 
@@ -14,6 +16,10 @@ namespace {
 constexpr int kSmallRoomSize = 2;
 /// Counts those who have left as well.
 constexpr int kSmallRoomMemberLimit = 8;
+/// A start lists every room before it can show any. Below this many rooms for each, more readers cost
+/// more than they save.
+constexpr qsizetype kRoomsPerReader = 250;
+constexpr qsizetype kMostReaders = 4;
 
 bool isListedType(const QString& type) {
     using namespace event_type;
@@ -57,6 +63,55 @@ std::vector<StoredRoom> StoredRoom::all(StoreContext& context) {
         rooms.push_back(fromRow(context, rows));
     }
     return rooms;
+}
+
+QList<RoomUpdate> StoredRoom::listings(StoreContext& context, const QStringList& importantStateTypes) {
+    QList<qint64> keys;
+    for (auto rows = context.database->query("SELECT key FROM rooms ORDER BY key"); rows.next();)
+        keys.append(rows.integer(0));
+    if (keys.isEmpty()) return {};
+
+    // Nothing writes to the file meanwhile: this worker is its only writer, and it waits here. So every
+    // reader sees what this transaction sees.
+    const qsizetype wanted = std::clamp(keys.size() / kRoomsPerReader, qsizetype{1}, kMostReaders);
+    std::vector<StoreContext> readers;
+    while (std::ssize(readers) + 1 < wanted) {
+        std::unique_ptr<Database> reader;
+        try {
+            reader = context.database->openReader();
+        } catch (const StoreError&) {
+        }
+        if (!reader) break;  // then fewer read more
+        readers.push_back({.database = std::move(reader), .ownUserId = context.ownUserId});
+    }
+    const qsizetype shares = std::ssize(readers) + 1;
+    const auto firstKey = [&](qsizetype share) { return keys[share * keys.size() / shares]; };
+    const auto lastKey = [&](qsizetype share) { return keys[(share + 1) * keys.size() / shares - 1]; };
+
+    std::vector<std::future<QList<RoomUpdate>>> others;
+    for (qsizetype share = 1; share < shares; ++share) {
+        others.push_back(std::async(std::launch::async, [&, share] {
+            StoreContext& reader = readers[share - 1];
+            const Transaction snapshot(*reader.database);
+            return listKeys(reader, firstKey(share), lastKey(share), importantStateTypes);
+        }));
+    }
+    QList<RoomUpdate> listed = listKeys(context, firstKey(0), lastKey(0), importantStateTypes);
+    for (auto& other : others) listed += other.get();
+    return listed;
+}
+
+QList<RoomUpdate> StoredRoom::listKeys(StoreContext& context, qint64 first, qint64 last,
+                                       const QStringList& importantStateTypes) {
+    std::vector<StoredRoom> rooms;
+    for (auto rows = context.database->query("SELECT * FROM rooms WHERE key BETWEEN ? AND ?", first, last);
+         rows.next();) {
+        rooms.push_back(fromRow(context, rows));
+    }
+    QList<RoomUpdate> listed;
+    listed.reserve(std::ssize(rooms));
+    for (const StoredRoom& room : rooms) listed.append(room.listing(importantStateTypes));
+    return listed;
 }
 
 StoredRoom StoredRoom::fromRow(StoreContext& context, const Rows& row) {

@@ -19,6 +19,8 @@ public:
     /// Adds the room if it is new.
     static StoredRoom obtain(StoreContext& context, const RoomId& id);
     static std::vector<StoredRoom> all(StoreContext& context);
+    /// The `listing` of every room. A long list is read by several connections side by side.
+    static QList<RoomUpdate> listings(StoreContext& context, const QStringList& importantStateTypes);
 
     const RoomId& id() const { return _id; }
     StoreContext& context() const { return _context; }
@@ -51,6 +53,9 @@ private:
     StoredRoom(StoreContext& context, qint64 key, RoomId id)
         : _context(context), _key(key), _id(std::move(id)) {}
     static StoredRoom fromRow(StoreContext& context, const Rows& row);
+    /// The listings of the rooms whose keys lie in [first, last].
+    static QList<RoomUpdate> listKeys(StoreContext& context, qint64 first, qint64 last,
+                                      const QStringList& importantStateTypes);
 
     StoreContext& _context;
     qint64 _key;
