@@ -62,6 +62,7 @@ private:
         _application->view().show();
         _application->scope().get(mainWindowProvider).forceRedraw();
         co_await std::move(firstFrame);
+        releaseFreedMemory();
         if (_settings.on_first_frame) _settings.on_first_frame(_settings.host);
     }
 

@@ -11,6 +11,10 @@ namespace ostrel {
 /// The kind of application object that this system's services need. The arguments must outlive it.
 std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv);
 
+/// Hands the memory that the start has used and freed back to the system, which the allocator would keep for
+/// later. For once the first frame is shown.
+void releaseFreedMemory();
+
 /// Shows a failure with the system's own means, for when ours did not come up. Finishes when it is dismissed.
 Task<> showFatalError(QString title, QString message);
 

@@ -27,6 +27,12 @@ std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv) {
     return std::make_unique<QApplication>(argc, argv);  // the file dialogs are widgets
 }
 
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);  // all threads' heaps, which `M_TOP_PAD` lets keep that much each
+#endif
+}
+
 Task<> showFatalError(QString title, QString message) {
     QMessageBox box(QMessageBox::Critical, title, message);
     box.setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "platform/gui_application.h"
 
+#include <malloc.h>
 #include <windows.h>
 
 #include "base/worker.h"
@@ -14,6 +15,10 @@ std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv) {
     auto application = std::make_unique<QGuiApplication>(argc, argv);
     qunsetenv("QT_QPA_PLATFORM");  // not for the programs that we open files with
     return application;
+}
+
+void releaseFreedMemory() {
+    _heapmin();
 }
 
 Task<> showFatalError(QString title, QString message) {
