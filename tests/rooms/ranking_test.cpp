@@ -84,8 +84,8 @@ TEST(Ranking, CutsAnExcerptAtAWordAndNeverInsideACharacter) {
 }
 
 TEST(Ranking, FindsChatsByPartnerAndTopicAndPrefersCloseOnes) {
-    const auto score = [](ChatCandidate chat) {
-        return scoreChat(withFields(std::move(chat)), SearchQuery::parse("kim")).value_or(0);
+    const auto score = [](const ChatCandidate& chat) {
+        return scoreChat(chat, SearchQuery::parse("kim")).value_or(0);
     };
     EXPECT_DOUBLE_EQ(score({.name = "Kim"}), 150);
     EXPECT_DOUBLE_EQ(score({.name = "Kim", .isDirect = true, .isFavourite = true}), 165);
