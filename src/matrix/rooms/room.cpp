@@ -168,7 +168,8 @@ QString Room::roomType() const {
 }
 
 bool Room::isSpace() const {
-    return roomType() == u"m.space";
+    // Compared as it is stored: every room of the list is asked.
+    return stateContent(event_type::kCreate)["type"].utf8() == "m.space";
 }
 
 QList<RoomId> Room::spaceChildren() const {
