@@ -94,5 +94,18 @@ TEST(Ranking, FindsChatsByPartnerAndTopicAndPrefersCloseOnes) {
     EXPECT_DOUBLE_EQ(score({.name = "Holiday"}), 0);
 }
 
+TEST(Ranking, SearchesACopiedChatByItsOwnTexts) {
+    const SearchQuery kim = SearchQuery::parse("kim");
+    const ChatCandidate original{.name = "Kim"};
+    ASSERT_TRUE(scoreChat(original, kim));
+
+    ChatCandidate renamed = original;
+    renamed.name = "Holiday";
+    EXPECT_FALSE(scoreChat(renamed, kim));
+    EXPECT_TRUE(scoreChat(renamed, SearchQuery::parse("holiday")));
+    renamed = original;
+    EXPECT_TRUE(scoreChat(renamed, kim));
+}
+
 }  // namespace
 }  // namespace ostrel::test
