@@ -84,14 +84,27 @@ TEST(Ranking, CutsAnExcerptAtAWordAndNeverInsideACharacter) {
 }
 
 TEST(Ranking, FindsChatsByPartnerAndTopicAndPrefersCloseOnes) {
-    const auto score = [](ChatCandidate chat) {
-        return scoreChat(withFields(std::move(chat)), SearchQuery::parse("kim")).value_or(0);
+    const auto score = [](const ChatCandidate& chat) {
+        return scoreChat(chat, SearchQuery::parse("kim")).value_or(0);
     };
     EXPECT_DOUBLE_EQ(score({.name = "Kim"}), 150);
     EXPECT_DOUBLE_EQ(score({.name = "Kim", .isDirect = true, .isFavourite = true}), 165);
     EXPECT_DOUBLE_EQ(score({.name = "Holiday", .people = {"@kim:example.org", "K."}}), 48);
     EXPECT_DOUBLE_EQ(score({.name = "Holiday", .topic = "kim"}), 50);
     EXPECT_DOUBLE_EQ(score({.name = "Holiday"}), 0);
+}
+
+TEST(Ranking, SearchesACopiedChatByItsOwnTexts) {
+    const SearchQuery kim = SearchQuery::parse("kim");
+    const ChatCandidate original{.name = "Kim"};
+    ASSERT_TRUE(scoreChat(original, kim));
+
+    ChatCandidate renamed = original;
+    renamed.name = "Holiday";
+    EXPECT_FALSE(scoreChat(renamed, kim));
+    EXPECT_TRUE(scoreChat(renamed, SearchQuery::parse("holiday")));
+    renamed = original;
+    EXPECT_TRUE(scoreChat(renamed, kim));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ QHash<RoomId, RoomFactsPtr> account(std::vector<RoomFacts> rooms) {
     for (qint64 age = 0; RoomFacts & room : rooms) {
         room.chat.roomId = RoomId(room.chat.name);
         room.chat.lastActivity = --age;
-        room.chat = withFields(room.chat);
         room.sortName = room.chat.name.toLower();
         byId.insert(room.id(), std::make_shared<RoomFacts>(room));
     }

@@ -36,9 +36,16 @@ std::optional<BridgeNetwork> bridgedNetworkOf(const matrix::Room& room) {
                 return network;
         }
     }
+    // Made once: this is asked of every room.
+    static const auto kBotPrefixes = [] {
+        std::array<QString, kBridgeNetworks.size()> prefixes;
+        for (const BridgeNetwork network : kBridgeNetworks)
+            prefixes[static_cast<std::size_t>(network)] = '@' + infoOf(network).botLocalpart + ':';
+        return prefixes;
+    }();
     for (const BridgeNetwork network : kBridgeNetworks) {
         if (room.hasStateKeyStartingWith(matrix::event_type::kMember,
-                                         '@' + infoOf(network).botLocalpart + ':'))
+                                         kBotPrefixes[static_cast<std::size_t>(network)]))
             return network;
     }
     return std::nullopt;

@@ -17,7 +17,10 @@ QString firstFilled(std::initializer_list<QString> candidates) {
 }  // namespace
 
 QString roomDisplayName(const matrix::Room& room) {
-    return firstFilled({room.displayName().trimmed(), room.canonicalAlias(), "Unnamed room"});
+    // Each fallback only when the one before is empty: the list asks this of every room.
+    if (QString name = room.displayName().trimmed(); !name.isEmpty()) return name;
+    if (QString alias = room.canonicalAlias(); !alias.isEmpty()) return alias;
+    return QStringLiteral("Unnamed room");
 }
 
 QString userDisplayName(const matrix::Member& user) {

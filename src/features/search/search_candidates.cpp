@@ -18,7 +18,7 @@ SearchHitPtr shared(SearchHit hit) {
 
 /// The text that explains the match, if the name does not.
 QString secondLineOf(const ChatCandidate& chat, const SearchQuery& query) {
-    if (!matchesFolded(chat.fields.front().text, query)) {
+    if (!matchesFolded(chat.fields().front().text, query)) {
         for (const QString& text : QStringList{chat.alias} + chat.people + QStringList{chat.topic}) {
             if (matchesFolded(foldText(text), query)) return text;
         }

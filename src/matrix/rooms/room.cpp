@@ -88,26 +88,28 @@ EventPtr Room::lastEvent() const {
     return synced;
 }
 
-EventPtr Room::state(const QString& type, const QString& stateKey) const {
-    const auto found = _state.find({type, stateKey});
+EventPtr Room::state(QAnyStringView type, QStringView stateKey) const {
+    const auto found = _state.find(StateKeyView(type, stateKey));
     return found != _state.end() ? found->second : nullptr;
 }
 
-JsonView Room::stateContent(const QString& type, const QString& stateKey) const {
+JsonView Room::stateContent(QAnyStringView type, QStringView stateKey) const {
     const EventPtr event = state(type, stateKey);
     return event ? event->content.view() : JsonView();
 }
 
-QList<EventPtr> Room::states(const QString& type) const {
+QList<EventPtr> Room::states(QAnyStringView type) const {
     QList<EventPtr> events;
-    for (auto it = _state.lower_bound({type, QString()}); it != _state.end() && it->first.first == type; ++it)
+    for (auto it = _state.lower_bound(StateKeyView(type, {}));
+         it != _state.end() && QAnyStringView::equal(it->first.first, type); ++it)
         events.append(it->second);
     return events;
 }
 
-bool Room::hasStateKeyStartingWith(const QString& type, const QString& prefix) const {
-    const auto first = _state.lower_bound({type, prefix});
-    return first != _state.end() && first->first.first == type && first->first.second.startsWith(prefix);
+bool Room::hasStateKeyStartingWith(QAnyStringView type, QStringView prefix) const {
+    const auto first = _state.lower_bound(StateKeyView(type, prefix));
+    return first != _state.end() && QAnyStringView::equal(first->first.first, type) &&
+           first->first.second.startsWith(prefix);
 }
 
 QString Room::displayName() const {
@@ -166,7 +168,8 @@ QString Room::roomType() const {
 }
 
 bool Room::isSpace() const {
-    return roomType() == u"m.space";
+    // Compared as it is stored: every room of the list is asked.
+    return stateContent(event_type::kCreate)["type"].utf8() == "m.space";
 }
 
 QList<RoomId> Room::spaceChildren() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include <QAnyStringView>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -64,13 +65,13 @@ public:
     EventPtr lastEvent() const;
 
     /// Null when the room has no such state, or it is not in memory.
-    EventPtr state(const QString& type, const QString& stateKey = {}) const;
+    EventPtr state(QAnyStringView type, QStringView stateKey = {}) const;
     /// The content of `state`; absent without one. Valid until the room next changes.
-    JsonView stateContent(const QString& type, const QString& stateKey = {}) const;
+    JsonView stateContent(QAnyStringView type, QStringView stateKey = {}) const;
     /// All state of one type, ordered by state key.
-    QList<EventPtr> states(const QString& type) const;
+    QList<EventPtr> states(QAnyStringView type) const;
     /// Whether some state of `type` has a key that begins with `prefix`, at a cost that big rooms can bear.
-    bool hasStateKeyStartingWith(const QString& type, const QString& prefix) const;
+    bool hasStateKeyStartingWith(QAnyStringView type, QStringView prefix) const;
 
     /// The name, else the alias, else the names of the members, in English; empty only when nothing is known.
     QString displayName() const;
@@ -118,6 +119,19 @@ signals:
     void applied(const ostrel::matrix::RoomUpdate& update);
 
 private:
+    /// By type, then state key. It also compares views of both with the held strings, so that a lookup by a
+    /// constant of "matrix/event_types.h" converts and allocates nothing.
+    struct StateOrder {
+        using is_transparent = void;
+
+        template <typename Left, typename Right>
+        bool operator()(const Left& left, const Right& right) const {
+            if (const int types = QAnyStringView::compare(left.first, right.first)) return types < 0;
+            return QStringView(left.second).compare(right.second) < 0;
+        }
+    };
+    using StateKeyView = std::pair<QAnyStringView, QStringView>;
+
     void applyState(const RoomUpdate& update);
     QString nameFromMembers() const;
 
@@ -126,7 +140,7 @@ private:
     RoomSummary _summary;
     /// By type and state key, in one tree: a room holds a handful of types at start, most with a single
     /// event, and a hash or a map for each of them would take more than the events' keys.
-    std::map<std::pair<QString, QString>, EventPtr> _state;
+    std::map<std::pair<QString, QString>, EventPtr, StateOrder> _state;
     QHash<QString, Json> _accountData;
     Receipts _receipts;
     QList<UserId> _typingUsers;

@@ -14,21 +14,20 @@ constexpr double kCloseChatFactor = 1.1;
 
 }  // namespace
 
-ChatCandidate withFields(ChatCandidate candidate) {
-    candidate.fields = {SearchField::of(candidate.name, kNameWeight)};
-    if (!candidate.alias.isEmpty())
-        candidate.fields.push_back(SearchField::of(candidate.alias, kAddressWeight));
-    for (const QString& person : std::as_const(candidate.people))
-        candidate.fields.push_back(SearchField::of(person, kAddressWeight));
-    if (!candidate.topic.isEmpty())
-        candidate.fields.push_back(SearchField::of(candidate.topic, kTopicWeight));
-    return candidate;
+const std::vector<SearchField>& ChatCandidate::fields() const {
+    return foldedFields.get([this] {
+        std::vector<SearchField> fields = {SearchField::of(name, kNameWeight)};
+        if (!alias.isEmpty()) fields.push_back(SearchField::of(alias, kAddressWeight));
+        for (const QString& person : people) fields.push_back(SearchField::of(person, kAddressWeight));
+        if (!topic.isEmpty()) fields.push_back(SearchField::of(topic, kTopicWeight));
+        return fields;
+    });
 }
 
 ChatCandidate chatCandidateOf(const matrix::Room& room) {
     const auto partner = room.directPartner();
     const matrix::EventPtr last = room.lastEvent();
-    return withFields({
+    return {
         .roomId = room.id(),
         .name = roomDisplayName(room),
         .alias = room.canonicalAlias(),
@@ -40,11 +39,12 @@ ChatCandidate chatCandidateOf(const matrix::Room& room) {
         .isSpace = room.isSpace(),
         .lastActivity = last ? std::optional(last->originServerTs) : std::nullopt,
         .avatarUrl = room.avatarUrl(),
-    });
+    };
 }
 
 std::optional<double> scoreChat(const ChatCandidate& candidate, const SearchQuery& query) {
-    const auto score = scoreFields(query, candidate.fields);
+    // The list asks with an empty query for every room, and that needs no fields.
+    const auto score = query.isEmpty() ? std::optional(0.0) : scoreFields(query, candidate.fields());
     return score && (candidate.isDirect || candidate.isFavourite) ? *score * kCloseChatFactor : score;
 }
 

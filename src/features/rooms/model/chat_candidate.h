@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "base/lazy.h"
 #include "core/search/ranking.h"
 #include "matrix/ids.h"
 
@@ -28,11 +29,13 @@ struct ChatCandidate {
     std::optional<qint64> lastActivity;  ///< In milliseconds since the epoch.
     QUrl avatarUrl;
 
-    /// The texts above, folded once for all queries to come; see `withFields`.
-    std::vector<SearchField> fields;
+    /// The texts above as a search compares them. They are folded when a search first asks, since most
+    /// rooms are never searched, and kept for all queries to come; so the texts must not change after that.
+    const std::vector<SearchField>& fields() const;
+    /// Behind `fields`.
+    Lazy<std::vector<SearchField>> foldedFields;
 };
 
-ChatCandidate withFields(ChatCandidate candidate);
 ChatCandidate chatCandidateOf(const matrix::Room& room);
 
 /// Empty if the room does not match. Direct chats and favourites get a little more.
