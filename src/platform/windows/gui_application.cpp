@@ -1,7 +1,8 @@
 #include "platform/gui_application.h"
 
-#include <malloc.h>
 #include <windows.h>
+
+#include <malloc.h>
 
 #include "base/worker.h"
 
