@@ -27,6 +27,7 @@ ostrel_add_precompiled_header(pch_quick HEADERS ${OSTREL_QUICK_HEADERS} DEPENDS 
 function(ostrel_find_sources)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.h *.cpp)
     list(FILTER sources EXCLUDE REGEX "^${OSTREL_OTHER_SYSTEM}/")
+    list(FILTER sources EXCLUDE REGEX "(^|/)modules/.*\\.cpp$")  # libraries of their own, loaded at run time
     return(PROPAGATE sources)
 endfunction()
 if(WIN32)

@@ -23,8 +23,8 @@
 namespace ostrel {
 namespace {
 
-/// Has the engine's loader thread read the QML of the chat list while the accounts' threads read their
-/// databases.
+/// Has the engine's loader thread read the QML of the chat list while the graphics driver starts and the
+/// accounts' threads read their databases.
 void preloadFirstScreen(QQmlEngine& engine) {
     for (const QString& type : QStringList{"App/OstrelApp", "App/RoomsPane", "Rooms/RoomListScreen"})
         new QQmlComponent(&engine, View(type).source(), QQmlComponent::Asynchronous, &engine);
@@ -32,7 +32,8 @@ void preloadFirstScreen(QQmlEngine& engine) {
 
 }  // namespace
 
-Application::Application(QWindow* parent) : _parent(parent) {}
+Application::Application(QWindow* parent, QString qmlFolder)
+    : _parent(parent), _qmlFolder(std::move(qmlFolder)) {}
 
 Application::~Application() {
     // Screens go before the services that their controllers use.
@@ -49,9 +50,13 @@ QQuickView& Application::view() {
         } catch (const std::exception&) {
             _assetFailure = std::current_exception();
         }
-        _view = std::make_unique<QQuickView>(_parent);
+        _engine = std::make_unique<QQmlEngine>();
+        prepareQmlEngine(*_engine, _scope);
+        if (!_qmlFolder.isEmpty())
+            _engine->setImportPathList({"qrc:/qt/qml", "qrc:/qt-project.org/imports", _qmlFolder});
+        preloadFirstScreen(*_engine);
+        _view = std::make_unique<QQuickView>(_engine.get(), _parent);
         _view->setResizeMode(QQuickView::SizeRootObjectToView);
-        prepareQmlEngine(*_view->engine(), _scope);
     }
     return *_view;
 }
@@ -71,7 +76,6 @@ Task<Accounts> Application::restoreStoredAccounts() {
 Task<> Application::start(QStringList arguments) {
     restore();
     _guard.emplace(_scope.get(nutzerAnalyseProvider), *view().engine());
-    preloadFirstScreen(*_view->engine());
     if (_assetFailure) std::rethrow_exception(_assetFailure);
     _scope.get(localeControllerProvider);
     _scope.get(mainWindowProvider).attach(*_view);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QStringList>
 
@@ -15,13 +16,15 @@ class Application : public QObject {
     Q_OBJECT
 
 public:
-    /// `parent` is the host's window, if the view is not to be a window of its own.
-    explicit Application(QWindow* parent = nullptr);
+    /// `parent` is the host's window, if the view is not to be a window of its own. `qmlFolder`, if not
+    /// empty, holds QML modules that the program's resources lack.
+    explicit Application(QWindow* parent = nullptr, QString qmlFolder = {});
     ~Application() override;
 
     /// For overrides, before `restore` or `start`.
     ProviderScope& scope() { return _scope; }
-    /// Made on first use. That starts the graphics driver, which takes a good part of the start.
+    /// Made on first use. That starts the graphics driver, which takes a good part of the start, while the
+    /// QML engine's loader thread reads the first screen.
     QQuickView& view();
 
     /// Begins reading the stored accounts, so that their threads read the databases while the view is made.
@@ -43,8 +46,10 @@ private:
     void showOstrelApp();
 
     QWindow* const _parent;
+    const QString _qmlFolder;
     ProviderScope _scope;
     std::optional<Task<Accounts>> _restoring;
+    std::unique_ptr<QQmlEngine> _engine;  ///< the view's, and outlives it
     std::unique_ptr<QQuickView> _view;
     std::exception_ptr _assetFailure;  ///< told by `start`, as its own failures
     std::optional<ErrorGuard> _guard;

@@ -1,6 +1,5 @@
 #include "engine/engine.h"
 
-#include <QQmlEngine>
 #include <QThreadPool>
 
 #include "app/application.h"
@@ -27,14 +26,11 @@ public:
 
     OstrelWindowHandle createView(OstrelWindowHandle parent, QSize size) {
         if (parent != 0) _hostWindow.reset(QWindow::fromWinId(parent));
-        _application = std::make_unique<Application>(_hostWindow.get());
+        _application = std::make_unique<Application>(
+            _hostWindow.get(), _assetFolder.isEmpty() ? QString() : _assetFolder + "/qml");
         connect(_application.get(), &Application::exitRequested, this, [this] { requestExit(EXIT_SUCCESS); });
         claimDataFolder();
         QQuickView& view = _application->view();
-        if (!_assetFolder.isEmpty()) {
-            view.engine()->setImportPathList(
-                {"qrc:/qt/qml", "qrc:/qt-project.org/imports", _assetFolder + "/qml"});
-        }
         view.setTitle("Ostrel");
         view.resize(size);
         start();

@@ -1,43 +1,22 @@
 #include "platform/microphone.h"
 
-#include <QAudioDevice>
-#include <QAudioSource>
-#include <QBuffer>
-#include <QMediaDevices>
+#include <QCoreApplication>
+#include <QLibrary>
+
+#include "platform/linux/modules/microphone_module.h"
 
 namespace ostrel {
 namespace {
 
-QAudioFormat streamFormat() {
-    QAudioFormat format;
-    format.setSampleRate(MicrophoneStream::kSampleRateHz);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
+namespace module = microphone_module;
+
+/// The module stays loaded until the process ends, as the streams that it made may outlive any caller.
+module::OpenStream loadModule() {
+    QLibrary file(QCoreApplication::applicationDirPath() + "/data/" + module::kFileName);
+    auto* open = reinterpret_cast<module::OpenStream>(file.resolve(module::kOpenStream));
+    if (!open) throw Error("The sound module could not be loaded (" + file.errorString() + ")");
+    return open;
 }
-
-class AudioSourceStream final : public MicrophoneStream {
-public:
-    explicit AudioSourceStream(const QAudioDevice& device) : _source(device, streamFormat()) {
-        _heard.open(QIODevice::WriteOnly);
-        _source.start(&_heard);
-        if (_source.error() != QAudio::NoError) throw Error("The microphone could not be opened");
-    }
-
-    QList<qint16> takeSamples() override {
-        QByteArray& bytes = _heard.buffer();
-        QList<qint16> samples(bytes.size() / qsizetype(sizeof(qint16)));
-        const qsizetype size = samples.size() * qsizetype(sizeof(qint16));
-        std::copy_n(bytes.constData(), size, reinterpret_cast<char*>(samples.data()));
-        bytes.remove(0, size);
-        _heard.seek(bytes.size());
-        return samples;
-    }
-
-private:
-    QBuffer _heard;
-    QAudioSource _source;
-};
 
 class DefaultMicrophone final : public Microphone {
 public:
@@ -45,9 +24,12 @@ public:
 
 private:
     static Task<std::shared_ptr<MicrophoneStream>> openDefault() {
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull()) throw NoMicrophoneError();
-        co_return std::make_shared<AudioSourceStream>(device);
+        static const module::OpenStream openStream = loadModule();  // tried again after a failure
+        module::Failure failure = module::Failure::none;
+        std::shared_ptr<MicrophoneStream> stream(openStream(&failure));
+        if (failure == module::Failure::noDevice) throw NoMicrophoneError();
+        if (!stream) throw Error("The microphone could not be opened");
+        co_return stream;
     }
 };
 
