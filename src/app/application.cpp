@@ -50,6 +50,9 @@ QQuickView& Application::view() {
         } catch (const std::exception&) {
             _assetFailure = std::current_exception();
         }
+        // Glyphs as the system draws them: sharper at a desktop's text sizes than scaled outlines, and much
+        // quicker to prepare for the first frame.
+        QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
         _engine = std::make_unique<QQmlEngine>();
         prepareQmlEngine(*_engine, _scope);
         if (!_qmlFolder.isEmpty())
