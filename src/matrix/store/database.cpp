@@ -127,7 +127,9 @@ std::unique_ptr<Database> Database::openReader() const {
         sqlite3_open_v2(file, &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<Database> reader(new Database(connection));
     check(result);
-    reader->run("PRAGMA busy_timeout = 5000;");
+    // A pass reads each page about once. A full cache would only scatter its pages among what the pass
+    // reads, and what it read stays in memory: the freed pages then could not go back to the system.
+    reader->run("PRAGMA busy_timeout = 5000; PRAGMA cache_size = -256;");
     return reader;
 }
 

@@ -84,7 +84,8 @@ public:
     ~Database();
 
     /// A second connection to the same file that only reads, and so can read on another thread beside this
-    /// one. Null for a database that lies in memory only.
+    /// one. Null for a database that lies in memory only. It is meant for one pass over the file, so it keeps
+    /// only a small cache of pages.
     std::unique_ptr<Database> openReader() const;
 
     template <typename... Values>
