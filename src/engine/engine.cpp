@@ -1,9 +1,13 @@
 #include "engine/engine.h"
 
+#include <thread>
+
 #include <QThreadPool>
 
 #include "app/application.h"
 #include "base/async.h"
+#include "base/http_client.h"
+#include "platform/graphics_driver.h"
 #include "platform/gui_application.h"
 #include "platform/main_window.h"
 #include "platform/single_instance.h"
@@ -82,6 +86,12 @@ private:
         QCoreApplication::exit(code);
     }
 
+    /// Loads on a thread of its own what the first screen would otherwise wait for on this one. Made first,
+    /// so that it runs while the stored accounts are read and the first screen is made, and waited for last.
+    std::jthread _librariesLoading{[] {
+        loadGraphicsDriver();
+        loadTlsLibraries();
+    }};
     const OstrelEngineSettings _settings;
     const QString _assetFolder;
     QStringList _arguments;

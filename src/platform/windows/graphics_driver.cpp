@@ -1,0 +1,8 @@
+#include "platform/graphics_driver.h"
+
+namespace ostrel {
+
+// Qt Quick draws with Direct3D here, which is part of the system and quickly loaded.
+void loadGraphicsDriver() {}
+
+}  // namespace ostrel
