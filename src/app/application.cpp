@@ -42,6 +42,16 @@ Application::~Application() {
     if (_scope.has(routerProvider)) _scope.get(routerProvider).stop();
 }
 
+QQmlEngine& Application::engine() {
+    if (!_engine) {
+        _engine = std::make_unique<QQmlEngine>();
+        prepareQmlEngine(*_engine, _scope);
+        if (!_qmlFolder.isEmpty())
+            _engine->setImportPathList({"qrc:/qt/qml", "qrc:/qt-project.org/imports", _qmlFolder});
+    }
+    return *_engine;
+}
+
 QQuickView& Application::view() {
     if (!_view) {
         // Fonts that come after a window make it lay out all its text again before its first frame.
@@ -53,12 +63,8 @@ QQuickView& Application::view() {
         // Glyphs as the system draws them: sharper at a desktop's text sizes than scaled outlines, and much
         // quicker to prepare for the first frame.
         QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
-        _engine = std::make_unique<QQmlEngine>();
-        prepareQmlEngine(*_engine, _scope);
-        if (!_qmlFolder.isEmpty())
-            _engine->setImportPathList({"qrc:/qt/qml", "qrc:/qt-project.org/imports", _qmlFolder});
-        preloadFirstScreen(*_engine);
-        _view = std::make_unique<QQuickView>(_engine.get(), _parent);
+        preloadFirstScreen(engine());
+        _view = std::make_unique<QQuickView>(&engine(), _parent);
         _view->setResizeMode(QQuickView::SizeRootObjectToView);
     }
     return *_view;

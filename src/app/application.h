@@ -23,6 +23,8 @@ public:
 
     /// For overrides, before `restore` or `start`.
     ProviderScope& scope() { return _scope; }
+    /// Made on first use, with the thread on which it loads QML.
+    QQmlEngine& engine();
     /// Made on first use. That starts the graphics driver, which takes a good part of the start, while the
     /// QML engine's loader thread reads the first screen.
     QQuickView& view();

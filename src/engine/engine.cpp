@@ -34,6 +34,15 @@ public:
             _hostWindow.get(), _assetFolder.isEmpty() ? QString() : _assetFolder + "/qml");
         connect(_application.get(), &Application::exitRequested, this, [this] { requestExit(EXIT_SUCCESS); });
         claimDataFolder();
+        // While a library loads, the system's loader keeps new threads from starting. So the threads that the
+        // start needs come first: the stores' (which the claim has set off) and the QML engine's.
+        _application->engine();
+        if (_instance) {
+            _librariesLoading = std::jthread([] {
+                loadGraphicsDriver();
+                loadTlsLibraries();
+            });
+        }
         QQuickView& view = _application->view();
         view.setTitle("Ostrel");
         view.resize(size);
@@ -86,12 +95,8 @@ private:
         QCoreApplication::exit(code);
     }
 
-    /// Loads on a thread of its own what the first screen would otherwise wait for on this one. Made first,
-    /// so that it runs while the stored accounts are read and the first screen is made, and waited for last.
-    std::jthread _librariesLoading{[] {
-        loadGraphicsDriver();
-        loadTlsLibraries();
-    }};
+    /// Loads what the first screen would otherwise wait for on this thread. Declared first, to end last.
+    std::jthread _librariesLoading;
     const OstrelEngineSettings _settings;
     const QString _assetFolder;
     QStringList _arguments;
