@@ -42,6 +42,7 @@ public:
                 loadGraphicsDriver();
                 loadTlsLibraries();
             });
+            _application->loadFonts();  // while the view waits for the driver
         }
         QQuickView& view = _application->view();
         view.setTitle("Ostrel");
