@@ -42,7 +42,7 @@ public:
                 loadGraphicsDriver();
                 loadTlsLibraries();
             });
-            _application->loadFonts();  // while the view waits for the driver
+            _application->loadFonts();  // while the view waits for the driver, on the systems where it does
         }
         QQuickView& view = _application->view();
         view.setTitle("Ostrel");
