@@ -2,7 +2,6 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslSocket>
 
 #include "base/event_loop.h"
 #include "base/worker.h"
@@ -252,10 +251,6 @@ Task<HttpResponse> NetworkHttpClient::send(HttpRequest request) {
     const Completer<HttpResponse> outcome;
     new Exchange(*_network, _clock, std::move(request), outcome);
     return outcome.task();
-}
-
-void loadTlsLibraries() {
-    QSslSocket::supportsSsl();
 }
 
 }  // namespace ostrel

@@ -36,7 +36,4 @@ private:
 /// For everything that is not an account's Matrix traffic.
 extern const Provider<HttpClient> httpClientProvider;
 
-/// Loads the TLS libraries, which the first HTTPS request would otherwise load on its own thread. Any thread.
-void loadTlsLibraries();
-
 }  // namespace ostrel

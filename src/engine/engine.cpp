@@ -6,7 +6,6 @@
 
 #include "app/application.h"
 #include "base/async.h"
-#include "base/http_client.h"
 #include "platform/graphics_driver.h"
 #include "platform/gui_application.h"
 #include "platform/main_window.h"
@@ -38,10 +37,7 @@ public:
         // start needs come first: the stores' (which the claim has set off) and the QML engine's.
         _application->engine();
         if (_instance) {
-            _librariesLoading = std::jthread([] {
-                loadGraphicsDriver();
-                loadTlsLibraries();
-            });
+            _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
             _application->loadFonts();  // while the view waits for the driver, on the systems where it does
         }
         QQuickView& view = _application->view();
@@ -96,8 +92,8 @@ private:
         QCoreApplication::exit(code);
     }
 
-    /// Loads what the first screen would otherwise wait for on this thread. Declared first, to end last.
-    std::jthread _librariesLoading;
+    /// Declared first, to end last.
+    std::jthread _graphicsDriverLoading;
     const OstrelEngineSettings _settings;
     const QString _assetFolder;
     QStringList _arguments;
