@@ -16,7 +16,6 @@
 #include "core/overlays/overlays.h"
 #include "core/router/router.h"
 #include "core/theme/assets.h"
-#include "core/theme/theme.h"
 #include "core/view/qml_scope.h"
 #include "platform/main_window.h"
 #include "platform/preference_store.h"
@@ -53,31 +52,14 @@ QQmlEngine& Application::engine() {
     return *_engine;
 }
 
-void Application::loadFonts() {
-    loadAssetsOnce();
-    if (_assetFailure) return;
-    try {
-        _scope.get(themeProvider).loadFonts();
-    } catch (const std::exception&) {
-        // Only ahead of its time: a theme that cannot be made, with the preferences that it reads, fails the
-        // start, which says so.
-    }
-}
-
-void Application::loadAssetsOnce() {
-    if (_assetsLoaded) return;
-    _assetsLoaded = true;
-    try {
-        loadAssets();
-    } catch (const std::exception&) {
-        _assetFailure = std::current_exception();
-    }
-}
-
 QQuickView& Application::view() {
     if (!_view) {
         // Fonts that come after a window make it lay out all its text again before its first frame.
-        loadAssetsOnce();
+        try {
+            loadAssets();
+        } catch (const std::exception&) {
+            _assetFailure = std::current_exception();
+        }
         // Glyphs as the system draws them: sharper at a desktop's text sizes than scaled outlines, and much
         // quicker to prepare for the first frame.
         QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);

@@ -25,9 +25,6 @@ public:
     ProviderScope& scope() { return _scope; }
     /// Made on first use, with the thread on which it loads QML.
     QQmlEngine& engine();
-    /// Loads the fonts, which `view` does itself otherwise, and those of the theme's text styles at their
-    /// sizes, which the first screen would load one by one: for a start that waits for a thread anyway.
-    void loadFonts();
     /// Made on first use. That starts the graphics driver, which takes a good part of the start, while the
     /// QML engine's loader thread reads the first screen.
     QQuickView& view();
@@ -49,7 +46,6 @@ private:
     void startNotifications(const QStringList& arguments);
     void takeLaunchTarget(const QStringList& arguments);
     void showOstrelApp();
-    void loadAssetsOnce();
 
     QWindow* const _parent;
     const QString _qmlFolder;
@@ -57,7 +53,6 @@ private:
     std::optional<Task<Accounts>> _restoring;
     std::unique_ptr<QQmlEngine> _engine;  ///< the view's, and outlives it
     std::unique_ptr<QQuickView> _view;
-    bool _assetsLoaded = false;
     std::exception_ptr _assetFailure;  ///< told by `start`, as its own failures
     std::optional<ErrorGuard> _guard;
 };

@@ -36,10 +36,7 @@ public:
         // While a library loads, the system's loader keeps new threads from starting. So the threads that the
         // start needs come first: the stores' (which the claim has set off) and the QML engine's.
         _application->engine();
-        if (_instance) {
-            _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
-            _application->loadFonts();  // while the view waits for the driver, on the systems where it does
-        }
+        if (_instance) _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
         QQuickView& view = _application->view();
         view.setTitle("Ostrel");
         view.resize(size);
