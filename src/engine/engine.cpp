@@ -33,10 +33,12 @@ public:
             _hostWindow.get(), _assetFolder.isEmpty() ? QString() : _assetFolder + "/qml");
         connect(_application.get(), &Application::exitRequested, this, [this] { requestExit(EXIT_SUCCESS); });
         claimDataFolder();
-        // While a library loads, the system's loader keeps new threads from starting. So the threads that the
-        // start needs come first: the stores' (which the claim has set off) and the QML engine's.
-        _application->engine();
-        if (_instance) _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
+        if (_instance && canLoadGraphicsDriverAhead()) {
+            // While a library loads, the system's loader keeps new threads from starting. So the threads that
+            // the start needs come first: the stores' (which the claim has set off) and the QML engine's.
+            _application->engine();
+            _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
+        }
         QQuickView& view = _application->view();
         view.setTitle("Ostrel");
         view.resize(size);

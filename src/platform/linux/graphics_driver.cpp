@@ -28,6 +28,10 @@ Function resolve(void* library, const char* name) {
 
 }  // namespace
 
+bool canLoadGraphicsDriverAhead() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>() && drawsWithGlx();
+}
+
 void loadGraphicsDriver() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !drawsWithGlx()) return;
