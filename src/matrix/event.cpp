@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <QThreadStorage>
+
 #include "matrix/api/response.h"
 
 namespace ostrel::matrix {
@@ -40,7 +42,8 @@ QString typeOf(JsonView type) {
 
 /// Events come in runs from one sender, above all a room's state: such a run shares one copy of the id.
 QString senderOf(JsonView sender) {
-    thread_local QString last;
+    static QThreadStorage<QString> lastOfThread;
+    QString& last = lastOfThread.localData();
     const std::string_view utf8 = sender.utf8();
     if (!QAnyStringView::equal(QUtf8StringView(utf8.data(), qsizetype(utf8.size())), last))
         last = sender.toString();

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <QThreadStorage>
+
 #include "core/matrix/display_names.h"
 #include "core/matrix/message_content.h"
 #include "core/matrix/preview_strings.h"
@@ -95,8 +97,8 @@ QString lastEventPreviewIn(const matrix::Room& room, Strings strings) {
 }
 
 QString previewBodyFor(const matrix::Room& room, const matrix::EventPtr& event, Strings strings) {
-    thread_local PreviewCache cache;
-    if (event->type == matrix::event_type::kMessage) return cache.bodyOf(event, strings);
+    static QThreadStorage<PreviewCache> cacheOfThread;
+    if (event->type == matrix::event_type::kMessage) return cacheOfThread.localData().bodyOf(event, strings);
     if (!event->isState() || isMessageType(event->type) || isCallMemberType(event->type) ||
         event->isRedacted())
         return previewBodyFor(*event, strings);
