@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
     const OstrelEngineSettings settings = {.argument_count = argc - 1, .arguments = argv + 1};
     const std::unique_ptr<OstrelEngine, decltype(&ostrel_engine_shutdown)> engine(
         ostrel_engine_create(&settings), ostrel_engine_shutdown);
-    if (!engine || ostrel_engine_create_view(engine.get(), 0, kWindowWidth, kWindowHeight) == 0)
-        return EXIT_FAILURE;
+    if (!engine || !ostrel_engine_open_window(engine.get(), kWindowWidth, kWindowHeight)) return EXIT_FAILURE;
     return ostrel_engine_run(engine.get());
 }

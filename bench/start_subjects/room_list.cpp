@@ -14,14 +14,27 @@ bool showsRoom(const QQuickItem* item) {
            std::ranges::any_of(item->childItems(), showsRoom);
 }
 
+/// The engine may make its window only once the first screen is built. Its frames are logged from its showing
+/// on, which comes before the first one.
+class WindowWatcher : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* window = qobject_cast<QQuickWindow*>(object);
+        if (event->type() != QEvent::Show || !window) return false;
+        ostrel::bench::logFrames(*window, [window] { return showsRoom(window->contentItem()); });
+        qApp->removeEventFilter(this);
+        return false;
+    }
+};
+
 }  // namespace
 
 int main() {
     const OstrelEngineSettings settings = {};
     OstrelEngine* engine = ostrel_engine_create(&settings);
-    ostrel_engine_create_view(engine, 0, 1280, 720);
-    auto& window = *qobject_cast<QQuickWindow*>(QGuiApplication::topLevelWindows().first());
-    ostrel::bench::logFrames(window, [&window] { return showsRoom(window.contentItem()); });
+    WindowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    ostrel_engine_open_window(engine, 1280, 720);
     const int exitCode = ostrel_engine_run(engine);
     ostrel_engine_shutdown(engine);
     return exitCode;

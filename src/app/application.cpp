@@ -52,19 +52,27 @@ QQmlEngine& Application::engine() {
     return *_engine;
 }
 
+void Application::prepareView(QSize size) {
+    if (_viewSize) return;
+    _viewSize = size;
+    // Fonts that come after a window make it lay out all its text again before its first frame.
+    try {
+        loadAssets();
+    } catch (const std::exception&) {
+        _assetFailure = std::current_exception();
+    }
+    // Glyphs as the system draws them: sharper at a desktop's text sizes than scaled outlines, and much
+    // quicker to prepare for the first frame.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+    preloadFirstScreen(engine());
+}
+
 QQuickView& Application::view() {
     if (!_view) {
-        // Fonts that come after a window make it lay out all its text again before its first frame.
-        try {
-            loadAssets();
-        } catch (const std::exception&) {
-            _assetFailure = std::current_exception();
-        }
-        // Glyphs as the system draws them: sharper at a desktop's text sizes than scaled outlines, and much
-        // quicker to prepare for the first frame.
-        QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
-        preloadFirstScreen(engine());
+        prepareView({});
         _view = std::make_unique<QQuickView>(&engine(), _parent);
+        _view->setTitle("Ostrel");
+        if (!_viewSize->isEmpty()) _view->resize(*_viewSize);
         _view->setResizeMode(QQuickView::SizeRootObjectToView);
     }
     return *_view;
@@ -84,15 +92,15 @@ Task<Accounts> Application::restoreStoredAccounts() {
 
 Task<> Application::start(QStringList arguments) {
     restore();
-    _guard.emplace(_scope.get(nutzerAnalyseProvider), *view().engine());
+    _guard.emplace(_scope.get(nutzerAnalyseProvider), engine());
+    prepareView({});
     if (_assetFailure) std::rethrow_exception(_assetFailure);
     _scope.get(localeControllerProvider);
-    _scope.get(mainWindowProvider).attach(*_view);
     startNotifications(arguments);
 
     Accounts accounts = co_await std::move(*_restoring);
     _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));
-    installMxcImageProvider(*_view->engine(), _scope.get(accountsProvider));
+    installMxcImageProvider(engine(), _scope.get(accountsProvider));
 
     wireFeatures(_scope, *this);
     showOstrelApp();
@@ -123,15 +131,18 @@ void Application::takeLaunchTarget(const QStringList& arguments) {
 
 void Application::showOstrelApp() {
     Router& router = _scope.get(routerProvider);
-    router.setWindowWidth(_view->width());
-    connect(_view.get(), &QWindow::widthChanged, &router, &Router::setWindowWidth);
+    router.setWindowWidth(_viewSize->isEmpty() ? view().width() : _viewSize->width());
     startRouter(_scope);
-    auto* inputs = new HistoryNavigationInputs(*_view, router, _scope.get(overlaysProvider),
+    // Made as late as this, the view often finds the graphics driver loaded.
+    QQuickView& view = this->view();
+    _scope.get(mainWindowProvider).attach(view);
+    connect(&view, &QWindow::widthChanged, &router, &Router::setWindowWidth);
+    auto* inputs = new HistoryNavigationInputs(view, router, _scope.get(overlaysProvider),
                                                _scope.get(lockStateProvider), _scope.get(clockProvider));
     connect(inputs, &HistoryNavigationInputs::exitConfirmed, this, &Application::exitRequested);
 
-    _view->setSource(View("App/OstrelApp").source());
-    if (_view->status() != QQuickView::Ready) throw Error(_view->errors().value(0).toString());
+    view.setSource(View("App/OstrelApp").source());
+    if (view.status() != QQuickView::Ready) throw Error(view.errors().value(0).toString());
 }
 
 }  // namespace ostrel

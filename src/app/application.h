@@ -25,8 +25,11 @@ public:
     ProviderScope& scope() { return _scope; }
     /// Made on first use, with the thread on which it loads QML.
     QQmlEngine& engine();
-    /// Made on first use. That starts the graphics driver, which takes a good part of the start, while the
-    /// QML engine's loader thread reads the first screen.
+    /// Loads what must come before any window, has the QML engine's loader thread read the first screen, and
+    /// notes the size of the view to be. `view` does it itself if it has not been done.
+    void prepareView(QSize size);
+    /// Made on first use, titled "Ostrel". That starts the graphics driver unless it has been loaded already;
+    /// `start` makes it once the first screen's services are up, if nobody has asked for it before.
     QQuickView& view();
 
     /// Begins reading the stored accounts, so that their threads read the databases while the view is made.
@@ -52,6 +55,7 @@ private:
     ProviderScope _scope;
     std::optional<Task<Accounts>> _restoring;
     std::unique_ptr<QQmlEngine> _engine;  ///< the view's, and outlives it
+    std::optional<QSize> _viewSize;       ///< set once the view is prepared
     std::unique_ptr<QQuickView> _view;
     std::exception_ptr _assetFailure;  ///< told by `start`, as its own failures
     std::optional<ErrorGuard> _guard;

@@ -29,24 +29,37 @@ public:
 
     OstrelWindowHandle createView(OstrelWindowHandle parent, QSize size) {
         if (parent != 0) _hostWindow.reset(QWindow::fromWinId(parent));
+        open(size);
+        const OstrelWindowHandle view = _application->view().winId();
+        start();
+        return view;
+    }
+
+    void openWindow(QSize size) {
+        // Unless a thread loads the graphics driver, the window is made now, while the stores read. A start
+        // that has handed over needs none.
+        if (!open(size) && _instance) _application->view();
+        start();
+    }
+
+private:
+    /// Returns whether a thread loads the graphics driver meanwhile.
+    bool open(QSize size) {
         _application = std::make_unique<Application>(
             _hostWindow.get(), _assetFolder.isEmpty() ? QString() : _assetFolder + "/qml");
         connect(_application.get(), &Application::exitRequested, this, [this] { requestExit(EXIT_SUCCESS); });
         claimDataFolder();
-        if (_instance && canLoadGraphicsDriverAhead()) {
+        const bool loadsDriver = _instance && canLoadGraphicsDriverAhead();
+        if (loadsDriver) {
             // While a library loads, the system's loader keeps new threads from starting. So the threads that
             // the start needs come first: the stores' (which the claim has set off) and the QML engine's.
             _application->engine();
             _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
         }
-        QQuickView& view = _application->view();
-        view.setTitle("Ostrel");
-        view.resize(size);
-        start();
-        return view.winId();
+        if (_instance) _application->prepareView(size);
+        return loadsDriver;
     }
 
-private:
     void start() {
         co_await nextTurn();
         QString failure;
@@ -144,6 +157,15 @@ OstrelWindowHandle ostrel_engine_create_view(OstrelEngine* engine, OstrelWindowH
     OstrelWindowHandle view = 0;
     runGuarded([&] { view = engine->createView(parent, {width, height}); });
     return view;
+}
+
+bool ostrel_engine_open_window(OstrelEngine* engine, int width, int height) {
+    bool opened = false;
+    runGuarded([&] {
+        engine->openWindow({width, height});
+        opened = true;
+    });
+    return opened;
 }
 
 int ostrel_engine_run(OstrelEngine*) {

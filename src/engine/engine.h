@@ -3,6 +3,7 @@
 /* The C interface through which a host program runs Ostrel. All calls come from the process's main thread,
  * and there is one engine per process. No call lets an exception out. */
 
+#include <stdbool.h>
 #include <stdint.h>
 
 #if !defined(OSTREL_BUILDING_ENGINE)
@@ -47,6 +48,11 @@ OSTREL_ENGINE_API OstrelEngine* ostrel_engine_create(const OstrelEngineSettings*
 OSTREL_ENGINE_API OstrelWindowHandle ostrel_engine_create_view(OstrelEngine* engine,
                                                                OstrelWindowHandle parent, int width,
                                                                int height);
+
+/* For a host that needs no handle: opens the view, `width` by `height` pixels, as a window of its own, in
+ * which the application starts once the thread's message loop runs. The window may be made only once the
+ * first screen is built, so that the graphics driver loads meanwhile. False on failure. */
+OSTREL_ENGINE_API bool ostrel_engine_open_window(OstrelEngine* engine, int width, int height);
 
 /* For a host without a message loop of its own: runs until the view's window is closed or the application
  * wants to exit, and returns the exit code. */
