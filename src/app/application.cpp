@@ -16,6 +16,7 @@
 #include "core/overlays/overlays.h"
 #include "core/router/router.h"
 #include "core/theme/assets.h"
+#include "core/theme/theme.h"
 #include "core/view/qml_scope.h"
 #include "platform/main_window.h"
 #include "platform/preference_store.h"
@@ -97,6 +98,7 @@ Task<> Application::start(QStringList arguments) {
     if (_assetFailure) std::rethrow_exception(_assetFailure);
     _scope.get(localeControllerProvider);
     startNotifications(arguments);
+    _scope.get(themeProvider).loadFonts();  // as the stores may still be reading
 
     Accounts accounts = co_await std::move(*_restoring);
     _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));

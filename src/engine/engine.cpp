@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include <QAccessible>
 #include <QThreadPool>
 
 #include "app/application.h"
@@ -52,8 +53,10 @@ private:
         const bool loadsDriver = _instance && canLoadGraphicsDriverAhead();
         if (loadsDriver) {
             // While a library loads, the system's loader keeps new threads from starting. So the threads that
-            // the start needs come first: the stores' (which the claim has set off) and the QML engine's.
+            // the start needs come first: the stores' (which the claim has set off), the QML engine's, and
+            // the D-Bus thread of the accessibility bridge, which Qt makes as its loop begins.
             _application->engine();
+            QAccessible::setRootObject(qApp);  // as QGuiApplication::exec does first
             _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
         }
         if (_instance) _application->prepareView(size);

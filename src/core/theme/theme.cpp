@@ -1,5 +1,7 @@
 #include "core/theme/theme.h"
 
+#include <QFontMetricsF>
+
 #include "core/prefs/effects_prefs.h"
 #include "core/theme/assets.h"
 #include "core/theme/theme_controller.h"
@@ -56,6 +58,18 @@ Theme* Theme::create(QQmlEngine* engine, QJSEngine*) {
 
 QString Theme::fontFamily() const {
     return textFontFamily();
+}
+
+void Theme::loadFonts() const {
+    for (const TextStyle& style :
+         {displayLarge(), displayMedium(), displaySmall(), headlineLarge(), headlineMedium(), headlineSmall(),
+          titleLarge(), titleMedium(), titleSmall(), bodyLarge(), bodyMedium(), bodySmall(), labelLarge(),
+          labelMedium(), labelSmall()}) {
+        QFont font(fontFamily());
+        font.setPixelSize(style.pixelSize());
+        font.setWeight(QFont::Weight(style.weight));
+        QFontMetricsF(font).height();  // a font is loaded for its first measure
+    }
 }
 
 QString Theme::codeFontFamily() const {

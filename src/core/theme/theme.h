@@ -84,6 +84,9 @@ public:
     bool isDark() const { return _shown.isDark(); }
     qreal fontScale() const { return _fontScale; }
     QString fontFamily() const;
+    /// Loads the font of every text style at its size, which a first screen would otherwise do one by one
+    /// while it lays out its text. For a moment when the UI thread may wait anyway.
+    void loadFonts() const;
     QString codeFontFamily() const;
 
     /// The system or the user has asked to leave animations out.
