@@ -96,21 +96,25 @@ if(NOT WIN32)
     set(doc ${OSTREL_SYSTEM_SHARE}/doc)
     ostrel_add_licence("Boost" ${doc}/libboost-json1.81-dev/copyright)
     ostrel_add_licence("libolm" ${doc}/libolm-dev/copyright)
+    ostrel_add_licence("LiveKit client library" ${OSTREL_SYSTEM_SHARE}/common-licenses/Apache-2.0)
+    ostrel_add_licence("Protocol Buffers" ${doc}/libprotobuf-dev/copyright)
     ostrel_add_licence("libsecret" ${doc}/libsecret-1-dev/copyright)
     ostrel_add_licence("MD4C" ${doc}/libmd4c-dev/copyright)
     ostrel_add_licence("OpenSSL" ${doc}/libssl-dev/copyright)
     ostrel_add_licence("Opus" ${doc}/libopus-dev/copyright)
+    ostrel_add_licence("QR Code generator" ${doc}/libqrcodegencpp-dev/copyright)
     ostrel_add_licence("Qt Base" ${doc}/qt6-base-dev/copyright)
     ostrel_add_licence("Qt Image Formats" ${doc}/qt6-image-formats-plugins/copyright)
     ostrel_add_licence("Qt Multimedia" ${doc}/qt6-multimedia-dev/copyright)
     ostrel_add_licence("Qt Quick" ${doc}/qt6-declarative-dev/copyright)
     ostrel_add_licence("Qt SVG" ${doc}/qt6-svg-dev/copyright)
-    ostrel_add_licence("SQLite" ${doc}/libsqlite3-dev/copyright)
     # Those files only refer to the common licences.
     foreach(name IN ITEMS Apache-2.0 GPL-3 LGPL-2.1 LGPL-3)
         ostrel_add_licence(${name} ${OSTREL_SYSTEM_SHARE}/common-licenses/${name})
     endforeach()
 endif()
+
+ostrel_add_licence("SQLCipher" ${OSTREL_SQLCIPHER}/LICENSE.txt)
 
 ostrel_add_assets(brand ${PROJECT_SOURCE_DIR}/assets/brand *.svg)
 
@@ -118,6 +122,12 @@ ostrel_fetch_npm_package(protocol @matrix-org/spec@1.16.0
     ca08caad50cb830c577155d4dd7f80ee58fc30c7d2133b8ce71dc9549d344c49)
 ostrel_add_assets(verification ${protocol} sas-emoji.json)
 ostrel_add_licence("Matrix verification emoji" ${OSTREL_SYSTEM_SHARE}/common-licenses/Apache-2.0)
+
+# The sounds of calls are ours, made by the build.
+set(sounds ${PROJECT_BINARY_DIR}/sounds)
+execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/make_sounds.py ${sounds} COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_sounds.py)
+ostrel_add_assets(sounds ${sounds} *.wav)
 
 get_property(entries GLOBAL PROPERTY OSTREL_ASSETS)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/assets.qrc

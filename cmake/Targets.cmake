@@ -1,4 +1,5 @@
-# The three kinds of target that the tree is made of. Each takes all sources in and below its folder.
+# The three kinds of target that the tree is made of. Each takes all sources in and below its folder, but for
+# those of a folder below that is a target of its own.
 
 set(OSTREL_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 set(QT_QML_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml)
@@ -23,9 +24,22 @@ set(OSTREL_QUICK_HEADERS ${OSTREL_CORE_HEADERS} <QColor> <QImage> <QQmlEngine> <
 ostrel_add_precompiled_header(pch_core HEADERS ${OSTREL_CORE_HEADERS} DEPENDS Qt6::Core Boost::json)
 ostrel_add_precompiled_header(pch_quick HEADERS ${OSTREL_QUICK_HEADERS} DEPENDS Qt6::Quick Boost::json)
 
-# Sets `sources` to the C++ files in and below this folder, leaving out the other system's.
+# Drops from the list `variable` the files of the folders below this one that are targets of their own.
+function(ostrel_leave_out_inner_targets variable)
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+    set(files ${${variable}})
+    foreach(list IN LISTS lists)
+        cmake_path(GET list PARENT_PATH folder)
+        list(FILTER files EXCLUDE REGEX "^${folder}/")
+    endforeach()
+    set(${variable} ${files} PARENT_SCOPE)
+endfunction()
+
+# Sets `sources` to the C++ files in and below this folder, leaving out the other system's and those of the
+# folders below that are targets of their own.
 function(ostrel_find_sources)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.h *.cpp)
+    ostrel_leave_out_inner_targets(sources)
     list(FILTER sources EXCLUDE REGEX "^${OSTREL_OTHER_SYSTEM}/")
     list(FILTER sources EXCLUDE REGEX "(^|/)modules/.*\\.cpp$")  # libraries of their own, loaded at run time
     return(PROPAGATE sources)
@@ -63,7 +77,10 @@ endfunction()
 # Turns each NAME.strings into the C++ class and the QML singleton NameStrings.
 function(ostrel_generate_strings target)
     set(generator ${PROJECT_SOURCE_DIR}/cmake/generate_strings.py)
-    file(GLOB_RECURSE tables CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src *.strings)
+    file(GLOB_RECURSE tables CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.strings)
+    ostrel_leave_out_inner_targets(tables)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    list(TRANSFORM tables PREPEND ${folder}/)
     foreach(table IN LISTS tables)
         string(REGEX REPLACE "\\.strings$" "_strings" stem ${OSTREL_GENERATED_DIR}/${table})
         set(outputs ${stem}.h ${stem}_qml.h ${stem}.cpp)
@@ -72,6 +89,45 @@ function(ostrel_generate_strings target)
             DEPENDS ${generator} ${PROJECT_SOURCE_DIR}/src/${table}
             COMMENT "Generating texts from ${table}")
         target_sources(${target} PRIVATE ${outputs})
+    endforeach()
+endfunction()
+
+# Writes views/PATH.h for the module Ostrel.PATH: a `ViewName` for each of its QML files, so that a view that is
+# named wrongly fails the build. For Ostrel.RoomDetails that is views/room_details.h, with
+# `views::room_details::RoomDetailsScreen`.
+function(ostrel_generate_view_names target uri)
+    string(REGEX REPLACE "^Ostrel\\." "" path ${uri})
+    string(REPLACE "." "/" path ${path})
+    string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1_\\2" header ${path})
+    string(TOLOWER ${header} header)
+    string(REPLACE "/" "::" namespace ${header})
+    set(constants "")
+    foreach(file IN LISTS ARGN)
+        cmake_path(GET file STEM name)
+        string(APPEND constants "inline constexpr ViewName ${name}{u\"${path}/${name}\"};\n")
+    endforeach()
+    string(CONCAT content "// The QML views of ${uri}, made by the build.\n#pragma once\n\n"
+        "#include \"core/view/view.h\"\n\nnamespace ostrel::views::${namespace} {\n\n${constants}\n"
+        "}  // namespace ostrel::views::${namespace}\n")
+    file(CONFIGURE OUTPUT ${OSTREL_GENERATED_DIR}/views/${header}.h CONTENT "${content}" @ONLY)
+    target_sources(${target} PRIVATE ${OSTREL_GENERATED_DIR}/views/${header}.h)
+endfunction()
+
+# A QML file that has gone to another module leaves its copy in this one's build folder, where the lint would
+# still read it.
+function(ostrel_remove_moved_copies uri)
+    set(names "")
+    foreach(file IN LISTS ARGN)
+        cmake_path(GET file FILENAME name)
+        list(APPEND names ${name})
+    endforeach()
+    string(REPLACE "." "/" folder ${uri})
+    file(GLOB copies ${QT_QML_OUTPUT_DIRECTORY}/${folder}/*.qml)
+    foreach(copy IN LISTS copies)
+        cmake_path(GET copy FILENAME name)
+        if(NOT name IN_LIST names)
+            file(REMOVE ${copy})
+        endif()
     endforeach()
 endfunction()
 
@@ -98,14 +154,20 @@ function(ostrel_add_module name)
     ostrel_generate_strings(${target})
 
     file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.qml)
+    ostrel_leave_out_inner_targets(qml_files)
+    set(views "")
     foreach(file IN LISTS qml_files)
         cmake_path(GET file FILENAME alias)
         file(STRINGS ${file} pragma REGEX "^pragma Singleton")
         set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${alias})
         if(pragma)
             set_source_files_properties(${file} PROPERTIES QT_QML_SINGLETON_TYPE ON)
+        else()
+            list(APPEND views ${file})
         endif()
     endforeach()
+    ostrel_generate_view_names(${target} ${arg_URI} ${views})
+    ostrel_remove_moved_copies(${arg_URI} ${qml_files})
 
     set(imports QtQuick)
     foreach(dependency IN LISTS arg_DEPENDS)
@@ -122,6 +184,10 @@ function(ostrel_add_module name)
     qt_add_qml_module(${target} URI ${arg_URI} VERSION 1.0 RESOURCE_PREFIX /qt/qml NO_LINT NO_IMPORT_SCAN
         ${no_cachegen} DEPENDENCIES ${imports} QML_FILES ${qml_files})
     ostrel_let_registration_find_headers(${target})
+    # Qt's plugin and its loader are two small files per module that would otherwise parse Qt's headers each.
+    foreach(helper IN ITEMS ${target}plugin ${target}plugin_init)
+        target_precompile_headers(${helper} REUSE_FROM pch_quick)
+    endforeach()
     set_property(GLOBAL APPEND PROPERTY OSTREL_QML_PLUGINS ${target}plugin)
 endfunction()
 

@@ -19,8 +19,11 @@ inline void logFrames(QQuickWindow& window, std::function<bool()> isComplete) {
     QObject::connect(&window, &QQuickWindow::beforeSynchronizing, [=] { *drawingComplete = *complete; });
     QObject::connect(&window, &QQuickWindow::frameSwapped, [=, &window] {
         if (!*drawingComplete) return;
-        if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
-            qFatal("Not on OpenGL");
+        // Started on the software renderer only when asked for it, as the figures of each differ.
+        const auto wanted = qEnvironmentVariable("QT_QUICK_BACKEND") == u"software"
+                                ? QSGRendererInterface::Software
+                                : QSGRendererInterface::OpenGL;
+        if (window.rendererInterface()->graphicsApi() != wanted) qFatal("Not on the renderer asked for");
         const std::chrono::nanoseconds now = std::chrono::steady_clock::now().time_since_epoch();
         std::printf("%lld\n", static_cast<long long>(now.count()));
         std::fflush(stdout);

@@ -20,6 +20,7 @@ public:
     /// Whom to sign in as, and where.
     const test::RawUser& user() const { return _user; }
     int roomCount() const { return _account.roomCount(); }
+    const GeneratedAccount& account() const { return _account; }
 
     /// The next sync brings this message.
     void sendMessage(int room, const QString& body);

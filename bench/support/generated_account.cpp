@@ -14,7 +14,6 @@ namespace {
 
 constexpr qint64 kEpoch = 1'750'000'000'000;
 constexpr qint64 kYearMs = qint64{365} * 24 * 60 * 60 * 1000;
-constexpr int kTimelineEvents = 20;
 constexpr int kOtherMembers = 5;
 constexpr int kDirectChatInterval = 5;
 
@@ -85,10 +84,10 @@ Json stateOf(int room, QRandomGenerator& random) {
     return events;
 }
 
-Json timelineOf(int room, QRandomGenerator& random) {
+Json timelineOf(int room, int length, QRandomGenerator& random) {
     const qint64 start = kEpoch + random.bounded(kYearMs);
     Json events = Json::array();
-    for (int i = 0; i < kTimelineEvents; ++i) {
+    for (int i = 0; i < length; ++i) {
         const QString sender =
             i % 4 == 0 ? ownUser() : otherUser(room, isDirect(room) ? 0 : i % kOtherMembers);
         events.append(message(QString("%1/%2").arg(room).arg(i), sender, start + i,
@@ -97,14 +96,34 @@ Json timelineOf(int room, QRandomGenerator& random) {
     return events;
 }
 
-Json joinedRoom(int room) {
+Json crowdOf(const GeneratedAccount::Crowd& crowd) {
+    Json events = Json::array();
+    for (int i = 0; i < crowd.joined + crowd.invited; ++i) {
+        const QString user = QStringLiteral("@crowd%1:example.org").arg(i);
+        const bool invited = i >= crowd.joined;
+        const Json content = Json::object({{"membership", invited ? "invite" : "join"},
+                                           {"displayname", QStringLiteral("Gardener %1").arg(i)}});
+        events.append(
+            event("crowd" + user, "m.room.member", invited ? otherUser(crowd.room) : user, kEpoch, content)
+                .set("state_key", user));
+    }
+    return events;
+}
+
+Json joinedRoom(int room, const GeneratedAccount::Crowd& crowd, int timelineLength) {
     QRandomGenerator random(room);
     Json json;
-    json.setAt({"state", "events"}, stateOf(room, random))
-        .setAt({"timeline", "events"}, timelineOf(room, random))
+    Json state = stateOf(room, random);
+    if (room == crowd.room) {
+        const Json members = crowdOf(crowd);
+        for (const JsonView member : members.view().elements()) state.append(Json(member));
+    }
+    json.setAt({"state", "events"}, state)
+        .setAt({"timeline", "events"}, timelineOf(room, timelineLength, random))
         .setAt({"timeline", "limited"}, true)
         .setAt({"timeline", "prev_batch"}, "earlier")
-        .setAt({"summary", "m.joined_member_count"}, isDirect(room) ? 2 : 1 + kOtherMembers)
+        .setAt({"summary", "m.joined_member_count"},
+               isDirect(room) ? 2 : 1 + kOtherMembers + (room == crowd.room ? crowd.joined : 0))
         .setAt({"unread_notifications", "notification_count"}, room % 7 == 0 ? random.bounded(1, 30) : 0);
     if (isDirect(room)) json.setAt({"summary", "m.heroes"}, QStringList{otherUser(room)});
     if (room % 50 == 1 || room % 50 == 2) {
@@ -118,6 +137,18 @@ Json joinedRoom(int room) {
 
 }  // namespace
 
+Json GeneratedAccount::crowdMembers() const {
+    QRandomGenerator random(_crowd.room);
+    Json members = Json::array();
+    const Json state = stateOf(_crowd.room, random);
+    for (const JsonView event : state.view().elements()) {
+        if (event["type"].toString() == u"m.room.member") members.append(Json(event));
+    }
+    const Json crowd = crowdOf(_crowd);
+    for (const JsonView member : crowd.view().elements()) members.append(Json(member));
+    return members;
+}
+
 matrix::RoomId GeneratedAccount::roomId(int room) {
     return matrix::RoomId(QStringLiteral("!room%1:example.org").arg(room));
 }
@@ -126,7 +157,7 @@ QByteArray GeneratedAccount::firstSync() const {
     Json sync = Json::object({{"next_batch", "first"}});
     Json directChats = Json::object();
     for (int room = 0; room < _rooms; ++room) {
-        sync.setAt({"rooms", "join", roomId(room).toString()}, joinedRoom(room));
+        sync.setAt({"rooms", "join", roomId(room).toString()}, joinedRoom(room, _crowd, _timelineLength));
         if (isDirect(room)) directChats.set(otherUser(room), QStringList{roomId(room).toString()});
     }
     const Json pushRules =

@@ -11,6 +11,7 @@
 #include "support/account_server.h"
 #include "support/await.h"
 #include "support/report.h"
+#include "support/sync_floor.h"
 
 namespace ostrel::bench {
 namespace {
@@ -20,28 +21,6 @@ using test::await;
 
 constexpr int kRuns = 5;
 constexpr int kMessages = 200;
-
-/// The least that any client must do: parse the response, and insert each event in one transaction, without
-/// any index.
-double floorMs(const QByteArray& response) {
-    const QTemporaryDir folder;
-    const auto database = Database::open(folder.filePath("floor.sqlite"));
-    database->migrate("floor", {"CREATE TABLE events (id TEXT, room TEXT, json TEXT)"});
-    Json sync;
-    return millisecondsOf([&] {
-        sync = Json::parse(response);
-        Transaction transaction(*database);
-        for (const auto& [id, room] : sync["rooms"]["join"].members()) {
-            for (const char* section : {"state", "timeline"}) {
-                for (const JsonView event : room[section]["events"].elements()) {
-                    database->execute("INSERT INTO events VALUES (?, ?, ?)", event["event_id"].utf8(), id,
-                                      event);
-                }
-            }
-        }
-        transaction.commit();
-    });
-}
 
 /// A client as the application has it, before an account whose first sync is still to come.
 class Subject {
@@ -123,7 +102,7 @@ void measureFirstSync(Report& report) {
 
     std::vector<double> floors, syncs, syncStalls, restores, restoreStalls;
     for (int run = 0; run < kRuns; ++run) {
-        floors.push_back(floorMs(response));
+        floors.push_back(syncFloorMs(response));
         Subject subject(account.roomCount());
         syncs.push_back(subject.firstSync());
         syncStalls.push_back(subject.longestStallMs());

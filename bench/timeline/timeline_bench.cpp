@@ -11,6 +11,7 @@
 #include "support/frame_meter.h"
 #include "support/matrix_user.h"
 #include "support/report.h"
+#include "window/hostile_texts.h"
 #include "window/signed_in_app.h"
 #include "window/staged_room.h"
 #include "window/test_display.h"
@@ -78,6 +79,35 @@ public:
         report.atMost("scrolling, 99th percentile of a frame's UI-thread work", percentile(frameMs, 0.99), 16,
                       "ms");
         report.atMost("scrolling, most live rows, spare ones included", mostItems, 100, "rows");
+    }
+
+    /// The longest that one frame keeps the UI thread while a message as long as a server lets through comes
+    /// in, is laid out and drawn: from its arrival until the window has been idle for a while.
+    void measureHostileMessages(Report& report) {
+        constexpr double kIdleMs = 1;
+        constexpr int kIdleFrames = 5;
+        constexpr int kMostFrames = 5'000;
+        const auto room = roomWith(100);
+        open(*room);
+        double longest = 0;
+        for (const Json& content : test::hostileTexts()) {
+            room->send(StagedRoom::kAnn, "m.room.message", content);
+            auto updates = room->store();
+            double hold = workOf([&] {
+                _app.client().rooms().apply(std::move(updates)).detach();
+                nextFrame();
+            });
+            int frames = 1;
+            for (int idle = 0; idle < kIdleFrames && frames < kMostFrames; ++frames) {
+                const double work = workOf([&] { nextFrame(); });
+                hold = std::max(hold, work);
+                idle = work < kIdleMs ? idle + 1 : 0;
+            }
+            std::printf("%-28s %7.1f ms in the longest of %d frames\n", qPrintable(test::describe(content)),
+                        hold, frames);
+            longest = std::max(longest, hold);
+        }
+        report.atMost("a hostile message, the longest UI-thread hold", longest, 50, "ms");
     }
 
     void measureMemory(Report& report) {
@@ -205,7 +235,8 @@ int main(int argc, char** argv) {
     bench::Report report;
     // Each in a fresh application; memory first, before the others have grown the heap.
     for (const auto measure : {&bench::Timelines::measureMemory, &bench::Timelines::measureUpdates,
-                               &bench::Timelines::measureOpening, &bench::Timelines::measureScrolling}) {
+                               &bench::Timelines::measureOpening, &bench::Timelines::measureScrolling,
+                               &bench::Timelines::measureHostileMessages}) {
         bench::Timelines timelines;
         (timelines.*measure)(report);
     }

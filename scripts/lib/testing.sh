@@ -2,12 +2,13 @@
 
 preset=${OSTREL_PRESET:-dev}
 
-# One homeserver serves the whole run, since each test makes its own users.
+# start_homeserver [EXTRA-YAML]: one homeserver serves the whole run, since each test makes its own users.
 start_homeserver() {
     [[ -z ${OSTREL_TEST_HOMESERVER:-} ]] || return 0
     "$root/scripts/homeserver" install
     # In memory where possible: the server waits for the disk after every event.
     homeserver_folder=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+    [[ -z ${1:-} ]] || echo "$1" >"$homeserver_folder/extra.yaml"
     trap '"$root/scripts/homeserver" stop "$homeserver_folder"; rm -rf "$homeserver_folder"' EXIT
     OSTREL_TEST_HOMESERVER=$("$root/scripts/homeserver" start "$homeserver_folder")
     export OSTREL_TEST_HOMESERVER
@@ -17,6 +18,7 @@ start_homeserver() {
 prepare_tests() {
     install_packages build test
     "$root/scripts/peer" install
+    "$root/scripts/media-server" install
     build "$preset" "$@"
     start_homeserver
 }

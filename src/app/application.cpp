@@ -15,11 +15,16 @@
 #include "core/notifications/notification_service.h"
 #include "core/overlays/overlays.h"
 #include "core/router/router.h"
+#include "core/shell/shell_layers.h"
 #include "core/theme/assets.h"
+#include "core/theme/icon_provider.h"
 #include "core/theme/theme.h"
 #include "core/view/qml_scope.h"
+#include "features/call/call_providers.h"
 #include "platform/main_window.h"
 #include "platform/preference_store.h"
+#include "views/app.h"
+#include "views/rooms.h"
 
 namespace ostrel {
 namespace {
@@ -27,7 +32,7 @@ namespace {
 /// Has the engine's loader thread read the QML of the chat list while the graphics driver starts and the
 /// accounts' threads read their databases.
 void preloadFirstScreen(QQmlEngine& engine) {
-    for (const QString& type : QStringList{"App/OstrelApp", "App/RoomsPane", "Rooms/RoomListScreen"})
+    for (const ViewName type : {views::app::OstrelApp, views::app::RoomsPane, views::rooms::RoomListScreen})
         new QQmlComponent(&engine, View(type).source(), QQmlComponent::Asynchronous, &engine);
 }
 
@@ -37,6 +42,8 @@ Application::Application(QWindow* parent, QString qmlFolder)
     : _parent(parent), _qmlFolder(std::move(qmlFolder)) {}
 
 Application::~Application() {
+    // A call is left before anything goes, so that the others see this device leave at once.
+    call::leaveCallBeforeExit(_scope);
     // Screens go before the services that their controllers use.
     if (_view) delete _view->rootObject();
     if (_scope.has(overlaysProvider)) _scope.get(overlaysProvider).closeAll();
@@ -47,6 +54,7 @@ QQmlEngine& Application::engine() {
     if (!_engine) {
         _engine = std::make_unique<QQmlEngine>();
         prepareQmlEngine(*_engine, _scope);
+        _engine->addImageProvider("icon", new IconProvider);
         if (!_qmlFolder.isEmpty())
             _engine->setImportPathList({"qrc:/qt/qml", "qrc:/qt-project.org/imports", _qmlFolder});
     }
@@ -104,15 +112,14 @@ Task<> Application::start(QStringList arguments) {
     _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));
     installMxcImageProvider(engine(), _scope.get(accountsProvider));
 
+    // A notice that started the program is opened once the router runs.
     wireFeatures(_scope, *this);
     showOstrelApp();
-    _scope.get(notificationServiceProvider).openPendingTarget();
 }
 
 void Application::startAgain(const QStringList& arguments) {
     _scope.get(mainWindowProvider).bringToFront();
     takeLaunchTarget(arguments);
-    _scope.get(notificationServiceProvider).openPendingTarget();
 }
 
 void Application::startNotifications(const QStringList& arguments) {
@@ -127,8 +134,8 @@ void Application::startNotifications(const QStringList& arguments) {
 void Application::takeLaunchTarget(const QStringList& arguments) {
     const qsizetype position = arguments.indexOf("--notification-target");
     if (position < 0 || position + 1 == arguments.size()) return;
-    _scope.get(notificationServiceProvider).pendingLaunchTarget =
-        NotificationTarget::decode(arguments[position + 1]);
+    if (const auto target = NotificationTarget::decode(arguments[position + 1]))
+        _scope.get(notificationServiceProvider).openTarget(*target);
 }
 
 void Application::showOstrelApp() {
@@ -139,11 +146,12 @@ void Application::showOstrelApp() {
     QQuickView& view = this->view();
     _scope.get(mainWindowProvider).attach(view);
     connect(&view, &QWindow::widthChanged, &router, &Router::setWindowWidth);
-    auto* inputs = new HistoryNavigationInputs(view, router, _scope.get(overlaysProvider),
-                                               _scope.get(lockStateProvider), _scope.get(clockProvider));
-    connect(inputs, &HistoryNavigationInputs::exitConfirmed, this, &Application::exitRequested);
+    const auto inputs = std::make_shared<HistoryNavigationInputs>(
+        view, router, _scope.get(overlaysProvider), _scope.get(lockStateProvider), _scope.get(clockProvider));
+    connect(inputs.get(), &HistoryNavigationInputs::exitConfirmed, this, &Application::exitRequested);
+    _scope.get(shellLayersProvider).add(ShellPlace::historyButtons, inputs);
 
-    view.setSource(View("App/OstrelApp").source());
+    view.setSource(View(views::app::OstrelApp).source());
     if (view.status() != QQuickView::Ready) throw Error(view.errors().value(0).toString());
 }
 

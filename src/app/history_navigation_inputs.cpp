@@ -44,7 +44,7 @@ Input inputOf(const QEvent& event) {
 
 HistoryNavigationInputs::HistoryNavigationInputs(QWindow& window, Router& router, Overlays& overlays,
                                                  LockStateController& lock, Clock& clock)
-    : QObject(&window), _router(router), _overlays(overlays), _lock(lock), _clock(clock) {
+    : _router(router), _overlays(overlays), _lock(lock), _clock(clock) {
     window.installEventFilter(this);
     connect(&router, &Router::changed, this, [this] { _exitAskedAt.reset(); });
 }

@@ -3,13 +3,14 @@
 #include "base/observable.h"
 #include "features/chat/chat_views.h"
 #include "features/rooms/rooms_views.h"
+#include "views/app.h"
 
 namespace ostrel {
 
 View roomsPane(ProviderScope& scope) {
     const View list = roomListScreen(scope);
     const auto makeChat = [&scope](const matrix::RoomId& room) { return chatScreen(scope, room); };
-    return View("App/RoomsPane", std::make_shared<RoomsPaneController>(list, makeChat));
+    return View(views::app::RoomsPane, std::make_shared<RoomsPaneController>(list, makeChat));
 }
 
 RoomsPaneController::RoomsPaneController(View list, ChatFactory makeChat)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/view/view.h"
+#include "views/app.h"
 
 namespace ostrel {
 
@@ -19,7 +20,7 @@ private:
 };
 
 inline View unknownPage(const QString& location) {
-    return View("App/UnknownPage", std::make_shared<UnknownPageController>(location));
+    return View(views::app::UnknownPage, std::make_shared<UnknownPageController>(location));
 }
 
 }  // namespace ostrel

@@ -1,8 +1,10 @@
 #include "app/wiring.h"
 
-#include "app/media_picker.h"
+#include "app/feature_ports.h"
 #include "core/analyse/nutzer_analyse.h"
+#include "core/analyse/route_reporter.h"
 #include "core/matrix/accounts.h"
+#include "core/matrix/active_client.h"
 #include "core/matrix/catch_up.h"
 #include "core/matrix/device_tracking.h"
 #include "core/matrix/sync_health.h"
@@ -13,29 +15,41 @@
 #include "core/prefs/sync/settings_sync.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
+#include "core/shell/shell_layers.h"
 #include "features/auth/account_notices.h"
-#include "features/auth/auth_views.h"
 #include "features/auth/uia_listener.h"
-#include "features/chat/actions/message_actions.h"
-#include "features/chat/composer/composer_views.h"
+#include "features/call/remote_control/remote_control_providers.h"
+#include "features/call/ui/call_views.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
-#include "features/chat/scheduling/scheduled_messages.h"
+#include "features/connect/entry/bridge_intent_watcher.h"
+#include "features/feedback/feedback_views.h"
 #include "features/rooms/cards/bridge_arrival.h"
-#include "features/rooms/room_list_seams.h"
 #include "features/settings/security/verification/verification_listener.h"
-#include "features/settings/settings_slots.h"
+#include "features/transcription/transcript_sharing.h"
 #include "matrix/client.h"
 #include "matrix/sync/sync_loop.h"
 #include "platform/main_window.h"
+#include "views/core.h"
 
 namespace ostrel {
 namespace {
 
-void reportRoutes(ProviderScope& scope, QObject& context) {
+/// The layers of the frame around the pages that exist from the start. The history buttons, which need the
+/// window, come with it.
+void addShellLayers(ProviderScope& scope) {
+    // The layers come after what they use, and go before it.
+    AccountsController& accounts = scope.get(accountsProvider);
+    ActiveClient& active = scope.get(clientProvider);
+    Overlays& overlays = scope.get(overlaysProvider);
     Router& router = scope.get(routerProvider);
-    QObject::connect(&router, &Router::changed, &context, [&router, &log = scope.get(nutzerAnalyseProvider)] {
-        if (!router.location().isEmpty()) log.meldeRoute(router.currentRoutePath());
-    });
+    NutzerAnalyse& log = scope.get(nutzerAnalyseProvider);
+    ShellLayers& layers = scope.get(shellLayersProvider);
+    layers.add(ShellPlace::lockGate, View(views::core::LockGate));
+    layers.add(ShellPlace::interactiveAuthentication, std::make_shared<UiaListener>(accounts, overlays));
+    layers.add(ShellPlace::verification, std::make_shared<VerificationListener>(active, overlays));
+    layers.add(ShellPlace::routeReporter, std::make_shared<RouteReporter>(router, log));
+    call::installRemoteControl(scope);
+    call::addCallLayers(scope);
 }
 
 Task<> openNotified(NotificationTarget target, AccountsController& accounts, Router& router,
@@ -48,13 +62,15 @@ Task<> openNotified(NotificationTarget target, AccountsController& accounts, Rou
     router.go(roomLocation(target.room));
 }
 
-void wireNotifications(ProviderScope& scope) {
+void wireNotifications(ProviderScope& scope, QObject& context) {
     NotificationService& service = scope.get(notificationServiceProvider);
     AccountsController& accounts = scope.get(accountsProvider);
     accounts.forEachClient(&service, [&service](matrix::Client& client) { service.attach(client); });
-    service.onOpenTarget = [&](const NotificationTarget& target) {
-        openNotified(target, accounts, scope.get(routerProvider), scope.get(mainWindowProvider)).detach();
-    };
+    QObject::connect(
+        &service, &NotificationService::targetOpened, &context,
+        [&scope, &accounts](const NotificationTarget& target) {
+            openNotified(target, accounts, scope.get(routerProvider), scope.get(mainWindowProvider)).detach();
+        });
 }
 
 void sharePresenceAsPreferred(ProviderScope& scope) {
@@ -69,14 +85,14 @@ void sharePresenceAsPreferred(ProviderScope& scope) {
     });
 }
 
-void wireAccounts(ProviderScope& scope) {
-    wireNotifications(scope);
+void wireAccounts(ProviderScope& scope, QObject& context) {
+    wireNotifications(scope, context);
     sharePresenceAsPreferred(scope);
     scope.get(catchUpProvider);
     scope.get(isReconnectingProvider);
     scope.get(deviceTrackingProvider);
-    scope.get(uiaListenerProvider);
-    scope.get(verificationListenerProvider);
+    // Transcripts from the user's other devices arrive whatever screen is open.
+    scope.get(transcriptSharingProvider);
     announceStoreFailures(scope.get(accountsProvider), scope.get(overlaysProvider));
     announceLostAccounts(scope.get(accountsProvider), scope.get(overlaysProvider));
 }
@@ -87,34 +103,24 @@ void wireSettings(ProviderScope& scope) {
 }
 
 void wireRoomList(ProviderScope& scope) {
-    scope.get(roomListSeamsProvider).showAccountSwitcher = [&scope] { showAccountSwitcher(scope).detach(); };
     scope.get(bridgeAutoJoinProvider);
+    scope.get(bridgeIntentWatcherProvider);
 }
 
-void wireComposer(ProviderScope& scope, QObject& context) {
-    SettingsSlots& settings = scope.get(settingsSlotsProvider);
-    settings.pickEmoji = [&scope] { return showEmojiSheet(scope); };
-    scope.get(messageActionSlotsProvider).pickEmoji = settings.pickEmoji;
-
-    ScheduledMessagesController& scheduled = scope.get(scheduledMessagesProvider);
+void wireComposer(ProviderScope& scope) {
     scope.get(scheduledDispatcherProvider);
-    settings.showScheduledMessages = [&scope] { showAllScheduledMessages(scope); };
-    const auto count = [&] {
-        settings.scheduledMessageCount.set(static_cast<int>(scheduled.messages().size()));
-    };
-    QObject::connect(&scheduled, &ScheduledMessagesController::changed, &context, count);
-    count();
 }
 
 }  // namespace
 
 void wireFeatures(ProviderScope& scope, QObject& context) {
-    reportRoutes(scope, context);
-    wireAccounts(scope);
+    installFeaturePorts(scope);
+    installFeedback(scope);
+    addShellLayers(scope);
+    wireAccounts(scope, context);
     wireSettings(scope);
     wireRoomList(scope);
-    wireComposer(scope, context);
-    wireStickers(scope);
+    wireComposer(scope);
 }
 
 }  // namespace ostrel

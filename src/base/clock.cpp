@@ -55,4 +55,14 @@ void Timer::startRepeating(Duration interval, std::function<void()> function) {
     });
 }
 
+void Timer::startEachMidnight(std::function<void()> function) {
+    const QDateTime now = _clock.now();
+    const QDateTime midnight = now.date().addDays(1).startOfDay();
+    start(Duration(now.msecsTo(midnight)), [this, midnight, function = std::move(function)] {
+        const bool isEarly = _clock.now() < midnight;  // as a system timer may be
+        startEachMidnight(function);
+        if (!isEarly) function();
+    });
+}
+
 }  // namespace ostrel

@@ -53,6 +53,8 @@ public:
 
     void start(Duration delay, std::function<void()> function);
     void startRepeating(Duration interval, std::function<void()> function);
+    /// Calls `function` at each local midnight, when "today" becomes "yesterday", and never before it.
+    void startEachMidnight(std::function<void()> function);
     void stop() { _alarm.reset(); }
     bool isActive() const { return _alarm != nullptr; }
 

@@ -114,7 +114,12 @@ private:
                             QStringLiteral("Not a web address: ") + loggableUrl(_request.url));
         }
         _response = {.url = _request.url};
-        _reply = _network.sendCustomRequest(networkRequest(), _request.method, _request.body);
+        // A body, even an empty one, makes Qt start the request only in a later turn of the event loop, which
+        // a busy window can put off for a frame or more. Without one it goes to the network's thread at once.
+        const bool hasBody =
+            !_request.body.isEmpty() || (_request.method != "GET" && _request.method != "HEAD");
+        _reply = hasBody ? _network.sendCustomRequest(networkRequest(), _request.method, _request.body)
+                         : _network.sendCustomRequest(networkRequest(), _request.method);
         connect(_reply, &QNetworkReply::metaDataChanged, this, [this] { step(&Exchange::readHead); });
         connect(_reply, &QNetworkReply::readyRead, this, [this] { step(&Exchange::readBody); });
         connect(_reply, &QNetworkReply::finished, this, [this] { step(&Exchange::finish); });
@@ -132,7 +137,9 @@ private:
         // `maxBodyBytes` bounds the body; Qt's own guess at a decompression bomb trips over large syncs.
         request.setDecompressedSafetyCheckThreshold(-1);
         request.setRawHeader("User-Agent", "Ostrel");
-        if (!_request.body.isEmpty()) request.setRawHeader("Content-Type", "application/octet-stream");
+        // Set only when the request names none, so that the headers go out in the request's own order.
+        if (!_request.body.isEmpty() && !_request.headers.contains("Content-Type"))
+            request.setRawHeader("Content-Type", "application/octet-stream");
         for (const auto& [name, value] : _request.headers.asKeyValueRange())
             request.setRawHeader(name, value);
         return request;
@@ -187,10 +194,14 @@ private:
             throw HttpError(Kind::cutOff,
                             QStringLiteral("The answer of %1 was cut off").arg(_request.url.host()));
         }
-        _received > kBytesPerTurn ? completeInBackground() : complete(_pieces.join());
+        if (_received > kBytesPerTurn) {
+            completeInBackground();
+        } else {
+            complete(_pieces.join());
+        }
     }
 
-    void completeInBackground() {
+    Detached completeInBackground() {
         _stallDeadline.stop();
         QByteArray body = co_await runInBackground(
             [pieces = std::move(_pieces)]() mutable { return std::exchange(pieces, {}).join(); });

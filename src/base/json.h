@@ -88,6 +88,10 @@ public:
 
     /// Compact UTF-8, members in their order.
     QByteArray serialize() const;
+    /// UTF-8 for a person to read: members in their order, one member or element a line, two blanks of
+    /// indent a level, a blank after each colon, empty objects and arrays as `{}` and `[]`, no final line
+    /// feed.
+    QByteArray serializeIndented() const;
 
     /// Null when the value does not exist.
     const boost::json::value* raw() const { return _value; }
@@ -146,6 +150,7 @@ public:
     operator JsonView() const { return _value; }
     JsonView operator[](const JsonKey& key) const { return view()[key]; }
     QByteArray serialize() const { return view().serialize(); }
+    QByteArray serializeIndented() const { return view().serializeIndented(); }
 
     /// Adds or replaces a member; whatever was no object becomes one.
     Json& set(const JsonKey& key, Json value);

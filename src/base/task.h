@@ -16,9 +16,7 @@ namespace ostrel {
 /// `Cancelled`. All other arguments are taken by value, since the caller's frame is gone after the first
 /// suspension.
 ///
-/// **Actions.** A member of a `QObject` that returns `void` may be a coroutine too. It is a task that nobody
-/// awaits, the natural form of a slot or a `Q_INVOKABLE`. A failure that nobody awaits goes to
-/// `reportUncaught`.
+/// **Fire and forget.** Work that nobody awaits, such as a slot or a `Q_INVOKABLE`, returns `Detached`.
 template <typename T = void>
 class [[nodiscard]] Task {
 public:
@@ -46,6 +44,17 @@ public:
 private:
     std::shared_ptr<detail::TaskState<T>> _state;
 };
+
+/// The return type of a coroutine that nobody awaits: a slot, a `Q_INVOKABLE`, or work that a `QObject`
+/// starts and leaves to itself. It carries nothing; the name tells a caller, and a grep, that the call
+/// returns at the first suspension while the work goes on.
+///
+/// It is a `Task` in all else. Its first parameter must be a `QObject`, which for a member is `*this`: it and
+/// the other `QObject`s taken by reference own the coroutine, which never resumes once one of them is gone. A
+/// failure goes to `reportUncaught`, since nobody awaits it.
+///
+/// moc and QML take it as any return type: QML calls such a `Q_INVOKABLE` and ignores what it gets.
+class Detached {};
 
 /// Finishes a task by hand: the bridge from callbacks and signals to `co_await`.
 ///
@@ -157,9 +166,9 @@ struct Promise<void> : PromiseBase<void> {
     void return_void() {}
 };
 
-struct ActionPromise : Promise<void> {
+struct DetachedPromise : Promise<void> {
     using Promise::Promise;
-    void get_return_object() {}
+    Detached get_return_object() { return {}; }
 };
 
 /// Only these references can bind to a temporary, which dies at the coroutine's first suspension.
@@ -182,6 +191,11 @@ template <typename T, typename... Arguments>
 struct std::coroutine_traits<ostrel::Task<T>, Arguments...>
     : ostrel::detail::CheckedTraits<ostrel::detail::Promise<T>, Arguments...> {};
 
+template <typename... Arguments>
+struct std::coroutine_traits<ostrel::Detached, Arguments...> {
+    static_assert(sizeof...(Arguments) < 0, "A detached coroutine takes the QObject that owns it first");
+};
+
 template <std::derived_from<QObject> Owner, typename... Arguments>
-struct std::coroutine_traits<void, Owner&, Arguments...>
-    : ostrel::detail::CheckedTraits<ostrel::detail::ActionPromise, Owner&, Arguments...> {};
+struct std::coroutine_traits<ostrel::Detached, Owner&, Arguments...>
+    : ostrel::detail::CheckedTraits<ostrel::detail::DetachedPromise, Owner&, Arguments...> {};

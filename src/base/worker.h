@@ -64,6 +64,10 @@ public:
         return std::move(task);
     }
 
+    /// Runs `function` after the jobs given so far, with no result to wait for. May be called by a job, which
+    /// then hands back its own result first.
+    void enqueue(std::function<void()> function) { post(_context, std::move(function)); }
+
 private:
     QThread _thread;
     QObject _context;

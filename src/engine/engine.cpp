@@ -63,7 +63,7 @@ private:
         return loadsDriver;
     }
 
-    void start() {
+    Detached start() {
         co_await nextTurn();
         QString failure;
         try {

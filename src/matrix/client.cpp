@@ -23,8 +23,7 @@
 
 namespace ostrel::matrix {
 
-/// What a start needs from the store. The access token is still sealed, so that all this can be read before
-/// the store's key has arrived.
+/// What a start needs from the store. The access token is still sealed, as it lies in the store.
 struct StoredAccount {
     Session session;
     QByteArray sealedAccessToken;
@@ -63,28 +62,16 @@ std::unique_ptr<HttpClient> makeConnection(const ClientConfig& config, Clock& cl
 
 Task<std::unique_ptr<Client>> Client::open(ClientConfig config, Clock& clock) {
     checkStoreKey(config);
-    auto store = co_await Store::open(config.databasePath);
+    auto store = co_await Store::open(config.databasePath, config.storeKey);
     co_return std::unique_ptr<Client>(new Client(std::move(config), std::move(store), clock));
 }
 
 Task<std::unique_ptr<Client>> Client::openToRestore(ClientConfig config, Task<QByteArray> storeKey,
                                                     Clock& clock) {
-    std::unique_ptr<Store> store = Store::openSoon(config.databasePath);
+    config.storeKey = co_await std::move(storeKey);
+    checkStoreKey(config);
+    std::unique_ptr<Store> store = Store::openSoon(config.databasePath, config.storeKey);
     Task<std::optional<StoredAccount>> reading = readAccount(*store, config);
-    std::exception_ptr failure;
-    try {
-        config.storeKey = co_await std::move(storeKey);
-        checkStoreKey(config);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        try {
-            co_await std::move(reading);  // so that only the key's failure is reported
-        } catch (...) {
-        }
-        std::rethrow_exception(failure);
-    }
     std::unique_ptr<Client> client(new Client(std::move(config), std::move(store), clock));
     client->_reading.emplace(std::move(reading));
     co_return client;
@@ -192,10 +179,12 @@ Task<> Client::activate(QString accessToken) {
     } catch (const std::exception& error) {
         qCCritical(matrixLog, "running without end-to-end encryption (%s)", error.what());
     }
-    const bool hasSynced = co_await _store->transact([decryptor](StoreContext& context) {
-        context.decryptor = decryptor;
-        return SessionStore(context).syncPosition().hasSynced;
-    });
+    const bool hasSynced =
+        co_await _store->transact([decryptor, key = _config.storeKey](StoreContext& context) {
+            context.decryptor = decryptor;
+            context.storeKey = key;
+            return SessionStore(context).syncPosition().hasSynced;
+        });
     _sync->beginSession(hasSynced);
     setLoginState(LoginState::loggedIn);
 }

@@ -49,8 +49,8 @@ struct ClientConfig {
     QString databasePath;
     /// Where downloaded and sent files are cached; nothing is cached when empty.
     QString mediaFolder;
-    /// 32 random bytes, kept in the secure store. The access token and the encryption keys are stored under
-    /// it.
+    /// 32 random bytes, kept in the secure store. The database is encrypted under a key derived from it, and
+    /// the access token and the encryption keys are sealed with it besides.
     QByteArray storeKey;
     /// State types to keep in memory for every room, besides those that `Room` lists.
     QStringList importantStateTypes;
@@ -77,8 +77,9 @@ class Client : public QObject {
 public:
     /// Opens or creates the database; fails with `StoreError`. `clock` must outlive the client.
     static Task<std::unique_ptr<Client>> open(ClientConfig config, Clock& clock);
-    /// `open` for a client that is restored next, with the key that `config` lacks. The stored account is
-    /// read while the key is on its way, and a database that cannot be opened fails `restore`.
+    /// `open` for a client that is restored next, with the key that `config` lacks. Once the key is there,
+    /// the stored account is read while the caller goes on, and a database that cannot be opened fails
+    /// `restore`.
     static Task<std::unique_ptr<Client>> openToRestore(ClientConfig config, Task<QByteArray> storeKey,
                                                        Clock& clock);
     /// Stops all work and finishes the pending writes. The store stays on disk.

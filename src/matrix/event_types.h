@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QString>
 
 /// The "type" of room events and account data.
@@ -32,6 +34,9 @@ inline constexpr QLatin1StringView kTombstone{"m.room.tombstone"};
 inline constexpr QLatin1StringView kSpaceChild{"m.space.child"};
 inline constexpr QLatin1StringView kSpaceParent{"m.space.parent"};
 inline constexpr QLatin1StringView kCallMember{"org.matrix.msc3401.call.member"};
+/// The state types in which a bridge describes a room.
+inline constexpr std::array kBridgeStates = {QLatin1StringView("m.bridge"),
+                                             QLatin1StringView("uk.half-shot.bridge")};
 
 inline constexpr QLatin1StringView kDirect{"m.direct"};
 inline constexpr QLatin1StringView kIgnoredUsers{"m.ignored_user_list"};

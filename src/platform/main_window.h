@@ -27,6 +27,10 @@ public:
     /// Restores the window if it is minimised, and asks for the focus.
     void bringToFront();
 
+    /// The title of the window on the desktop; empty before `attach`.
+    QString title() const;
+    void setTitle(const QString& title);
+
     /// Draws a frame, even while a host keeps its window hidden.
     void forceRedraw();
 

@@ -70,6 +70,12 @@ void PreferenceStore::set(const QString& key, PreferenceValue value) {
     noteChange(key);
 }
 
+void PreferenceStore::rewrite(const QString& key, PreferenceValue value) {
+    if (get(key) != value) return set(key, std::move(value));
+    ++_revision;
+    _save.request();
+}
+
 void PreferenceStore::remove(const QString& key) {
     if (_values.remove(key) > 0) noteChange(key);
 }
@@ -95,7 +101,7 @@ Task<> PreferenceStore::flush() {
     _savedRevision = revision;
 }
 
-void PreferenceStore::saveInBackground() {
+Detached PreferenceStore::saveInBackground() {
     if (std::exchange(_saving, true)) co_return;
     const Finally done(this, [this] { _saving = false; });
     try {

@@ -9,6 +9,7 @@
 
 #include "base/event_loop.h"
 #include "base/provider.h"
+#include "base/task.h"
 #include "base/worker.h"
 
 namespace ostrel {
@@ -44,6 +45,10 @@ public:
     void setString(const QString& key, const QString& value) { set(key, value); }
     void setStringList(const QString& key, const QStringList& value) { set(key, value); }
     void set(const QString& key, PreferenceValue value);
+    /// Sets `key`, and writes the file even when it holds that value already, so that a value that only a
+    /// failed save kept in memory, or that another program took from the file, is written again. `changed`
+    /// fires only for a new value.
+    void rewrite(const QString& key, PreferenceValue value);
     void remove(const QString& key);
 
     /// Calls `watcher` after each change of a key that begins with `prefix`, for as long as `context` lives.
@@ -72,7 +77,7 @@ private:
     }
 
     void noteChange(const QString& key);
-    void saveInBackground();
+    Detached saveInBackground();
 
     const QString _path;
     Values _values;

@@ -63,6 +63,29 @@ TEST(Previews, DescribeCallsPollsAndTheRest) {
         EXPECT_EQ(previewBodyFor(eventOf(type, content), StringsDe), preview) << content;
 }
 
+TEST(Previews, ACallMembershipThatHasRunOutIsAnEndedCall) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto member = [](qint64 created, qint64 lifetime) {
+        return Json::object({{"device_id", "A"}, {"created_ts", created}, {"expires", lifetime}});
+    };
+    const std::pair<Json, QString> cases[] = {
+        {member(now - 60'000, 14'400'000), "Call in progress"},
+        {member(now - 14'400'000 - 1'000, 14'400'000), "Call ended"},
+        {Json::object({{"device_id", "A"}, {"expires", 60'000}}), "Call in progress"},  // sent just now
+        {Json::object({{"memberships", Json::array({Json::object({{"expires_ts", now - 1}}),
+                                                    Json::object({{"expires_ts", now + 60'000}})})}}),
+         "Call in progress"},
+        {Json::object({{"memberships", Json::array({Json::object({{"expires_ts", now - 1}})})}}),
+         "Call ended"}};
+    for (const auto& [content, preview] : cases) {
+        const Event event{.sender = UserId("@ann:x"),
+                          .type = matrix::event_type::kCallMember,
+                          .originServerTs = now,
+                          .content = content};
+        EXPECT_EQ(previewBodyFor(event, StringsEn), preview) << content.serialize().toStdString();
+    }
+}
+
 TEST(Previews, NameTheSenderAndFollowLanguageAndRedaction) {
     const RawUser ann = RawUser::create("ann");
     ann.setDisplayName("Ann");

@@ -16,6 +16,7 @@
 #include "platform/preference_store.h"
 #include "support/matrix_user.h"
 #include "support/scripted_server.h"
+#include "window/fake_ports.h"
 #include "window/signed_in_app.h"
 
 namespace ostrel::test {
@@ -27,12 +28,15 @@ using testing::IsEmpty;
 const QString kUnreachable = "Could not reach that homeserver. Check the address and your connection.";
 
 /// The names of the profile's files that hold `text`.
-QStringList filesHolding(TestApp& app, const QString& text) {
+/// The files of the profile that hold `text`, the database of `account` also as one who has its key reads it.
+QStringList filesHolding(TestApp& app, const matrix::ClientConfig& account, const QString& text) {
     QStringList files;
     QDirIterator file(app.profile().root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (file.hasNext()) {
         if (readFile(file.next()).contains(text.toUtf8())) files.append(file.fileName());
     }
+    if (readableStore(account).contains(text.toUtf8()))
+        files.append(QFileInfo(account.databasePath).fileName() + ", decrypted");
     return files;
 }
 
@@ -186,7 +190,7 @@ TEST(Login, RegistrationOnTheOperatorsServerNeedsTheTermsAndRecordsThem) {
 TEST(Login, TheInstantStartCanHandOverToTheForm) {
     TestApp app([](ProviderScope& scope) {
         operatedAt(sharedHomeserver())(scope);
-        scope.get(loginSeamsProvider).startWithInstantAccount = []() -> Task<bool> { co_return true; };
+        installFake<FakeBridges>(scope, bridgePortProvider);
     });
     app.start();
     app->click("Start with WhatsApp");
@@ -209,7 +213,8 @@ TEST(Login, SignOutLeavesNothingOfTheAccount) {
     app.get(sharedPreferencesProvider).setBool("ostrel.notifications.ostrel.enabled", true);
     const QString device = app.client().deviceId();
     app.restart();
-    ASSERT_THAT(filesHolding(app, device), testing::Not(IsEmpty()));
+    const matrix::ClientConfig account = app.client().config();
+    ASSERT_THAT(filesHolding(app, account, device), testing::Not(IsEmpty()));
 
     proxy.once("POST", "/logout$", script::matrixError(502, "M_UNKNOWN"));
     EXPECT_THROW(await(app.get(logoutProvider)()), matrix::MatrixError);
@@ -221,7 +226,7 @@ TEST(Login, SignOutLeavesNothingOfTheAccount) {
     app->waitFor("Homeserver");
     EXPECT_FALSE(app->showsPart("has ended the session"));
     for (const QString& trace : {u"cellar key"_qs, roomId, device})
-        EXPECT_THAT(filesHolding(app, trace).filter("sqlite"), IsEmpty()) << trace.toStdString();
+        EXPECT_THAT(filesHolding(app, account, trace).filter("sqlite"), IsEmpty()) << trace.toStdString();
 }
 
 TEST(Login, NoTokenOrPasswordIsLoggedOrStoredInTheClear) {
@@ -237,6 +242,7 @@ TEST(Login, NoTokenOrPasswordIsLoggedOrStoredInTheClear) {
     signInThroughForm(app, user, proxy.url());
 
     matrix::Client& client = activeClient(app.scope());
+    const matrix::ClientConfig account = client.config();
     const QString token = client.api().accessToken();
     EXPECT_THROW(await(client.api().get(matrix::Path("v3/nothing"), {{"access_token", token}})),
                  matrix::MatrixError);
@@ -245,10 +251,11 @@ TEST(Login, NoTokenOrPasswordIsLoggedOrStoredInTheClear) {
     app.quit();
 
     const QString console = QString::fromStdString(testing::internal::GetCapturedStderr());
-    ASSERT_THAT(filesHolding(app, "v3/nothing"), testing::Not(IsEmpty())) << "The usage log was not saved";
+    ASSERT_THAT(filesHolding(app, account, "v3/nothing"), testing::Not(IsEmpty()))
+        << "The usage log was not saved";
     for (const QString& secret : {token, user.password}) {
         EXPECT_FALSE(console.contains(secret));
-        EXPECT_THAT(filesHolding(app, secret), IsEmpty());
+        EXPECT_THAT(filesHolding(app, account, secret), IsEmpty());
     }
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/matrix/accounts.h"
+#include "core/notifications/call_notices.h"
 #include "core/notifications/notification_ids.h"
+#include "core/notifications/remote_control_notice.h"
 #include "core/prefs/level_markers.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
@@ -151,33 +153,61 @@ TEST_F(Notifications, ActionsMarkReadAndReply) {
 }
 
 TEST_F(Notifications, CallAndUpdateNoticesReachTheirHandlers) {
-    await(service().showIncomingCall("ostrel", RoomId(room), "Team", NotificationService::CallKind::video));
+    CallNotices& calls = app.get(callNoticesProvider);
+    await(calls.showIncomingCall("ostrel", RoomId(room), "Team", CallNotices::CallKind::video));
     EXPECT_EQ(desktop.shown.first().body, "Incoming video call");
+    // A click that comes before anybody handles it waits for them. The application's own service has its
+    // handler from the start, so a service of the test's own, on the same desktop, shows it.
+    NotificationService unhandled(preferences(), desktop);
+    unhandled.initialize();
+    unhandled.enable(app.client());
+    CallNotices unhandledCalls(unhandled, preferences());
+    calls.cancelIncomingCall("ostrel", RoomId(room));
+    await(unhandledCalls.showIncomingCall("ostrel", RoomId(room), "Team", CallNotices::CallKind::video));
+    ASSERT_EQ(desktop.shown.size(), 1);
     QString callAction;
-    service().onCallAction = [&](const QString& action, const NotificationTarget&) { callAction = action; };
-    emit desktop.responded({.actionId = "call_accept", .payload = desktop.shown.first().payload});
-    EXPECT_EQ(callAction, "call_accept");
-    service().cancelIncomingCall("ostrel", RoomId(room));
+    const QObject handlers;
+    const QString ring = desktop.shown.first().payload;
+    emit desktop.responded({.actionId = "call_accept", .payload = ring});
+    QObject::connect(&unhandled, &NotificationService::callActionChosen, &handlers,
+                     [&](const QString& action, const NotificationTarget&) { callAction = action; });
+    EXPECT_TRUE(eventually([&] { return callAction == "call_accept"; }));
+    emit desktop.responded({.actionId = "call_decline", .payload = ring});
+    EXPECT_EQ(callAction, "call_decline");
+    unhandledCalls.cancelIncomingCall("ostrel", RoomId(room));
     EXPECT_THAT(desktop.shown, IsEmpty());
 
     for (int repeat = 0; repeat < 2; ++repeat)
-        service().showMissedCall("ostrel", RoomId(room), "Ann", EventId("$ring"));
+        calls.showMissedCall("ostrel", RoomId(room), "Ann", EventId("$ring"));
     settle();
-    EXPECT_EQ(desktop.posted.size(), 2);
+    EXPECT_EQ(desktop.posted.size(), 3);  // the two rings, and the missed call once
     EXPECT_EQ(desktop.posted.last().body, "Ann tried to call you.");
+    // A rule that the server keeps for a room this client does not know does not silence the call.
+    const RoomId unknown("!elsewhere:localhost");
+    await(app.client().pushRules().setRoomState(unknown, matrix::PushRuleState::dontNotify));
+    calls.showMissedCall("ostrel", unknown, "@bo:localhost", EventId("$ring2"));
+    settle();
+    ASSERT_EQ(desktop.posted.size(), 4);
+    EXPECT_EQ(desktop.posted.last().title, "@bo:localhost");
 
-    service().onRemoteControlStop = [&] {
-        service().onRemoteControlStop = {};
-        service().cancelRemoteControl();
-    };
-    service().showRemoteControl("Ann");
-    const DesktopNotification control = desktop.posted.last();
-    emit desktop.responded({.actionId = control.buttons.first().actionId});
-    EXPECT_FALSE(desktop.shown.contains(control.id));
+    RemoteControlNotice& control = app.get(remoteControlNoticeProvider);
+    QMetaObject::Connection stop;
+    stop = QObject::connect(&service(), &NotificationService::remoteControlStopped, &handlers, [&] {
+        QObject::disconnect(stop);
+        control.cancel();
+    });
+    control.show("Ann");
+    const DesktopNotification notice = desktop.posted.last();
+    emit desktop.responded({.actionId = notice.buttons.first().actionId});
+    EXPECT_FALSE(desktop.shown.contains(notice.id));
 
-    service().onOpenUpdate = {};
+    // Until somebody handles it, the click is held for them.
+    int updateOpens = 0;
     emit desktop.responded({.payload = "ostrel:update"});
-    EXPECT_TRUE(service().pendingUpdateOpen);
+    QObject::connect(&service(), &NotificationService::updateOpened, &handlers, [&] { ++updateOpens; });
+    EXPECT_TRUE(eventually([&] { return updateOpens == 1; }));
+    emit desktop.responded({.payload = "ostrel:update"});
+    EXPECT_EQ(updateOpens, 2);
 }
 
 TEST_F(Notifications, TheCommandLineOpensItsTarget) {

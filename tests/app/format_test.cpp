@@ -95,7 +95,9 @@ TEST(Format, ErrorsAreDescribedForPeople) {
     EXPECT_EQ(describeError(matrix::FileTooBigError(1 << 30, 50 << 20), StringsDe),
               "Diese Datei ist größer, als dieser Homeserver erlaubt (max. 50 MB).");
     EXPECT_EQ(describeError(Error("Exception: gone")), "gone");
-    EXPECT_EQ(describeError(Error("SocketException: gone")), "SocketException: gone");
+    EXPECT_EQ(describeError(Error("SocketException: gone")), "Socketgone");
+    EXPECT_EQ(describeError(Error("failed: Exception: gone, Exception: again")),
+              "failed: gone, Exception: again");
 }
 
 TEST(Format, Initials) {

@@ -70,7 +70,7 @@ TEST_F(OverlaysTest, ThePromptTrimsAllButPasswordsAndRefusesBlanks) {
 }
 
 TEST_F(OverlaysTest, TabStaysInsideAndTheFocusComesBack) {
-    overlays->showFullWindow(View("Tests/Gallery")).detach();
+    overlays->showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
     app->fill("Hint", "typed");
     auto picked = overlays->showOstrelSheet({{.label = "One"}, {.label = "Two"}}, "Choose");
     QStringList visited;

@@ -11,6 +11,7 @@
 #include "core/overlays/overlays.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
+#include "core/shell/shell_layers.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_controller.h"
 #include "window/signed_in_app.h"
@@ -133,7 +134,7 @@ TEST(ErrorGuard, RecordsWhatNothingCaughtAndTheProgramGoesOn) {
         SignedInApp app;
         app.start();
         post([] { throw Error("Nobody caught this"); });
-        app.get(overlaysProvider).showDialog(View("App/Missing")).detach();
+        app.get(overlaysProvider).showDialog(View(ViewName{u"App/Missing"})).detach();
         app->waitFor("Something went wrong here");
         app->press(Qt::Key_Escape);
         app.restart();
@@ -190,6 +191,18 @@ TEST_F(Program, ThatCannotStartSaysSoAndExitsWithAFailure) {
     ASSERT_TRUE(eventually([&] { return xdotool({"key", "Return"}) && process.waitForFinished(500); }));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
+}
+
+TEST(ShellLayers, KeepTheirPlacesAroundThePages) {
+    SignedInApp app;
+    app.start();
+    app->waitFor("Chats");
+    const ShellLayers& layers = app.get(shellLayersProvider);
+    for (const ShellPlace place : {ShellPlace::lockGate, ShellPlace::callRingWatcher, ShellPlace::callOverlay,
+                                   ShellPlace::lockedRingPanel})
+        EXPECT_TRUE(layers.has(place));
+    EXPECT_THROW(app.get(shellLayersProvider).add(ShellPlace::callOverlay, View(ViewName{u"Tests/Gallery"})),
+                 Error);
 }
 
 }  // namespace

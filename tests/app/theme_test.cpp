@@ -4,11 +4,11 @@
 
 #include <thread>
 
-#include "core/l10n/language_sheet.h"
 #include "core/l10n/locale_controller.h"
 #include "core/overlays/overlays.h"
 #include "core/prefs/effects_prefs.h"
 #include "core/theme/theme_controller.h"
+#include "features/settings/language_sheet.h"
 #include "platform/preference_store.h"
 #include "platform/system_appearance.h"
 #include "window/test_app.h"
@@ -49,7 +49,7 @@ TEST(Theme, DamagedValuesGiveTheDefaultsAndAreNotRewritten) {
 TEST(Theme, PaletteScaleAndMotionChangeWithoutARestart) {
     TestApp app;
     app.start();
-    app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
+    app.get(overlaysProvider).showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
     const auto backgroundIs = [&](QRgb colour) {
         return eventually([&] { return app->window().grabWindow().pixel(2, 2) == colour; });
     };
@@ -97,7 +97,7 @@ TEST(Language, TheSheetSwitchesItLive) {
     TestApp app;
     app.start();
     PreferenceStore& store = app.get(sharedPreferencesProvider);
-    app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
+    app.get(overlaysProvider).showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
     const auto choose = [&](const QString& row) {
         auto closed = showLanguagePickerSheet(app.get(overlaysProvider), app.get(localeControllerProvider));
         app->click(row);

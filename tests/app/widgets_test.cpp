@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QtMath>
+
 #include "core/overlays/overlays.h"
+#include "core/theme/assets.h"
 #include "core/theme/theme_controller.h"
 #include "window/test_app.h"
 
@@ -22,7 +26,7 @@ int redPixelsIn(TestApp& app, const QQuickItem& item) {
 TEST(Widgets, EmojiAreInColourInTextsAndFields) {
     TestApp app;
     app.start();
-    app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
+    app.get(overlaysProvider).showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
     for (const QString& name : {QString("Headline"), QString("Hint"), QString("Topic")}) {
         QQuickItem& item = app->waitFor(name);
         item.setProperty("text", "❤️");
@@ -32,11 +36,36 @@ TEST(Widgets, EmojiAreInColourInTextsAndFields) {
     }
 }
 
+TEST(Widgets, AnElidedLineOfEmojiLaysOutWhatFillsItAtEveryWidth) {
+    TestApp app;
+    app.start();
+    app->resize({700, 900});
+    app.get(overlaysProvider).showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
+    QQuickItem& line = app->waitFor(
+        "<b>Plain</b> ❤️ 1️⃣ 👩🏽‍💻 🇩🇪 © 123 and so on, far beyond the end of this "
+        "line");
+    const QString emoji = QString("😀").repeated(5000);
+    line.setProperty("text", emoji);
+    QFont font = emojiFont();
+    font.setPixelSize(line.property("font").value<QFont>().pixelSize());
+    const qreal emojiWidth = QFontMetricsF(font).horizontalAdvance("😀");
+    for (const int windowWidth : {700, 1280}) {
+        app->resize({windowWidth, 900});
+        EXPECT_TRUE(eventually([&] {
+            const qsizetype laidOut = line.property("text").toString().size() / 2;
+            const qsizetype fitting = qFloor(line.width() / emojiWidth);
+            // Enough to run past the end, where the ellipsis stands, and not many more.
+            return laidOut > fitting && laidOut <= fitting + 3;
+        })) << windowWidth;
+        EXPECT_TRUE(line.property("truncated").toBool());
+    }
+}
+
 TEST(Widgets, TabReachesEveryControlAndKeepsItInView) {
     TestApp app;
     app.start();
     app->resize({1280, 400});
-    app.get(overlaysProvider).showFullWindow(View("Tests/Gallery")).detach();
+    app.get(overlaysProvider).showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
     QSet<QQuickItem*> unreached;
     for (const char* name :
          {"Back", "More", "Filled", "Outlined", "Chip", "Password", "Show password", "Topic", "On", "Check",
@@ -57,7 +86,7 @@ TEST(Widgets, ScreenshotsInEveryPalette) {
     app.start();
     app->resize({1280, 900});
     Overlays& overlays = app.get(overlaysProvider);
-    overlays.showFullWindow(View("Tests/Gallery")).detach();
+    overlays.showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
     for (const AppPalette& palette : kPalettes) {
         app.get(themeControllerProvider).setThemeId(palette.id);
         app->waitFor("Filled");

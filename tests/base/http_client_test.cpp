@@ -38,6 +38,36 @@ TEST_F(Http, ErrorStatusesAreResponsesWithTheirBody) {
     }
 }
 
+TEST_F(Http, ARequestWithoutABodyLeavesWhileTheEventLoopIsHeld) {
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    const auto onThread = [&](const std::function<void()>& work) {
+        QMetaObject::invokeMethod(&context, work, Qt::BlockingQueuedConnection);
+    };
+    std::unique_ptr<ScriptedServer> elsewhere;
+    std::atomic<bool> arrived = false;
+    onThread([&] {
+        elsewhere = std::make_unique<ScriptedServer>();
+        elsewhere->on("GET", "/x", [&](Exchange& exchange) {
+            arrived = true;
+            exchange.answer({.body = "x"});
+        });
+    });
+
+    auto response = client.send({.url = elsewhere->url("/x")});
+    // As a window that builds a screen holds it: the event loop does not turn meanwhile.
+    const QDeadlineTimer patience(5s);
+    while (!arrived && !patience.hasExpired()) QThread::msleep(5);
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(await(std::move(response)).body, "x");
+
+    onThread([&] { elsewhere.reset(); });
+    thread.quit();
+    thread.wait();
+}
+
 TEST_F(Http, EachStallEndsAtItsOwnDeadline) {
     server.on("GET", "/head", script::stall());
     server.on("GET", "/body", script::stallBody({.body = "0123456789"}, 4));

@@ -31,7 +31,7 @@ public:
         co_return _value;
     }
 
-    void act(Task<int> source) { _value = co_await source; }
+    Detached act(Task<int> source) { _value = co_await source; }
 
     Task<> closeItself() {
         delete this;

@@ -1,9 +1,9 @@
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 
 #include <gmock/gmock.h>
 
 #include "core/prefs/chat_prefs.h"
-#include "features/chat/message_details.h"
+#include "features/chat/actions/message_details.h"
 #include "features/chat/text/text_content.h"
 #include "matrix/rooms/room.h"
 #include "platform/preference_store.h"

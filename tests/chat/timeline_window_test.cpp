@@ -6,12 +6,14 @@
 #include <QTest>
 
 #include "core/l10n/locale_controller.h"
+#include "core/matrix/accounts.h"
 #include "core/media/picture_view.h"
 #include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "core/theme/theme_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/chat_views.h"
 #include "features/chat/keys/key_request_sheet.h"
 #include "features/chat/timeline/timeline_list.h"
@@ -19,6 +21,7 @@
 #include "platform/main_window.h"
 #include "support/matrix_user.h"
 #include "support/scripted_server.h"
+#include "window/fake_ports.h"
 #include "window/signed_in_app.h"
 #include "window/staged_room.h"
 
@@ -110,7 +113,10 @@ protected:
     const QString ann = StagedRoom::kAnn;
     const QString bo = StagedRoom::kBo;
     ScriptedServer proxy{{.upstream = sharedHomeserver()}};
-    SignedInApp app{{.via = proxy.url()}};
+    std::shared_ptr<FakeReports> reports = std::make_shared<FakeReports>();
+    SignedInApp app{{.via = proxy.url(), .prepare = [this](ProviderScope& scope) {
+                         scope.override(reportPortProvider, reports);
+                     }}};
     std::optional<StagedRoom> staged;
 };
 
@@ -303,10 +309,35 @@ TEST_F(TimelineWindow, HistoryThatCannotBeFetchedSaysSoAndIsTriedAgain) {
     app->waitUntilGone("Messages");
 }
 
-TEST_F(TimelineWindow, TheBarOffersOnlyWhatLeadsSomewhereAndKeepsItsSearchWhenTheWindowNarrows) {
-    int reports = 0;
-    app.get(chatSeamsProvider).reportProblem = [&] { ++reports; };
+/// A sheet or an unfinished task may hold a chat past its screen; it ends with the account's client.
+TEST_F(TimelineWindow, AChatThatOutlastsItsAccountShowsAndDoesNothingMore) {
     open();
+    const std::shared_ptr<ChatController> held = holdChat(app.scope(), staged->id);
+    ASSERT_NE(held->timeline(), nullptr);
+
+    await(app.get(logoutProvider)());
+    app->waitUntilGone("Messages");
+    EXPECT_EQ(held->timeline(), nullptr);
+    EXPECT_NE(held->client(), nullptr);
+
+    staged.reset();
+    app.quit();
+    EXPECT_EQ(held->client(), nullptr);
+    EXPECT_EQ(held->room(), nullptr);
+    EXPECT_EQ(held->eventById(EventId("$gone")), nullptr);
+    held->setSearchQuery("anything");
+    held->markRead(EventId("$gone"));
+    held->loadMore();
+    held->retry();
+    settle();
+    EXPECT_FALSE(held->loading());
+    EXPECT_FALSE(held->isSearching());
+}
+
+TEST_F(TimelineWindow, TheBarOffersOnlyWhatLeadsSomewhereAndKeepsItsSearchWhenTheWindowNarrows) {
+    open();
+    EXPECT_FALSE(app->shows("Report a problem"));
+    reports->install();
     EXPECT_FALSE(app->shows("Back"));
     EXPECT_EQ(app->shows("Room details"), app.get(routerProvider).knows(roomDetailsLocation(staged->id)));
 
@@ -318,7 +349,7 @@ TEST_F(TimelineWindow, TheBarOffersOnlyWhatLeadsSomewhereAndKeepsItsSearchWhenTh
     app->press(Qt::Key_Escape);
     app->click("Show menu");
     app->click("Report a problem");
-    EXPECT_TRUE(eventually([&] { return reports == 1; }));
+    EXPECT_TRUE(eventually([&] { return reports->reports == 1; }));
 }
 
 TEST_F(TimelineWindow, ASearchHitLeadsIntoTheConversation) {

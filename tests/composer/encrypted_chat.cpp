@@ -1,6 +1,6 @@
 #include "composer/encrypted_chat.h"
 
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 
 namespace ostrel::test {
 namespace {

@@ -24,6 +24,7 @@ TEST(ComposerKeys, EnterSendsOrBreaksTheLineAsPreferred) {
         {Qt::CTRL | Qt::Key_Return, newline, send},
         {Qt::META | Qt::Key_Enter, newline, send},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_C, toggleCodeMode, toggleCodeMode},
+        {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_C, toggleCodeMode, toggleCodeMode},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_V, paste, paste},
         {Qt::CTRL | Qt::ALT | Qt::Key_V, none, none},
         {Qt::CTRL | Qt::Key_C, none, none},

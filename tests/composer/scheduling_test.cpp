@@ -4,7 +4,7 @@
 
 #include "composer/encrypted_chat.h"
 #include "core/overlays/overlays.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
 #include "features/chat/scheduling/scheduled_messages.h"
 #include "platform/preference_store.h"

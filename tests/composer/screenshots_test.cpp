@@ -6,7 +6,7 @@
 #include "composer/encrypted_chat.h"
 #include "core/l10n/locale_controller.h"
 #include "core/theme/theme_controller.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/composer/attach/attach_strings.h"
 #include "features/chat/composer/composer_strings.h"
 #include "features/chat/composer/emoji/emoji_strings.h"

@@ -5,14 +5,15 @@
 #include "composer/encrypted_chat.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
-#include "features/chat/chat_controller.h"
-#include "features/chat/composer/composer_slots.h"
+#include "features/chat/base/chat_controller.h"
+#include "features/chat/composer/composer_insert_controller.h"
 #include "features/chat/composer/emoji/emoji_library.h"
 #include "features/chat/composer/typing_notifier.h"
-#include "features/chat/composer_insert_controller.h"
 #include "platform/clipboard.h"
 #include "support/fake_clock.h"
 #include "support/printers.h"
+#include "views/core.h"
+#include "window/fake_ports.h"
 
 namespace ostrel::test {
 namespace {
@@ -46,6 +47,11 @@ TEST(Composer, SendsTextMarkdownCodeAndMentions) {
     EXPECT_EQ(code["body"].toString(), " *a*\u00a0< b\nc");
     EXPECT_EQ(code["formatted_body"].toString(), "<pre><code> *a*\u00a0&lt; b\nc</code></pre>");
     EXPECT_FALSE(t.app->shows(kCodeHint));
+    // Whatever else is held with them.
+    t.app->press(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_C);
+    t.app->waitFor(kCodeHint);
+    t.app->press(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_C);
+    t.app->waitUntilGone(kCodeHint);
 
     t.app->type("Hi @rob");
     t.app->click(t.partner.id);
@@ -254,7 +260,7 @@ TEST(EmojiSheet, ServesReactionsAndThreads) {
 struct FakeDictation final : ComposerDictation {
     bool isAvailable() const override { return true; }
     bool isIdle() const override { return idle; }
-    View button() const override { return View("Core/InlineSpinner"); }
+    View button() const override { return View(views::core::InlineSpinner); }
     void toggle() override {
         idle = !idle;
         emit changed();
@@ -269,11 +275,22 @@ struct FakeSuggestions final : ComposerSuggestions {
     void suggest() override { emit chosen("Gladly"); }
 };
 
+struct Dictating final : FakePort<TranscriptionPort> {
+    std::unique_ptr<ComposerDictation> makeDictation(ComposerAccess&) override {
+        return isInstalled() ? std::make_unique<FakeDictation>() : nullptr;
+    }
+};
+
+struct Suggesting final : FakePort<AiPort> {
+    std::unique_ptr<ComposerSuggestions> makeSuggestions(ComposerAccess&) override {
+        return isInstalled() ? std::make_unique<FakeSuggestions>() : nullptr;
+    }
+};
+
 TEST(Composer, MovesWhatDoesNotFitIntoTheMenuAndTheAttachSheet) {
     EncryptedChat t([](ProviderScope& scope) {
-        auto& later = scope.override(composerSlotsProvider, std::make_shared<ComposerSlots>());
-        later.makeDictation = [](auto&, auto&) { return std::make_unique<FakeDictation>(); };
-        later.makeSuggestions = [](auto&, auto&) { return std::make_unique<FakeSuggestions>(); };
+        installFake<Dictating>(scope, transcriptionPortProvider);
+        installFake<Suggesting>(scope, aiPortProvider);
     });
     const QString dictate = "Dictate (speech → text)";
     const auto offersDictation = [&] {

@@ -9,7 +9,7 @@
 #include "core/overlays/overlays.h"
 #include "core/router/locations.h"
 #include "core/theme/theme_controller.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/voice/ogg_opus.h"
 #include "features/chat/voice/voice_content.h"
 #include "features/chat/voice/voice_session.h"

@@ -72,6 +72,30 @@ TEST_F(Recovery, WeOpenWhatThePeerSetUpWithKeyOrPassphrase) {
     }
 }
 
+TEST_F(Recovery, ARestoreCountsTheKeysThatADownloadInTheBackgroundGotFirst) {
+    const QString recoveryKey = alice.bootstrap();
+    alice.sendText(room, "one");
+    ASSERT_TRUE(checkUntil([&] { return keysInBackup(alice.user) == 1; }));
+    CryptoDevice laptop(alice.user);
+
+    // The backup key sets off a download in the background. Whatever looks at the backup once the key is
+    // here, the restore among them, waits until that download has asked for the keys, and the keys wait for
+    // the restore's look.
+    QList<QPointer<Exchange>> parked;
+    QPointer<Exchange> keys;
+    laptop.proxy.on("GET", "/room_keys/version$", [&](Exchange& exchange) {
+        if (keys || !laptop.crypto().isBackupKeyCached()) return exchange.forward();
+        parked.append(&exchange);
+    });
+    laptop.proxy.on("GET", "/room_keys/keys$", [&](Exchange& exchange) { keys = &exchange; });
+    Task<int> restoring = laptop.crypto().restoreBackup(recoveryKey);
+    ASSERT_TRUE(eventually([&] { return keys != nullptr && !parked.isEmpty(); }));
+    for (const QPointer<Exchange>& exchange : parked) exchange->forward();
+    keys->forward();
+    EXPECT_EQ(await(std::move(restoring)), 1);
+    EXPECT_EQ(laptop.proxy.count("GET", "/room_keys/keys$"), 1);
+}
+
 TEST_F(Recovery, AKeyThatReachesTheBackupLaterIsFetchedWhenNeeded) {
     const QString recoveryKey = alice.bootstrap();
     CryptoDevice laptop(alice.user);

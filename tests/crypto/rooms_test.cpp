@@ -1,9 +1,13 @@
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
+#include "base/files.h"
 #include "crypto/crypto_test.h"
 #include "matrix/crypto/formats/names.h"
 #include "matrix/media/media.h"
 #include "matrix/rooms/room.h"
+#include "matrix/timeline/history.h"
 #include "matrix/timeline/outbox.h"
 #include "matrix/timeline/timeline.h"
 
@@ -66,6 +70,45 @@ TEST_F(Rooms, TextEditReactionAndFileComeFromThePeer) {
     alice.proxy.once("GET", "/download/", script::answer({.body = "evil"}));
     EXPECT_THROW(await(alice.client().media().downloadAttachment(file)), Error);
     EXPECT_EQ(await(alice.client().media().downloadAttachment(file)).toHex(), "00010203");
+}
+
+TEST_F(Rooms, ACopyOfTheStoreReadsAsNothingWithoutItsKey) {
+    Peer peer(bob);
+    alice.lookUp(bob.id, peer.deviceId());
+    alice.user.setState(room, "m.room.name", Json::object({{"name", "Orchard council"}}));
+    bob.setDisplayName("Quincey Marrow");
+    const QString id = peer.sendText(room, "the quince harvest is early");
+    EXPECT_EQ(alice.read(room, id)->body(), "the quince harvest is early");
+    alice.sendText(room, "pears ripen later");
+    EXPECT_EQ(alice.room(room).displayName(), "Orchard council");
+    // What the search reads, decrypted.
+    const auto stored = await(alice.client().history().storedEvents(RoomId(room), 0, 20));
+    EXPECT_TRUE(
+        std::ranges::any_of(stored, [](const EventPtr& event) { return event->body().contains("quince"); }));
+
+    // As a backup takes it, while the program runs.
+    const QTemporaryDir copies;
+    const QString database = alice.client().config().databasePath;
+    QStringList copied;
+    for (const QString& suffix : QStringList{"", "-wal"}) {
+        if (!QFile::exists(database + suffix)) continue;
+        copied << copies.filePath("copy.sqlite" + suffix);
+        ASSERT_TRUE(QFile::copy(database + suffix, copied.last()));
+    }
+    ASSERT_FALSE(copied.isEmpty());
+    for (const QString& file : copied) {
+        const QByteArray bytes = readFile(file);
+        for (const QByteArray secret :
+             {"quince harvest", "pears ripen", "Orchard council", "Quincey Marrow", "m.room.message"})
+            EXPECT_FALSE(bytes.contains(secret)) << secret.constData() << " in " << file.toStdString();
+    }
+
+    QProcess sqlite;
+    sqlite.start("sqlite3", {"-readonly", copied.first(), "SELECT name FROM sqlite_schema"});
+    ASSERT_TRUE(sqlite.waitForFinished()) << "Debian's sqlite3 program is missing";
+    EXPECT_NE(sqlite.exitCode(), 0);
+    EXPECT_EQ(sqlite.readAllStandardOutput(), "");
+    EXPECT_TRUE(sqlite.readAllStandardError().contains("file is not a database"));
 }
 
 TEST_F(Rooms, ALaterMemberReadsNothingEarlierAndALeaverNothingLater) {
@@ -252,6 +295,25 @@ TEST_F(Rooms, ABrokenOlmSessionIsReplacedAndTheKeySentAgain) {
         checkUntil([&] { return !other.event(room, alice.sendText(room, "mended"))->isUndecryptable(); }));
 }
 
+TEST_F(Rooms, ASessionToRepairIsRepairedAfterARestart) {
+    CryptoDevice other(bob);
+    alice.proxy.once(
+        "PUT", "/sendToDevice/", script::rewriteRequest([&](Json& request) {
+            request.setAt(
+                {"messages", bob.id, other.keys().id, "ciphertext", other.keys().curve25519, "type"}, 1);
+        }));
+    other.proxy.on("POST", "/keys/claim", script::dropAnswer());
+    EXPECT_TRUE(other.event(room, alice.sendText(room, "lost"))->isUndecryptable());
+    ASSERT_TRUE(eventually([&] { return other.proxy.count("POST", "/keys/claim") > 0; }));
+
+    other.stop();
+    other.proxy.clearRules();
+    other.restart();
+    ASSERT_TRUE(eventually([&] { return other.proxy.count("PUT", "/sendToDevice/m.room.encrypted") == 1; }));
+    EXPECT_TRUE(
+        checkUntil([&] { return !other.event(room, alice.sendText(room, "mended"))->isUndecryptable(); }));
+}
+
 TEST_F(Rooms, ToDeviceEventsSayWhichDeviceTheyProvablyCameFrom) {
     Peer peer(bob);
     const auto content = Json::object({{"n", 1}});
@@ -321,15 +383,13 @@ TEST_F(Rooms, NoKeyOrSecretLiesOnDiskInTheClear) {
     QStringList secrets{receivedOfType(device, "m.room_key").first()["content"]["session_key"].toString()};
     for (const QString name : secret_name::kAll)
         secrets.append(alice.crypto().session().keyring.secret(name));
-    const QDir folder = QFileInfo(alice.client().config().databasePath).dir();
+    const ClientConfig config = alice.client().config();
     alice.stop();
 
-    QByteArray disk;
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files)) {
-        QFile file(entry.filePath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        disk += file.readAll();
-    }
+    // Sealed even for one who has the database's key.
+    QByteArray disk = readableStore(config);
+    for (const QFileInfo& entry : QFileInfo(config.databasePath).dir().entryInfoList(QDir::Files))
+        disk += readFile(entry.filePath());
     ASSERT_TRUE(disk.contains(room.toUtf8()));
     for (const QString& secret : secrets) {
         EXPECT_FALSE(disk.contains(secret.toLatin1().mid(8, 32)));

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "features/chat/bubbles/web_links.h"
+#include "features/chat/bubbles/html/web_links.h"
 
 namespace ostrel {
 namespace {

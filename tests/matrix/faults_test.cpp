@@ -1,5 +1,7 @@
+#include <numeric>
 #include <random>
 
+#include "base/files.h"
 #include "matrix/matrix_test.h"
 #include "matrix/store/store.h"
 #include "support/fake_clock.h"
@@ -309,6 +311,114 @@ TEST_F(Crashes, LoseAndDoubleNothing) {
     onServer.removeIf([&](const QString& body) { return !typed.contains(body); });
     EXPECT_EQ(onServer, typed);
     EXPECT_GE(typed.size(), kKills / 2);
+}
+
+/// Runs the client in a process of its own until it kills itself at `point` of its first sync, or, with
+/// "never", until `done` holds for what it has said. Returns the counts that it received.
+QList<qint64> receiveInSubject(const MatrixUser& alice, const QString& point,
+                               const std::function<bool(const QByteArray&)>& done = {}) {
+    QProcess subject;
+    QByteArray output;
+    QObject::connect(&subject, &QProcess::readyReadStandardOutput,
+                     [&] { output += subject.readAllStandardOutput(); });
+    subject.start(QCoreApplication::applicationDirPath() + "/matrix_crash_subject",
+                  {"--to-device", point, alice.config().databasePath,
+                   QString::fromLatin1(alice.config().storeKey.toHex())});
+    if (done) {
+        EXPECT_TRUE(eventually([&] { return done(output); }, 1min)) << output.toStdString();
+        subject.kill();
+    }
+    EXPECT_TRUE(eventually([&] { return subject.state() == QProcess::NotRunning; }, 1min))
+        << point.toStdString() << ": " << output.toStdString();
+    subject.kill();
+    subject.waitForFinished();
+    EXPECT_EQ(subject.exitStatus(), QProcess::CrashExit) << subject.readAllStandardError().toStdString();
+
+    QList<qint64> received;
+    for (const QString& line : QString::fromUtf8(output).split(u'\n')) {
+        if (line.startsWith(u"received ")) received.append(line.sliced(9).toLongLong());
+    }
+    return received;
+}
+
+TEST_F(Crashes, ToDeviceMessagesSurviveAKillAtEveryStepBeforeTheyAreHandedOn) {
+    constexpr int kBatch = 30;
+    const QString device = alice->deviceId();
+    alice.stop();
+    QList<qint64> received;
+    int sent = 0;
+    for (const QString& point : QStringList{"storing", "applying", "applying", "storing", "applying"}) {
+        // The room's message makes sure that the sync has rooms to apply.
+        bob.sendText(roomId, point);
+        for (int i = 0; i < kBatch; ++i)
+            bob.sendToDevice(alice.raw.id, device, "org.example.count", Json::object({{"n", sent++}}));
+        received += receiveInSubject(alice, point);
+    }
+    received += receiveInSubject(alice, "never", [&](const QByteArray& output) {
+        // What would come twice comes in the same sync as the rest.
+        const qsizetype last = output.lastIndexOf("received ");
+        return output.count("received ") + received.size() >= sent && output.indexOf("synced", last) >= 0;
+    });
+
+    std::ranges::sort(received);
+    QList<qint64> expected(sent);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(received, expected);
+}
+
+TEST_F(Crashes, AKillWhileTheStoreIsEncryptedLeavesADatabaseThatOpensWithAllItsData) {
+    constexpr int kRounds = 12;
+    bob.sendText(roomId, "kept through the kills");
+    alice.sync();
+    // Enough that the encryption takes a while, for the kills to land inside it.
+    await(alice->store().transact([](Database& database) {
+        database.execute("CREATE TABLE bulk (bytes BLOB NOT NULL)");
+        for (int i = 0; i < 400; ++i) database.execute("INSERT INTO bulk VALUES (randomblob(65536))");
+    }));
+    alice.stop();
+    const ClientConfig config = alice.config();
+    decryptStore(config);
+    const QString unencrypted = config.databasePath + ".unencrypted";
+    ASSERT_TRUE(QFile::copy(config.databasePath, unencrypted));
+    const auto contents = [](Database& database) {
+        auto rows =
+            database.query("SELECT (SELECT count(*) FROM events), (SELECT sum(length(bytes)) FROM bulk)");
+        rows.next();
+        return std::pair(rows.integer(0), rows.integer(1));
+    };
+    const auto expected = contents(*Database::openUnencrypted(unencrypted));
+    const QStringList arguments = {"--open", config.databasePath,
+                                   QString::fromLatin1(config.storeKey.toHex())};
+    const QString program = QCoreApplication::applicationDirPath() + "/matrix_crash_subject";
+
+    QElapsedTimer whole;
+    whole.start();
+    QProcess subject;
+    subject.start(program, arguments);
+    ASSERT_TRUE(subject.waitForFinished(60'000));
+    ASSERT_EQ(subject.readAllStandardOutput().trimmed(), "opened")
+        << subject.readAllStandardError().toStdString();
+    const int wholeMs = int(whole.elapsed());
+
+    int interrupted = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        Database::deleteFiles(config.databasePath);
+        ASSERT_TRUE(QFile::copy(unencrypted, config.databasePath));
+        subject.start(program, arguments);
+        ASSERT_TRUE(subject.waitForStarted());
+        QThread::msleep(random(wholeMs));
+        subject.kill();
+        subject.waitForFinished();
+        if (QFile::exists(config.databasePath + ".encrypting")) ++interrupted;
+        EXPECT_EQ(contents(*Database::open(config.databasePath, Store::databaseKey(config.storeKey))),
+                  expected)
+            << round;
+    }
+    EXPECT_GT(interrupted, 0) << "no kill came while the database was encrypted, in " << wholeMs << " ms";
+
+    alice.restart();
+    EXPECT_EQ(room().lastEvent()->body(), "kept through the kills");
+    EXPECT_FALSE(readFile(config.databasePath).contains("kept through the kills"));
 }
 
 }  // namespace

@@ -65,6 +65,35 @@ TEST_F(Push, RulesAreWrittenAndReadBack) {
     EXPECT_FALSE(notifies(mention));
 }
 
+TEST_F(Push, ASyncAnsweredBeforeAWriteDoesNotBringBackWhatItReplaced) {
+    const auto invites = [&] {
+        return rules.ruleSet()->find(PushRuleKind::override, ".m.rule.invite_for_me");
+    };
+    alice.raw.request("PUT", "v3/pushrules/global/override/.m.rule.invite_for_me/enabled",
+                      Json::object({{"enabled", false}}));
+    // The server answers the sync with that, but the answer arrives only after our write.
+    QPointer<Exchange> held;
+    std::optional<Answer> early;
+    proxy.once("GET", "/sync", [&](Exchange& exchange) {
+        held = &exchange;
+        exchange.forward([&](Answer answer) { early = std::move(answer); });
+    });
+    Task<> syncing = alice->sync().syncOnce();
+    ASSERT_TRUE(eventually([&] { return early.has_value(); }));
+
+    await(rules.setEnabled(PushRuleKind::override, ".m.rule.invite_for_me", true));
+    ASSERT_TRUE(invites()->enabled);
+    held->answer(*early);
+    await(std::move(syncing));
+    EXPECT_TRUE(eventually([&] { return invites()->enabled; }));
+
+    // Another device's later change still comes.
+    alice.raw.request("PUT", "v3/pushrules/global/override/.m.rule.invite_for_me/enabled",
+                      Json::object({{"enabled", false}}));
+    alice.sync();
+    EXPECT_TRUE(eventually([&] { return !invites()->enabled; }));
+}
+
 TEST_F(Push, AFirstSyncNotifiesOfNothing) {
     bob.sendText(roomId, "old news");
     const Recorder notifications(rules, &PushRules::notification);

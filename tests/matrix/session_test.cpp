@@ -142,6 +142,92 @@ TEST_F(Session, RestoresWithoutTheNetworkAndKeepsTheTokenSealed) {
     EXPECT_TRUE(eventually([&] { return room().lastEvent()->body() == u"after"; }));
 }
 
+TEST_F(Session, OpensTheDatabaseOfTheLastVersionAndKeepsAll) {
+    bob.sendText(roomId, "before the update");
+    ASSERT_TRUE(eventually([&] { return room().lastEvent()->body() == u"before the update"; }));
+    // As it was before to-device messages were stored.
+    await(alice->store().transact([](Database& database) {
+        database.execute("DROP TABLE to_device_inbox");
+        database.execute("UPDATE schema_versions SET version = 1 WHERE component = 'matrix'");
+    }));
+    alice.restart();
+    EXPECT_TRUE(alice->isLoggedIn());
+    EXPECT_EQ(room().lastEvent()->body(), "before the update");
+
+    const Recorder direct(alice->sync(), &SyncLoop::toDeviceEvent);
+    bob.sendToDevice(alice.raw.id, alice->deviceId(), "org.example.ping", Json::object({{"n", 7}}));
+    ASSERT_TRUE(eventually([&] { return direct.values.size() == 1; }));
+    EXPECT_EQ(direct.values[0].content["n"].toInt(), 7);
+}
+
+TEST_F(Session, EncryptsTheUnencryptedDatabaseOfAnEarlierVersionOnceAndKeepsAll) {
+    setNameInRoom(bob, "Bob");
+    bob.sendText(roomId, "before the encryption");
+    alice.sync();
+    const QString token = alice->api().accessToken();
+    alice.stop();
+    decryptStore(alice.config());
+    ASSERT_TRUE(storedBytes(alice.config()).startsWith("SQLite format 3"));
+    ASSERT_TRUE(storedBytes(alice.config()).contains("before the encryption"));
+
+    proxy.goDown();
+    alice.restart();
+    EXPECT_TRUE(alice->isLoggedIn());
+    EXPECT_EQ(alice->api().accessToken(), token);
+    EXPECT_EQ(room().displayName(), "Bob");
+    EXPECT_THAT(bodies(*await(room().openTimeline())), TextsAre("before the encryption"));
+    EXPECT_FALSE(storedBytes(alice.config()).contains("before the encryption"));
+    EXPECT_FALSE(QFile::exists(alice.config().databasePath + ".encrypting"));
+
+    const QByteArray encrypted = storedBytes(alice.config());
+    proxy.goUp();
+    bob.sendText(roomId, "after");
+    EXPECT_TRUE(eventually([&] { return room().lastEvent()->body() == u"after"; }));
+    alice.restart();
+    EXPECT_EQ(room().lastEvent()->body(), "after");
+    EXPECT_EQ(storedBytes(alice.config()).first(16), encrypted.first(16)) << "encrypted only once";
+}
+
+constexpr int kLargeCommitRows = 2'000;
+constexpr qsizetype kLargeRowBytes = 4'000;
+
+void insertLargeRows(Database& database, int first) {
+    Transaction transaction(database);
+    for (int row = first; row < first + kLargeCommitRows; ++row) {
+        database.execute("INSERT INTO account_data VALUES (?, ?)", QString::number(row),
+                         QString(kLargeRowBytes, u'x'));
+    }
+    transaction.commit();
+}
+
+TEST(Store, ALargeCommitLeavesTheCopyIntoTheFileToACheckpointOfItsOwn) {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath("a.sqlite");
+    const QByteArray storeKey = secureRandomBytes(32);
+    const auto fileSize = [&] { return QFileInfo(path).size(); };
+    const auto rowsIn = [](Database& database) {
+        auto rows = database.query("SELECT count(*) FROM account_data");
+        return rows.next() ? rows.integer(0) : -1;
+    };
+    std::unique_ptr<Store> store = await(Store::open(path, storeKey));
+    await(store->transact([](Database& database) { insertLargeRows(database, 0); }));
+    await(store->flush());
+    const qint64 copied = fileSize();
+    EXPECT_GT(copied, kLargeCommitRows * kLargeRowBytes);
+    store.reset();
+
+    const auto database = Database::open(path, Store::databaseKey(storeKey));
+    database->deferCheckpoints();
+    EXPECT_FALSE(database->isCheckpointDue());
+    insertLargeRows(*database, kLargeCommitRows);
+    EXPECT_TRUE(database->isCheckpointDue());
+    EXPECT_EQ(fileSize(), copied);
+    EXPECT_EQ(rowsIn(*database), 2 * kLargeCommitRows);
+    database->checkpoint();
+    EXPECT_FALSE(database->isCheckpointDue());
+    EXPECT_GT(fileSize(), copied + kLargeCommitRows * kLargeRowBytes);
+}
+
 TEST(Restore, ListsEveryRoomOfALongListOnce) {
     // Enough rooms for the store to read them in several shares side by side.
     constexpr int kRooms = 1'100;
@@ -185,12 +271,9 @@ TEST_F(Session, AnotherStoreKeyOpensNothingAndDestroysNothing) {
     SystemClock clock;
     ClientConfig config = alice.config();
     config.storeKey = secureRandomBytes(32);
-    auto thief = await(Client::open(config, clock));
-    EXPECT_THROW(await(thief->restore()), StoreError);
-    EXPECT_FALSE(thief->isLoggedIn());
-    thief.reset();
+    EXPECT_THROW(await(Client::open(config, clock)), StoreError);
 
-    thief = await(Client::openToRestore(withoutKey(config), keyOf(config), clock));
+    auto thief = await(Client::openToRestore(withoutKey(config), keyOf(config), clock));
     EXPECT_THROW(await(thief->restore()), StoreError);
     thief.reset();
     const auto unreadable = std::make_exception_ptr(Error("The keyring is locked"));

@@ -1,13 +1,25 @@
 // Syncs, pages and sends in one room of a stored session until it is killed, saying on stdout what it does.
 //
 //     matrix_crash_subject DATABASE HEX-KEY ROOM MESSAGE...
+//
+// Or syncs and reports the to-device messages "org.example.count" that it receives, by their "n", killing
+// itself at POINT of its first sync: "storing" (as the sync is stored), "applying" (as the rooms take it in)
+// or "never":
+//
+//     matrix_crash_subject --to-device POINT DATABASE HEX-KEY
+//
+// Or opens the database, and says "opened" once it can be used:
+//
+//     matrix_crash_subject --open DATABASE HEX-KEY
 
+#include <csignal>
 #include <iostream>
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
 #include "matrix/rooms/room.h"
+#include "matrix/rooms/rooms.h"
 #include "matrix/store/store.h"
 #include "matrix/sync/sync_loop.h"
 #include "matrix/timeline/outbox.h"
@@ -33,7 +45,47 @@ Task<> type(Room& room, QStringList messages) {
     }
 }
 
+[[noreturn]] void die() {
+    std::raise(SIGKILL);
+    std::abort();
+}
+
+int receiveToDevice(const QString& point, const QString& database, const QString& key) {
+    SystemClock clock;
+    const auto client = await(
+        Client::open({.databasePath = database, .storeKey = QByteArray::fromHex(key.toLatin1())}, clock));
+    bool isSyncing = false;
+    QObject::connect(&client->sync(), &SyncLoop::statusChanged, [&](const SyncStatus& status) {
+        if (status.phase == SyncPhase::processing && !status.progress) {
+            if (point == u"storing") die();
+            isSyncing = true;
+        }
+        if (status.phase == SyncPhase::finished) say("synced");
+    });
+    // The rooms of the restore come before any sync.
+    QObject::connect(&client->rooms(), &Rooms::roomChanged, [&] {
+        if (isSyncing && point == u"applying") die();
+    });
+    QObject::connect(&client->sync(), &SyncLoop::toDeviceEvent, [](const ToDeviceEvent& event) {
+        if (event.type == u"org.example.count")
+            say("received " + QString::number(event.content["n"].toInt()));
+    });
+    await(client->restore());
+    say("ready");
+    return QCoreApplication::exec();
+}
+
+int open(const QString& database, const QString& key) {
+    SystemClock clock;
+    const auto client = await(
+        Client::open({.databasePath = database, .storeKey = QByteArray::fromHex(key.toLatin1())}, clock));
+    say("opened");
+    return 0;
+}
+
 int run(const QStringList& arguments) {
+    if (arguments[1] == u"--to-device") return receiveToDevice(arguments[2], arguments[3], arguments[4]);
+    if (arguments[1] == u"--open") return open(arguments[2], arguments[3]);
     SystemClock clock;
     const auto client = await(Client::open(
         {.databasePath = arguments[1], .storeKey = QByteArray::fromHex(arguments[2].toLatin1())}, clock));

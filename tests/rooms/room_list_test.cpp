@@ -12,9 +12,9 @@
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "core/theme/theme_controller.h"
+#include "features/call/rtc/call_member.h"
 #include "features/rooms/model/room_index.h"
 #include "features/rooms/model/room_list_model.h"
-#include "features/rooms/room_list_seams.h"
 #include "features/rooms/room_row.h"
 #include "matrix/crypto/crypto.h"
 #include "matrix/rooms/rooms.h"
@@ -23,6 +23,7 @@
 #include "matrix/timeline/outbox.h"
 #include "room_list_fixture.h"
 #include "support/matrix_user.h"
+#include "window/fake_ports.h"
 
 namespace ostrel::test {
 namespace {
@@ -222,10 +223,13 @@ TEST_F(RoomList, MarkingReadHonoursThePreferenceAndClearsTheFlag) {
     const auto isPublic = [&] {
         return proxy.requests("POST", "/read_markers").last().json()["m.read"].exists();
     };
+    // The row reads as read before the marker has reached the server.
     const auto markRead = [&] {
         ASSERT_TRUE(eventually([&] { return row(0).unreadCount == 1; }));
+        const int sent = proxy.count("POST", "/read_markers");
         fromMenu("Team", "Mark as read");
         ASSERT_TRUE(eventually([&] { return row(0).unreadCount == 0; }));
+        ASSERT_TRUE(eventually([&] { return proxy.count("POST", "/read_markers") == sent + 1; }));
     };
     start();
     kim.sendText(room, "One");
@@ -400,33 +404,81 @@ TEST_F(RoomList, TheCatchUpCardTakesThePlaceOfTheReconnectBanner) {
     app->waitFor("Catching up paused");
     EXPECT_FALSE(app->shows("Reconnect now"));
 
-    proxy.goUp();
+    // Retried while the server is still away, since the sync that gets through ends the card by itself.
     app->centreOf("All");
     app->click("Retry");
+    proxy.goUp();
     app->waitFor("You're up to date");
 }
 
-TEST_F(RoomList, VoiceChannelsAndCallsShowOnceTheirSeamsAreFilled) {
-    app.user.createRoom(
+/// The chat list with the ports of calls and reports inert until a test installs them.
+class RoomListWithPorts : public RoomListFixture {
+protected:
+    RoomListWithPorts()
+        : RoomListFixture([this](ProviderScope& scope) {
+              scope.override(callPortProvider, calls);
+              scope.override(reportPortProvider, reports);
+          }) {}
+
+    void start() {
+        app.start();
+        app.get(notificationServiceProvider).decline(app.client());
+        app->waitUntilGone("Notifications are off");
+    }
+
+    const std::shared_ptr<FakeCalls> calls = std::make_shared<FakeCalls>();
+    const std::shared_ptr<FakeReports> reports = std::make_shared<FakeReports>();
+};
+
+TEST_F(RoomListWithPorts, VoiceChannelsCallsAndReportsShowOnceTheirPortsAreInstalled) {
+    const QString lounge = app.user.createRoom(
         Json::object({{"name", "Lounge"}}).setAt({"creation_content", "type"}, "org.matrix.msc3417.call"));
+    ownRoom("Team");
     start();
     app->waitFor("Voice channel");
-    bool joined = false, autoMuted = false;
-    RoomListSeams& seams = app.get(roomListSeamsProvider);
-    seams.hasActiveCall = [](const matrix::Room&) { return true; };
-    seams.joinVoiceChannel = [&](matrix::Room&) { joined = true; };
-    seams.isAutoMuted = [&](const RoomId&) { return autoMuted; };
-    seams.setAutoMute = [&](const RoomId&, bool on) { autoMuted = on; };
-    ownRoom("Team");
+    app->waitFor("Team");
+    EXPECT_FALSE(app->shows("Call in progress"));
+    EXPECT_FALSE(app->shows("Report a problem"));
+
+    calls->install();
+    reports->install();
     app->waitFor("Call in progress");
+    app->click("Report a problem");
+    EXPECT_EQ(reports->reports, 1);
 
     app->click("Lounge");
-    EXPECT_TRUE(joined);
+    EXPECT_EQ(calls->joined, QList{RoomId(lounge)});
     QTest::mousePress(&app->window(), Qt::LeftButton, {}, app->centreOf("Lounge"));
     app->waitFor("Joins with the microphone on");
     QTest::mouseRelease(&app->window(), Qt::LeftButton);
     app->click("Mute my microphone when I join");
-    EXPECT_TRUE(eventually([&] { return autoMuted; }));
+    EXPECT_TRUE(eventually([&] { return calls->autoMuted; }));
+}
+
+TEST_F(RoomListWithPorts, AVoiceChannelOpensAsAChatWhileCallsAreInert) {
+    const QString lounge = app.user.createRoom(
+        Json::object({{"name", "Lounge"}}).setAt({"creation_content", "type"}, "org.matrix.msc3417.call"));
+    start();
+    app->click("Lounge");
+    EXPECT_TRUE(eventually(
+        [&] { return app.get(routerProvider).location().startsWith(roomLocation(RoomId(lounge))); }));
+    EXPECT_TRUE(calls->joined.isEmpty());
+}
+
+TEST_F(RoomList, ACallShowsUntilItsLastMembershipRunsOutWithoutALeave) {
+    const QString team = ownRoom("Team");
+    // A phone that joined almost four hours ago and then went quiet.
+    const qint64 joined = QDateTime::currentMSecsSinceEpoch() - call::kMembershipExpiryMs + 20'000;
+    app.user.setState(
+        team, QString::fromLatin1(call::kCallMemberType),
+        call::buildMembershipContent(joined, "PHONE", call::kMembershipExpiryMs, {"https://sfu.example.org"},
+                                     RoomId(team), matrix::UserId(app.user.id), false),
+        '_' + app.user.id + "_PHONE_m.call");
+    start();
+    app->waitFor("Call in progress");
+    EXPECT_TRUE(row(0).callActive);
+    app->waitUntilGone("Call in progress");
+    EXPECT_FALSE(row(0).callActive) << "no sync brings the expiry";
 }
 
 /// The model finds a changed room's place by itself; whatever happens, that must be where a fresh list has

@@ -156,9 +156,7 @@ TEST_F(Search, ReadsAllThatIsStoredAndAsksTheServerOnlyForFewHits) {
 
 TEST_F(Search, ATypedIdLeadsToANewDirectChat) {
     app.start();
-    app->click("New chat");
-    app->click("New direct message");
-    app->waitFor("Search chats, people, messages, files, settings");
+    openSearch();
     find(app.user.id);
     EXPECT_FALSE(idsOf(people).contains(app.user.id));
 

@@ -10,6 +10,7 @@
 #include "core/prefs/new_chat_prefs.h"
 #include "matrix/push/push_rules.h"
 #include "platform/preference_store.h"
+#include "support/await.h"
 
 namespace ostrel::test {
 namespace {
@@ -87,6 +88,27 @@ TEST_F(Prefs, ChatSettersWriteOnlyChanges) {
     controller.setSwipeActionLeft(RoomSwipeAction::markRead);
     EXPECT_EQ(store->getString("ostrel.chat.swipeActionLeft"), "markRead");
     EXPECT_EQ(controller.prefs().swipeActionLeft, RoomSwipeAction::markRead);
+}
+
+TEST_F(Prefs, EffectsAndNewChatSettersWriteAgainWhatTheyHoldWithoutTellingOfAChange) {
+    EffectsPrefsController(*store).setQuickReaction("👍");
+    NewChatPrefsController(*store).setEncryptNewRooms(true);
+    restart();
+    // Taken from the disk by another program, or never written there by a save that failed.
+    ASSERT_TRUE(QFile::remove(folder.filePath("preferences.json")));
+
+    EffectsPrefsController effects(*store);
+    NewChatPrefsController newChats(*store);
+    int changes = 0;
+    QObject::connect(&effects, &EffectsPrefsController::changed, [&] { ++changes; });
+    QObject::connect(&newChats, &NewChatPrefsController::changed, [&] { ++changes; });
+    effects.setQuickReaction("👍");
+    newChats.setEncryptNewRooms(true);
+    await(store->flush());
+    EXPECT_EQ(changes, 0);
+    restart();
+    EXPECT_EQ(store->getString("ostrel.fx.quickReaction"), "👍");
+    EXPECT_EQ(store->getBool("ostrel.chat.encryptNewRooms"), true);
 }
 
 TEST_F(Prefs, MarkersAndPushStateMakeOneLevel) {

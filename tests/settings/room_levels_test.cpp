@@ -92,8 +92,11 @@ TEST_F(Levels, ATimedMuteEndsOnTimeAtTheLevelBeforeTheFirstMute) {
 
 TEST_F(Levels, AMuteThatRanOutMeanwhileEndsAtTheNextStart) {
     choose(room, RoomNotifyLevel::mentions);
+    // Quit before any sync has brought the mute, so that the next start begins with the rules of before.
+    proxy.on("GET", "/sync", script::stall());
     muteFor(room, 1h);
     app.quit();
+    proxy.clearRules();
     clock->setNow(clock->now().addDays(1));
     app.start();
 

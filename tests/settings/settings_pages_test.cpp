@@ -15,15 +15,22 @@
 #include "features/settings/home/settings_home_strings.h"
 #include "features/settings/home/sign_out_controller.h"
 #include "features/settings/notifications/notification_settings_strings.h"
-#include "features/settings/settings_slots.h"
 #include "settings/settings_fixture.h"
 #include "window/clipped_parts.h"
+#include "window/fake_ports.h"
 
 namespace ostrel::test {
 namespace {
 
 class Pages : public testing::Test, public SettingsDevice {
 protected:
+    Pages()
+        : SettingsDevice(RawUser::create(), [this](ProviderScope& scope) {
+              scope.override(reportPortProvider, reports);
+              scope.override(scheduledMessagesPortProvider, scheduled);
+              scope.override(emojiPickerPortProvider, emoji);
+          }) {}
+
     void open(const QString& location) {
         app.start();
         app.go(location);
@@ -42,20 +49,28 @@ protected:
     bool hasSound(const QString& kind, const QString& id) {
         return rule(kind, id).serialize().contains("\"sound\"");
     }
+
+    // Inert until a test installs them.
+    const std::shared_ptr<FakeReports> reports = std::make_shared<FakeReports>();
+    const std::shared_ptr<FakeScheduledMessages> scheduled = std::make_shared<FakeScheduledMessages>();
+    const std::shared_ptr<FakeEmojiPicker> emoji = std::make_shared<FakeEmojiPicker>();
 };
 
 TEST_F(Pages, TheHomeOpensItsSheetsAndShowsWhatLaterFeaturesAdd) {
     app.start();
-    int reports = 0;
-    SettingsSlots& additions = app.get(settingsSlotsProvider);
-    additions.reportProblem = [&] { ++reports; };
-    additions.showScheduledMessages = [] {};
     app.go("/settings");
+    app->waitFor("Switch or add account");
+    EXPECT_FALSE(app->shows("Report a problem"));
+    EXPECT_FALSE(app->shows("Scheduled messages"));
+    reports->install();
+    scheduled->install();
 
     app->click("Report a problem");
-    EXPECT_EQ(reports, 1);
-    additions.scheduledMessageCount.set(2);
+    EXPECT_EQ(reports->reports, 1);
+    scheduled->setCount(2);
     app->waitFor("2 waiting to be sent");
+    app->click("Scheduled messages");
+    EXPECT_EQ(scheduled->shown, 1);
 
     app->click("Switch or add account");
     app->waitFor("Accounts");
@@ -127,9 +142,7 @@ TEST_F(Pages, ChoicesAndTheDownloadFolderAreStored) {
 
 TEST_F(Pages, AppearanceAppliesAtOnceAndTheTextSizeOncePerDrag) {
     app.start();
-    app.get(settingsSlotsProvider).pickEmoji = []() -> Task<std::optional<QString>> {
-        co_return QString("🦉");
-    };
+    emoji->install();
     app.go("/settings/appearance");
     ThemeController& theme = app.get(themeControllerProvider);
     app->click(paletteById("daylight").name);

@@ -8,7 +8,7 @@
 #include "core/overlays/overlays.h"
 #include "core/router/locations.h"
 #include "core/theme/theme_controller.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/stickers/gifs/gif_search.h"
 #include "features/stickers/packs/bundled_stickers.h"
 #include "features/stickers/packs/user_pack.h"

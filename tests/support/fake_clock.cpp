@@ -1,5 +1,7 @@
 #include "support/fake_clock.h"
 
+#include <algorithm>
+
 #include "support/await.h"
 
 namespace ostrel::test {
@@ -8,6 +10,11 @@ Clock::Alarm FakeClock::callAfter(Duration delay, std::function<void()> function
     auto alarm = std::make_shared<std::function<void()>>(std::move(function));
     _alarms.emplace(_elapsed + std::max(delay, 0ms), alarm);
     return alarm;
+}
+
+bool FakeClock::hasAlarmIn(Duration delay) const {
+    const auto [first, last] = _alarms.equal_range(_elapsed + delay);
+    return std::any_of(first, last, [](const auto& alarm) { return !alarm.second.expired(); });
 }
 
 void FakeClock::advance(Duration step) {

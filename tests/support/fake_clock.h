@@ -18,6 +18,10 @@ public:
     /// Moves time on, making each call that falls due and letting the event loop settle after it.
     void advance(Duration step);
 
+    /// Whether a call waits to be made `delay` from now: what a test awaits before it moves time past a pause
+    /// that begins only once an answer has arrived.
+    bool hasAlarmIn(Duration delay) const;
+
     /// Makes the wall clock jump; timers do not notice.
     void setNow(const QDateTime& now) { _start = now.addMSecs(-_elapsed.count()); }
 

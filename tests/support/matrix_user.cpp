@@ -1,10 +1,13 @@
 #include "support/matrix_user.h"
 
 #include "base/digest.h"
+#include "base/files.h"
 #include "matrix/api/api.h"
 #include "matrix/rooms/room.h"
 #include "matrix/session/auth.h"
+#include "matrix/store/database.h"
 #include "matrix/store/secret_box.h"
+#include "matrix/store/store.h"
 #include "matrix/sync/sync_loop.h"
 #include "matrix/timeline/timeline.h"
 #include "support/await.h"
@@ -58,6 +61,25 @@ QStringList bodies(const Timeline& timeline) {
         if (event->type == event_type::kMessage) texts.prepend(event->body());
     }
     return texts;
+}
+
+QByteArray readableStore(const ClientConfig& config) {
+    if (!QFile::exists(config.databasePath)) return {};
+    const QTemporaryDir folder;
+    const QString plain = folder.filePath("plain.sqlite");
+    {
+        const auto database = Database::open(config.databasePath, Store::databaseKey(config.storeKey));
+        database->execute("ATTACH DATABASE ? AS plain KEY ''", plain);
+        database->execute("SELECT sqlcipher_export('plain')");
+        database->execute("DETACH DATABASE plain");
+    }
+    return readFile(plain);
+}
+
+void decryptStore(const ClientConfig& config) {
+    const QByteArray plain = readableStore(config);
+    Database::deleteFiles(config.databasePath);
+    writeFileAtomically(config.databasePath, plain);
 }
 
 void loadAll(Timeline& timeline) {

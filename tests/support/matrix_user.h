@@ -77,4 +77,12 @@ QStringList bodies(const matrix::Timeline& timeline);
 /// Pages back to the start of the room.
 void loadAll(matrix::Timeline& timeline);
 
+/// The client's database as one who has its key reads it: its tables, in an unencrypted file of SQLite, whose
+/// bytes are returned. The client may be running. Empty without a database.
+QByteArray readableStore(const matrix::ClientConfig& config);
+
+/// Leaves the database of a stopped client as the versions before its encryption left it: the same tables,
+/// unencrypted.
+void decryptStore(const matrix::ClientConfig& config);
+
 }  // namespace ostrel::test

@@ -13,6 +13,7 @@ struct HttpMessage {
     QByteArrayList startLine;
     HttpHeaders headers;
     QByteArray body;
+    QByteArrayList headerOrder;
 };
 
 /// Nothing until the head and the announced length of the body have arrived.
@@ -24,6 +25,7 @@ std::optional<HttpMessage> parseMessage(const QByteArray& bytes) {
     for (const QByteArray& line : lines) {
         const qsizetype colon = line.indexOf(':');
         message.headers.insert(line.left(colon).toLower(), line.mid(colon + 1).trimmed());
+        message.headerOrder.append(line.left(colon).toLower());
     }
     const qsizetype bodyStart = headEnd + 4;
     if (bytes.size() - bodyStart < message.headers.value("content-length").toLongLong()) return std::nullopt;
@@ -249,7 +251,7 @@ void ScriptedServer::accept() {
             if (!message) return;
             received.clear();
             serve(*socket, {message->startLine.value(0), message->startLine.value(1), message->headers,
-                            message->body});
+                            message->body, message->headerOrder});
         });
     }
 }

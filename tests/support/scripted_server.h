@@ -19,6 +19,8 @@ struct ServedRequest {
     QByteArray target;    ///< Path and query, as sent.
     HttpHeaders headers;  ///< With names in lower case.
     QByteArray body;
+    /// The names of the headers in the order in which they came, in lower case.
+    QByteArrayList headerOrder;
 
     /// Percent-decoded.
     QString path() const;

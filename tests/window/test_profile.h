@@ -26,6 +26,7 @@ struct FakeLauncher final : Launcher {
 struct FakeFileDialogs final : FileDialogs {
     Task<QStringList> pickFiles(FileDialogOptions) override { co_return answer; }
     Task<std::optional<QString>> pickSavePath(FileDialogOptions options) override {
+        savePrompts.append(options);
         return pickFolder(options);
     }
     Task<std::optional<QString>> pickFolder(FileDialogOptions) override {
@@ -33,6 +34,7 @@ struct FakeFileDialogs final : FileDialogs {
     }
 
     QStringList answer;
+    QList<FileDialogOptions> savePrompts;
 };
 
 /// A user's machine for the length of a test: its folders, and stand-ins for what would open other windows.

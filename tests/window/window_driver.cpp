@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QStyleHints>
 #include <QTest>
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -51,18 +55,35 @@ bool isToolTip(const QQuickItem& item) {
     return item.parent() && item.parent()->inherits("QQuickToolTip");
 }
 
+/// The properties of a flickable along one direction.
+struct ScrollAxis {
+    const char* position;
+    const char* origin;
+    const char* contentSize;
+    const char* marginBefore;
+    const char* marginAfter;
+};
+
+constexpr ScrollAxis kHorizontal{"contentX", "originX", "contentWidth", "leftMargin", "rightMargin"};
+constexpr ScrollAxis kVertical{"contentY", "originY", "contentHeight", "topMargin", "bottomMargin"};
+
 void scrollIntoView(const QQuickItem& item) {
     for (QQuickItem* view = item.parentItem(); view; view = view->parentItem()) {
         if (!view->inherits("QQuickFlickable")) continue;
         const QPointF centre = item.mapToItem(view, item.boundingRect().center());
-        const auto reveal = [&](const char* property, qreal position, qreal extent) {
+        const auto number = [&](const char* property) { return view->property(property).toReal(); };
+        // Within the view's bounds: beyond them it would spring back, moving the item after it was found at
+        // rest, and the click would meet whatever had come in its place.
+        const auto reveal = [&](const ScrollAxis& axis, qreal position, qreal extent) {
             if (position >= 0 && position < extent) return;
-            view->setProperty(property, view->property(property).toReal() + position - extent / 2);
-            QMetaObject::invokeMethod(view, "returnToBounds");
+            const qreal first = number(axis.origin) - number(axis.marginBefore);
+            const qreal last =
+                number(axis.origin) + number(axis.contentSize) + number(axis.marginAfter) - extent;
+            const qreal wanted = number(axis.position) + position - extent / 2;
+            view->setProperty(axis.position, std::clamp(wanted, first, std::max(first, last)));
         };
-        if (view->property("contentWidth").toReal() > view->width())
-            reveal("contentX", centre.x(), view->width());
-        reveal("contentY", centre.y(), view->height());
+        if (number("contentWidth") > view->width()) reveal(kHorizontal, centre.x(), view->width());
+        reveal(kVertical, centre.y(), view->height());
     }
 }
 
@@ -157,6 +178,17 @@ void WindowDriver::click(const QString& name, Qt::MouseButton button) {
 
 void WindowDriver::doubleClick(const QString& name) {
     QTest::mouseDClick(&_window, Qt::LeftButton, {}, centreOf(name));
+    settle();
+}
+
+void WindowDriver::longPress(const QString& name) {
+    constexpr auto kBeyondTheHold = 200ms;
+    const QPoint position = centreOf(name);
+    QTest::mouseMove(&_window, position);
+    QTest::mousePress(&_window, Qt::LeftButton, {}, position);
+    pause(std::chrono::milliseconds(QGuiApplication::styleHints()->mousePressAndHoldInterval()) +
+          kBeyondTheHold);
+    QTest::mouseRelease(&_window, Qt::LeftButton, {}, position);
     settle();
 }
 

@@ -38,6 +38,8 @@ public:
     /// centre.
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton);
     void doubleClick(const QString& name);
+    /// Holds the left button on its centre until it counts as a long press.
+    void longPress(const QString& name);
     void hover(const QString& name);
     void clickAt(QPoint position, Qt::MouseButton button = Qt::LeftButton);
     void drag(QPoint from, QPoint to);

@@ -9,6 +9,7 @@
 #include <QSslSocket>
 
 #include "base/deployment.h"
+#include "base/files.h"
 #include "support/await.h"
 #include "support/printers.h"
 #include "windows/program.h"
@@ -82,6 +83,22 @@ TEST(Package, NamesItsVersion) {
     EXPECT_EQ(field(L"FileVersion"), version);
     EXPECT_EQ(field(L"ProductVersion"), version);
     EXPECT_EQ(field(L"OriginalFilename"), "ostrel.exe");
+}
+
+TEST(Package, CarriesTheMediaLibraryWithTheLicencesOfWhatItContains) {
+    const QString folder = packageFolder();
+    EXPECT_TRUE(QFile::exists(folder + "/ostrel-media.exe"));
+    EXPECT_TRUE(QFile::exists(folder + "/data/livekit_ffi.dll"));
+    EXPECT_TRUE(readFile(folder + "/licenses/livekit.txt").contains("Apache License"));
+    for (const char* part :
+         {"webrtc", "boringssl", "srtp", "vpx", "aom", "dav1d", "openh264", "yuv", "abseil"}) {
+        EXPECT_TRUE(readFile(folder + "/licenses/livekit-" + QString::fromLatin1(part) + ".txt")
+                        .contains("Copyright"))
+            << part;
+    }
+    // The tests' Wine has a stand-in for the system's random numbers; a Windows has its own.
+    EXPECT_FALSE(QFile::exists(folder + "/bcryptprimitives.dll"));
+    EXPECT_FALSE(QFile::exists(folder + "/data/bcryptprimitives.dll"));
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ void Program::type(const QString& text) {
 }
 
 void Program::click(QPoint inView) {
+    SetForegroundWindow(window());
     const QPoint point = clientAreaOf(window()).topLeft() + inView;
     SetCursorPos(point.x(), point.y());
     for (const DWORD change : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {

@@ -32,6 +32,8 @@ public:
     void type(const QString& text);
     void click(QPoint inView);
 
+    DWORD processId() const { return _process.dwProcessId; }
+    bool isRunning() const { return WaitForSingleObject(_process.hProcess, 0) == WAIT_TIMEOUT; }
     /// Waits for the process to end; nothing if it does not.
     std::optional<DWORD> exitCode();
     /// Closes the window as its close button does, and gives the exit code.

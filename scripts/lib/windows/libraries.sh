@@ -18,15 +18,36 @@ recipe_opus() {
     cmake_install -DBUILD_SHARED_LIBS=OFF
 }
 
-recipe_sqlite() {
-    trixie_source sqlite3
-    keep_licence sqlite source/LICENSE.md
-    # The amalgamation is plain C for any system, but the tools that generate it run here.
-    (mkdir build && cd build && ../source/configure --disable-tcl && make sqlite3.c)
-    $triplet-gcc-posix -O2 -DSQLITE_ENABLE_FTS5 -DSQLITE_OMIT_LOAD_EXTENSION -c build/sqlite3.c
-    mkdir "$prefix"/{include,lib}
-    $triplet-ar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
-    cp build/sqlite3.h "$prefix/include"
+# Only the lite runtime, which the media helper's messages need; protoc is Debian's, of the same version.
+recipe_protobuf() {
+    bookworm_source protobuf
+    keep_licence protobuf source/LICENSE
+    cmake -S source -B build "${cross_options[@]}" -Dprotobuf_BUILD_{TESTS,PROTOC_BINARIES,LIBPROTOC,SHARED_LIBS}=OFF \
+        -Dprotobuf_WITH_ZLIB=OFF
+    cmake --build build -j "$jobs" --target libprotobuf-lite
+    mkdir -p "$prefix"/{include,lib}
+    cp build/libprotobuf-lite.a "$prefix/lib"
+    (cd source/src && find google \( -name '*.h' -o -name '*.inc' \) -exec cp --parents -t "$prefix/include" {} +)
+}
+
+# The media library comes built from npm, with its own licence only. What it contains, as its symbols show, is
+# also packaged by Debian, whose copyright files give the licences.
+recipe_rtc_licences() {
+    local contained=(webrtc=libwebrtc-audio-processing-1-3 boringssl=android-libboringssl srtp=libsrtp2-1
+        vpx=libvpx9 aom=libaom3 dav1d=libdav1d7 openh264=libopenh264-8 yuv=libyuv0 abseil=libabsl20240722
+        tokio=librust-tokio-dev rustls=librust-rustls-dev ring=librust-ring-dev prost=librust-prost-dev)
+    trixie_unpack . "${contained[@]#*=}"
+    keep_licence livekit /usr/share/common-licenses/Apache-2.0
+    for part in "${contained[@]}"; do keep_licence "livekit-${part%=*}" "usr/share/doc/${part#*=}/copyright"; done
+}
+
+recipe_qrcodegen() {
+    trixie_source qr-code-generator
+    keep_licence qrcodegen source/debian/copyright
+    $triplet-g++-posix -O2 -std=c++17 -c source/cpp/qrcodegen.cpp
+    mkdir -p "$prefix"/{include/qrcodegen,lib}
+    $triplet-ar rcs "$prefix/lib/libqrcodegencpp.a" qrcodegen.o
+    cp source/cpp/qrcodegen.hpp "$prefix/include/qrcodegen"
 }
 
 recipe_libcrypto() {

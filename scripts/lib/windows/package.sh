@@ -34,6 +34,7 @@ add_licences() {
     local licences=$1/licenses
     cp -r "$sysroot/licenses" "$licences"
     cp /usr/share/doc/libboost1.81-dev/copyright "$licences/boost.txt"
+    cp "$("$root/scripts/sqlcipher")/LICENSE.txt" "$licences/sqlcipher.txt"
     cp /usr/share/doc/mingw-w64-common/copyright "$licences/mingw-w64.txt"
     cat /usr/share/doc/gcc-mingw-w64-base/copyright /usr/share/common-licenses/GPL-3 >"$licences/gcc-runtime.txt"
 }
@@ -48,6 +49,8 @@ make_package() {
     mkdir -p "$folder/data"
     $triplet-strip -o "$folder/ostrel.exe" "$tree/ostrel.exe"
     $triplet-strip -o "$folder/data/app.so" "$tree/data/app.so"
+    $triplet-strip -o "$folder/ostrel-media.exe" "$tree/ostrel-media.exe"
+    cp "$tree/data/livekit_ffi.dll" "$folder/data"
     add_assets "$folder"
     add_libraries "$folder"
     add_licences "$folder"

@@ -1,9 +1,10 @@
 # All that the `windows` preset builds against, gathered in one folder.
 
-for piece in trixie step qt libraries; do source "$root/scripts/lib/windows/$piece.sh"; done
+source "$root/scripts/lib/trixie.sh"
+for piece in step qt libraries; do source "$root/scripts/lib/windows/$piece.sh"; done
 
-libraries=(md4c olm opus sqlite libcrypto)
-sysroot_parts=(qtbase qtdeclarative qtsvg qtwebp libwebp "${libraries[@]}")
+libraries=(md4c olm opus protobuf qrcodegen libcrypto)
+sysroot_parts=(qtbase qtdeclarative qtsvg qtwebp libwebp rtc_licences "${libraries[@]}")
 sysroot=$root/build/windows/sysroot
 
 recipe_sysroot() {
@@ -15,7 +16,7 @@ recipe_sysroot() {
 
 library_steps() {
     local library
-    for library in libwebp "${libraries[@]}"; do step "$library"; done
+    for library in libwebp rtc_licences "${libraries[@]}"; do step "$library"; done
 }
 
 image_format_steps() {

@@ -43,6 +43,8 @@ public:
 
     /// The path of the screen that is shown now.
     void meldeRoute(const QString& route);
+    /// The path last given to `meldeRoute`; empty before.
+    const QString& aktuelleRoute() const { return _route; }
 
     bool aktiv() const { return _aktiv; }
     /// Switching off also empties the log.

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include "base/deployment.h"
 #include "base/text.h"
 
 namespace ostrel {
@@ -10,14 +11,26 @@ namespace {
 
 using Match = QRegularExpressionMatch;
 
-struct Regel {
-    QRegularExpression muster;
-    QString (*ersatz)(const Match&, const QString& eigeneNutzerId);
+/// Whose text it is, and which host may be named in it.
+struct Kontext {
+    const QString& eigeneNutzerId;
+    const QString& betreiberHost;
 };
 
-QString ersetzeId(const QString& id, const QString& eigeneNutzerId) {
-    if (id.startsWith(u'@')) return id == eigeneNutzerId ? id : "@nutzer-" + kurzHash(id);
+struct Regel {
+    QRegularExpression muster;
+    QString (*ersatz)(const Match&, const Kontext&);
+};
+
+QString ersetzeId(const QString& id, const Kontext& kontext) {
+    if (id.startsWith(u'@')) return id == kontext.eigeneNutzerId ? id : "@nutzer-" + kurzHash(id);
     return (id.startsWith(u'#') ? u"#raum-"_qs : u"!raum-"_qs) + kurzHash(id);
+}
+
+/// A report goes through the operator's homeserver, so any other server that an account uses stays private.
+QString ersetzeHost(const QString& host, const Kontext& kontext) {
+    const QString klein = host.toLower();
+    return klein == kontext.betreiberHost.toLower() ? host : "host-" + kurzHash(klein);
 }
 
 /// "␣" stands for any white space, since PCRE's `\s` knows only ASCII's.
@@ -32,12 +45,24 @@ const std::vector<Regel>& regeln() {
     static const std::vector<Regel> kRegeln = {
         {muster(R"((?i)Bearer[␣]++[A-Za-z0-9._~+/=\-]++)"),
          [](auto&, auto&) { return u"Bearer [entfernt]"_qs; }},
-        {muster(R"((?i)((?:access_token|refresh_token|password|passwort|token|secret)["']?))"
-                R"(([␣]*+[:=][␣]*+["']?)[^␣"'&,;}]++)"),
+        {muster(
+             R"((?i)((?:access_token|refresh_token|x-api-key|api[_-]?key|password|passwort|token|secret)["']?))"
+             R"(([␣]*+[:=][␣]*+["']?)[^␣"'&,;}]++)"),
          [](auto& match, auto&) { return match.captured(1) + match.captured(2) + "[entfernt]"; }},
         {muster(R"(\bsy[tr]_[A-Za-z0-9_]++)"), [](auto&, auto&) { return u"[entfernt]"_qs; }},
+        {muster(R"(\bsk-[A-Za-z0-9_\-]{8,}+)"), [](auto&, auto&) { return u"[entfernt]"_qs; }},
         {muster(R"(((?:https?|wss?)://[^␣?#"'<>]++)(*SKIP)\?[^␣#"'<>]*+)"),
          [](auto& match, auto&) { return match.captured(1); }},
+        // A medium's id lets whoever reads the report fetch it.
+        {muster(R"((?i)(mxc://|/(?:download|thumbnail)/)([A-Za-z0-9.\-]++(?::\d++)?)/([A-Za-z0-9_\-]++))"),
+         [](auto& match, auto& kontext) {
+             return match.captured(1) + ersetzeHost(match.captured(2), kontext) + "/medium-" +
+                    kurzHash(match.captured(3));
+         }},
+        {muster(R"((?i)\b((?:https?|wss?)://)([A-Za-z0-9.\-]++|\[[0-9A-Fa-f:.]++\]))"),
+         [](auto& match, auto& kontext) {
+             return match.captured(1) + ersetzeHost(match.captured(2), kontext);
+         }},
         {muster(R"((?i)%(?:21|40|23)[A-Za-z0-9._~=\-/+]++%3A[A-Za-z0-9.\-]++(?:%3A\d++)?)"),
          [](auto& match, auto& eigene) { return ersetzeId(percentDecoded(match.captured()), eigene); }},
         {muster(R"((?<![\w@])[@!#][A-Za-z0-9._=\-/+]++:[A-Za-z0-9\-]++(?:\.[A-Za-z0-9\-]++)*+(?::\d++)?)"),
@@ -53,11 +78,11 @@ const std::vector<Regel>& regeln() {
     return kRegeln;
 }
 
-QString wendeAn(const Regel& regel, const QString& text, const QString& eigeneNutzerId) {
+QString wendeAn(const Regel& regel, const QString& text, const Kontext& kontext) {
     QString ergebnis;
     qsizetype ende = 0;
     for (const Match& match : regel.muster.globalMatch(text)) {
-        ergebnis += text.sliced(ende, match.capturedStart() - ende) + regel.ersatz(match, eigeneNutzerId);
+        ergebnis += text.sliced(ende, match.capturedStart() - ende) + regel.ersatz(match, kontext);
         ende = match.capturedEnd();
     }
     return ergebnis + text.sliced(ende);
@@ -66,25 +91,35 @@ QString wendeAn(const Regel& regel, const QString& text, const QString& eigeneNu
 }  // namespace
 
 QString schwaerze(QString text, const QString& eigeneNutzerId) {
+    return schwaerze(std::move(text), eigeneNutzerId, deployment::operatorHomeserver);
+}
+
+QString schwaerze(QString text, const QString& eigeneNutzerId, const QString& betreiberHost) {
     // One lone surrogate would make every pattern fail, and let everything through.
     if (!text.isValidUtf16()) text = QString::fromUtf8(text.toUtf8());
-    for (const Regel& regel : regeln()) text = wendeAn(regel, text, eigeneNutzerId);
+    const Kontext kontext{eigeneNutzerId, betreiberHost};
+    for (const Regel& regel : regeln()) text = wendeAn(regel, text, kontext);
     return text;
 }
 
 Json schwaerzeStruktur(JsonView wert, const QString& eigeneNutzerId) {
-    if (wert.isString()) return schwaerze(wert.toString(), eigeneNutzerId);
+    return schwaerzeStruktur(wert, eigeneNutzerId, deployment::operatorHomeserver);
+}
+
+Json schwaerzeStruktur(JsonView wert, const QString& eigeneNutzerId, const QString& betreiberHost) {
+    if (wert.isString()) return schwaerze(wert.toString(), eigeneNutzerId, betreiberHost);
     if (wert.isArray()) {
         Json liste = Json::array();
         for (const JsonView element : wert.elements())
-            liste.append(schwaerzeStruktur(element, eigeneNutzerId));
+            liste.append(schwaerzeStruktur(element, eigeneNutzerId, betreiberHost));
         return liste;
     }
     if (wert.isObject()) {
         Json objekt = Json::object();
         for (const auto& [key, element] : wert.members()) {
             const bool bleibt = key == u"screenshot" || key == u"fingerabdruck";
-            objekt.set(key, bleibt ? Json(element) : schwaerzeStruktur(element, eigeneNutzerId));
+            objekt.set(key,
+                       bleibt ? Json(element) : schwaerzeStruktur(element, eigeneNutzerId, betreiberHost));
         }
         return objekt;
     }

@@ -20,9 +20,14 @@ QString optionalText(JsonView value) {
 
 }  // namespace
 
+const Provider<OperatorServer> operatorServerProvider([](ProviderScope&) {
+    return std::make_unique<OperatorServer>(deployment::operatorHomeserver);
+});
+
 const Provider<ActiveBridgeDirectory> bridgeDirectoryProvider([](ProviderScope& scope) {
     return std::make_unique<ActiveBridgeDirectory>(scope.get(clientProvider), scope.get(httpClientProvider),
-                                                   scope.get(clockProvider), deployment::operatorHomeserver);
+                                                   scope.get(clockProvider),
+                                                   scope.get(operatorServerProvider).name);
 });
 
 BridgeDirectory BridgeDirectory::parse(const QString& server, JsonView document,
@@ -95,14 +100,31 @@ ActiveBridgeDirectory::ActiveBridgeDirectory(ActiveClient& active, HttpClient& h
     });
 }
 
+Task<BridgeDirectory> ActiveBridgeDirectory::loaded() {
+    while (!_loaded) co_await _loading.task();
+    co_return get();
+}
+
+void ActiveBridgeDirectory::setLoaded(bool loaded) {
+    if (_loaded == loaded) return;
+    _loaded = loaded;
+    if (loaded) {
+        const Completer<> done = std::exchange(_loading, {});
+        done.complete();
+    }
+    emit loadedChanged();
+}
+
 void ActiveBridgeDirectory::restart() {
     ++_generation;
     _retry.stop();
-    set({_active.client().userId().serverName()});
-    if (!get().server.isEmpty()) load(kFirstRetryPause);
+    const QString server = _active.client().userId().serverName();
+    setLoaded(server.isEmpty());
+    set({server});
+    if (!server.isEmpty()) load(kFirstRetryPause);
 }
 
-void ActiveBridgeDirectory::load(Duration pauseAfterFailure) {
+Detached ActiveBridgeDirectory::load(Duration pauseAfterFailure) {
     const int generation = _generation;
     const QString server = get().server;
     std::optional<BridgeDirectory> published;
@@ -116,6 +138,7 @@ void ActiveBridgeDirectory::load(Duration pauseAfterFailure) {
 
     const BridgeDirectory directory = published.value_or(BridgeDirectory{server});
     set(directory.endpoints.isEmpty() && server == _operatorServer ? ostrelBridges(server) : directory);
+    setLoaded(true);
     if (!published)
         _retry.start(pauseAfterFailure,
                      [=, this] { load(std::min(2 * pauseAfterFailure, kLongestRetryPause)); });

@@ -5,6 +5,8 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/observable.h"
+#include "base/provider.h"
+#include "base/task.h"
 #include "core/bridges/bridge_network.h"
 #include "matrix/ids.h"
 
@@ -35,6 +37,15 @@ struct BridgeDirectory {
     bool operator==(const BridgeDirectory&) const = default;
 };
 
+/// The server name of the operator's own homeserver; empty where Ostrel is handed out without one.
+struct OperatorServer {
+    QString name;
+    /// Where it is reached, if not at its name.
+    QUrl address;
+};
+
+extern const Provider<OperatorServer> operatorServerProvider;
+
 /// What the operator's server offers unless it publishes something else.
 BridgeDirectory ostrelBridges(const QString& operatorServer);
 
@@ -53,18 +64,33 @@ std::optional<BridgeNetwork> bridgeInviteNetwork(const matrix::Room& room, const
 /// The directory of the active account's server; empty while it loads. It follows the user, so one account
 /// never sees another's bridges, and a failed fetch is tried again.
 class ActiveBridgeDirectory : public Observable<BridgeDirectory> {
+    Q_OBJECT
+
 public:
     ActiveBridgeDirectory(ActiveClient& active, HttpClient& http, Clock& clock, QString operatorServer);
 
+    /// Whether the directory of the current user has been read, or given up on.
+    bool isLoaded() const { return _loaded; }
+    /// The directory of whoever is the user once it has been read. Whoever acts on the absence of a bridge
+    /// awaits this, since the empty directory of the time in between says nothing.
+    Task<BridgeDirectory> loaded();
+
+signals:
+    void loadedChanged();
+
 private:
     void restart();
-    void load(Duration pauseAfterFailure);
+    Detached load(Duration pauseAfterFailure);
+    void setLoaded(bool loaded);
 
     ActiveClient& _active;
     HttpClient& _http;
     const QString _operatorServer;
     Timer _retry;
     int _generation = 0;
+    bool _loaded = false;
+    /// Finished by the next load.
+    Completer<> _loading;
 };
 
 extern const Provider<ActiveBridgeDirectory> bridgeDirectoryProvider;

@@ -1,5 +1,6 @@
 #include "core/bridges/bridge_network.h"
 
+#include "matrix/event_types.h"
 #include "matrix/rooms/room.h"
 
 namespace ostrel {
@@ -30,7 +31,7 @@ std::optional<BridgeNetwork> bridgeNetworkById(const QString& id) {
 }
 
 std::optional<BridgeNetwork> bridgedNetworkOf(const matrix::Room& room) {
-    for (const QLatin1StringView type : kBridgeStateTypes) {
+    for (const QLatin1StringView type : matrix::event_type::kBridgeStates) {
         for (const matrix::EventPtr& event : room.states(type)) {
             if (const auto network = bridgeNetworkById(event->content["protocol"]["id"].toString()))
                 return network;

@@ -17,10 +17,6 @@ enum class BridgeNetwork { whatsapp, telegram, signal };
 inline constexpr std::array kBridgeNetworks = {BridgeNetwork::whatsapp, BridgeNetwork::telegram,
                                                BridgeNetwork::signal};
 
-/// The state types in which a bridge describes a room.
-inline constexpr std::array kBridgeStateTypes = {QLatin1StringView("m.bridge"),
-                                                 QLatin1StringView("uk.half-shot.bridge")};
-
 struct BridgeNetworkInfo {
     QString id;
     QString label;

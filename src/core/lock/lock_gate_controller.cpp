@@ -7,6 +7,7 @@
 #include "core/lock/pin_reset.h"
 #include "core/view/qml_scope.h"
 #include "platform/clipboard.h"
+#include "views/core.h"
 
 namespace ostrel {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 View lockScreen(ProviderScope& scope) {
     auto overlays = std::make_unique<Overlays>(scope.get(clockProvider), scope.get(clipboardProvider),
                                                scope.get(nutzerAnalyseProvider));
-    return View("Core/LockScreen",
+    return View(views::core::LockScreen,
                 std::make_shared<LockScreenController>(scope.get(lockStateProvider),
                                                        scope.get(pinResetProvider), std::move(overlays)));
 }

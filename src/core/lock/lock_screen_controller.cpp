@@ -3,6 +3,7 @@
 #include "core/lock/lock_strings.h"
 #include "core/lock/pin_reset.h"
 #include "core/lock/pin_verifier.h"
+#include "views/core.h"
 
 namespace ostrel {
 namespace {
@@ -36,7 +37,7 @@ void LockScreenController::backspace() {
     if (!_digits.isEmpty()) edit(_digits.chopped(1));
 }
 
-void LockScreenController::submit() {
+Detached LockScreenController::submit() {
     if (!canSubmit()) co_return;
     setBusy(true);
     _error = std::visit(UnlockMessage(), co_await _state.unlock(_digits));
@@ -44,13 +45,13 @@ void LockScreenController::submit() {
     setBusy(false);
 }
 
-void LockScreenController::confirmForgot() {
+Detached LockScreenController::confirmForgot() {
     if (_busy) co_return;
     const auto notice = std::make_shared<PinResetNotice>(co_await _reset.usersWithGeneratedPassword());
     const LockStrings texts;
     const bool confirmed =
         co_await _overlays->showConfirmDialog({.title = texts.resetTitle(),
-                                               .content = View("Core/PinResetText", notice),
+                                               .content = View(views::core::PinResetText, notice),
                                                .confirmLabel = texts.signOut()});
     if (!confirmed) co_return;
     setBusy(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/lock/lock_state.h"
 #include "core/overlays/overlays.h"
 
@@ -29,8 +30,8 @@ public:
     /// Whether `text` is a digit.
     Q_INVOKABLE bool append(const QString& text);
     Q_INVOKABLE void backspace();
-    Q_INVOKABLE void submit();
-    Q_INVOKABLE void confirmForgot();
+    Q_INVOKABLE Detached submit();
+    Q_INVOKABLE Detached confirmForgot();
 
 signals:
     void changed();

@@ -71,7 +71,7 @@ void CatchUpController::reset() {
     dismiss();
 }
 
-void CatchUpController::catchUp(Urgency urgency) {
+Detached CatchUpController::catchUp(Urgency urgency) {
     matrix::Client& client = _active.client();
     if (_busy.contains(&client) || !client.isLoggedIn() || !client.sync().hasSynced()) co_return;
 

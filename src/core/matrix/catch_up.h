@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/observable.h"
 #include "base/provider.h"
+#include "base/task.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
@@ -63,7 +64,7 @@ private:
 
     void attach(matrix::Client& client, QObject* context);
     void reset();
-    void catchUp(Urgency urgency);
+    Detached catchUp(Urgency urgency);
     void count(const matrix::SyncUpdate& update);
     void handleStatus(const matrix::SyncStatus& status);
     QString lastSyncedKey() const;

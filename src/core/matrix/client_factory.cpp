@@ -5,7 +5,6 @@
 #include "base/digest.h"
 #include "base/files.h"
 #include "core/analyse/nutzer_analyse.h"
-#include "core/bridges/bridge_network.h"
 #include "core/matrix/account_slots.h"
 #include "matrix/client.h"
 #include "matrix/crypto/crypto.h"
@@ -86,7 +85,8 @@ matrix::ClientConfig ClientFactory::configFor(const QString& name) const {
     config.databasePath = databasePath(name);
     config.mediaFolder = prepareMediaFolder(ensureFolder(_folder), name);
     config.importantStateTypes = {matrix::event_type::kCallMember};
-    for (const QLatin1StringView type : kBridgeStateTypes) config.importantStateTypes.append(type);
+    for (const QLatin1StringView type : matrix::event_type::kBridgeStates)
+        config.importantStateTypes.append(type);
     // The sticker picker offers the packs of rooms that have not been opened.
     config.importantStateTypes << "m.room.image_pack" << "im.ponies.room_emotes";
     if (_canEncrypt) config.makeEncryption = matrix::Crypto::create;

@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    void repair() {
+    Detached repair() {
         if (std::exchange(_running, true)) co_return;
         const Finally done(this, [this] { _running = false; });
 

@@ -125,7 +125,9 @@ QString previewBodyFor(const matrix::Event& event, Strings strings) {
     if (type == "m.call.reject") return texts.callDeclined();
     if (type == "m.call.hangup") return texts.callEnded();
     if (isCallMemberType(type))
-        return callMembershipJoined(event.content) ? texts.callInProgress() : texts.callEnded();
+        return callMembershipJoined(event.content, event.originServerTs, QDateTime::currentMSecsSinceEpoch())
+                   ? texts.callInProgress()
+                   : texts.callEnded();
     if (isPollStartType(type))
         return withDetail(texts.poll(), oneLine(pollQuestionOf(event.content).value_or("")));
     return texts.unsupportedEvent();

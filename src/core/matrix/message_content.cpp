@@ -79,8 +79,16 @@ std::optional<QString> pollQuestionOf(JsonView content) {
     return pollTextOf(pollStartOf(content)["question"]);
 }
 
-bool callMembershipJoined(JsonView content) {
-    return (content["memberships"].isArray() ? content["memberships"] : content).size() > 0;
+bool callMembershipJoined(JsonView content, qint64 sentMs, qint64 nowMs) {
+    const auto holds = [&](JsonView membership) {
+        if (membership.size() == 0) return false;
+        if (const auto until = membership["expires_ts"].asInt()) return *until > nowMs;
+        const auto lifetime = membership["expires"].asInt();
+        if (!lifetime) return true;
+        return membership["created_ts"].toInt(sentMs) + *lifetime > nowMs;
+    };
+    if (!content["memberships"].isArray()) return holds(content);
+    return std::ranges::any_of(content["memberships"].elements(), holds);
 }
 
 std::optional<BridgedNotice> bridgedNoticeFor(JsonView content) {

@@ -36,8 +36,9 @@ JsonView pollStartOf(JsonView content);
 std::optional<QString> pollTextOf(JsonView value);
 std::optional<QString> pollQuestionOf(JsonView content);
 
-/// Whether a call-member event says that its sender is in the call.
-bool callMembershipJoined(JsonView content);
+/// Whether a call-member event sent at `sentMs` says that its sender is in the call at `nowMs`: a membership
+/// that has run out is over, though no event said so.
+bool callMembershipJoined(JsonView content, qint64 sentMs, qint64 nowMs);
 
 /// What the WhatsApp bridge posts in place of content that it cannot carry.
 enum class BridgedNotice { unsupportedMessage, unsupportedSticker };

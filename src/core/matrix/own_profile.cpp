@@ -16,7 +16,7 @@ OwnProfile::OwnProfile(ActiveClient& active) : _active(active) {
     });
 }
 
-void OwnProfile::invalidate() {
+Detached OwnProfile::invalidate() {
     const int request = ++_request;
     _wasUnreachable = false;
     const matrix::Client& client = _active.client();

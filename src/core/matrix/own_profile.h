@@ -4,6 +4,7 @@
 
 #include "base/observable.h"
 #include "base/provider.h"
+#include "base/task.h"
 #include "matrix/account/users.h"
 
 namespace ostrel {
@@ -16,7 +17,7 @@ public:
     explicit OwnProfile(ActiveClient& active);
 
     /// Fetches the profile again; call it after changing the name or the picture.
-    void invalidate();
+    Detached invalidate();
 
 private:
     void restart();

@@ -71,7 +71,7 @@ ReconnectingController::ReconnectingController(ActiveClient& active, Clock& cloc
     });
 }
 
-void ReconnectingController::reconnect() {
+Detached ReconnectingController::reconnect() {
     if (std::exchange(_busy, true)) co_return;
     const Finally done(this, [this] {
         _busy = false;
@@ -89,7 +89,10 @@ void ReconnectingController::apply(SyncHealth health) {
     const auto bannerIn = reconnectBannerDueIn(health, _clock.elapsed());
     const auto reconnectIn = reconnectDueIn(health, _clock.elapsed(), _lastReconnectAt);
     set(bannerIn == Duration::zero());
-    if (reconnectIn == Duration::zero()) return reconnect();
+    if (reconnectIn == Duration::zero()) {
+        reconnect();
+        return;
+    }
 
     // The banner is always due before the first reconnect.
     if (const auto next = bannerIn > Duration::zero() ? bannerIn : reconnectIn)

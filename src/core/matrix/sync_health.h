@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/observable.h"
 #include "base/provider.h"
+#include "base/task.h"
 
 namespace ostrel {
 
@@ -42,7 +43,7 @@ class ReconnectingController : public Observable<bool> {
 public:
     ReconnectingController(ActiveClient& active, Clock& clock);
 
-    void reconnect();
+    Detached reconnect();
 
 private:
     void apply(SyncHealth health);

@@ -29,6 +29,10 @@ void ImageItem::showFitted(const QImage& image) {
     showImage(image, rect.toRect());
 }
 
+void ImageItem::setMirrored(bool mirrored) {
+    if (assign(_mirrored, mirrored)) update();
+}
+
 qreal ImageItem::pixelRatio() const {
     return window() ? window()->effectiveDevicePixelRatio() : 1;
 }
@@ -49,6 +53,8 @@ QSGNode* ImageItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
         imageNode->setTexture(window()->createTextureFromImage(_image, QQuickWindow::TextureCanUseAtlas));
         imageNode->setSourceRect(_image.rect());
     }
+    imageNode->setTextureCoordinatesTransform(_mirrored ? QSGImageNode::MirrorHorizontally
+                                                        : QSGImageNode::NoTransform);
     imageNode->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
     imageNode->setRect(smooth() ? _rect : _rect.translated(kTieBreak));
     return imageNode;

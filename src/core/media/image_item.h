@@ -17,6 +17,7 @@ public:
 
     const QImage& image() const { return _image; }
     QRectF imageRect() const { return _rect; }
+    bool mirrored() const { return _mirrored; }
 
 signals:
     void imageRectChanged();
@@ -25,6 +26,8 @@ protected:
     void showImage(const QImage& image, const QRectF& rect);
     /// Shows all of `image`, as large as the item allows.
     void showFitted(const QImage& image);
+    /// Shows the image as in a mirror, left and right swapped.
+    void setMirrored(bool mirrored);
 
     qreal pixelRatio() const;
     QSize pixelSize() const { return (size() * pixelRatio()).toSize(); }
@@ -36,6 +39,7 @@ protected:
 private:
     QImage _image;
     QRectF _rect;
+    bool _mirrored = false;
     qint64 _uploadedImage = 0;
 };
 

@@ -108,7 +108,7 @@ void MediaPlayer::close() {
 }
 
 // The player is not left to fetch by itself: it would send the access token on after a redirect.
-void MediaPlayer::download(MediaSource source, std::shared_ptr<StreamBuffer> stream) {
+Detached MediaPlayer::download(MediaSource source, std::shared_ptr<StreamBuffer> stream) {
     const std::stop_token replaced = _source.get_token();
     HttpRequest request{.url = source.location, .headers = source.headers, .headTimeout = kHeadTimeout};
     request.abort = replaced;
@@ -243,7 +243,7 @@ QSize MediaPlayer::frameSize() const {
     return size.scaled(size.boundedTo(kLargestFrame), Qt::KeepAspectRatio).expandedTo({1, 1});
 }
 
-void MediaPlayer::renderFrames() {
+Detached MediaPlayer::renderFrames() {
     _isFrameDue = true;
     if (_kind == Kind::audio || std::exchange(_isRendering, true)) co_return;
     const Finally done(this, [this] { _isRendering = false; });

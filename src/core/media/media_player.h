@@ -97,14 +97,14 @@ signals:
 
 private:
     void close();
-    void download(MediaSource source, std::shared_ptr<StreamBuffer> stream);
+    Detached download(MediaSource source, std::shared_ptr<StreamBuffer> stream);
     void start(std::shared_ptr<mpv::Instance> instance, const QUrl& location);
     void setOption(const QByteArray& name, const QByteArray& value);
     void setPlaying(bool isPlaying);
     void handleEvents();
     void handleProperty(const mpv::Event& event);
     void fail(const std::exception_ptr& error);
-    void renderFrames();
+    Detached renderFrames();
     QSize frameSize() const;
 
     const MediaBackend& _backend;

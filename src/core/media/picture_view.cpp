@@ -70,7 +70,7 @@ void PictureView::begin(const Request& request) {
     if (cached) showFitted(*cached);
 }
 
-void PictureView::decodeFrame() {
+Detached PictureView::decodeFrame() {
     if (!wantsFrame() || std::exchange(_isDecoding, true)) co_return;
     const auto frames = _frames;
     const Duration startedAt = _clock->elapsed();

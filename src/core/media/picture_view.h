@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "core/matrix/image_decoding.h"
 #include "core/media/image_item.h"
 
@@ -65,7 +66,7 @@ private:
 
     void begin(const Request& request);
     bool wantsFrame() const { return _frames && (!_hasFirstFrame || _isPlaying); }
-    void decodeFrame();
+    Detached decodeFrame();
     void setBroken(bool isBroken);
 
     EncodedPicture _picture;

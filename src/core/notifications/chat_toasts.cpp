@@ -1,10 +1,12 @@
 #include "core/notifications/chat_toasts.h"
 
+#include "core/matrix/display_names.h"
 #include "core/notifications/notice_strings.h"
 #include "core/notifications/notification_ids.h"
 #include "core/notifications/notification_prefs.h"
 #include "core/notifications/notification_target.h"
 #include "core/prefs/chat_prefs.h"
+#include "core/prefs/level_markers.h"
 #include "matrix/client.h"
 #include "matrix/push/push_rules.h"
 #include "matrix/rooms/room.h"
@@ -51,6 +53,21 @@ ChatToasts::ChatToasts(matrix::Client& client, PreferenceStore& preferences, Not
       _preferences(preferences),
       _backend(backend),
       _chats(decodeChatNotifications(preferences.getString(key("chats")).value_or(QString()))) {}
+
+ChatAlert ChatToasts::alertIn(const RoomId& id) const {
+    const LevelMarkers markers = LevelMarkers::read(_preferences, _client.name());
+    const matrix::Room* room = _client.room(id);
+    // The server may keep a rule for a room that this client has never seen or has left; only the room's own
+    // markers speak for it then.
+    const auto state = room ? _client.pushRules().roomState(id) : matrix::PushRuleState::notify;
+    ChatAlert alert{.room = id, .level = roomNotifyLevelOf(id, state, markers)};
+    if (room) {
+        alert.favourite = room->hasTag(matrix::room_tag::kFavourite);
+        alert.isGroup = !room->isDirect();
+        if (!hidesNotificationContent(_preferences)) alert.roomName = roomDisplayName(*room);
+    }
+    return alert;
+}
 
 Task<> ChatToasts::show(ChatAlert alert) {
     const auto turn = co_await _chain.lock();

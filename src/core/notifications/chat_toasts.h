@@ -34,6 +34,8 @@ public:
     ChatToasts(matrix::Client& client, PreferenceStore& preferences, NotificationBackend& backend);
 
     matrix::Client& client() const { return _client; }
+    /// What is known of `room`, which the client need not have, without a line yet.
+    ChatAlert alertIn(const matrix::RoomId& room) const;
 
     /// Adds the line to its room's group and posts that, unless it is muted, stale or has been shown before.
     Task<> show(ChatAlert alert);

@@ -34,26 +34,6 @@ bool isRing(const matrix::Event& event) {
            event.type == "org.matrix.msc4075.call.notify";
 }
 
-/// What is known of `room`, which the client need not have, without a line yet.
-ChatAlert alertIn(const RoomId& id, const Client& client, const PreferenceStore& preferences) {
-    const LevelMarkers markers = LevelMarkers::read(preferences, client.name());
-    ChatAlert alert{.room = id, .level = roomNotifyLevelOf(id, client.pushRules().roomState(id), markers)};
-    if (const matrix::Room* room = client.room(id)) {
-        alert.favourite = room->hasTag(matrix::room_tag::kFavourite);
-        alert.isGroup = !room->isDirect();
-        if (!hidesNotificationContent(preferences)) alert.roomName = roomDisplayName(*room);
-    }
-    return alert;
-}
-
-int incomingCallId(const QString& account, const RoomId& room) {
-    return notificationId(account, "call-" + room.toString());
-}
-
-int remoteControlId() {
-    return notificationId("ostrel", "remote-control");
-}
-
 }  // namespace
 
 NotificationService::NotificationService(PreferenceStore& preferences, NotificationBackend& backend)
@@ -133,51 +113,37 @@ Task<> NotificationService::showAppUpdate(const AppUpdateNotice& notice) {
                  .isSilent = true});
 }
 
-Task<> NotificationService::showIncomingCall(const QString& account, const RoomId& room,
-                                             const QString& caller, CallKind kind) {
-    return post(
-        {.id = incomingCallId(account, room),
-         .title = hidesNotificationContent(_preferences) ? NotificationBackend::kApplicationName : caller,
-         .body = NoticeStrings().incomingCall(kind == CallKind::video),
-         .payload = NotificationTarget{account, room}.encode()});
+void NotificationService::openTarget(const NotificationTarget& target) {
+    if (isHandled(&NotificationService::targetOpened)) return emit targetOpened(target);
+    _held.target = target;
 }
 
-void NotificationService::cancelIncomingCall(const QString& account, const RoomId& room) {
-    withdraw(incomingCallId(account, room));
+ChatToasts* NotificationService::chatsOf(const QString& account) const {
+    return stateOf(account) == NotificationState::on ? toastsOf(account) : nullptr;
 }
 
-void NotificationService::showMissedCall(const QString& account, const RoomId& room, const QString& name,
-                                         const matrix::EventId& ring) {
-    ChatToasts* toasts = toastsOf(account);
-    if (!toasts || stateOf(account) != NotificationState::on) return;
+void NotificationService::connectNotify(const QMetaMethod&) {
+    // Later, so that whoever connects is ready for it, and so that a click is not delivered from inside
+    // `connect`.
+    if (_held.target || _held.callAction || _held.remoteControlStop || _held.updateOpen)
+        QMetaObject::invokeMethod(this, &NotificationService::deliverHeldClicks, Qt::QueuedConnection);
+}
 
-    ChatAlert alert = alertIn(room, toasts->client(), _preferences);
-    alert.hasSound = true;
-    alert.line = {.eventId = ring, .timestamp = toasts->client().clock().now().toMSecsSinceEpoch()};
-    if (!hidesNotificationContent(_preferences)) {
-        alert.line.text = NoticeStrings().missedCall(name);
-        if (alert.roomName.isEmpty()) alert.roomName = name;
+void NotificationService::deliverHeldClicks() {
+    using Self = NotificationService;
+    if (_held.target && isHandled(&Self::targetOpened)) emit targetOpened(*std::exchange(_held.target, {}));
+    if (_held.callAction && isHandled(&Self::callActionChosen)) {
+        const auto [action, target] = *std::exchange(_held.callAction, {});
+        emit callActionChosen(action, target);
     }
-    guard(toasts->show(alert));
-}
-
-void NotificationService::showRemoteControl(const QString& peer) {
-    const NoticeStrings texts;
-    const NotificationButton stop{texts.stop(), notification_action::kRemoteControlStop, true};
-    guard(post({.id = remoteControlId(),
-                .title = texts.remoteControlTitle(peer),
-                .body = texts.remoteControlBody(),
-                .isSilent = true,
-                .isLong = true,
-                .buttons = {stop}}));
-}
-
-void NotificationService::cancelRemoteControl() {
-    withdraw(remoteControlId());
-}
-
-void NotificationService::openPendingTarget() {
-    if (onOpenTarget && pendingLaunchTarget) onOpenTarget(*std::exchange(pendingLaunchTarget, std::nullopt));
+    if (_held.remoteControlStop && isHandled(&Self::remoteControlStopped)) {
+        _held.remoteControlStop = false;
+        emit remoteControlStopped();
+    }
+    if (_held.updateOpen && isHandled(&Self::updateOpened)) {
+        _held.updateOpen = false;
+        emit updateOpened();
+    }
 }
 
 ChatToasts* NotificationService::toastsOf(const QString& account) const {
@@ -190,7 +156,7 @@ void NotificationService::notify(ChatToasts& toasts, const matrix::EventPtr& eve
     const matrix::Room* room = client.room(event->roomId);
     if (!room || !enabled(client.name()) || !client.isLoggedIn() || isRing(*event)) return;
 
-    ChatAlert alert = alertIn(room->id(), client, _preferences);
+    ChatAlert alert = toasts.alertIn(room->id());
     alert.hasSound = !client.pushRules().evaluate(*event).sound.isEmpty();
     alert.line = {.eventId = event->id, .senderId = event->sender, .timestamp = event->originServerTs};
     if (!hidesNotificationContent(_preferences)) {
@@ -224,7 +190,7 @@ void NotificationService::withdraw(int id) {
     if (_initialized) guard(_backend.cancel(id));
 }
 
-void NotificationService::guard(Task<> work) {
+Detached NotificationService::guard(Task<> work) {
     try {
         co_await std::move(work);
     } catch (const std::exception& error) {
@@ -236,11 +202,13 @@ void NotificationService::route(const NotificationResponse& response) {
     using namespace notification_action;
     const QString& action = response.actionId;
     if (action == kRemoteControlStop) {
-        // A copy, since the handler uninstalls itself.
-        if (const auto stop = onRemoteControlStop) stop();
+        if (isHandled(&NotificationService::remoteControlStopped)) return emit remoteControlStopped();
+        _held.remoteControlStop = true;
     } else if (action == kCallAccept || action == kCallDecline) {
         const auto target = NotificationTarget::decode(response.payload);
-        if (target && onCallAction) onCallAction(action, *target);
+        if (!target) return;
+        if (isHandled(&NotificationService::callActionChosen)) return emit callActionChosen(action, *target);
+        _held.callAction.emplace(action, *target);
     } else if (action == kReply || action == kMarkRead) {
         handleAction(response);
     } else {
@@ -250,15 +218,14 @@ void NotificationService::route(const NotificationResponse& response) {
 
 void NotificationService::open(const QString& payload) {
     if (payload == kUpdatePayload) {
-        if (onOpenUpdate) return onOpenUpdate();
-        pendingUpdateOpen = true;
+        if (isHandled(&NotificationService::updateOpened)) return emit updateOpened();
+        _held.updateOpen = true;
     } else if (const auto target = NotificationTarget::decode(payload)) {
-        pendingLaunchTarget = target;
-        openPendingTarget();
+        openTarget(*target);
     }
 }
 
-void NotificationService::handleAction(NotificationResponse response) {
+Detached NotificationService::handleAction(NotificationResponse response) {
     const auto target = NotificationTarget::decode(response.payload);
     if (!target) co_return;
     // A response during the start waits for the accounts: a second client on one database would corrupt its

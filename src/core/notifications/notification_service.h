@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
+#include <QMetaMethod>
 #include <QObject>
 
 #include "base/provider.h"
@@ -27,8 +27,11 @@ class Client;
 enum class NotificationState { on, off, permissionDenied };
 
 /// The one source of desktop notifications: it decides which events of any account the user is told about,
-/// posts the notices of calls and updates, and routes the clicks. Until `initialize` has succeeded it posts
-/// nothing.
+/// posts the notices of updates and, for `CallNotices` and `RemoteControlNotice`, theirs, and routes the
+/// clicks. Until `initialize` has succeeded it posts nothing.
+///
+/// A click reaches whoever is connected to its signal. One that comes before anybody is, as the click that
+/// started the program does, is held, the latest of each kind, and delivered once somebody connects.
 class NotificationService : public QObject {
     Q_OBJECT
 
@@ -63,44 +66,54 @@ public:
     };
     Task<> showAppUpdate(const AppUpdateNotice& notice);
 
-    enum class CallKind { voice, video };
-    Task<> showIncomingCall(const QString& account, const matrix::RoomId& room, const QString& caller,
-                            CallKind kind);
-    void cancelIncomingCall(const QString& account, const matrix::RoomId& room);
-    /// Adds a line to the room's notification.
-    void showMissedCall(const QString& account, const matrix::RoomId& room, const QString& name,
-                        const matrix::EventId& ring);
-    /// Names the peer even while content is hidden, and offers Stop.
-    void showRemoteControl(const QString& peer);
-    void cancelRemoteControl();
+    /// Opens what a notice points at, as a click on it does; for the target named on the command line.
+    void openTarget(const NotificationTarget& target);
 
-    /// What clicks lead to, each installed by the feature that handles it.
-    std::function<void(const NotificationTarget&)> onOpenTarget;
-    std::function<void(const QString& actionId, const NotificationTarget&)> onCallAction;
-    std::function<void()> onRemoteControlStop;
-    std::function<void()> onOpenUpdate;
-    /// A click that came before its handler, for whoever installs that.
-    std::optional<NotificationTarget> pendingLaunchTarget;
-    bool pendingUpdateOpen = false;
-    /// Hands `pendingLaunchTarget` to `onOpenTarget`, once there are both.
-    void openPendingTarget();
+    /// Posts the notice once initialized, and before that nothing.
+    Task<> post(DesktopNotification notice);
+    void withdraw(int id);
+    /// Of an account whose notifications are on; null otherwise.
+    ChatToasts* chatsOf(const QString& account) const;
+    /// Runs `work` unattended: a failure is only logged.
+    Detached guard(Task<> work);
 
 signals:
     /// An account's switch or the device sound has changed.
     void changed();
 
+    /// A notice of a chat or a call was clicked.
+    void targetOpened(const NotificationTarget& target);
+    /// Accept or decline on the notice of an incoming call.
+    void callActionChosen(const QString& actionId, const NotificationTarget& target);
+    /// Stop on the notice of remote control.
+    void remoteControlStopped();
+    /// The notice of an update was clicked.
+    void updateOpened();
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
+    struct HeldClicks {
+        std::optional<NotificationTarget> target;
+        std::optional<std::pair<QString, NotificationTarget>> callAction;
+        bool remoteControlStop = false;
+        bool updateOpen = false;
+    };
+
+    template <typename Signal>
+    bool isHandled(Signal signal) const {
+        return isSignalConnected(QMetaMethod::fromSignal(signal));
+    }
+    void deliverHeldClicks();
+
     ChatToasts* toastsOf(const QString& account) const;
     void notify(ChatToasts& toasts, const matrix::EventPtr& event);
     Task<> retireLegacyPush(matrix::Client& client);
-    Task<> post(DesktopNotification notice);
-    void withdraw(int id);
-    /// Runs `work` unattended: a failure is only logged.
-    void guard(Task<> work);
 
     void route(const NotificationResponse& response);
     void open(const QString& payload);
-    void handleAction(NotificationResponse response);
+    Detached handleAction(NotificationResponse response);
 
     PreferenceStore& _preferences;
     NotificationBackend& _backend;
@@ -108,6 +121,7 @@ private:
     Completer<> _attached;
     Task<> _whenAttached = _attached.task();
     bool _initialized = false;
+    HeldClicks _held;
 };
 
 extern const Provider<NotificationService> notificationServiceProvider;

@@ -54,7 +54,7 @@ OnboardingStep OnboardingStepController::step() const {
 }
 
 void OnboardingStepController::goTo(OnboardingStep step) {
-    _preferences.setString(kStepKey, idOf(step));
+    _preferences.rewrite(kStepKey, idOf(step));
 }
 
 }  // namespace ostrel

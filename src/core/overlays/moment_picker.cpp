@@ -3,6 +3,7 @@
 #include "core/l10n/catalogue.h"
 #include "core/overlays/overlays.h"
 #include "core/utils/format.h"
+#include "views/core.h"
 
 namespace ostrel {
 namespace {
@@ -18,11 +19,11 @@ QLocale interfaceLocale() {
 Task<std::optional<QDateTime>> pickMoment(Overlays& overlays, MomentOptions options) {
     const auto date =
         std::make_shared<DatePickerController>(options.initialDate, options.first, options.last);
-    co_await overlays.showDialog(View("Core/DatePickerDialog", date));
+    co_await overlays.showDialog(View(views::core::DatePickerDialog, date));
     if (!date->answer()) co_return std::nullopt;
 
     const auto time = std::make_shared<TimePickerController>(options.initialTime);
-    co_await overlays.showDialog(View("Core/TimePickerDialog", time));
+    co_await overlays.showDialog(View(views::core::TimePickerDialog, time));
     if (!time->answer()) co_return std::nullopt;
     co_return QDateTime(*date->answer(), *time->answer());
 }

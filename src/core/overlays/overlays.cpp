@@ -5,6 +5,7 @@
 #include "core/utils/describe_error.h"
 #include "core/view/qml_scope.h"
 #include "platform/clipboard.h"
+#include "views/core.h"
 
 namespace ostrel {
 
@@ -26,13 +27,13 @@ Task<> Overlays::showOstrelSheet(View content, QString title) {
 
 Task<std::optional<int>> Overlays::showOstrelSheet(QList<SheetAction> actions, QString title) {
     const auto controller = std::make_shared<ActionSheetController>(actions);
-    co_await showOstrelSheet(View("Core/ActionSheet", controller), title);
+    co_await showOstrelSheet(View(views::core::ActionSheet, controller), title);
     co_return controller->picked();
 }
 
 Task<std::optional<int>> Overlays::showMenu(QList<SheetAction> actions, QPointF position) {
     const auto controller = std::make_shared<ActionSheetController>(actions);
-    co_await showMenu(View("Core/ActionMenu", controller), position);
+    co_await showMenu(View(views::core::ActionMenu, controller), position);
     co_return controller->picked();
 }
 
@@ -50,13 +51,13 @@ Task<> Overlays::showFullWindow(View view) {
 
 Task<bool> Overlays::showConfirmDialog(ConfirmOptions options) {
     const auto controller = std::make_shared<ConfirmController>(std::move(options));
-    co_await showDialog(View("Core/ConfirmDialog", controller));
+    co_await showDialog(View(views::core::ConfirmDialog, controller));
     co_return controller->isConfirmed();
 }
 
 Task<std::optional<QString>> Overlays::showTextPromptDialog(TextPromptOptions options) {
     const auto controller = std::make_shared<TextPromptController>(std::move(options));
-    co_await showDialog(View("Core/TextPromptDialog", controller));
+    co_await showDialog(View(views::core::TextPromptDialog, controller));
     co_return controller->answer();
 }
 

@@ -7,6 +7,12 @@ ActionSheetController::ActionSheetController(const QList<SheetAction>& actions, 
     for (const SheetAction& action : actions) _actions.append(QVariant::fromValue(action));
 }
 
+void ActionSheetController::setActions(const QList<SheetAction>& actions) {
+    _actions.clear();
+    for (const SheetAction& action : actions) _actions.append(QVariant::fromValue(action));
+    emit actionsChanged();
+}
+
 void ActionSheetController::pick(int index) {
     _picked = index;
     close();

@@ -79,7 +79,7 @@ class ActionSheetController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QVariantList actions MEMBER _actions CONSTANT)
+    Q_PROPERTY(QVariantList actions MEMBER _actions NOTIFY actionsChanged)
     Q_PROPERTY(QString note MEMBER _note CONSTANT)
     Q_PROPERTY(ostrel::View header MEMBER _header CONSTANT)
 
@@ -89,9 +89,14 @@ public:
 
     /// Shown above the rows, with a divider. Call it before the sheet or menu opens.
     void setHeader(View header) { _header = std::move(header); }
+    /// New rows for an open sheet, as what they stand for changes; a pick refers to the rows shown then.
+    void setActions(const QList<SheetAction>& actions);
 
     Q_INVOKABLE void pick(int index);
     std::optional<int> picked() const { return _picked; }
+
+signals:
+    void actionsChanged();
 
 private:
     QVariantList _actions;

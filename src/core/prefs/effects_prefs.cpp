@@ -45,27 +45,27 @@ EffectsPrefsController* EffectsPrefsController::create(QQmlEngine* engine, QJSEn
 }
 
 void EffectsPrefsController::setReduceMotion(bool on) {
-    _store.setBool(kReduceMotionKey, on);
+    _store.rewrite(kReduceMotionKey, on);
 }
 
 void EffectsPrefsController::setMessageEffects(bool on) {
-    _store.setBool(kMessageEffectsKey, on);
+    _store.rewrite(kMessageEffectsKey, on);
 }
 
 void EffectsPrefsController::setDoubleTapToReact(bool on) {
-    _store.setBool(kDoubleTapToReactKey, on);
+    _store.rewrite(kDoubleTapToReactKey, on);
 }
 
 void EffectsPrefsController::setQuickReaction(const QString& emoji) {
-    _store.setString(kQuickReactionKey, emoji);
+    _store.rewrite(kQuickReactionKey, emoji);
 }
 
 void EffectsPrefsController::setSwipeToReply(bool on) {
-    _store.setBool(kSwipeToReplyKey, on);
+    _store.rewrite(kSwipeToReplyKey, on);
 }
 
 void EffectsPrefsController::setSwipeForward(bool on) {
-    _store.setBool(kSwipeForwardKey, on);
+    _store.rewrite(kSwipeForwardKey, on);
 }
 
 }  // namespace ostrel

@@ -36,6 +36,7 @@ public:
 };
 
 /// The current `EffectsPrefs`, following the store. In QML: `EffectsPrefsController.prefs.messageEffects`.
+/// Unlike the chat preferences, a setter writes its key also when it holds the value already.
 class EffectsPrefsController : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -17,17 +17,29 @@ const Provider<MuteTicker> muteTimersProvider([](ProviderScope& scope) {
 
 MuteTicker::MuteTicker(AccountsController& accounts, RoomLevels& levels, PreferenceStore& store, Clock& clock)
     : _accounts(accounts), _levels(levels), _store(store), _timer(clock) {
+    accounts.forEachClient(this, [this](matrix::Client& client) { watch(client); });
     post(*this, [this] { tick(); });
     _timer.startRepeating(kInterval, [this] { tick(); });
 }
 
-void MuteTicker::tick() {
+void MuteTicker::watch(matrix::Client& client) {
+    connect(&client.sync(), &matrix::SyncLoop::updated, this, [this, &client] {
+        if (_heardFrom.contains(client.name())) return;
+        _heardFrom.insert(client.name());
+        tick();
+    });
+    connect(&client, &matrix::Client::loginStateChanged, this,
+            [this, &client] { _heardFrom.remove(client.name()); });
+}
+
+Detached MuteTicker::tick() {
     if (std::exchange(_running, true)) co_return;
     const Finally done(this, [this] { _running = false; });
     for (size_t i = 0; i < _accounts.state().clients.size(); ++i) {
         matrix::Client& client = *_accounts.state().clients[i];
-        // Before the first sync every room would count as unknown, lose its timer and stay muted.
-        if (client.isLoggedIn() && client.sync().hasSynced()) co_await endDueMutes(client);
+        // Until a sync of this run is in, the rooms and rules are those of the last run, which may not yet
+        // hold its last mutes: such a room would count as no longer silenced, lose its timer and stay muted.
+        if (client.isLoggedIn() && _heardFrom.contains(client.name())) co_await endDueMutes(client);
     }
 }
 

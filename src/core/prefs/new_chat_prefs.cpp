@@ -41,15 +41,15 @@ NewChatPrefsController* NewChatPrefsController::create(QQmlEngine* engine, QJSEn
 }
 
 void NewChatPrefsController::setEncryptNewDirectChats(bool on) {
-    _store.setBool(kEncryptNewDirectChatsKey, on);
+    _store.rewrite(kEncryptNewDirectChatsKey, on);
 }
 
 void NewChatPrefsController::setEncryptNewRooms(bool on) {
-    _store.setBool(kEncryptNewRoomsKey, on);
+    _store.rewrite(kEncryptNewRoomsKey, on);
 }
 
 void NewChatPrefsController::setAutoAcceptBridgeInvites(bool on) {
-    _store.setBool(kAutoAcceptBridgeInvitesKey, on);
+    _store.rewrite(kAutoAcceptBridgeInvitesKey, on);
 }
 
 }  // namespace ostrel

@@ -28,6 +28,7 @@ public:
 };
 
 /// The current `NewChatPrefs`, following the store. In QML: `NewChatPrefsController.prefs.encryptNewRooms`.
+/// Unlike the chat preferences, a setter writes its key also when it holds the value already.
 class NewChatPrefsController : public QObject {
     Q_OBJECT
     QML_ELEMENT

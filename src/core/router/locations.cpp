@@ -19,6 +19,10 @@ QString roomLocation(const matrix::RoomId& room, RoomLocationOptions options) {
     return query.isEmpty() ? path : path + u'?' + query.join(u'&');
 }
 
+QString callLocation(const matrix::RoomId& room) {
+    return below("/call", room.toString());
+}
+
 QString roomEventLocation(const matrix::RoomId& room, const matrix::EventId& event) {
     return roomLocation(room) + "?event=" + percentEncoded(event.toString());
 }

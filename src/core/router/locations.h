@@ -22,6 +22,8 @@ struct RoomLocationOptions {
 };
 
 QString roomLocation(const matrix::RoomId& room, RoomLocationOptions options = {});
+/// The screen of the call in the room.
+QString callLocation(const matrix::RoomId& room);
 QString roomEventLocation(const matrix::RoomId& room, const matrix::EventId& event);
 QString roomDetailsLocation(const matrix::RoomId& room);
 QString roomMediaLocation(const matrix::RoomId& room);

@@ -28,7 +28,7 @@ void AndroidUpdateFlow::prepare() {
     setState({Phase::ready, _downloader.partialBytes(_release), *_entry.size});
 }
 
-void AndroidUpdateFlow::start() {
+Detached AndroidUpdateFlow::start() {
     if (std::exchange(_running, true)) co_return;
     const Finally done(this, [this] { _running = false; });
     try {
@@ -38,7 +38,7 @@ void AndroidUpdateFlow::start() {
     }
 }
 
-void AndroidUpdateFlow::cancel() {
+Detached AndroidUpdateFlow::cancel() {
     if (_state.phase == Phase::downloading) {
         _cancel.request_stop();
         co_return;
@@ -52,7 +52,7 @@ void AndroidUpdateFlow::cancel() {
     }
 }
 
-void AndroidUpdateFlow::openPermissionSettings() {
+Detached AndroidUpdateFlow::openPermissionSettings() {
     _awaitingPermission = true;
     _leftApp = false;
     _preferences.setInt(kInstallAfterPermissionKey, _release.build);
@@ -68,11 +68,14 @@ void AndroidUpdateFlow::left() {
     _leftApp = _awaitingPermission;
 }
 
-void AndroidUpdateFlow::resumed() {
+Detached AndroidUpdateFlow::resumed() {
     if (!_leftApp || _state.phase != Phase::needsPermission) co_return;
     _awaitingPermission = _leftApp = false;
     try {
-        if (co_await _installer.canInstall()) co_return start();
+        if (co_await _installer.canInstall()) {
+            start();
+            co_return;
+        }
         setState({Phase::needsPermission, *_entry.size, *_entry.size, true, true});
     } catch (const std::exception&) {
         fail(std::current_exception());

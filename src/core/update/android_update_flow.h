@@ -3,6 +3,7 @@
 #include <stop_token>
 
 #include "base/observable.h"
+#include "base/task.h"
 #include "core/update/apk_downloader.h"
 
 namespace ostrel {
@@ -47,13 +48,13 @@ public:
     const AndroidUpdateState& state() const { return _state; }
 
     void prepare();
-    void start();
-    void cancel();
-    void openPermissionSettings();
+    Detached start();
+    Detached cancel();
+    Detached openPermissionSettings();
 
     /// The application was hidden, and came back.
     void left();
-    void resumed();
+    Detached resumed();
 
 private:
     Task<QString> download();

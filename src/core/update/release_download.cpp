@@ -7,6 +7,7 @@
 #include "platform/main_window.h"
 #include "platform/package_installer.h"
 #include "platform/preference_store.h"
+#include "views/core.h"
 
 namespace ostrel {
 namespace {
@@ -45,7 +46,7 @@ QString ReleaseDownloadAction::updateActionLabel(const ReleaseInfo& release, Str
     return offersInAppAndroidUpdate(release, _source.platform) ? texts.updateNow() : texts.download();
 }
 
-void ReleaseDownloadAction::openReleaseDownload(ReleaseInfo release, Start start) {
+Detached ReleaseDownloadAction::openReleaseDownload(ReleaseInfo release, Start start) {
     if (offersInAppAndroidUpdate(release, _source.platform)) {
         co_await showAndroidUpdateDialog(std::move(release), start);
     } else if (_source.platform == kAndroid && release.downloads.contains(kAndroid)) {
@@ -63,7 +64,7 @@ Task<> ReleaseDownloadAction::showAndroidUpdateDialog(ReleaseInfo release, Start
     flow->prepare();
     if (start == Start::atOnce) flow->start();
     const auto dialog = std::make_shared<AndroidUpdateController>(std::move(flow));
-    co_await _overlays.showDialog(View("Core/AndroidUpdateDialog", dialog));
+    co_await _overlays.showDialog(View(views::core::AndroidUpdateDialog, dialog));
     if (dialog->wantsDownloadPage()) open(_source.downloadPageUrl());
 }
 

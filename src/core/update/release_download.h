@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/l10n/catalogue.h"
 #include "core/update/update_controller.h"
 
@@ -20,7 +21,7 @@ public:
     ReleaseDownloadAction(UpdateSource source, Launcher& launcher, Overlays& overlays, FlowFactory makeFlow);
 
     QString updateActionLabel(const ReleaseInfo& release, Strings strings = Strings::current()) const;
-    void openReleaseDownload(ReleaseInfo release, Start start = Start::onRequest);
+    Detached openReleaseDownload(ReleaseInfo release, Start start = Start::onRequest);
 
 private:
     Task<> showAndroidUpdateDialog(ReleaseInfo release, Start start);

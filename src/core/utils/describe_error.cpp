@@ -14,9 +14,11 @@ QString describeError(const std::exception& error, Strings strings) {
         const QString message = refusal->serverMessage();
         return message.isEmpty() ? refusal->code() : message;
     }
-    static const QString kPrefix = "Exception: ";
-    const QString text = QString::fromUtf8(error.what());
-    return text.startsWith(kPrefix) ? text.mid(kPrefix.size()) : text;
+    // A type name loses its "Exception: " wherever it stands: "SocketException: gone" reads "Socketgone".
+    static const QString kTypeSuffix = "Exception: ";
+    QString text = QString::fromUtf8(error.what());
+    if (const qsizetype at = text.indexOf(kTypeSuffix); at >= 0) text.remove(at, kTypeSuffix.size());
+    return text;
 }
 
 QString describeError(const std::exception_ptr& error, Strings strings) {

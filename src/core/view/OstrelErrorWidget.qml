@@ -33,5 +33,27 @@ Rectangle {
             font.weight: Font.DemiBold
             lineHeight: 1.35
         }
+        Text {
+            id: report
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: ReportLink.available
+            text: CommonStrings.reportProblem
+            color: "#4F8CFF"
+            font.family: "Inter"
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            font.underline: true
+            Accessible.role: Accessible.Link
+            Accessible.name: report.text
+            Accessible.onPressAction: ReportLink.reportFailedView()
+
+            TapHandler {
+                onTapped: ReportLink.reportFailedView()
+            }
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+        }
     }
 }

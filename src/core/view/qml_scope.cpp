@@ -1,7 +1,5 @@
 #include "core/view/qml_scope.h"
 
-#include "core/theme/icon_provider.h"
-
 namespace ostrel {
 namespace {
 
@@ -11,7 +9,6 @@ constexpr char kScopeProperty[] = "ostrelScope";
 
 void prepareQmlEngine(QQmlEngine& engine, ProviderScope& scope) {
     engine.addImportPath("qrc:/qt/qml");  // the default only from Qt 6.5 on
-    engine.addImageProvider("icon", new IconProvider);
     engine.setProperty(kScopeProperty, QVariant::fromValue(static_cast<void*>(&scope)));
 }
 

@@ -2,8 +2,9 @@
 
 namespace ostrel {
 
-View::View(const QString& component, std::shared_ptr<QObject> controller)
-    : _source("qrc:/qt/qml/Ostrel/" + component + ".qml"), _controller(std::move(controller)) {
+View::View(ViewName component, std::shared_ptr<QObject> controller)
+    : _source(QStringLiteral("qrc:/qt/qml/Ostrel/%1.qml").arg(component.path)),
+      _controller(std::move(controller)) {
     if (_controller) QQmlEngine::setObjectOwnership(_controller.get(), QQmlEngine::CppOwnership);
 }
 

@@ -9,6 +9,12 @@
 
 namespace ostrel {
 
+/// A QML file of a module, as "Rooms/RoomListScreen". The build makes one for each file of the module
+/// Ostrel.PATH in views/PATH.h, such as `views::rooms::RoomListScreen`.
+struct ViewName {
+    QStringView path;
+};
+
 /// Something to show: a QML component together with the controller that it gets as its `controller` property.
 /// Pages, sheets and what one feature shows inside another all travel as views; a `ViewHost` shows one.
 class View {
@@ -19,8 +25,8 @@ class View {
 public:
     View() = default;
 
-    /// `component` is a module and a type, as in "Rooms/RoomListScreen". The controller may be null.
-    explicit View(const QString& component, std::shared_ptr<QObject> controller = nullptr);
+    /// The controller may be null.
+    explicit View(ViewName component, std::shared_ptr<QObject> controller = nullptr);
 
     bool isEmpty() const { return _source.isEmpty(); }
     const QUrl& source() const { return _source; }
@@ -31,20 +37,6 @@ public:
 private:
     QUrl _source;
     std::shared_ptr<QObject> _controller;
-};
-
-/// A place that a feature leaves for a later one. `app/` fills it; until then it gives an empty view.
-template <typename... Arguments>
-class ViewSlot {
-public:
-    void fill(std::function<View(Arguments...)> factory) { _factory = std::move(factory); }
-    bool isFilled() const { return static_cast<bool>(_factory); }
-    View operator()(Arguments... arguments) const {
-        return _factory ? _factory(std::move(arguments)...) : View();
-    }
-
-private:
-    std::function<View(Arguments...)> _factory;
 };
 
 }  // namespace ostrel

@@ -44,7 +44,7 @@ Item {
 
             InlineSpinner {
                 // A banner can stay for hours, and must not keep the window drawing all that time.
-                turns: 10
+                turns: 3
                 visible: root.busy
                 size: 20
                 color: root.toneColor

@@ -28,9 +28,11 @@ Tappable {
         color: root.enabled ? root.iconColor : Qt.alpha(Theme.textMuted, 0.6)
     }
 
+    // A button that leaves the window, as when a sheet closes under the pointer, still counts as hovered; its
+    // tooltip would then have no window to open in.
     OstrelLoader {
         anchors.fill: parent
-        active: root.text !== "" && (root.hovered || root.visualFocus) && !root.explained
+        active: root.text !== "" && (root.hovered || root.visualFocus) && !root.explained && root.Window.window !== null
         sourceComponent: Item {
             OstrelToolTip {
                 text: root.text

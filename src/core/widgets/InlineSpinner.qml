@@ -15,25 +15,29 @@ Item {
     implicitHeight: root.size
     Accessible.role: Accessible.ProgressBar
     Accessible.name: CommonStrings.loading
+    onVisibleChanged: ring.step = 0
 
     ProgressRing {
         id: ring
 
-        property real turn
+        // A turn in a few steps, five a second: each step costs the window a whole frame, which on a software
+        // renderer is the work of drawing all of it, however small the spinner is.
+        readonly property int stepsPerTurn: 8
+        readonly property int stepMs: 200
+        property int step: 0
 
         anchors.centerIn: parent
         width: root.size
         height: root.size
         color: Theme.accent
         value: root.value < 0 ? 0.72 : root.value
-        startAngle: root.value < 0 ? ring.turn : 0
+        rotation: root.value < 0 ? ring.step * 360 / ring.stepsPerTurn : 0
 
-        NumberAnimation on turn {
-            running: root.visible && root.value < 0
-            loops: root.turns
-            from: 0
-            to: 360
-            duration: 1000
+        Timer {
+            interval: ring.stepMs
+            repeat: true
+            running: root.visible && root.value < 0 && (root.turns < 0 || ring.step < root.turns * ring.stepsPerTurn)
+            onTriggered: ring.step += 1
         }
     }
 }

@@ -11,6 +11,8 @@ Tappable {
     property color iconColor: root.destructive ? Theme.danger : Theme.textSecondary
     property alias leading: leadingRow.data
     property alias trailing: trailingRow.data
+    // Under the subtitle, for what is more than a line of text.
+    property alias below: belowColumn.data
     property bool selected: false
     property bool destructive: false
     property bool singleLine: false
@@ -63,6 +65,11 @@ Tappable {
                 text: root.subtitle
                 singleLine: root.singleLine
                 textStyle: Theme.bodyMedium
+            }
+            Column {
+                id: belowColumn
+                width: parent.width
+                visible: belowColumn.children.length > 0
             }
         }
         RowLayout {

@@ -18,6 +18,11 @@ FocusScope {
     property int minLines: 3
     property int maxLines: 5
     property int maxLength: 0
+    property bool showsCounter: true
+    // Return then sends `submitted`, and Shift+Return breaks the line.
+    property bool submitsOnReturn: false
+
+    signal submitted
 
     implicitWidth: 240
     implicitHeight: Math.min(Math.max(editor.contentHeight, root.minLines * Math.ceil(metrics.height)), root.maxLines * Math.ceil(metrics.height)) + 28 + frame.headroom + frame.footerHeight
@@ -32,7 +37,7 @@ FocusScope {
         anchors.fill: parent
         focused: editor.activeFocus
         isEmpty: editor.length === 0 && editor.preeditText === ""
-        counterText: root.maxLength > 0 ? `${editor.length}/${root.maxLength}` : ""
+        counterText: root.maxLength > 0 && root.showsCounter ? `${editor.length}/${root.maxLength}` : ""
         firstLineCentre: 14 + metrics.height / 2
     }
     OstrelFlickable {
@@ -58,6 +63,12 @@ FocusScope {
             Accessible.name: root.Accessible.name || root.label || root.placeholderText
             Keys.onTabPressed: editor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
             Keys.onBacktabPressed: editor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            Keys.onReturnPressed: event => {
+                if (root.submitsOnReturn && !(event.modifiers & Qt.ShiftModifier))
+                    root.submitted();
+                else
+                    event.accepted = false;
+            }
             Component.onCompleted: WidgetSupport.showEmojiIn(editor)
             onTextChanged: {
                 const excess = root.maxLength > 0 ? editor.length - root.maxLength : 0;

@@ -54,7 +54,7 @@ void AccountSwitcherController::refresh() {
     _rows.setRows(std::move(rows));
 }
 
-void AccountSwitcherController::change(Task<> action) {
+Detached AccountSwitcherController::change(Task<> action) {
     setBusy(true);
     if (co_await _overlays.runWithFeedback(this, showRoomsAfter(std::move(action), _router)))
         co_return close();

@@ -53,7 +53,7 @@ signals:
 
 private:
     void refresh();
-    void change(Task<> action);
+    Detached change(Task<> action);
     void setBusy(bool busy);
 
     AccountsController& _accounts;

@@ -3,6 +3,7 @@
 #include "base/deployment.h"
 #include "base/event_loop.h"
 #include "core/matrix/accounts.h"
+#include "core/ports/bridge_port.h"
 #include "features/auth/auth_strings.h"
 #include "features/auth/sso_session.h"
 #include "matrix/client.h"
@@ -44,6 +45,7 @@ LoginController::LoginController(Services services, OperatorSettings settings, s
     _services.accounts.forEachClient(this, [this](matrix::Client& client) {
         connect(&client, &matrix::Client::loginStateChanged, this, &LoginController::changed);
     });
+    connect(&_services.bridges, &Port::changed, this, &LoginController::changed);
     post(*this, [this] {
         if (!_homeserver.isEmpty()) checkHomeserver();
         const QString& name = _services.client.name();
@@ -83,21 +85,21 @@ bool LoginController::isOnOperatorHomeserver() const {
 }
 
 bool LoginController::offersInstantStart() const {
-    return _services.startWithInstantAccount && isOnOperatorHomeserver() && !isSsoRunning();
+    return _services.bridges.offersInstantAccount() && isOnOperatorHomeserver() && !isSsoRunning();
 }
 
 bool LoginController::hasSignedInAccounts() const {
     return _services.accounts.state().firstSignedIn() != nullptr;
 }
 
-void LoginController::checkHomeserver() {
+Detached LoginController::checkHomeserver() {
     if (!isIdle()) co_return;
     if (_homeserver.trimmed().isEmpty()) co_return setError(AuthStrings().enterHomeserver());
     _info.reset();
     co_await run(Activity::checking, probe());
 }
 
-void LoginController::submit(QString username, QString password, QString confirmation) {
+Detached LoginController::submit(QString username, QString password, QString confirmation) {
     if (!isIdle() || !offersCredentials()) co_return;
     username = username.trimmed();
     _fieldErrors = _createAccount ? registrationErrors(username, password, confirmation)
@@ -116,7 +118,7 @@ void LoginController::submit(QString username, QString password, QString confirm
                  _createAccount ? describeRegistrationFailure : describeSignInFailure);
 }
 
-void LoginController::startSso() {
+Detached LoginController::startSso() {
     if (isIdle() && _info) co_await run(Activity::signingIn, signInWithBrowser());
 }
 
@@ -124,9 +126,9 @@ void LoginController::cancelSso() {
     if (_sso) _sso->cancel();
 }
 
-void LoginController::startWithNetwork() {
+Detached LoginController::startWithNetwork() {
     if (!isIdle() || !offersInstantStart()) co_return;
-    if (co_await _services.startWithInstantAccount()) setCreateAccount(true);
+    if (co_await _services.bridges.startWithInstantAccount()) setCreateAccount(true);
 }
 
 Task<> LoginController::run(Activity activity, Task<> work, Describer describe) {

@@ -7,11 +7,13 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include "base/task.h"
 #include "features/auth/sign_in.h"
 
 namespace ostrel {
 
 class AccountsController;
+class BridgePort;
 class Launcher;
 class SsoSession;
 
@@ -69,8 +71,7 @@ public:
         AccountsController& accounts;
         Launcher& launcher;
         std::function<void()> showAccountSwitcher;
-        /// See `LoginSeams`; may be empty.
-        std::function<Task<bool>()> startWithInstantAccount;
+        BridgePort& bridges;
     };
 
     /// With a `preset` homeserver the screen opens ready to create an account there.
@@ -101,12 +102,12 @@ public:
     bool offersInstantStart() const;
     bool hasSignedInAccounts() const;
 
-    Q_INVOKABLE void checkHomeserver();
+    Q_INVOKABLE Detached checkHomeserver();
     /// Signs in, or registers in create-account mode.
-    Q_INVOKABLE void submit(QString username, QString password, QString confirmation);
-    Q_INVOKABLE void startSso();
+    Q_INVOKABLE Detached submit(QString username, QString password, QString confirmation);
+    Q_INVOKABLE Detached startSso();
     Q_INVOKABLE void cancelSso();
-    Q_INVOKABLE void startWithNetwork();
+    Q_INVOKABLE Detached startWithNetwork();
     Q_INVOKABLE void showAccounts() { _services.showAccountSwitcher(); }
     Q_INVOKABLE void openTerms() { openPage(_settings.termsPageUrl); }
     Q_INVOKABLE void openPrivacyPolicy() { openPage(_settings.privacyPageUrl); }

@@ -17,7 +17,7 @@ UiaListener::UiaListener(AccountsController& accounts, Overlays& overlays) : _ov
     });
 }
 
-void UiaListener::answer(matrix::Client& client, std::shared_ptr<matrix::UiaRequest> request) {
+Detached UiaListener::answer(matrix::Client& client, std::shared_ptr<matrix::UiaRequest> request) {
     if (!request->nextStages().contains(matrix::login_type::kPassword))
         co_return request->cancel(AuthStrings().unsupportedStages(request->nextStages().join(", ")));
 
@@ -43,9 +43,5 @@ void UiaListener::answer(matrix::Client& client, std::shared_ptr<matrix::UiaRequ
     co_await _overlays.runWithFeedback(
         this, request->complete(matrix::passwordAuth(user, *password, request->session())));
 }
-
-const Provider<UiaListener> uiaListenerProvider([](ProviderScope& scope) {
-    return std::make_unique<UiaListener>(scope.get(accountsProvider), scope.get(overlaysProvider));
-});
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 
 #include "base/async.h"
 #include "base/provider.h"
+#include "base/task.h"
 
 namespace ostrel {
 
@@ -24,12 +25,10 @@ public:
     UiaListener(AccountsController& accounts, Overlays& overlays);
 
 private:
-    void answer(matrix::Client& client, std::shared_ptr<matrix::UiaRequest> request);
+    Detached answer(matrix::Client& client, std::shared_ptr<matrix::UiaRequest> request);
 
     Overlays& _overlays;
     AsyncMutex _prompt;
 };
-
-extern const Provider<UiaListener> uiaListenerProvider;
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Chat
+import Ostrel.Chat.Base
 
 // One open room: beside the chat list in a wide window, and alone with a back button in a narrow one.
 FocusScope {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
 import Ostrel.Chat
+import Ostrel.Chat.Base
 
 // The room's title or the search field, and the room's actions: in a row, or in a menu if the window is narrow.
 TopBar {

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Chat
+import Ostrel.Chat.Base
 
 // The picture, name and subtitle of the open room; it leads to the room's details.
 Item {

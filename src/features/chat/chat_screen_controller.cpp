@@ -1,12 +1,16 @@
 #include "features/chat/chat_screen_controller.h"
 
 #include "core/matrix/mxc_image.h"
+#include "core/ports/call_port.h"
+#include "core/ports/report_port.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "features/chat/composer/chat_composer_state.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/rooms.h"
+#include "views/chat/composer.h"
+#include "views/chat/timeline.h"
 
 namespace ostrel {
 
@@ -28,6 +32,8 @@ ChatScreenController::ChatScreenController(RoomId roomId, Services services)
         if (id == _roomId) dropParts();
     });
     connect(&Strings::installed(), &ObservableBase::changed, this, &ChatScreenController::headerChanged);
+    connect(&_services.calls, &Port::changed, this, &ChatScreenController::refreshCalls);
+    connect(&_services.reports, &Port::changed, this, &ChatScreenController::canReportChanged);
     if (const Room* room = rooms.find(_roomId)) showRoom(*room);
 }
 
@@ -39,11 +45,11 @@ void ChatScreenController::follow(const RouteMatch& match) {
 }
 
 View ChatScreenController::timeline() const {
-    return hasRoom() ? View("Chat/TimelineView", _parts.timeline) : View();
+    return hasRoom() ? View(views::chat::timeline::TimelineView, _parts.timeline) : View();
 }
 
 View ChatScreenController::composer() const {
-    return hasRoom() ? View("Chat/ChatComposer", _parts.composer) : View();
+    return hasRoom() ? View(views::chat::composer::ChatComposer, _parts.composer) : View();
 }
 
 void ChatScreenController::sendDroppedFiles(const QList<QUrl>& items) {
@@ -70,8 +76,12 @@ void ChatScreenController::openMedia() {
     _services.router.push(roomMediaLocation(_roomId));
 }
 
+bool ChatScreenController::canReport() const {
+    return _services.reports.isInstalled();
+}
+
 void ChatScreenController::reportProblem() {
-    if (canReport()) _services.reportProblem();
+    if (canReport()) _services.reports.reportProblem();
 }
 
 void ChatScreenController::reportProblemAfterMenu() {
@@ -90,12 +100,20 @@ void ChatScreenController::showRoom(const Room& room) {
             [this] { setSearchOpen(false); });
     passOnRequests();
     emit partsChanged();
+    refreshCalls();
 }
 
 void ChatScreenController::dropParts() {
     setSearchOpen(false);
     _parts = {};
     emit partsChanged();
+    refreshCalls();
+}
+
+void ChatScreenController::refreshCalls() {
+    _callActions = hasRoom() ? _services.calls.headerActions(_roomId) : View();
+    _callBanner = hasRoom() ? _services.calls.ongoingCallBanner(_roomId) : View();
+    emit callsChanged();
 }
 
 void ChatScreenController::passOnRequests() {

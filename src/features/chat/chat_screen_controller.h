@@ -7,12 +7,14 @@
 
 #include "base/clock.h"
 #include "core/router/route.h"
-#include "features/chat/chat_header.h"
+#include "features/chat/base/chat_header.h"
 #include "features/chat/timeline/timeline_controller.h"
 
 namespace ostrel {
 
+class CallPort;
 class ChatComposerState;
+class ReportPort;
 class Router;
 
 /// The screen of one room: its bar with the search, and the parts below. Until the account knows the room
@@ -26,8 +28,8 @@ class ChatScreenController : public QObject, public RouteFollower {
     Q_PROPERTY(ostrel::View timeline READ timeline NOTIFY partsChanged)
     Q_PROPERTY(ostrel::View composer READ composer NOTIFY partsChanged)
     Q_PROPERTY(ostrel::View devicesHint READ devicesHint NOTIFY partsChanged)
-    Q_PROPERTY(ostrel::View callActions READ callActions NOTIFY partsChanged)
-    Q_PROPERTY(ostrel::View callBanner READ callBanner NOTIFY partsChanged)
+    Q_PROPERTY(ostrel::View callActions READ callActions NOTIFY callsChanged)
+    Q_PROPERTY(ostrel::View callBanner READ callBanner NOTIFY callsChanged)
     Q_PROPERTY(QString title READ title NOTIFY headerChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY headerChanged)
     Q_PROPERTY(QUrl avatar READ avatar NOTIFY headerChanged)
@@ -35,23 +37,21 @@ class ChatScreenController : public QObject, public RouteFollower {
     Q_PROPERTY(bool searchOpen READ isSearchOpen NOTIFY searchOpenChanged)
     Q_PROPERTY(bool hasDetails READ hasDetails CONSTANT)
     Q_PROPERTY(bool hasMedia READ hasMedia CONSTANT)
-    Q_PROPERTY(bool canReport READ canReport CONSTANT)
+    Q_PROPERTY(bool canReport READ canReport NOTIFY canReportChanged)
 
 public:
     struct Parts {
         std::shared_ptr<TimelineController> timeline;
         std::shared_ptr<ChatComposerState> composer;
         View devicesHint;
-        View callActions;
-        View callBanner;
     };
 
     struct Services {
         matrix::Client& client;
         Router& router;
         std::function<Parts()> makeParts;
-        /// Opens the bug report; empty when the application has none.
-        std::function<void()> reportProblem;
+        CallPort& calls;
+        ReportPort& reports;
     };
 
     ChatScreenController(matrix::RoomId roomId, Services services);
@@ -63,8 +63,9 @@ public:
     View timeline() const;
     View composer() const;
     View devicesHint() const { return _parts.devicesHint; }
-    View callActions() const { return _parts.callActions; }
-    View callBanner() const { return _parts.callBanner; }
+    /// Both are empty until the account knows the room.
+    View callActions() const { return _callActions; }
+    View callBanner() const { return _callBanner; }
 
     QString title() const { return _header.name; }
     QString subtitle() const { return _header.subtitleIn(Strings::current()); }
@@ -79,7 +80,7 @@ public:
 
     bool hasDetails() const;
     bool hasMedia() const;
-    bool canReport() const { return static_cast<bool>(_services.reportProblem); }
+    bool canReport() const;
     Q_INVOKABLE void openDetails();
     Q_INVOKABLE void openMedia();
     Q_INVOKABLE void reportProblem();
@@ -90,16 +91,21 @@ signals:
     void partsChanged();
     void headerChanged();
     void searchOpenChanged();
+    void callsChanged();
+    void canReportChanged();
 
 private:
     void showRoom(const matrix::Room& room);
     void dropParts();
     void passOnRequests();
     void setSearchOpen(bool open);
+    void refreshCalls();
 
     const matrix::RoomId _roomId;
     Services _services;
     Parts _parts;
+    View _callActions;
+    View _callBanner;
     ChatHeader _header;
     QUrl _avatar;
     bool _searchOpen = false;

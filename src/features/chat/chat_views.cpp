@@ -3,6 +3,8 @@
 #include "core/analyse/nutzer_analyse.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/call_port.h"
+#include "core/ports/report_port.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/router.h"
 #include "features/chat/chat_screen_controller.h"
@@ -11,6 +13,9 @@
 #include "features/chat/threads/thread_composer.h"
 #include "features/chat/threads/thread_controller.h"
 #include "platform/main_window.h"
+#include "views/chat.h"
+#include "views/chat/keys.h"
+#include "views/chat/threads.h"
 
 namespace ostrel {
 
@@ -33,7 +38,7 @@ std::shared_ptr<TimelineController> timelineOf(ProviderScope& scope,
 }
 
 View roomDevicesHint(ProviderScope& scope, const RoomId& room) {
-    return View("Chat/RoomDevicesHint",
+    return View(views::chat::keys::RoomDevicesHint,
                 std::make_shared<DevicesHintController>(*activeClient(scope).room(room),
                                                         scope.get(devicesHintDismissalsProvider),
                                                         scope.get(bridgeDirectoryProvider)));
@@ -45,7 +50,7 @@ View threadComposer(ProviderScope& scope, const std::shared_ptr<ChatController>&
                                                 .overlays = scope.get(overlaysProvider),
                                                 .makeVoice = voiceSessionsOf(scope, chat),
                                                 .pickEmoji = [&scope] { return showEmojiSheet(scope); }};
-    return View("Chat/ThreadComposer",
+    return View(views::chat::threads::ThreadComposer,
                 std::make_shared<ThreadComposerController>(chat, root, std::move(services)));
 }
 
@@ -53,26 +58,23 @@ ChatScreenController::Parts chatParts(ProviderScope& scope, const RoomId& room) 
     const auto chat = holdChat(scope, room);
     return {.timeline = timelineOf(scope, chat),
             .composer = chatComposer(scope, chat),
-            .devicesHint = roomDevicesHint(scope, room),
-            .callActions = scope.get(chatSeamsProvider).callHeaderActions(room),
-            .callBanner = scope.get(chatSeamsProvider).ongoingCallBanner(room)};
+            .devicesHint = roomDevicesHint(scope, room)};
 }
 
 }  // namespace
-
-const Provider<ChatSeams> chatSeamsProvider([](ProviderScope&) { return std::make_unique<ChatSeams>(); });
 
 View chatScreen(ProviderScope& scope, const RoomId& room) {
     ChatScreenController::Services services{.client = activeClient(scope),
                                             .router = scope.get(routerProvider),
                                             .makeParts = [&scope, room] { return chatParts(scope, room); },
-                                            .reportProblem = scope.get(chatSeamsProvider).reportProblem};
-    return View("Chat/ChatScreen", std::make_shared<ChatScreenController>(room, std::move(services)));
+                                            .calls = scope.get(callPortProvider),
+                                            .reports = scope.get(reportPortProvider)};
+    return View(views::chat::ChatScreen, std::make_shared<ChatScreenController>(room, std::move(services)));
 }
 
 View threadScreen(ProviderScope& scope, const RoomId& room, const matrix::EventId& root) {
     const auto chat = holdChat(scope, room);
-    return View("Chat/ThreadScreen",
+    return View(views::chat::threads::ThreadScreen,
                 std::make_shared<ThreadController>(chat, root, threadComposer(scope, chat, root)));
 }
 

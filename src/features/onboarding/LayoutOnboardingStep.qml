@@ -19,7 +19,7 @@ StepScaffold {
         id: strip
 
         Layout.fillWidth: true
-        implicitHeight: 140
+        implicitHeight: 164
         orientation: ListView.Horizontal
         spacing: 12
         clip: true

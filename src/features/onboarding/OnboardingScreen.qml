@@ -64,7 +64,13 @@ Rectangle {
         WelcomeStep {
             controller: root.controller
         }
+        WhatsAppOnboardingStep {
+            controller: root.controller
+        }
         PermissionsOnboardingStep {
+            controller: root.controller
+        }
+        AiOnboardingStep {
             controller: root.controller
         }
         LayoutOnboardingStep {

@@ -11,10 +11,15 @@ FocusScope {
     required property OnboardingController controller
     required property string step
     property string iconName
+    property color iconTone: Theme.accent
     property string heading
     property string explanation
     property alias continueLabel: continueButton.text
     property alias showsBack: backButton.visible
+    property alias canContinue: continueButton.enabled
+    // Set by a step whose "Continue" does more than go on; it then handles `continued`.
+    property bool handlesContinue: false
+    signal continued
     default property alias content: body.data
     readonly property bool current: root.controller.step === root.step
 
@@ -34,7 +39,10 @@ FocusScope {
     ScrollColumn {
         id: scroller
 
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: buttons.top
         padding: 24
         maximumWidth: 420 - 2 * padding
 
@@ -46,6 +54,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.iconName !== ""
                 iconName: root.iconName
+                tone: root.iconTone
                 size: 56
             }
             OstrelText {
@@ -79,20 +88,31 @@ FocusScope {
                 Layout.fillHeight: true
                 Layout.preferredHeight: 2
             }
-            FilledButton {
-                id: continueButton
+        }
+    }
+    // Below the content, but never out of sight where that scrolls.
+    ColumnLayout {
+        id: buttons
 
-                Layout.fillWidth: true
-                text: OnboardingStrings.next
-                onClicked: root.controller.advance()
-            }
-            TextButton {
-                id: backButton
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: scroller.padding
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 2 * scroller.padding, scroller.maximumWidth)
+        spacing: 12
 
-                Layout.fillWidth: true
-                text: CommonStrings.back
-                onClicked: root.controller.back()
-            }
+        FilledButton {
+            id: continueButton
+
+            Layout.fillWidth: true
+            text: OnboardingStrings.next
+            onClicked: root.handlesContinue ? root.continued() : root.controller.advance()
+        }
+        TextButton {
+            id: backButton
+
+            Layout.fillWidth: true
+            text: CommonStrings.back
+            onClicked: root.controller.back()
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "features/onboarding/onboarding_controller.h"
 
+#include "core/ai/ai_settings.h"
+#include "core/overlays/overlays.h"
+#include "core/ports/bridge_port.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "matrix/rooms/room.h"
@@ -7,17 +10,6 @@
 
 namespace ostrel {
 namespace {
-
-/// Ostrel can set up neither bridges nor an AI service, so it passes over their steps.
-bool isOffered(OnboardingStep step) {
-    return step != OnboardingStep::whatsapp && step != OnboardingStep::ai;
-}
-
-/// The first offered step from `step` on, in the direction of `move`.
-std::optional<OnboardingStep> offeredFrom(std::optional<OnboardingStep> step, decltype(&nextStep) move) {
-    while (step && !isOffered(*step)) step = move(*step);
-    return step;
-}
 
 struct Glows {
     QPointF first;
@@ -45,10 +37,22 @@ Glows glowsOf(OnboardingStep step) {
 }  // namespace
 
 OnboardingController::OnboardingController(Services services, View accessList)
-    : _services(services), _accessList(std::move(accessList)) {
+    : _services(services), _accessList(std::move(accessList)), _bridgeTiles(services.bridges.networkTiles()) {
+    connect(&services.bridges, &BridgePort::connectionsChanged, this,
+            &OnboardingController::chatsConnectedChanged);
     connect(&services.steps, &OnboardingStepController::changed, this, &OnboardingController::stepChanged);
     connect(&services.rooms, &matrix::Rooms::roomChanged, this, &OnboardingController::chatCountChanged);
     connect(&services.rooms, &matrix::Rooms::roomRemoved, this, &OnboardingController::chatCountChanged);
+}
+
+bool OnboardingController::isOffered(OnboardingStep step) const {
+    return step != OnboardingStep::whatsapp || _services.bridges.isInstalled();
+}
+
+std::optional<OnboardingStep> OnboardingController::offeredFrom(std::optional<OnboardingStep> step,
+                                                                decltype(&nextStep) move) const {
+    while (step && !isOffered(*step)) step = move(*step);
+    return step;
 }
 
 OnboardingStep OnboardingController::step() const {
@@ -61,7 +65,7 @@ int OnboardingController::position() const {
 }
 
 int OnboardingController::stepCount() const {
-    return std::ranges::count_if(allChoices<OnboardingStep>(), isOffered);
+    return std::ranges::count_if(allChoices<OnboardingStep>(), [this](auto each) { return isOffered(each); });
 }
 
 GlowPlacement OnboardingController::firstGlow() const {
@@ -78,6 +82,10 @@ int OnboardingController::chatCount() const {
     return static_cast<int>(_services.rooms.all().size());
 }
 
+bool OnboardingController::chatsConnected() const {
+    return _services.bridges.connectsAnyNetwork();
+}
+
 void OnboardingController::advance() {
     const auto next = offeredFrom(nextStep(step()), nextStep);
     next ? _services.steps.goTo(*next) : finish();
@@ -91,6 +99,22 @@ void OnboardingController::back() {
 void OnboardingController::finish() {
     _services.pending.markDone();
     _services.router.go(kRoomsLocation);
+}
+
+void OnboardingController::saveAiKeyAndContinue(const QString& key) {
+    if (_savingKey) return;
+    const QString trimmed = key.trimmed();
+    if (trimmed.isEmpty()) return advance();
+    saveAiKey(trimmed).detach();
+}
+
+Task<> OnboardingController::saveAiKey(QString key) {
+    _savingKey = true;
+    emit savingKeyChanged();
+    co_await _services.overlays.runWithFeedback(this, _services.ai.setApiKey(key));
+    _savingKey = false;
+    emit savingKeyChanged();
+    advance();
 }
 
 void OnboardingController::openSecurity() {

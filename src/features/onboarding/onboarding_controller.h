@@ -3,12 +3,16 @@
 #include <QColor>
 #include <QPointF>
 
+#include "base/task.h"
 #include "core/onboarding/onboarding_state.h"
 #include "core/router/route.h"
 #include "features/settings/chat/preference_choice.h"
 
 namespace ostrel {
 
+class AiSettingsController;
+class BridgePort;
+class Overlays;
 class Router;
 
 namespace matrix {
@@ -40,8 +44,11 @@ class OnboardingController : public QObject, public BackHandler {
     Q_PROPERTY(ostrel::GlowPlacement firstGlow READ firstGlow NOTIFY stepChanged)
     Q_PROPERTY(ostrel::GlowPlacement secondGlow READ secondGlow NOTIFY stepChanged)
     Q_PROPERTY(ostrel::View accessList MEMBER _accessList CONSTANT)
+    Q_PROPERTY(ostrel::View bridgeTiles MEMBER _bridgeTiles CONSTANT)
+    Q_PROPERTY(bool chatsConnected READ chatsConnected NOTIFY chatsConnectedChanged)
     Q_PROPERTY(ostrel::PreferenceChoice* homeLayout READ homeLayout CONSTANT)
     Q_PROPERTY(int chatCount READ chatCount NOTIFY chatCountChanged)
+    Q_PROPERTY(bool savingKey READ isSavingKey NOTIFY savingKeyChanged)
 
 public:
     struct Services {
@@ -50,6 +57,9 @@ public:
         Router& router;
         ChatPrefsController& chatPrefs;
         matrix::Rooms& rooms;
+        AiSettingsController& ai;
+        Overlays& overlays;
+        BridgePort& bridges;
     };
 
     OnboardingController(Services services, View accessList);
@@ -61,22 +71,36 @@ public:
     GlowPlacement secondGlow() const;
     PreferenceChoice* homeLayout() { return &_homeLayout; }
     int chatCount() const;
+    /// Whether the user has connected chats of another network, on the step that brings them along.
+    bool chatsConnected() const;
 
     Q_INVOKABLE void advance();
     Q_INVOKABLE void back();
     Q_INVOKABLE void finish();
     Q_INVOKABLE void openSecurity();
+    bool isSavingKey() const { return _savingKey; }
+    /// Saves a typed key, then goes on; an empty field goes on and leaves a stored key alone.
+    Q_INVOKABLE void saveAiKeyAndContinue(const QString& key);
     void handleBack() override { back(); }
 
 signals:
     void stepChanged();
     void chatCountChanged();
+    void chatsConnectedChanged();
+    void savingKeyChanged();
 
 private:
     OnboardingStep step() const;
+    /// The bridges' step is passed over while no bridges can be connected.
+    bool isOffered(OnboardingStep step) const;
+    std::optional<OnboardingStep> offeredFrom(std::optional<OnboardingStep> step,
+                                              decltype(&nextStep) move) const;
+    Task<> saveAiKey(QString key);
 
     Services _services;
     View _accessList;
+    View _bridgeTiles;
+    bool _savingKey = false;
     PreferenceChoice _homeLayout{_services.chatPrefs, &ChatPrefs::homeLayout,
                                  &ChatPrefsController::setHomeLayout};
 };

@@ -1,9 +1,13 @@
 #include "features/onboarding/onboarding_views.h"
 
+#include "core/ai/ai_settings.h"
 #include "core/matrix/active_client.h"
+#include "core/overlays/overlays.h"
+#include "core/ports/bridge_port.h"
 #include "core/router/router.h"
 #include "features/onboarding/onboarding_controller.h"
 #include "features/settings/settings_views.h"
+#include "views/onboarding.h"
 
 namespace ostrel {
 
@@ -14,8 +18,11 @@ View onboardingScreen(ProviderScope& scope) {
         .router = scope.get(routerProvider),
         .chatPrefs = scope.get(chatPrefsProvider),
         .rooms = activeClient(scope).rooms(),
+        .ai = scope.get(aiSettingsProvider),
+        .overlays = scope.get(overlaysProvider),
+        .bridges = scope.get(bridgePortProvider),
     };
-    return View("Onboarding/OnboardingScreen",
+    return View(views::onboarding::OnboardingScreen,
                 std::make_shared<OnboardingController>(services, prominentAccessList(scope)));
 }
 

@@ -75,8 +75,12 @@ Item {
                 text: RoomsStrings.searchEverything
                 onClicked: root.controller.searchEverything()
             }
-            ViewHost {
-                view: root.controller.reportProblemButton
+            IconButton {
+                visible: root.controller.canReportProblem
+                iconName: "bug_report_outlined"
+                iconColor: Theme.text
+                text: RoomsStrings.reportAProblem
+                onClicked: root.controller.reportProblem()
             }
             IconButton {
                 visible: Router.wide

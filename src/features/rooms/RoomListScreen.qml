@@ -85,9 +85,6 @@ FocusScope {
         extended: rows.contentY - rows.originY < 24
         onClicked: root.list.startNewChat()
     }
-    ViewHost {
-        view: root.controller.bridgeIntentListener
-    }
 
     Component {
         id: loading

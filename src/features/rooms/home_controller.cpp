@@ -5,10 +5,12 @@
 #include "core/matrix/mxc_image.h"
 #include "core/matrix/own_profile.h"
 #include "core/matrix/sync_health.h"
+#include "core/ports/bridge_port.h"
+#include "core/ports/report_port.h"
+#include "core/ports/spaces_port.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
-#include "features/rooms/room_list_seams.h"
 #include "matrix/client.h"
 
 namespace ostrel {
@@ -18,13 +20,18 @@ HomeController::HomeController(Services services, std::unique_ptr<RoomListContro
     : _services(services),
       _list(std::move(list)),
       _cards(std::move(cards)),
-      _reportProblemButton(services.seams.reportProblemButton()),
-      _bridgeIntentListener(services.seams.bridgeIntentListener()),
-      _connectChatsPrompt(services.seams.connectChatsPrompt()) {
+      _connectChatsPrompt(services.bridges.connectChatsPrompt()) {
     connect(&services.profile, &ObservableBase::changed, this, &HomeController::profileChanged);
     connect(&services.reconnecting, &ObservableBase::changed, this, &HomeController::connectionChanged);
     connect(&services.catchUp, &ObservableBase::changed, this, &HomeController::connectionChanged);
     connect(&services.prefs, &ChatPrefsController::changed, this, &HomeController::followLayout);
+    connect(&services.reports, &Port::changed, this, &HomeController::portsChanged);
+    connect(&services.bridges, &Port::changed, this, &HomeController::followPorts);
+    connect(&services.spaces, &Port::changed, this, [this] {
+        _spacesOverview = {};
+        emit layoutChanged();
+        followLayout();
+    });
     followLayout();
 }
 
@@ -59,9 +66,16 @@ bool HomeController::canSearchEverything() const {
     return _services.router.knows(kSearchLocation);
 }
 
+bool HomeController::canReportProblem() const {
+    return _services.reports.isInstalled();
+}
+
 void HomeController::showAccounts() {
-    _services.seams.showAccountSwitcher ? _services.seams.showAccountSwitcher()
-                                        : _services.router.push(kSettingsLocation);
+    _services.showAccountSwitcher();
+}
+
+void HomeController::reportProblem() {
+    if (canReportProblem()) _services.reports.reportProblem();
 }
 
 void HomeController::searchEverything() {
@@ -75,8 +89,12 @@ void HomeController::reconnect() {
 void HomeController::followLayout() {
     const bool spacesFirst = _services.prefs.prefs().homeLayout == HomeLayout::spacesFirst;
     if (spacesFirst != _spacesOverview.isEmpty()) return;
-    if (assign(_spacesOverview, spacesFirst ? _services.seams.spacesOverview() : View()))
-        emit layoutChanged();
+    if (assign(_spacesOverview, spacesFirst ? _services.spaces.overview() : View())) emit layoutChanged();
+}
+
+void HomeController::followPorts() {
+    _connectChatsPrompt = _services.bridges.connectChatsPrompt();
+    emit portsChanged();
 }
 
 }  // namespace ostrel

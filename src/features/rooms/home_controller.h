@@ -8,10 +8,13 @@
 
 namespace ostrel {
 
+class BridgePort;
 class CatchUpController;
 class OwnProfile;
 class ReconnectingController;
+class ReportPort;
 class Router;
+class SpacesPort;
 
 /// The home screen around the list: the own avatar, the status cards, the connection and the open room.
 class HomeController : public QObject, public RouteFollower {
@@ -27,9 +30,8 @@ class HomeController : public QObject, public RouteFollower {
     Q_PROPERTY(bool showsReconnecting READ showsReconnecting NOTIFY connectionChanged)
     Q_PROPERTY(bool canSearchEverything READ canSearchEverything CONSTANT)
     Q_PROPERTY(ostrel::View spacesOverview MEMBER _spacesOverview NOTIFY layoutChanged)
-    Q_PROPERTY(ostrel::View reportProblemButton MEMBER _reportProblemButton CONSTANT)
-    Q_PROPERTY(ostrel::View bridgeIntentListener MEMBER _bridgeIntentListener CONSTANT)
-    Q_PROPERTY(ostrel::View connectChatsPrompt MEMBER _connectChatsPrompt CONSTANT)
+    Q_PROPERTY(bool canReportProblem READ canReportProblem NOTIFY portsChanged)
+    Q_PROPERTY(ostrel::View connectChatsPrompt MEMBER _connectChatsPrompt NOTIFY portsChanged)
 
 public:
     struct Services {
@@ -39,7 +41,10 @@ public:
         CatchUpController& catchUp;
         ChatPrefsController& prefs;
         Router& router;
-        const RoomListSeams& seams;
+        ReportPort& reports;
+        BridgePort& bridges;
+        SpacesPort& spaces;
+        std::function<void()> showAccountSwitcher;
     };
 
     HomeController(Services services, std::unique_ptr<RoomListController> list,
@@ -55,8 +60,10 @@ public:
     /// The catch-up card, while it shows, says the same in more words.
     bool showsReconnecting() const;
     bool canSearchEverything() const;
+    bool canReportProblem() const;
 
     Q_INVOKABLE void showAccounts();
+    Q_INVOKABLE void reportProblem();
     Q_INVOKABLE void searchEverything();
     Q_INVOKABLE void reconnect();
 
@@ -65,17 +72,17 @@ signals:
     void profileChanged();
     void connectionChanged();
     void layoutChanged();
+    void portsChanged();
 
 private:
     void followLayout();
+    void followPorts();
 
     Services _services;
     std::unique_ptr<RoomListController> _list;
     std::vector<std::unique_ptr<CardController>> _cards;
     QString _selectedRoomId;
     View _spacesOverview;
-    View _reportProblemButton;
-    View _bridgeIntentListener;
     View _connectChatsPrompt;
 };
 

@@ -1,10 +1,10 @@
 #include "features/rooms/room_list_controller.h"
 
+#include "core/ports/call_port.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/room_levels.h"
 #include "features/rooms/actions/room_commands.h"
 #include "features/rooms/model/room_index.h"
-#include "features/rooms/room_list_seams.h"
 #include "matrix/client.h"
 #include "matrix/push/push_rules.h"
 #include "matrix/rooms/room.h"
@@ -40,6 +40,7 @@ RoomListController::RoomListController(Services services, std::unique_ptr<RoomCo
     connect(&services.client.pushRules(), &matrix::PushRules::changed, this, presentAgain);
     connect(&Strings::installed(), &ObservableBase::changed, this, presentAgain);
     connect(&services.prefs, &ChatPrefsController::changed, this, presentAgain);
+    connect(&services.calls, &Port::changed, this, presentAgain);
     connect(&services.prefs, &ChatPrefsController::changed, this, &RoomListController::swipesChanged);
 
     // Queued, because a list that is being replaced is empty for a moment.
@@ -56,7 +57,7 @@ RoomListController::RoomListController(Services services, std::unique_ptr<RoomCo
         },
         Qt::QueuedConnection);
     refreshChips();
-    refreshAtMidnight();
+    _midnight.startEachMidnight([this] { _rows.presentAgain(); });  // a time of day turns into "Yesterday"
 }
 
 RoomListController::~RoomListController() = default;
@@ -86,7 +87,11 @@ void RoomListController::setSearchText(const QString& text) {
 
 void RoomListController::chooseChip(int index) {
     const ChatFilter filter = _chips.rows()[index].filter;
-    filter == ChatFilter::spaces ? pickSpace() : _services.filter.set(filter);
+    if (filter == ChatFilter::spaces) {
+        pickSpace();
+    } else {
+        _services.filter.set(filter);
+    }
 }
 
 int RoomListController::roomLineFrom(int index, int steps) const {
@@ -104,7 +109,7 @@ QString RoomListController::roomIdAt(int index) const {
 }
 
 View RoomListController::voiceMembers(const QString& roomId) const {
-    return _services.seams.voiceChannelMembers(matrix::RoomId(roomId));
+    return _services.calls.voiceChannelMembers(matrix::RoomId(roomId));
 }
 
 void RoomListController::open(const QString& roomId) {
@@ -159,7 +164,7 @@ RoomRowData RoomListController::present(const ListLine& line) const {
 
     RoomRowData row = roomRowOf(*room, _services.clock.now(), Strings::current());
     row.busy = _answering.contains(room->id());
-    row.callActive = _services.seams.hasActiveCall && _services.seams.hasActiveCall(*room);
+    row.callActive = _services.calls.hasActiveCall(room->id());
     if (_services.prefs.prefs().showSpaceLabelsOnChats)
         row.spaceLabels = _services.index.spaces().spaceLabelsFor(room->id());
     return row;
@@ -190,23 +195,14 @@ void RoomListController::refreshChips() {
     _chips.setRows(std::move(chips));
 }
 
-/// That is when a time of day turns into "Yesterday".
-void RoomListController::refreshAtMidnight() {
-    const QDateTime now = _services.clock.now();
-    _midnight.start(Duration(now.msecsTo(now.date().addDays(1).startOfDay())) + 1s, [this] {
-        _rows.presentAgain();
-        refreshAtMidnight();
-    });
-}
-
-void RoomListController::pickSpace() {
+Detached RoomListController::pickSpace() {
     const auto space = co_await _commands->showSpacePickerSheet(_services.index.spaces());
     if (!space) co_return;
     _services.selectedSpace.set(*space);
     _services.filter.set(ChatFilter::spaces);
 }
 
-void RoomListController::answerInvite(matrix::RoomId id, Answer answer) {
+Detached RoomListController::answerInvite(matrix::RoomId id, Answer answer) {
     matrix::Room* room = _services.client.room(id);
     if (!room || _answering.contains(id)) co_return;
     _answering.insert(id);

@@ -3,6 +3,7 @@
 #include <QPointF>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "core/view/view.h"
 #include "features/rooms/model/room_list_model.h"
 #include "features/rooms/room_row.h"
@@ -12,7 +13,7 @@ namespace ostrel {
 class ChatPrefsController;
 class LevelMarkersController;
 class RoomCommands;
-struct RoomListSeams;
+class CallPort;
 
 namespace matrix {
 class Client;
@@ -41,7 +42,7 @@ public:
         Observable<matrix::RoomId>& selectedSpace;
         ChatPrefsController& prefs;
         LevelMarkersController& levels;
-        const RoomListSeams& seams;
+        CallPort& calls;
         Clock& clock;
     };
 
@@ -93,9 +94,8 @@ private:
     matrix::Room* find(const QString& roomId) const;
     void refresh();
     void refreshChips();
-    void refreshAtMidnight();
-    void pickSpace();
-    void answerInvite(matrix::RoomId id, Answer answer);
+    Detached pickSpace();
+    Detached answerInvite(matrix::RoomId id, Answer answer);
 
     Services _services;
     std::unique_ptr<RoomCommands> _commands;

@@ -7,20 +7,25 @@
 #include "core/matrix/sync_health.h"
 #include "core/notifications/notification_service.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/bridge_port.h"
+#include "core/ports/call_port.h"
+#include "core/ports/report_port.h"
+#include "core/ports/spaces_port.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/new_chat_prefs.h"
 #include "core/prefs/room_levels.h"
 #include "core/router/router.h"
 #include "core/update/release_download.h"
 #include "core/update/update_prefs.h"
+#include "features/auth/auth_views.h"
 #include "features/rooms/actions/room_commands.h"
 #include "features/rooms/cards/bridge_arrival.h"
 #include "features/rooms/cards/status_cards.h"
 #include "features/rooms/cards/update_banner.h"
 #include "features/rooms/home_controller.h"
 #include "features/rooms/model/room_index.h"
-#include "features/rooms/room_list_seams.h"
 #include "platform/main_window.h"
+#include "views/rooms.h"
 
 namespace ostrel {
 namespace {
@@ -51,17 +56,13 @@ std::unique_ptr<RoomListController> roomList(ProviderScope& scope) {
         .selectedSpace = scope.get(selectedSpaceIdProvider),
         .prefs = scope.get(chatPrefsProvider),
         .levels = scope.get(levelMarkersProvider),
-        .seams = scope.get(roomListSeamsProvider),
+        .calls = scope.get(callPortProvider),
         .clock = scope.get(clockProvider),
     };
     return std::make_unique<RoomListController>(services, roomCommands(scope));
 }
 
 }  // namespace
-
-const Provider<RoomListSeams> roomListSeamsProvider([](ProviderScope&) {
-    return std::make_unique<RoomListSeams>();
-});
 
 View roomListScreen(ProviderScope& scope) {
     const HomeController::Services services{
@@ -71,9 +72,12 @@ View roomListScreen(ProviderScope& scope) {
         .catchUp = scope.get(catchUpProvider),
         .prefs = scope.get(chatPrefsProvider),
         .router = scope.get(routerProvider),
-        .seams = scope.get(roomListSeamsProvider),
+        .reports = scope.get(reportPortProvider),
+        .bridges = scope.get(bridgePortProvider),
+        .spaces = scope.get(spacesPortProvider),
+        .showAccountSwitcher = [&scope] { showAccountSwitcher(scope).detach(); },
     };
-    return View("Rooms/RoomListScreen",
+    return View(views::rooms::RoomListScreen,
                 std::make_shared<HomeController>(services, roomList(scope), statusCards(scope)));
 }
 
@@ -85,7 +89,8 @@ std::unique_ptr<RoomCommands> roomCommands(ProviderScope& scope) {
         .levels = scope.get(roomLevelsProvider),
         .chatPrefs = scope.get(chatPrefsProvider),
         .newChatPrefs = scope.get(newChatPrefsProvider),
-        .seams = scope.get(roomListSeamsProvider),
+        .calls = scope.get(callPortProvider),
+        .spaces = scope.get(spacesPortProvider),
         .clock = scope.get(clockProvider),
     });
 }

@@ -2,11 +2,12 @@
 
 #include "core/l10n/locale_controller.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/call_port.h"
+#include "core/ports/people_port.h"
 #include "core/prefs/new_chat_prefs.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "features/rooms/model/room_facts.h"
-#include "features/rooms/room_list_seams.h"
 #include "features/search/search_strings.h"
 #include "features/settings/settings_registry.h"
 #include "matrix/account/users.h"
@@ -16,16 +17,15 @@
 
 namespace ostrel {
 
-const Provider<UserProfileSheet> userProfileSheetProvider([](ProviderScope&) {
-    return std::make_unique<UserProfileSheet>();
-});
-
 void HitOpener::open(const SearchHit& hit) {
     switch (hit.section) {
         case SearchSection::chats: return openChat(hit.room);
         case SearchSection::people:
-            return hit.room.isEmpty() ? openPerson({matrix::UserId(hit.id), hit.title, hit.avatarUrl})
-                                      : openChat(hit.room);
+            if (hit.room.isEmpty()) {
+                openPerson({matrix::UserId(hit.id), hit.title, hit.avatarUrl});
+                return;
+            }
+            return openChat(hit.room);
         case SearchSection::messages:
         case SearchSection::files:
             return _services.router.go(roomEventLocation(hit.room, matrix::EventId(hit.id)));
@@ -36,8 +36,8 @@ void HitOpener::open(const SearchHit& hit) {
 void HitOpener::openChat(const matrix::RoomId& id) {
     matrix::Room* room = _services.client.room(id);
     Router& router = _services.router;
-    if (room && isVoiceChannel(*room) && _services.seams.joinVoiceChannel)
-        return _services.seams.joinVoiceChannel(*room);
+    if (room && isVoiceChannel(*room) && _services.calls.isInstalled())
+        return _services.calls.joinVoiceChannel(room->id());
     if (!room || !room->isSpace()) return router.go(roomLocation(id));
     if (router.knows(spaceLocation(id))) return router.go(spaceLocation(id));
 
@@ -53,9 +53,12 @@ void HitOpener::openSettings(const QString& id) {
     entry.open(_services.router, _services.overlays, _services.locale);
 }
 
-void HitOpener::openPerson(matrix::Profile person) {
+Detached HitOpener::openPerson(matrix::Profile person) {
     using enum matrix::RoomEncryption;
-    if (_services.showUserProfileSheet) co_return _services.showUserProfileSheet(person);
+    if (_services.people.isInstalled()) {
+        _services.people.showProfile(std::move(person)).detach();
+        co_return;
+    }
 
     const SheetAction startChat{"chat", SearchStrings().sendMessage(), person.userId.toString()};
     if (!co_await _services.overlays.showOstrelSheet({startChat}, person.displayName)) co_return;

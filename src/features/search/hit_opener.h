@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "base/task.h"
 #include "features/rooms/model/chat_filter.h"
 #include "features/search/search_hit.h"
@@ -10,19 +8,15 @@ namespace ostrel {
 
 class LocaleController;
 class NewChatPrefsController;
+class CallPort;
 class Overlays;
+class PeoplePort;
 class Router;
-struct RoomListSeams;
 
 namespace matrix {
 class Client;
 struct Profile;
 }  // namespace matrix
-
-/// Shows the profile of somebody without a direct chat. `app/` fills it; until then a sheet offers only a
-/// chat.
-using UserProfileSheet = std::function<void(const matrix::Profile&)>;
-extern const Provider<UserProfileSheet> userProfileSheetProvider;
 
 /// Takes the user to what a hit stands for.
 class HitOpener : public QObject {
@@ -35,8 +29,10 @@ public:
         NewChatPrefsController& newChatPrefs;
         Observable<ChatFilter>& filter;
         Observable<matrix::RoomId>& selectedSpace;
-        const RoomListSeams& seams;
-        const UserProfileSheet& showUserProfileSheet;
+        CallPort& calls;
+        /// Shows the profile of somebody without a direct chat; while it is inert, a sheet offers only a
+        /// chat.
+        PeoplePort& people;
     };
 
     explicit HitOpener(Services services) : _services(services) {}
@@ -46,7 +42,7 @@ public:
 private:
     void openChat(const matrix::RoomId& id);
     void openSettings(const QString& id);
-    void openPerson(matrix::Profile person);
+    Detached openPerson(matrix::Profile person);
 
     Services _services;
 };

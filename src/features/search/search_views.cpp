@@ -3,15 +3,17 @@
 #include "core/l10n/locale_controller.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/call_port.h"
+#include "core/ports/people_port.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/new_chat_prefs.h"
 #include "core/prefs/room_levels.h"
 #include "core/router/router.h"
 #include "features/rooms/model/room_index.h"
-#include "features/rooms/room_list_seams.h"
 #include "features/search/hit_opener.h"
 #include "features/search/search_history.h"
 #include "features/search/search_screen_controller.h"
+#include "views/search.h"
 
 namespace ostrel {
 namespace {
@@ -37,8 +39,8 @@ std::unique_ptr<HitOpener> hitOpener(ProviderScope& scope) {
         .newChatPrefs = scope.get(newChatPrefsProvider),
         .filter = scope.get(chatFilterProvider),
         .selectedSpace = scope.get(selectedSpaceIdProvider),
-        .seams = scope.get(roomListSeamsProvider),
-        .showUserProfileSheet = scope.get(userProfileSheetProvider),
+        .calls = scope.get(callPortProvider),
+        .people = scope.get(peoplePortProvider),
     });
 }
 
@@ -55,7 +57,7 @@ View searchScreen(ProviderScope& scope, const RouteMatch& match) {
         std::make_shared<SearchScreenController>(services, globalSearch(scope), hitOpener(scope));
     controller->setText(match["q"]);
     if (match["scope"] == "people") controller->setScope(SearchSection::people);
-    return View("Search/SearchScreen", controller);
+    return View(views::search::SearchScreen, controller);
 }
 
 }  // namespace ostrel

@@ -1,7 +1,7 @@
 #include "features/settings/settings_registry.h"
 
-#include "core/l10n/language_sheet.h"
 #include "core/router/router.h"
+#include "features/settings/language_sheet.h"
 #include "features/settings/settings_strings.h"
 
 namespace ostrel {

@@ -12,6 +12,13 @@
 #include "core/notifications/notification_service.h"
 #include "core/onboarding/onboarding_state.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/ai_port.h"
+#include "core/ports/bridge_port.h"
+#include "core/ports/call_port.h"
+#include "core/ports/emoji_picker_port.h"
+#include "core/ports/report_port.h"
+#include "core/ports/scheduled_messages_port.h"
+#include "core/ports/stickers_port.h"
 #include "core/prefs/effects_prefs.h"
 #include "core/prefs/room_levels.h"
 #include "core/router/router.h"
@@ -26,11 +33,11 @@
 #include "features/settings/hidden/hidden_chats_controller.h"
 #include "features/settings/home/settings_home_controller.h"
 #include "features/settings/notifications/notifications_controller.h"
-#include "features/settings/settings_slots.h"
 #include "platform/file_dialogs.h"
 #include "platform/preference_store.h"
 #include "platform/standard_folders.h"
 #include "platform/system_appearance.h"
+#include "views/settings.h"
 
 namespace ostrel {
 namespace {
@@ -41,10 +48,6 @@ AccessListController::Services accessServices(ProviderScope& scope) {
 }
 
 }  // namespace
-
-const Provider<SettingsSlots> settingsSlotsProvider([](ProviderScope&) {
-    return std::make_unique<SettingsSlots>();
-});
 
 View settingsScreen(ProviderScope& scope) {
     matrix::Client& client = activeClient(scope);
@@ -58,7 +61,10 @@ View settingsScreen(ProviderScope& scope) {
         .onboardingStep = scope.get(onboardingStepProvider),
         .router = scope.get(routerProvider),
         .overlays = scope.get(overlaysProvider),
-        .additions = scope.get(settingsSlotsProvider),
+        .reports = scope.get(reportPortProvider),
+        .scheduled = scope.get(scheduledMessagesPortProvider),
+        .ai = scope.get(aiPortProvider),
+        .bridges = scope.get(bridgePortProvider),
         .devices = scope.hold(devicesProvider, &client),
         .syncSwitch = scope.hold(settingsSyncSwitchProvider, &client),
         .showAccountSwitcher = [&scope] { showAccountSwitcher(scope).detach(); },
@@ -66,18 +72,18 @@ View settingsScreen(ProviderScope& scope) {
     const SignOutController::Services signOut{client, scope.get(generatedPasswordStoreProvider),
                                               scope.get(logoutProvider), scope.get(overlaysProvider),
                                               scope.get(clockProvider)};
-    return View("Settings/SettingsScreen", std::make_shared<SettingsHomeController>(home, signOut));
+    return View(views::settings::SettingsScreen, std::make_shared<SettingsHomeController>(home, signOut));
 }
 
 View appearanceScreen(ProviderScope& scope) {
-    return View("Settings/AppearanceScreen",
+    return View(views::settings::AppearanceScreen,
                 std::make_shared<AppearanceController>(
                     scope.get(chatPrefsProvider), scope.get(effectsPrefsProvider),
-                    scope.get(systemAppearanceProvider), scope.get(settingsSlotsProvider)));
+                    scope.get(systemAppearanceProvider), scope.get(emojiPickerPortProvider)));
 }
 
 View notificationsScreen(ProviderScope& scope) {
-    return View("Settings/NotificationsScreen",
+    return View(views::settings::NotificationsScreen,
                 std::make_shared<NotificationsController>(accessServices(scope), scope.get(appLockProvider),
                                                           scope.get(routerProvider)));
 }
@@ -86,26 +92,27 @@ View hiddenChatsScreen(ProviderScope& scope) {
     const HiddenChatsController::Services services{activeClient(scope), scope.get(levelMarkersProvider),
                                                    scope.get(roomLevelsProvider), scope.get(routerProvider),
                                                    scope.get(overlaysProvider)};
-    return View("Settings/HiddenChatsScreen", std::make_shared<HiddenChatsController>(services));
+    return View(views::settings::HiddenChatsScreen, std::make_shared<HiddenChatsController>(services));
 }
 
 View chatPrefsScreen(ProviderScope& scope) {
     const ChatPrefsScreenController::Services services{
         scope.get(chatPrefsProvider), scope.get(sharedPreferencesProvider), scope.get(fileDialogsProvider),
-        scope.get(overlaysProvider), scope.get(settingsSlotsProvider)};
+        scope.get(overlaysProvider),  scope.get(stickersPortProvider),      scope.get(callPortProvider)};
     const StandardFolders& folders = scope.get(standardFoldersProvider);
     const QString defaultFolder = folders.downloads.isEmpty() ? folders.documents : folders.downloads;
-    return View("Settings/ChatPrefsScreen",
+    return View(views::settings::ChatPrefsScreen,
                 std::make_shared<ChatPrefsScreenController>(services, defaultFolder));
 }
 
 View permissionsScreen(ProviderScope& scope) {
-    return View("Settings/PermissionsScreen", std::make_shared<AccessListController>(
-                                                  accessServices(scope), AccessListController::Options{}));
+    return View(
+        views::settings::PermissionsScreen,
+        std::make_shared<AccessListController>(accessServices(scope), AccessListController::Options{}));
 }
 
 View prominentAccessList(ProviderScope& scope) {
-    return View("Settings/AccessList",
+    return View(views::settings::AccessList,
                 std::make_shared<AccessListController>(accessServices(scope),
                                                        AccessListController::Options{.prominent = true}));
 }
@@ -118,14 +125,14 @@ View aboutScreen(ProviderScope& scope) {
     const UpdatesSectionController::Services updates{
         scope.get(updateSourceProvider), scope.get(updateControllerProvider), scope.get(updatePrefsProvider),
         scope.get(releaseDownloadProvider), scope.get(clockProvider)};
-    return View("Settings/AboutScreen",
+    return View(views::settings::AboutScreen,
                 std::make_shared<AboutController>(about, updates, QUrl(deployment::specificationSiteUrl)));
 }
 
 View licencesScreen(ProviderScope& scope) {
     // A package that brings its own libraries has their licences beside the program.
     const QStringList folders = {":/assets/licences", QCoreApplication::applicationDirPath() + "/licenses"};
-    return View("Settings/LicencesScreen",
+    return View(views::settings::LicencesScreen,
                 std::make_shared<LicencesController>(
                     folders, scope.get(updateSourceProvider).installed.version, scope.get(overlaysProvider)));
 }

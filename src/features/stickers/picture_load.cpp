@@ -10,7 +10,7 @@ PictureLoad::PictureLoad(const QString& key, Task<QByteArray> bytes) : _picture{
     receive(std::move(bytes));
 }
 
-void PictureLoad::receive(Task<QByteArray> bytes) {
+Detached PictureLoad::receive(Task<QByteArray> bytes) {
     try {
         _picture.bytes = co_await bytes;
     } catch (const std::exception&) {

@@ -25,7 +25,7 @@ signals:
     void finished();
 
 private:
-    void receive(Task<QByteArray> bytes);
+    Detached receive(Task<QByteArray> bytes);
 
     EncodedPicture _picture;
     bool _hasFailed = false;

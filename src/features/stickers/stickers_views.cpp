@@ -9,17 +9,18 @@
 #include "features/stickers/settings/my_stickers_controller.h"
 #include "features/stickers/settings/sticker_settings_controller.h"
 #include "matrix/rooms/room.h"
+#include "views/stickers.h"
 
 namespace ostrel {
 
 View myStickersScreen(ProviderScope& scope) {
-    return View("Stickers/MyStickersScreen",
+    return View(views::stickers::MyStickersScreen,
                 std::make_shared<MyStickersController>(activeClient(scope), scope.get(userPackEditorProvider),
                                                        scope.get(overlaysProvider)));
 }
 
 View stickerSettingsSection(ProviderScope& scope) {
-    return View("Stickers/StickerSettingsSection",
+    return View(views::stickers::StickerSettingsSection,
                 std::make_shared<StickerSettingsController>(scope.get(gifPrefsProvider),
                                                             scope.get(overlaysProvider)));
 }

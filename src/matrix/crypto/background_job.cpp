@@ -26,7 +26,7 @@ void runUnattended(const char* what, Task<> task) {
     watch(what, std::move(task)).detach();
 }
 
-void BackgroundJob::request() {
+Detached BackgroundJob::request() {
     _isWanted = true;
     if (_isRunning || _retry.isActive()) co_return;
     _isRunning = true;

@@ -15,7 +15,7 @@ public:
         : _name(name), _work(std::move(work)), _retry(clock) {}
 
     /// Runs the work now, after the present run, or when the pause after a failure is over.
-    void request();
+    Detached request();
 
 private:
     const char* _name;

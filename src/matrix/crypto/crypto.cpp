@@ -89,8 +89,9 @@ Task<int> Crypto::restoreBackup(QString recoveryKeyOrPassphrase) {
     if (keyId.isEmpty()) throw Error("This account has no recovery key.");
     const auto key = co_await session().storage.unlock(keyId, recoveryKeyOrPassphrase);
     if (!key) throw WrongRecoveryKeyError();
+    const KeyBackup::RestoreMark before = session().backup.mark();
     co_await session().adoptSecrets(session().storage.read(*key));
-    co_return co_await session().backup.restore();
+    co_return co_await session().backup.restore(before);
 }
 
 Task<VerificationPtr> Crypto::verifyOwnDevice(QString deviceId) {

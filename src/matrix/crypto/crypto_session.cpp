@@ -3,6 +3,8 @@
 #include "matrix/client.h"
 #include "matrix/crypto/formats/names.h"
 #include "matrix/crypto/vault/vault.h"
+#include "matrix/errors.h"
+#include "matrix/log.h"
 #include "matrix/sync/sync_update.h"
 
 namespace ostrel::matrix {
@@ -19,13 +21,14 @@ CryptoSession::CryptoSession(Client& client)
       storage(client),
       requests({keyring, devices, messenger, backup, crossSigning}, client.clock()),
       verifications(*this, client.clock()),
+      _choreUpkeep(client.clock(), "Settling chores", [this] { return doChores(); }),
       _deviceUpkeep(client.clock(), "Updating device lists", [this] { return devices.refreshTracked(); }),
       _identityUpkeep(client.clock(), "Signing this device",
                       [this] { return crossSigning.signThisDevice(); }) {}
 
 void CryptoSession::follow(const SyncUpdate& update) {
     if (update.accountData.contains(secret_name::kBackupKey)) backup.invalidate();
-    runUnattended("Key upkeep", doChores());
+    runUnattended("Key upkeep", doUpkeep());
     for (const ToDeviceEvent& event : update.toDevice) requests.receive(event);
     verifications.receive(update);
 }
@@ -37,22 +40,41 @@ Task<> CryptoSession::adoptSecrets(SecretValues secrets) {
     backup.maintain();
 }
 
-Task<> CryptoSession::doChores() {
-    const Chores chores = co_await keyring.run([](Vault& vault) { return std::exchange(vault.chores, {}); });
-    publisher.restock(chores.stock);
+Task<> CryptoSession::doUpkeep() {
+    publisher.restock(co_await keyring.run([](Vault& vault) { return std::exchange(vault.stock, {}); }));
+    _choreUpkeep.request();
     _deviceUpkeep.request();
     _identityUpkeep.request();
     backup.maintain();
-    runUnattended("Withdrawing key requests", requests.withdrawAnswered(chores));
-    co_await repairSessions(chores.brokenSessions);
 }
 
-Task<> CryptoSession::repairSessions(QList<std::pair<UserId, QString>> senders) {
-    for (const auto& [user, curve25519] : senders) {
-        co_await devices.refresh({user});
-        if (const auto device = keyring.directory().deviceWithKey(user, curve25519))
-            co_await messenger.repairSession(*device);
+Task<> CryptoSession::doChores() {
+    const QList<Chore> chores = co_await keyring.run([](Vault& vault) { return vault.chores.pending(); });
+    std::exception_ptr postponed;
+    for (const Chore& chore : chores) {
+        try {
+            co_await carryOut(chore);
+        } catch (const std::exception& error) {
+            if (isTransient(std::current_exception())) {
+                postponed = std::current_exception();
+                continue;
+            }
+            qCWarning(matrixLog, "gave up a chore (%s)", error.what());
+        }
+        co_await keyring.run([number = chore.number](Vault& vault) { vault.chores.settle(number); });
     }
+    if (postponed) std::rethrow_exception(postponed);
+}
+
+Task<> CryptoSession::carryOut(Chore chore) {
+    if (chore.kind == Chore::Kind::repairSession) return repairSession(chore.user, chore.subject);
+    return requests.withdrawAnswered(std::move(chore));
+}
+
+Task<> CryptoSession::repairSession(UserId user, QString curve25519) {
+    co_await devices.refresh({user});
+    if (const auto device = keyring.directory().deviceWithKey(user, curve25519))
+        co_await messenger.repairSession(*device);
 }
 
 CryptoSession& requireSession(CryptoSession* session) {

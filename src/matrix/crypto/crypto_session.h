@@ -36,9 +36,13 @@ struct CryptoSession : QObject {
     Verifications verifications;
 
 private:
+    Task<> doUpkeep();
+    /// Settles the stored chores one by one; one that fails for a passing reason waits for the next try.
     Task<> doChores();
-    Task<> repairSessions(QList<std::pair<UserId, QString>> senders);
+    Task<> carryOut(Chore chore);
+    Task<> repairSession(UserId user, QString curve25519);
 
+    BackgroundJob _choreUpkeep;
     BackgroundJob _deviceUpkeep;
     BackgroundJob _identityUpkeep;
 };

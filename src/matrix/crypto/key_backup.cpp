@@ -137,30 +137,32 @@ Task<bool> KeyBackup::uploadBatch(BackupInfo backup) {
     co_return true;
 }
 
-Task<int> KeyBackup::restore() {
-    const QString restoredBefore = _keyring.secret(kRestoredNote);
+KeyBackup::RestoreMark KeyBackup::mark() const {
+    return {_keyring.secret(kRestoredNote), _downloadedKeys};
+}
+
+Task<int> KeyBackup::restore(RestoreMark since) {
     const auto backup = co_await fetchInfo();
     if (!backup) throw Error("There is no key backup on the server.");
     if (!canOpen(*backup)) throw Error("The key backup on the server was made with another key.");
     const auto turn = co_await _restoring.lock();
     const bool wasJustRestored =
-        restoredBefore != nameOf(*backup) && _keyring.secret(kRestoredNote) == nameOf(*backup);
-    co_return wasJustRestored ? 0 : co_await download(*backup);
+        since.restoredBackup != nameOf(*backup) && _keyring.secret(kRestoredNote) == nameOf(*backup);
+    if (!wasJustRestored) co_await download(*backup);
+    co_return _downloadedKeys - since.downloadedKeys;
 }
 
-Task<int> KeyBackup::download(BackupInfo backup) {
+Task<> KeyBackup::download(BackupInfo backup) {
     Api& api = _client.api();
     const HttpResponse response =
         co_await api.send(api.request("GET", Path("v3/room_keys/keys"), {{"version", backup.version}}));
     const auto keys =
         co_await runInBackground([body = response.body, key = privateKey()] { return openAll(body, key); });
     co_await _keyring.run([target = nameOf(backup)](Vault& vault) { aimAt(vault, target); });
-    int added = 0;
     // In batches, between which the store serves the sync and the open chat.
     for (qsizetype first = 0; first < keys.size(); first += kKeysPerBatch)
-        added += co_await import(keys.mid(first, kKeysPerBatch));
+        _downloadedKeys += co_await import(keys.mid(first, kKeysPerBatch));
     co_await _keyring.setSecret(kRestoredNote, nameOf(backup));
-    co_return added;
 }
 
 Task<bool> KeyBackup::restoreKey(RoomKeyId id) {

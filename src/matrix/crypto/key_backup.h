@@ -40,8 +40,17 @@ public:
     Task<> create(QString secret);
     /// Uploads every key that the backup lacks; does nothing without a trusted backup.
     Task<> upload();
-    /// Downloads all keys of the backup, and returns how many were new.
-    Task<int> restore();
+    /// How far the downloads of backups have come.
+    struct RestoreMark {
+        QString restoredBackup;
+        int downloadedKeys = 0;
+    };
+    /// Taken before a restore hands over the backup key, since a download in the background may begin with
+    /// it and get the keys first.
+    RestoreMark mark() const;
+    /// Downloads all keys of the backup, unless a download since `since` has done so, and returns how many
+    /// keys downloads have added since then.
+    Task<int> restore(RestoreMark since);
     /// Whether the backup could add anything to what is known of this key.
     Task<bool> restoreKey(RoomKeyId id);
 
@@ -54,7 +63,7 @@ private:
     Task<> catchUp();
     Task<std::optional<BackupInfo>> info();
     Task<bool> uploadBatch(BackupInfo backup);
-    Task<int> download(BackupInfo backup);
+    Task<> download(BackupInfo backup);
     Task<int> import(QList<ExportedRoomKey> keys);
 
     QByteArray privateKey() const;
@@ -67,6 +76,7 @@ private:
     bool _isInfoCurrent = false;
     AsyncMutex _uploading;
     AsyncMutex _restoring;
+    int _downloadedKeys = 0;
     BackgroundJob _upkeep;
 };
 

@@ -125,12 +125,11 @@ Task<std::optional<DeviceKeys>> KeyRequests::verifiedRequester(QString deviceId)
     co_return device&& directory.isVerifiedOwnDevice(*device) ? device : std::nullopt;
 }
 
-Task<> KeyRequests::withdrawAnswered(Chores chores) {
-    const QStringList all{DeviceMessenger::kAllDevices};
-    for (const QString& id : chores.answeredKeyRequests)
-        co_await sendRequest(all, key_event::kRoomKeyRequest, kCancellation, id);
-    for (const QString& id : chores.answeredSecretRequests)
-        co_await sendRequest(all, key_event::kSecretRequest, kCancellation, id);
+Task<> KeyRequests::withdrawAnswered(Chore chore) {
+    const bool isKey = chore.kind == Chore::Kind::withdrawKeyRequest;
+    co_await sendRequest({DeviceMessenger::kAllDevices},
+                         isKey ? key_event::kRoomKeyRequest : key_event::kSecretRequest, kCancellation,
+                         chore.subject);
 }
 
 Task<> KeyRequests::sendRequest(QStringList deviceIds, QString type, QString action, QString requestId,

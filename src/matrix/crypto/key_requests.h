@@ -13,7 +13,7 @@ class DeviceLists;
 class DeviceMessenger;
 class KeyBackup;
 class Keyring;
-struct Chores;
+struct Chore;
 
 /// Gets room keys and secrets that this device lacks, and hands them to the user's other verified devices.
 class KeyRequests : public QObject {
@@ -34,8 +34,8 @@ public:
 
     /// Answers `event` if it is a request from a device that may have what it asks for.
     void receive(const ToDeviceEvent& event);
-    /// Tells the other devices which requests need no more answers.
-    Task<> withdrawAnswered(Chores chores);
+    /// Tells the other devices that the request of a chore to withdraw needs no more answers.
+    Task<> withdrawAnswered(Chore chore);
 
 private:
     struct MissingKey {

@@ -107,6 +107,18 @@ Task<QUrl> Media::upload(QByteArray bytes, QString name, QString mimeType, Trans
     co_return mxc;
 }
 
+Task<MediaFile> Media::downloadFile(QUrl mxc) {
+    const Path path = co_await endpoint("download", mxc);
+    const HttpResponse response =
+        co_await _client.api().send(_client.api().request("GET", path), _http.get());
+    QString type;
+    for (const auto& [name, value] : response.headers.asKeyValueRange()) {
+        if (name.compare("content-type", Qt::CaseInsensitive) == 0)
+            type = QString::fromLatin1(value.split(';').first()).trimmed();
+    }
+    co_return MediaFile{response.body, type};
+}
+
 Task<std::optional<qint64>> Media::uploadLimit() {
     if (_uploadLimit) co_return *_uploadLimit;
     const bool isAuthenticated = co_await usesAuthenticatedMedia();

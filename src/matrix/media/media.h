@@ -25,6 +25,13 @@ struct ThumbnailOptions {
     bool animated = false;
 };
 
+/// A file as the server sent it.
+struct MediaFile {
+    QByteArray bytes;
+    /// The "Content-Type" without its parameters; empty when the server named none.
+    QString contentType;
+};
+
 /// `onProgress` may be called after the caller is gone, so it guards what it captures.
 struct Transfer {
     HttpProgress onProgress;
@@ -37,6 +44,8 @@ public:
     Media(Client& client, std::unique_ptr<HttpClient> http);
 
     Task<QByteArray> download(QUrl mxc, Transfer transfer = {});
+    /// The original file with the type that the server gives it, fetched anew, as for saving it.
+    Task<MediaFile> downloadFile(QUrl mxc);
     /// A thumbnail that the server makes of an unencrypted picture.
     Task<QByteArray> thumbnail(QUrl mxc, ThumbnailOptions options);
     /// The file or thumbnail of a message or sticker, decrypted; also of a local echo. Where the message has

@@ -3,6 +3,7 @@
 #include "matrix/account/account_data.h"
 #include "matrix/api/api.h"
 #include "matrix/client.h"
+#include "matrix/log.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/room_members.h"
 #include "matrix/sync/sync_update.h"
@@ -19,7 +20,7 @@ bool silences(const PushRule& rule) {
 
 PushRules::PushRules(Client& client) : _client(client) {
     connect(&client.accountData(), &AccountData::changed, this, [this](const QString& type) {
-        if (type == event_type::kPushRules) reload();
+        if (type == event_type::kPushRules) arrived();
     });
 }
 
@@ -90,6 +91,28 @@ void PushRules::announce(const RoomUpdate& update) {
     }
 }
 
+void PushRules::arrived() {
+    const JsonView content = _client.accountData().content(event_type::kPushRules);
+    if (!content.exists()) _lastRead.reset();
+    // The server may have answered a sync before our last write, and the sync then arrives after the write
+    // with the rules that it replaced; the server's rules tell that from another device's later change.
+    if (_lastRead && content != _lastRead->view()) {
+        readAgain();
+    } else {
+        reload();
+    }
+}
+
+Detached PushRules::readAgain() {
+    try {
+        co_await refresh();
+    } catch (const std::exception& error) {
+        qCWarning(matrixLog, "reading the push rules failed (%s)", error.what());
+        _lastRead.reset();
+        reload();
+    }
+}
+
 void PushRules::reload() {
     const JsonView content = _client.accountData().content(event_type::kPushRules);
     _ruleSet = content.exists() ? std::optional(PushRuleSet::fromContent(content)) : std::nullopt;
@@ -106,8 +129,12 @@ void PushRules::reload() {
 }
 
 Task<> PushRules::refresh() {
+    // One reading at a time, so that an earlier answer never replaces a later one.
+    const auto turn = co_await _reading.lock();
     Json rules = co_await _client.api().get(Path("v3/pushrules/"));
-    if (_client.isLoggedIn()) _client.accountData().apply({{event_type::kPushRules, std::move(rules)}});
+    if (!_client.isLoggedIn()) co_return;
+    _lastRead = rules;
+    _client.accountData().apply({{event_type::kPushRules, std::move(rules)}});
 }
 
 }  // namespace ostrel::matrix

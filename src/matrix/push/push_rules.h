@@ -49,13 +49,20 @@ signals:
 
 private:
     Task<> removeIfPresent(PushRuleKind kind, QString ruleId);
+    /// Rules from a sync or from our own reading.
+    void arrived();
+    Detached readAgain();
     void reload();
+    /// Reads the rules from the server, as after a write.
     Task<> refresh();
 
     Client& _client;
     std::optional<PushRuleSet> _ruleSet;
     QHash<RoomId, PushRuleState> _roomStates;
     AsyncMutex _roomStateWrites;
+    AsyncMutex _reading;
+    /// What the server last answered when asked for the rules; none until then.
+    std::optional<Json> _lastRead;
 };
 
 }  // namespace ostrel::matrix

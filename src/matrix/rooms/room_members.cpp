@@ -139,7 +139,7 @@ Task<qint64> RoomMembers::timelinePosition() {
     });
 }
 
-void RoomMembers::request(UserId user) {
+Detached RoomMembers::request(UserId user) {
     if (!user.isValid() || _requested.contains(user)) co_return;
     _requested.insert(user);
     try {

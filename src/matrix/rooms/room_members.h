@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "base/async.h"
+#include "base/task.h"
 #include "matrix/rooms/member.h"
 
 namespace ostrel::matrix {
@@ -35,7 +36,7 @@ public:
     /// `find`, else from the store, else from the server; none when `user` was never in the room.
     Task<std::optional<Member>> fetch(UserId user);
     /// Starts `fetch` in the background, once per user; `Room::changed` tells of the result.
-    void request(UserId user);
+    Detached request(UserId user);
 
     /// How to mention `user` in typed text: "@Kim" or "@[Kim Lee]", with "#" and four digits if the name is
     /// shared.

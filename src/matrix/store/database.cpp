@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+#include <QFile>
 
 #include "matrix/errors.h"
 
@@ -19,6 +23,33 @@ void check(int result) {
 /// SQLite binds a null pointer as NULL, which an empty text or blob is not.
 const char* nonNull(const char* data) {
     return data ? data : "";
+}
+
+constexpr qsizetype kDatabaseKeySize = 32;
+/// SQLite's own threshold for copying the write-ahead log into the file.
+constexpr int kCheckpointPages = 1000;
+constexpr auto kEncryptingSuffix = QLatin1StringView(".encrypting");
+
+/// Where SQLite's files begin; an encrypted one begins with its salt.
+constexpr QByteArrayView kUnencryptedHeader("SQLite format 3\0", 16);
+
+bool isUnencrypted(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(kUnencryptedHeader.size()) == kUnencryptedHeader;
+}
+
+/// SQLCipher takes a key as a blob literal without deriving it, as it would a passphrase, slowly.
+QByteArray rawKeyLiteral(const QByteArray& key) {
+    return "x'" + key.toHex() + "'";
+}
+
+/// SQLCipher's settings that differ from its defaults, for the schema `schema`; they are part of the format,
+/// as the header that would tell them is encrypted too. Without an HMAC of each page, which doubled the time
+/// to read a page and added half to the time to write one, each page is still encrypted under a fresh IV, so
+/// a copy of the file reads as noise; only a change made to the file by someone else is no longer told apart
+/// from other damage.
+QByteArray cipherSettings(const char* schema) {
+    return QByteArray("PRAGMA ") + schema + ".cipher_use_hmac = OFF";
 }
 
 QByteArrayView columnBytes(sqlite3_stmt* statement, int column) {
@@ -96,20 +127,53 @@ void Rows::bind(int index, JsonView json) {
     bind(index, std::string_view(utf8.constData(), utf8.size()));
 }
 
-std::unique_ptr<Database> Database::open(const QString& path) {
+std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& key) {
+    if (key.size() != kDatabaseKeySize)
+        throw StoreError(QStringLiteral("The local database's key is missing."));
+    if (isUnencrypted(path)) encryptInPlace(path, key);
+    return configure(connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key));
+}
+
+std::unique_ptr<Database> Database::openUnencrypted(const QString& path) {
+    return configure(connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, {}));
+}
+
+void Database::deleteFiles(const QString& path) {
+    for (const QString& file : {path, path + kEncryptingSuffix}) {
+        for (const auto* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(file + QLatin1StringView(suffix));
+    }
+}
+
+std::unique_ptr<Database> Database::connect(const QString& path, int flags, const QByteArray& key) {
     // SQLite counts the memory of all connections under one lock, which readers side by side would take in
     // turns for every allocation. Possible only before its first use.
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     Q_UNUSED(configured);
     sqlite3* connection = nullptr;
     const int result =
-        sqlite3_open_v2(qUtf8Printable(path), &connection,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<Database> database(new Database(connection));
+        sqlite3_open_v2(qUtf8Printable(path), &connection, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<Database> database(new Database(connection, key));
     check(result);
+    // A briefly locked database is waited for, also while the key is tried.
+    database->run("PRAGMA busy_timeout = 5000");
+    if (key.isEmpty()) return database;
+    database->run(("PRAGMA key = \"" + rawKeyLiteral(key) + "\"").constData());
+    database->run(cipherSettings("main").constData());
+    // SQLCipher reads the file only now, and a wrong key shows as a file that is no database.
+    const int read =
+        sqlite3_exec(connection, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (read == SQLITE_NOTADB) {
+        throw StoreError(
+            QStringLiteral("The local database is damaged, or was encrypted under another key."));
+    }
+    check(read);
+    return database;
+}
+
+std::unique_ptr<Database> Database::configure(std::unique_ptr<Database> database) {
     // A commit must survive a power cut too: what it records may already have left the device.
     database->run(R"(
-        PRAGMA busy_timeout = 5000;
         PRAGMA journal_mode = WAL;
         PRAGMA synchronous = FULL;
         PRAGMA foreign_keys = ON;
@@ -119,17 +183,35 @@ std::unique_ptr<Database> Database::open(const QString& path) {
     return database;
 }
 
+void Database::encryptInPlace(const QString& path, const QByteArray& key) {
+    const QString encrypted = path + kEncryptingSuffix;
+    deleteFiles(encrypted);
+    {
+        // An attached file is opened with the flags of the connection.
+        const auto plain = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, {});
+        // Moves what the write-ahead log holds into the file, which then is the whole database: so the log
+        // cannot outlive it beside the encrypted file that replaces it.
+        plain->run("PRAGMA journal_mode = DELETE");
+        plain->execute("ATTACH DATABASE ? AS encrypted KEY ?", encrypted, rawKeyLiteral(key));
+        plain->run(cipherSettings("encrypted").constData());
+        plain->run("SELECT sqlcipher_export('encrypted'); DETACH DATABASE encrypted;");
+    }
+    std::error_code failure;
+    std::filesystem::rename(std::filesystem::path(encrypted.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), failure);
+    if (failure) {
+        throw StoreError(QStringLiteral("The local database could not be encrypted: ") +
+                         QString::fromStdString(failure.message()));
+    }
+}
+
 std::unique_ptr<Database> Database::openReader() const {
     const char* file = sqlite3_db_filename(_connection, "main");
     if (!file || !*file) return nullptr;
-    sqlite3* connection = nullptr;
-    const int result =
-        sqlite3_open_v2(file, &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<Database> reader(new Database(connection));
-    check(result);
+    auto reader = connect(QString::fromUtf8(file), SQLITE_OPEN_READONLY, _key);
     // A pass reads each page about once. A full cache would only scatter its pages among what the pass
     // reads, and what it read stays in memory: the freed pages then could not go back to the system.
-    reader->run("PRAGMA busy_timeout = 5000; PRAGMA cache_size = -256;");
+    reader->run("PRAGMA cache_size = -256;");
     return reader;
 }
 
@@ -173,6 +255,31 @@ void Database::wipe() {
     run(script.c_str());
     transaction.commit();
     run("VACUUM; PRAGMA wal_checkpoint(TRUNCATE);");
+}
+
+void Database::deferCheckpoints() {
+    run("PRAGMA wal_autocheckpoint = 0");
+    // Replaces the hook through which SQLite would have copied the log itself.
+    sqlite3_wal_hook(
+        _connection,
+        [](void* database, sqlite3*, const char*, int pages) {
+            static_cast<Database*>(database)->_logPages = pages;
+            return SQLITE_OK;
+        },
+        this);
+}
+
+bool Database::isCheckpointDue() const {
+    return _logPages >= kCheckpointPages;
+}
+
+void Database::checkpoint() {
+    // Passive: a reader that still needs part of the log keeps it, and the next checkpoint copies the rest.
+    // One that fails, as when the disk is full, changes nothing and is tried again after the next commit.
+    if (sqlite3_wal_checkpoint_v2(_connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+        SQLITE_OK) {
+        _logPages = 0;
+    }
 }
 
 Rows Database::prepare(Sql sql) {

@@ -66,9 +66,11 @@ private:
 };
 
 /// One SQLite connection, for one thread. SQL is always a literal and values are always bound: integers,
-/// texts
-/// (`QString`, `std::string_view`, ids), blobs (`QByteArray`), `Json`, and optionals of those. Statements
-/// are prepared once. Every failure is a `StoreError`.
+/// texts (`QString`, `std::string_view`, ids), blobs (`QByteArray`), `Json`, and optionals of those.
+/// Statements are prepared once. Every failure is a `StoreError`.
+///
+/// The file and its journals are encrypted page by page (SQLCipher), so that a copy of them reads as noise
+/// without the key.
 ///
 ///     for (auto rows = database.query("SELECT name FROM pets WHERE owner = ?", owner); rows.next();)
 ///         names << rows.text(0);
@@ -80,7 +82,15 @@ public:
         const char* text;
     };
 
-    static std::unique_ptr<Database> open(const QString& path);
+    /// Opens or creates the database at `path`, encrypted under `key` (32 random bytes). A database that an
+    /// earlier version left unencrypted is encrypted first, into a file beside it that replaces it only once
+    /// complete: a crash meanwhile leaves the old one, which the next open encrypts again. A key that is not
+    /// the file's fails, and changes nothing.
+    static std::unique_ptr<Database> open(const QString& path, const QByteArray& key);
+    /// SQLite as it comes, without encryption: the floor against which the store's cost is measured.
+    static std::unique_ptr<Database> openUnencrypted(const QString& path);
+    /// Deletes a database that is not open, with its journals and what an interrupted encryption left.
+    static void deleteFiles(const QString& path);
     ~Database();
 
     /// A second connection to the same file that only reads, and so can read on another thread beside this
@@ -113,6 +123,15 @@ public:
     /// transaction.
     void wipe();
 
+    /// From now on a commit that makes the write-ahead log long leaves the copying of the log into the file
+    /// to `checkpoint`, so that whoever waits for the commit does not wait for the copy as well.
+    void deferCheckpoints();
+    /// Whether the log has grown long enough since the last checkpoint for another to be worth its cost.
+    bool isCheckpointDue() const;
+    /// Copies the log into the file, as far as no reader still needs it. A failure is left for the next
+    /// one. Not within a transaction.
+    void checkpoint();
+
 private:
     friend class Transaction;
 
@@ -121,14 +140,23 @@ private:
         bool busy = false;
     };
 
-    explicit Database(sqlite3* connection) : _connection(connection) {}
+    Database(sqlite3* connection, QByteArray key) : _connection(connection), _key(std::move(key)) {}
+
+    /// Opens one connection, and with a key proves that it is the file's. `flags` are SQLite's.
+    static std::unique_ptr<Database> connect(const QString& path, int flags, const QByteArray& key);
+    static std::unique_ptr<Database> configure(std::unique_ptr<Database> database);
+    static void encryptInPlace(const QString& path, const QByteArray& key);
 
     Rows prepare(Sql sql);
     void run(const char* script);
     int changes() const;
 
     sqlite3* _connection;
+    /// Empty for a database without encryption.
+    QByteArray _key;
     int _openTransactions = 0;
+    /// Pages in the write-ahead log after the last commit, while checkpoints are deferred.
+    int _logPages = 0;
     std::unordered_map<const char*, Prepared> _prepared;
 };
 

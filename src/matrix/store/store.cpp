@@ -1,8 +1,8 @@
 #include "matrix/store/store.h"
 
-#include <QFile>
-
+#include "base/digest.h"
 #include "matrix/encryption.h"
+#include "matrix/store/secret_box.h"
 
 namespace ostrel::matrix {
 
@@ -90,26 +90,38 @@ constexpr Database::Sql kInitialSchema = R"(
     );
 )";
 
-void openDatabase(StoreContext& context, const QString& path) {
-    context.database = Database::open(path);
-    context.database->migrate("matrix", {kInitialSchema});
+constexpr Database::Sql kToDeviceInbox = R"(
+    CREATE TABLE to_device_inbox (                  -- stored by a sync, until handed on
+        number INTEGER PRIMARY KEY,
+        sender TEXT NOT NULL,
+        type   TEXT NOT NULL,
+        sealed BLOB NOT NULL                        -- content and encryption, sealed with the store key
+    );
+)";
+
+void openDatabase(StoreContext& context, const QString& path, const QByteArray& storeKey) {
+    context.database = Database::open(path, Store::databaseKey(storeKey));
+    context.database->migrate("matrix", {kInitialSchema, kToDeviceInbox});
+    // A first sync commits tens of megabytes at once, and the rooms should not wait for their copy.
+    context.database->deferCheckpoints();
 }
 
 }  // namespace
 
-Task<std::unique_ptr<Store>> Store::open(QString path) {
+Task<std::unique_ptr<Store>> Store::open(QString path, QByteArray storeKey) {
     std::unique_ptr<Store> store(new Store);
-    co_await store->_worker.run([&context = store->_context, path] { openDatabase(context, path); });
+    co_await store->_worker.run(
+        [&context = store->_context, path, storeKey] { openDatabase(context, path, storeKey); });
     co_return store;
 }
 
-std::unique_ptr<Store> Store::openSoon(QString path) {
+std::unique_ptr<Store> Store::openSoon(QString path, QByteArray storeKey) {
     std::unique_ptr<Store> store(new Store);
     // Its failure is kept for the jobs that follow, so this one always succeeds.
     store->_worker
-        .run([store = store.get(), path] {
+        .run([store = store.get(), path, storeKey] {
             try {
-                openDatabase(store->_context, path);
+                openDatabase(store->_context, path, storeKey);
             } catch (...) {
                 store->_openingFailure = std::current_exception();
             }
@@ -119,7 +131,11 @@ std::unique_ptr<Store> Store::openSoon(QString path) {
 }
 
 void Store::deleteFiles(const QString& path) {
-    for (const auto* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1StringView(suffix));
+    Database::deleteFiles(path);
+}
+
+QByteArray Store::databaseKey(const QByteArray& storeKey) {
+    return hkdfSha256(storeKey, {}, "ostrel database", kStoreKeySize);
 }
 
 Task<> Store::flush() {
@@ -131,6 +147,15 @@ Task<> Store::wipe() {
         if (_openingFailure) std::rethrow_exception(_openingFailure);
         _context.decryptor.reset();
         _context.database->wipe();
+    });
+}
+
+void Store::checkpointWhenDue() {
+    if (_isCheckpointQueued || !_context.database->isCheckpointDue()) return;
+    _isCheckpointQueued = true;
+    _worker.enqueue([this] {
+        _isCheckpointQueued = false;
+        _context.database->checkpoint();
     });
 }
 

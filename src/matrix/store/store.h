@@ -16,6 +16,8 @@ class Decryptor;
 struct StoreContext {
     std::unique_ptr<Database> database;
     UserId ownUserId;
+    /// Set once a session is active.
+    QByteArray storeKey;
     /// Null without end-to-end encryption.
     std::shared_ptr<Decryptor> decryptor;
 
@@ -26,14 +28,18 @@ struct StoreContext {
 /// given, and their results arrive in that order. A job may outlive its caller, so it captures by value.
 class Store : public QObject {
 public:
-    /// Opens or creates the database and brings its tables up to date.
-    static Task<std::unique_ptr<Store>> open(QString path);
+    /// Opens or creates the database, encrypted under a key derived from `storeKey`, and brings its tables up
+    /// to date.
+    static Task<std::unique_ptr<Store>> open(QString path, QByteArray storeKey);
     /// The same, but at once: the opening is the worker's first job, and transactions given meanwhile run
     /// after it. If it fails, each of them fails as it did.
-    static std::unique_ptr<Store> openSoon(QString path);
+    static std::unique_ptr<Store> openSoon(QString path, QByteArray storeKey);
 
     /// Deletes a database that is not open.
     static void deleteFiles(const QString& path);
+    /// The key of the database file, derived from the account's store key, so that no key serves two
+    /// ciphers.
+    static QByteArray databaseKey(const QByteArray& storeKey);
 
     /// Runs `job` on the worker in one transaction, which is rolled back if it throws.
     ///
@@ -47,9 +53,11 @@ public:
             if constexpr (std::is_void_v<decltype(job(_context))>) {
                 job(_context);
                 transaction.commit();
+                checkpointWhenDue();
             } else {
                 auto result = job(_context);
                 transaction.commit();
+                checkpointWhenDue();
                 return result;
             }
         });
@@ -76,9 +84,14 @@ private:
 
     Store() = default;
 
+    /// On the worker, after a commit: a long log is copied into the file by a job of its own, once the
+    /// committing job has handed back its result.
+    void checkpointWhenDue();
+
     StoreContext _context;
     /// Written and read by the worker only.
     std::exception_ptr _openingFailure;
+    bool _isCheckpointQueued = false;
     Worker _worker{QStringLiteral("matrix store")};
 };
 

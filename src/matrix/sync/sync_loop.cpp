@@ -14,6 +14,7 @@
 #include "matrix/rooms/rooms.h"
 #include "matrix/store/session_store.h"
 #include "matrix/store/store.h"
+#include "matrix/store/to_device_inbox.h"
 #include "matrix/sync/sync_writer.h"
 #include "matrix/time_slice.h"
 
@@ -81,6 +82,7 @@ Task<> SyncLoop::syncOnce(Duration timeout) {
 void SyncLoop::beginSession(bool hasSynced) {
     _inSession = true;
     _hasSynced = hasSynced;
+    _since.reset();
     _status = {};
     poll();
 }
@@ -88,13 +90,14 @@ void SyncLoop::beginSession(bool hasSynced) {
 void SyncLoop::endSession() {
     _inSession = false;
     _hasSynced = false;
+    _since.reset();
     ++_session;
     stopAndRenew(_stopPoll);
     stopAndRenew(_stopOneShots);
     _backOff.end();
 }
 
-void SyncLoop::poll() {
+Detached SyncLoop::poll() {
     if (std::exchange(_polling, true)) co_return;
     // Whoever has just restored the client may still switch the background sync off.
     co_await nextTurn();
@@ -123,8 +126,9 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
     const int session = _session;
     bool isCommitting = false;
     try {
-        const QString since = co_await _client.store().transact(
-            [](Database& database) { return SessionStore(database).syncPosition().token; });
+        const QString since = _since ? *_since : co_await _client.store().transact([](Database& database) {
+            return SessionStore(database).syncPosition().token;
+        });
         throwIfStopped(stop);
         setStatus({SyncPhase::waitingForResponse});
         const QByteArray response = co_await fetch(since, timeout, stop);
@@ -137,7 +141,9 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
                 return share(storeSync(context, response, since, now));
             });
         setStatus({SyncPhase::processing});
-        co_await publish(co_await std::move(stored), session);
+        SyncUpdatePtr update = co_await std::move(stored);
+        if (session == _session) _since = update->storedToken;
+        co_await publish(std::move(update), session);
     } catch (const std::exception& error) {
         if (session == _session && (isCommitting || !stop.stop_requested())) {
             qCWarning(matrixLog, "sync failed (%s)", error.what());
@@ -170,8 +176,15 @@ Task<> SyncLoop::publish(SyncUpdatePtr update, int session) {
     _client.users().apply(update->presence);
     if (Encryption* encryption = _client.encryption()) encryption->syncCommitted(*update);
 
-    TimeSlice slice;
     for (const ToDeviceEvent& event : update->toDevice) emit toDeviceEvent(event);
+    // Every receiver has taken them. A crash before this commits hands them on again after the restart.
+    if (!update->toDevice.isEmpty()) {
+        co_await _client.store().transact(
+            [last = update->lastToDevice](StoreContext& context) { ToDeviceInbox(context).forget(last); });
+        if (session != _session) co_return;
+    }
+
+    TimeSlice slice;
     for (const RoomUpdate& room : update->rooms) {
         if (slice.isSpent()) co_await slice.next();
         if (session != _session) co_return;

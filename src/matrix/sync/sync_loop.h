@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "base/async.h"
+#include "base/task.h"
 #include "matrix/pause.h"
 #include "matrix/sync/sync_update.h"
 
@@ -25,7 +26,8 @@ struct SyncStatus {
 };
 
 /// Keeps the account up to date. A response is stored together with its token, then applied to the rooms,
-/// then announced; one that cannot be stored is asked for again. Syncs never overlap.
+/// then announced; one that cannot be stored is asked for again. Syncs never overlap. To-device messages are
+/// handed on from the store and forgotten there afterwards, so that a stop or crash in between loses none.
 class SyncLoop : public QObject {
     Q_OBJECT
 
@@ -63,7 +65,7 @@ private:
     void beginSession(bool hasSynced);
     void endSession();
 
-    void poll();
+    Detached poll();
     Task<> sync(Duration timeout, std::stop_token stop);
     Task<QByteArray> fetch(QString since, Duration timeout, std::stop_token stop);
     Task<> publish(SyncUpdatePtr update, int session);
@@ -76,6 +78,9 @@ private:
     bool _inSession = false;
     bool _hasSynced = false;
     bool _polling = false;
+    /// The token that the last sync of this session committed. The store has it too, but its worker may be
+    /// busy with what that sync set off, and the next request should not wait for it.
+    std::optional<QString> _since;
     /// Counts ended sessions; what a sync brings for an earlier one is dropped.
     int _session = 0;
     std::stop_source _stopPoll;

@@ -45,13 +45,19 @@ struct RoomUpdate {
 /// One sync response, checked, decrypted and stored.
 struct SyncUpdate {
     QString nextBatch;
+    /// Where the next sync starts, as committed with this one: `nextBatch`, or empty when the store begins
+    /// anew.
+    QString storedToken;
     /// It describes the whole account instead of what has happened since the last one.
     bool isFirstSync = false;
     QList<RoomUpdate> rooms;
     /// Global account data that has changed, by type.
     QHash<QString, Json> accountData;
     QList<Presence> presence;
+    /// From the store's inbox: also those that an earlier run stored but did not hand on.
     QList<ToDeviceEvent> toDevice;
+    /// The inbox's number of the last of `toDevice`; they are forgotten once handed on.
+    qint64 lastToDevice = 0;
 
     /// Null when the sync does not mention the room.
     const RoomUpdate* room(const RoomId& id) const;

@@ -10,6 +10,7 @@
 #include "matrix/store/room_writer.h"
 #include "matrix/store/session_store.h"
 #include "matrix/store/store.h"
+#include "matrix/store/to_device_inbox.h"
 
 namespace ostrel::matrix {
 
@@ -94,6 +95,7 @@ public:
         dropOvertakenEchoes();
         readPresence();
         writeAccountDataAndToken();
+        takeToDeviceFromInbox();
         for (auto& [id, room] : _rooms) _update.rooms.append(std::move(room).finish());
         return std::move(_update);
     }
@@ -114,7 +116,7 @@ private:
         if (!_context.decryptor) return receiveToDeviceInTheClear();
 
         auto [events, newKeys] = _context.decryptor->receiveSync(_context, _response, _update.isFirstSync);
-        _update.toDevice = std::move(events);
+        for (const ToDeviceEvent& event : events) ToDeviceInbox(_context).add(event);
         for (const RoomKeyId& key : newKeys) {
             if (RoomWriter* waiting = knownRoom(key.roomId)) waiting->decryptWaiting(key.sessionId);
         }
@@ -124,9 +126,16 @@ private:
         for (const JsonView event : _response["to_device"]["events"].elements()) {
             if (!event["type"].isString() || !event["sender"].isString() || !event["content"].isObject())
                 continue;
-            _update.toDevice.append(
+            ToDeviceInbox(_context).add(
                 {UserId(event["sender"].toString()), event["type"].toString(), event["content"]});
         }
+    }
+
+    /// What this sync brought, and what an earlier run stored but did not hand on.
+    void takeToDeviceFromInbox() {
+        auto [events, last] = ToDeviceInbox(_context).waiting();
+        _update.toDevice = std::move(events);
+        _update.lastToDevice = last;
     }
 
     void writeRooms() {
@@ -241,9 +250,9 @@ private:
 
         // To-device messages that no later sync has acknowledged would come a second time.
         const bool restartsNow = restartDue && _response["to_device"]["events"].size() == 0;
-        session.setSyncPosition({.token = restartsNow ? QString() : _update.nextBatch,
-                                 .hasSynced = true,
-                                 .restartDue = restartDue && !restartsNow});
+        _update.storedToken = restartsNow ? QString() : _update.nextBatch;
+        session.setSyncPosition(
+            {.token = _update.storedToken, .hasSynced = true, .restartDue = restartDue && !restartsNow});
     }
 
     /// The server leaves out what ignored users write, so stored history is then no longer what it would

@@ -1,5 +1,7 @@
 #include "matrix/timeline/message_body.h"
 
+#include <QCache>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include "matrix/event.h"
@@ -113,6 +115,24 @@ QString plainTextOf(QStringView html) {
     return writer.text();
 }
 
+/// `plainTextOf`, remembered for a few long texts: the room list and the timeline read a new message in the
+/// same moment, and the search and the notifications soon after.
+QString rememberedPlainTextOf(const QString& html) {
+    constexpr qsizetype kLongHtml = 4 * 1024;
+    constexpr qsizetype kRememberedTexts = 16;
+    if (html.size() < kLongHtml) return plainTextOf(html);
+    static QMutex mutex;
+    static QCache<QString, QString> remembered(kRememberedTexts);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const QString* text = remembered.object(html)) return *text;
+    }
+    QString text = plainTextOf(html);
+    const QMutexLocker lock(&mutex);
+    remembered.insert(html, new QString(text));
+    return text;
+}
+
 }  // namespace
 
 QString unquotedBody(const Event& event) {
@@ -123,7 +143,7 @@ QString plainTextBody(const Event& event) {
     const JsonView content = currentContent(event);
     const bool isHtml = content["format"].utf8() == "org.matrix.custom.html";
     const QString text =
-        isHtml ? plainTextOf(withoutReplyBlock(content["formatted_body"].toString())) : QString();
+        isHtml ? rememberedPlainTextOf(withoutReplyBlock(content["formatted_body"].toString())) : QString();
     return text.isEmpty() ? unquotedBody(event) : text;
 }
 

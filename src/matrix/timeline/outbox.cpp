@@ -147,10 +147,14 @@ void Outbox::restore(OutgoingMessage message) {
     if (message.status == SendStatus::sent) _assignedIds.insert(message.transactionId, message.eventId);
 
     const EntryPtr entry = _entries.emplaceBack(std::make_shared<Entry>(std::move(message)));
-    entry->message.status == SendStatus::sending ? resume(entry) : show(*entry);
+    if (entry->message.status == SendStatus::sending) {
+        resume(entry);
+    } else {
+        show(*entry);
+    }
 }
 
-void Outbox::resume(EntryPtr entry) {
+Detached Outbox::resume(EntryPtr entry) {
     try {
         co_await start(entry);
     } catch (const std::exception&) {
@@ -167,7 +171,7 @@ void Outbox::markDelivered(const QString& transactionId, const EventId& id) {
     if (entry->wasRetried) forgetStored(transactionId);
 }
 
-void Outbox::forgetStored(QString transactionId) {
+Detached Outbox::forgetStored(QString transactionId) {
     co_await store().transact([room = _room.id(), transactionId](Database& database) {
         OutboxStore(database).remove(room, transactionId);
     });
@@ -205,7 +209,7 @@ Task<std::exception_ptr> Outbox::save(OutgoingMessage message) {
     co_return nullptr;
 }
 
-void Outbox::drain() {
+Detached Outbox::drain() {
     if (std::exchange(_draining, true)) co_return;
     const auto isWaiting = [](const EntryPtr& entry) { return entry->message.status == SendStatus::sending; };
     for (auto next = std::ranges::find_if(_entries, isWaiting); next != _entries.end();
@@ -306,7 +310,7 @@ Task<> Outbox::markSent(EntryPtr entry, EventId id) {
     isSynced ? remove(entry, id) : entry->result.complete(id);
 }
 
-void Outbox::markFailed(EntryPtr entry, std::exception_ptr failure) {
+Detached Outbox::markFailed(EntryPtr entry, std::exception_ptr failure) {
     qCWarning(matrixLog) << "sending failed:" << errorMessage(failure);
     const QString transactionId = entry->message.transactionId;
     entry->message.status = SendStatus::failed;

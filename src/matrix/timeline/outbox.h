@@ -92,16 +92,16 @@ private:
 
     Task<SendResult> enqueue(OutgoingMessage message);
     Task<SendResult> start(EntryPtr entry);
-    void resume(EntryPtr entry);
+    Detached resume(EntryPtr entry);
     /// Yields the failure, if any.
     Task<std::exception_ptr> save(OutgoingMessage message);
-    void forgetStored(QString transactionId);
-    void drain();
+    Detached forgetStored(QString transactionId);
+    Detached drain();
     Task<> deliver(EntryPtr entry);
     Task<> attempt(EntryPtr entry);
     Task<> upload(EntryPtr entry);
     Task<> markSent(EntryPtr entry, EventId id);
-    void markFailed(EntryPtr entry, std::exception_ptr failure);
+    Detached markFailed(EntryPtr entry, std::exception_ptr failure);
 
     EntryPtr find(const QString& transactionId) const;
     Json withAssignedIds(Json content) const;

@@ -13,6 +13,14 @@ bool MainWindow::isMinimized() const {
     return _view->windowStates().testFlag(Qt::WindowMinimized);
 }
 
+QString MainWindow::title() const {
+    return _view ? _view->title() : QString();
+}
+
+void MainWindow::setTitle(const QString& title) {
+    if (_view) _view->setTitle(title);
+}
+
 void MainWindow::bringToFront() {
     if (!_view) return;
     _view->setWindowStates(_view->windowStates() & ~Qt::WindowMinimized);

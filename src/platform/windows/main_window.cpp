@@ -5,6 +5,7 @@
 #include <private/qwindow_p.h>
 
 #include <bit>
+#include <string>
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -64,6 +65,18 @@ void MainWindow::bringToFront() {
     if (!_view) return;
     if (isMinimized()) ShowWindow(topLevelOf(*_view), SW_RESTORE);
     SetForegroundWindow(topLevelOf(*_view));
+}
+
+QString MainWindow::title() const {
+    if (!_view) return {};
+    const HWND window = topLevelOf(*_view);
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return QString::fromStdWString(text);
+}
+
+void MainWindow::setTitle(const QString& title) {
+    if (_view) SetWindowTextW(topLevelOf(*_view), reinterpret_cast<const wchar_t*>(title.utf16()));
 }
 
 /// Windows never asks the child of a hidden window to paint, and Qt draws only what has been exposed.

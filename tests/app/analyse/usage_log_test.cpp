@@ -21,7 +21,8 @@ TEST(Redaction, RemovesSecretsAndPeople) {
         {R"({"Password": "hunter2", "x": 1})", R"({"Password": "[entfernt]", "x": 1})"},
         {"a=1&access_token=abc&b=2", "a=1&access_token=[entfernt]&b=2"},
         {"got syt_a2lt_XYZ and syr_1", "got [entfernt] and [entfernt]"},
-        {"http://a/x wss://b/y?user=@kim:example.org#top", "http://a/x wss://b/y#top"},
+        {"http://a/x wss://B/y?user=@kim:example.org#top",
+         "http://host-" + kurzHash("a") + "/x wss://host-" + kurzHash("b") + "/y#top"},
         {"/profile/%40kim%3Aexample.org/x", "/profile/" + kim + "/x"},
         {"@kim:example.org, @me:example.org", kim + ", @me:example.org"},
         {"!a:b.c:8448 #d:e", "!raum-" + kurzHash("!a:b.c:8448") + " #raum-" + kurzHash("#d:e")},
@@ -34,6 +35,19 @@ TEST(Redaction, RemovesSecretsAndPeople) {
         {QChar(0xD800) + u" token=abc"_qs, "? token=[entfernt]"},
     };
     for (const auto& [text, redacted] : cases) EXPECT_EQ(schwaerze(text, "@me:example.org"), redacted);
+
+    // A report travels through the operator's homeserver, which may be named; media ids and other hosts not.
+    const QString medium = "/medium-" + kurzHash("AbC_d-1");
+    const std::vector<std::pair<QString, QString>> reportCases = {
+        {"GET https://Ops.example/_matrix/media/v3/download/ops.example/AbC_d-1",
+         "GET https://Ops.example/_matrix/media/v3/download/ops.example" + medium},
+        {"https://hs.private:8448/_matrix/client/v1/media/thumbnail/hs.private/AbC_d-1?width=32",
+         "https://host-" + kurzHash("hs.private") + ":8448/_matrix/client/v1/media/thumbnail/host-" +
+             kurzHash("hs.private") + medium},
+        {"mxc://ops.example/AbC_d-1", "mxc://ops.example" + medium},
+    };
+    for (const auto& [text, redacted] : reportCases)
+        EXPECT_EQ(schwaerze(text, "@me:ops.example", "ops.example"), redacted);
 
     EXPECT_EQ(schwaerzeStruktur(Json::parse(R"({"a@b.de":[{"m":"a@b.de","screenshot":"a@b.de"},1,null]})"))
                   .serialize(),

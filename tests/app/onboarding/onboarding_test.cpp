@@ -26,11 +26,15 @@ TEST_F(FirstRun, LeadsANewUserThroughItsStepsAcrossARestart) {
     app.get(routerProvider).go(kSettingsLocation);
     EXPECT_EQ(location(), kOnboardingLocation);
     app->click("Get started");
-    app->waitFor("What Ostrel asks for");
+    app->waitFor("Bring your chats along");
     app->press(Qt::Key_Back);
     app->click("Get started");
+    app->click("Later");
+    app->waitFor("What Ostrel asks for");
     app->click("Continue");
     app.restart();
+    app->waitFor("Want reply suggestions?");
+    app->click("Continue");
     app->waitFor("Make it yours");
     app->click("Continue");
 
@@ -46,6 +50,30 @@ TEST_F(FirstRun, LeadsANewUserThroughItsStepsAcrossARestart) {
     EXPECT_EQ(location(), kRoomsLocation);
 }
 
+TEST_F(FirstRun, FitsTheDefaultWindowInEitherLanguage) {
+    using enum OnboardingStep;
+    ASSERT_EQ(app->window().size(), QSize(1280, 720));
+    for (const Strings strings : {StringsEn, StringsDe}) {
+        app.get(localeControllerProvider).setLocale(strings);
+        const OnboardingStrings texts(strings);
+        app.get(onboardingStepProvider).goTo(permissions);
+        app->waitFor(texts.permissionsHeading());
+        const QQuickItem& next = app->waitFor(texts.next());
+        EXPECT_LE(next.mapRectToScene(next.boundingRect()).bottom(), app->window().height());
+
+        app.get(onboardingStepProvider).goTo(layout);
+        app->waitFor(texts.layoutHeading());
+        QList<QQuickItem*> items{app->window().contentItem()};
+        for (qsizetype i = 0; i < items.size(); ++i) items += items[i]->childItems();
+        const auto name = std::ranges::find_if(items, [](const QQuickItem* item) {
+            return item->inherits("QQuickText") && item->property("text").toString() == u"Midnight OLED" &&
+                   item->isVisible();
+        });
+        ASSERT_NE(name, items.end());
+        EXPECT_FALSE((*name)->property("truncated").toBool());
+    }
+}
+
 TEST_F(FirstRun, CanBeSkipped) {
     app->click("Skip");
     EXPECT_EQ(location(), kRoomsLocation);
@@ -54,7 +82,7 @@ TEST_F(FirstRun, CanBeSkipped) {
 TEST_F(FirstRun, Screenshots) {
     const auto showSteps = [&](const QString& look) {
         using enum OnboardingStep;
-        for (const OnboardingStep step : {welcome, permissions, layout, security, done}) {
+        for (const OnboardingStep step : {welcome, whatsapp, permissions, ai, layout, security, done}) {
             app.get(onboardingStepProvider).goTo(step);
             app->screenshot("first-run-" + idOf(step) + look);
         }
@@ -62,6 +90,7 @@ TEST_F(FirstRun, Screenshots) {
     };
     showSteps("-en-dark-wide");
     app.get(localeControllerProvider).setLocale(StringsDe);
+    showSteps("-de-dark-wide");
     app.get(themeControllerProvider).setThemeId("daylight");
     app->resize({380, 720});
     showSteps("-de-light-narrow");

@@ -16,13 +16,15 @@ struct RecordingPage : QObject, RouteFollower {
 
 struct Routing : testing::Test {
     Routing() {
-        const auto page = [](const RouteMatch&) { return View("Any", std::make_shared<RecordingPage>()); };
+        const auto page = [](const RouteMatch&) {
+            return View(ViewName{u"Any"}, std::make_shared<RecordingPage>());
+        };
         router.start({.routes = {{"/login", page},
                                  {"/search", page},
                                  {"/rooms", page, "rooms"},
                                  {"/rooms/:roomId", page, "rooms"},
                                  {"/rooms/:roomId/thread/:rootEventId", page}},
-                      .unknownPage = [](const QString&) { return View("Unknown"); },
+                      .unknownPage = [](const QString&) { return View(ViewName{u"Unknown"}); },
                       .redirect = [this](const QString& path) { return redirectFor(path, access); }},
                      kRoomsLocation);
     }

@@ -1,4 +1,5 @@
-#include "features/chat/bubbles/web_links.h"
+#include "features/chat/bubbles/html/html_document.h"
+#include "features/chat/bubbles/html/web_links.h"
 
 namespace ostrel::test {
 namespace {
@@ -115,6 +116,17 @@ TEST(WebLinks, OnlyHarmlessSchemesOpen) {
                      "\\\\host\\share", "C:\\x.exe", "//a.de", "a.de", ""}) {
         EXPECT_FALSE(openableUrl(href)) << href.toStdString();
     }
+}
+
+TEST(WebLinks, EveryAnchorLooksLikeALink) {
+    const HtmlDocument document = HtmlDocument::fromHtml(
+        "<a href='https://a.de'>web</a> <a href='tel:+4930'>call</a> <a>none</a> <a href='x.exe'></a>");
+    QStringList links;
+    const HtmlBlock& block = document.blocks.at(0);
+    for (const HtmlSpan& span : block.spans) {
+        if (span.role == HtmlSpan::Role::link) links.append(block.text.mid(span.start, span.length));
+    }
+    EXPECT_EQ(links, (QStringList{"web", "call", "none", "x.exe"}));
 }
 
 TEST(HostileText, IsParsedAndSearchedInLinearTime) {

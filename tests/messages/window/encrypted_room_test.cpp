@@ -1,5 +1,5 @@
 #include "base/files.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/media/audio_controller.h"
 #include "message_window.h"
 #include "platform/clipboard.h"
@@ -76,13 +76,16 @@ TEST_F(EncryptedRoom, TextsCardsAndPlaceholdersAreShown) {
 TEST_F(EncryptedRoom, LinksSpoilersAndCodeAnswerToClicks) {
     send(
         htmlMessage("<a href='https://example.org/a'>safe</a> <a href='file:///etc/passwd'>local</a> "
+                    "<a href='mailto:ann@example.org'>mail</a> <a>bare</a> "
                     "<span data-mx-spoiler>butler</span><pre>ls -l\n</pre>"));
-    app->click("safe");
-    EXPECT_EQ(app.profile().launcher->urls, QList{QUrl("https://example.org/a")});
-    EXPECT_FALSE(app->shows("local")) << "it is no link, only part of the text";
-    EXPECT_TRUE(app->shows("safe local \nls -l"));
+    // Every anchor is a link, whatever its scheme and with or without an address.
+    for (const QString& link : QStringList{"safe", "local", "mail", "bare"}) app->click(link);
+    EXPECT_EQ(app.profile().launcher->urls,
+              (QList{QUrl("https://example.org/a"), QUrl("mailto:ann@example.org")}))
+        << "a local file never opens";
+    EXPECT_TRUE(app->shows("safe local mail bare \nls -l"));
     app->click("Spoiler, tap to reveal");
-    app->waitFor("safe local butler\nls -l");
+    app->waitFor("safe local mail bare butler\nls -l");
     app->click("Copy code");
     EXPECT_EQ(clipboard(), "ls -l");
 }

@@ -5,13 +5,18 @@
 #include "core/prefs/chat_prefs.h"
 #include "core/theme/theme_controller.h"
 #include "features/chat/actions/message_actions.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
+#include "features/chat/bubbles/html/html_view.h"
 #include "features/chat/effects/chat_effect_controller.h"
 #include "features/chat/media/attachment_loader.h"
+#include "features/chat/media/image_controller.h"
+#include "features/chat/media/thumbnail_cache.h"
+#include "features/stickers/packs/user_pack.h"
 #include "message_window.h"
 #include "platform/clipboard.h"
 #include "support/sample_media.h"
 #include "support/scripted_server.h"
+#include "window/hostile_texts.h"
 #include "window/staged_room.h"
 
 namespace ostrel::test {
@@ -20,6 +25,13 @@ namespace {
 const QString& kAnn = StagedRoom::kAnn;
 
 /// Messages that no server would have to accept, with their files at hand.
+/// Adds without fetching the staged picture, which is on no server.
+struct AddingPackEditor final : UserPackEditor {
+    Task<AddStickerResult> addEventToUserPack(matrix::Client&, matrix::EventPtr) override {
+        co_return AddStickerResult::added;
+    }
+};
+
 class StagedMessages : public MessageWindow {
 protected:
     StagedMessages()
@@ -29,6 +41,7 @@ protected:
                                  [this](matrix::EventPtr event, matrix::AttachmentPart, matrix::Transfer) {
                                      return load(event);
                                  }));
+              scope.override(userPackEditorProvider, std::make_shared<AddingPackEditor>());
           }}) {
         start();
         room.emplace(app.client());
@@ -69,17 +82,8 @@ TEST_F(StagedMessages, HostileOnesNeitherStallNorFetch) {
     const auto filled = [](const QString& unit) { return unit.repeated(64 * 1024 / unit.size()); };
     QByteArray giant = sampleGif();
     for (const int offset : {6, 8}) qToLittleEndian<quint16>(50'000, giant.data() + offset);
-    const Json messages[] = {
-        messageOf("m.text", filled("W")),
-        messageOf("m.text", "a" + filled("\u0301")),
-        messageOf("m.text", filled("\n.")),
-        messageOf("m.text", filled("a\u202Eb\u05D0")),
-        messageOf("m.text", filled("www.a.b ")),
-        htmlMessage(filled("<blockquote>") + "deep"),
-        htmlMessage(filled("<ol><li>x")),
-        htmlMessage(filled("<b>a</b><code>b</code><span data-mx-spoiler>c</span>")),
-        htmlMessage(filled("<pre>a</pre>")),
-        htmlMessage("<pre>" + filled("W")),
+    QList<Json> messages = hostileTexts();
+    messages += {
         htmlMessage("<b <a href='><img src='" + url + "'><link href=" + url + "></p></b"),
         attachment("m.image", "giant.gif", giant),
         attachment("m.image", "cut.png", samplePicture({300, 300}, Qt::red).first(60),
@@ -105,6 +109,34 @@ TEST_F(StagedMessages, HostileOnesNeitherStallNorFetch) {
     EXPECT_THAT(bait.requests(), testing::IsEmpty());
 }
 
+TEST_F(StagedMessages, ALongMessageIsReadWholeFromItsTextOrItsHtml) {
+    // Its end is in view, and its addresses are links there too.
+    const QString words = QString("word ").repeated(2000);
+    show(messageOf("m.text", words + "plain end www.example.org"));
+    app->waitForPart(words + "plain end www.example.org");
+    app->waitFor("www.example.org");
+    show(htmlMessage("<p>" + words + "</p><b>formatted end</b> <a href='https://example.org'>a link</a>"));
+    app->waitForPart(words + "\nformatted end a link");
+    app->waitFor("a link");
+}
+
+TEST_F(StagedMessages, ATextIsPaintedAgainWhenWhatItShowsChanges) {
+    show(htmlMessage("Lock <span data-mx-spoiler>1234</span> <pre>ls -l</pre>"));
+    auto& text = *qobject_cast<HtmlView*>(&app->waitFor("Lock  \nls -l"));
+    QImage before = text.image();
+    const auto repainted = [&] {
+        const bool isNew = eventually([&] { return text.image() != before; });
+        before = text.image();
+        return isNew;
+    };
+    app->click("Spoiler, tap to reveal");
+    EXPECT_TRUE(repainted()) << "the spoiler is revealed";
+    text.select(0, 4);
+    EXPECT_TRUE(repainted()) << "a selection";
+    app.get(themeControllerProvider).setThemeId("daylight");
+    EXPECT_TRUE(repainted()) << "another theme";
+}
+
 TEST_F(StagedMessages, ALargePictureWaitsForATapAndAFailedOneCanBeReloaded) {
     show(attachment("m.image", "large.png", "", R"({"size": 30000000})"));
     app->waitForPart("Load image · ");
@@ -122,6 +154,37 @@ TEST_F(StagedMessages, ALargePictureWaitsForATapAndAFailedOneCanBeReloaded) {
     QTest::mousePress(&app->window(), Qt::LeftButton, {}, app->centreOf("large.png"));
     app->waitFor("View source");
     QTest::mouseRelease(&app->window(), Qt::LeftButton);
+}
+
+TEST_F(StagedMessages, APictureThatDoesNotDecodeShowsAsBrokenAndAReloadTakesWhatWasCachedMeanwhile) {
+    const matrix::EventId event = stage(attachment("m.image", "cut.png", {}));
+    room->deliver();
+    const auto& controller = *app->waitFor("Reload image").findChild<ImageController*>();
+    const auto showsBrokenPicture = [&] {
+        QList<QQuickItem*> items{app->window().contentItem()};
+        for (qsizetype i = 0; i < items.size(); ++i) items += items[i]->childItems();
+        return std::ranges::any_of(items, [](const QQuickItem* item) {
+            return item->isVisible() && item->property("name").toString() == u"broken_image_outlined";
+        });
+    };
+    bool wasUndecodable = false;
+    bool sawBrokenPicture = false;
+    QObject::connect(&controller, &MessagePart::changed, &app->window(), [&] {
+        if (controller.isUndecodable() && !std::exchange(wasUndecodable, true))
+            sawBrokenPicture = showsBrokenPicture();
+    });
+    files["cut.png"] = samplePicture({300, 300}, Qt::red).first(60);
+    app->click("Reload image");
+    ASSERT_TRUE(eventually([&] { return wasUndecodable; }));
+    EXPECT_TRUE(sawBrokenPicture);
+    app->waitFor("Reload image");
+    EXPECT_FALSE(showsBrokenPicture());
+
+    loaded.clear();
+    app.get(thumbnailCacheProvider).put(event.toString(), samplePicture({80, 60}, Qt::green));
+    app->click("Reload image");
+    EXPECT_TRUE(turns("cut.png", Qt::green));
+    EXPECT_THAT(loaded, testing::IsEmpty());
 }
 
 TEST_F(StagedMessages, OnlyAFreshMessagePlaysItsEffectAndOnlyOnce) {
@@ -178,11 +241,6 @@ TEST_F(StagedMessages, TheViewerZoomsAndIsDraggedAway) {
 }
 
 TEST_F(StagedMessages, TheRemainingActionsDoTheirWork) {
-    app.get(messageActionSlotsProvider).addEventToUserPack = [](matrix::EventPtr) {
-        const Completer<AddStickerResult> added;
-        added.complete(AddStickerResult::added);
-        return added.task();
-    };
     const QString word = QString("W").repeated(64 * 1024);
     room->edit(room->me, room->say(room->me, word), "Short");
     show(attachment("m.image", "leaf.png", samplePicture({40, 30}, Qt::green)));

@@ -66,7 +66,7 @@ void SettingsSync::schedule() {
     _nextRound.start(kRoundDelay, [this] { runRounds(); });
 }
 
-void SettingsSync::runRounds() {
+Detached SettingsSync::runRounds() {
     _again = true;
     if (std::exchange(_running, true)) co_return;
     const Finally done(this, [this] { _running = false; });

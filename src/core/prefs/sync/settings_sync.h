@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "core/prefs/sync/settings_merge.h"
 
 namespace ostrel {
@@ -26,7 +27,7 @@ public:
 private:
     void watch(matrix::Client& client);
     void schedule();
-    void runRounds();
+    Detached runRounds();
     Task<> runRound();
     SettingsRound merge(const QList<matrix::Client*>& ready);
     bool participates(const matrix::Client& client) const;

@@ -52,6 +52,7 @@ constexpr QStringView kDeviceSettings[] = {
     u"ostrel.whatsapp.connectAfterSignUp",    // state of a sign-up on this device
     u"ostrel.bridges.connectAfterSignUp",     // state of a sign-up on this device
     u"ostrel.settingsSync.",                  // the sync itself
+    u"ostrel.calls.remoteControl",            // whether this device lets others control its screen
 };
 
 bool startsWithAny(const QString& key, std::span<const QStringView> prefixes) {

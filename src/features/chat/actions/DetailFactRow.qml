@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
 
 Item {
     id: root

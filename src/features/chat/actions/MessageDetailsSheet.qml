@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
 
 // Facts, people and versions of a message. A list, since a large room has thousands who have not read it.
 OstrelListView {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
 
 // Asks for the menu of a message on a right click, a long press or, once it has the focus, by key. It lies over the
 // message, whose own controls would take the right click, and lets every other press through.

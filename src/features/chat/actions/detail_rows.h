@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/l10n/catalogue.h"
-#include "features/chat/message_details.h"
+#include "features/chat/actions/message_details.h"
 
 namespace ostrel::detail_row {
 Q_NAMESPACE

@@ -3,13 +3,15 @@
 #include "core/matrix/mxc_image.h"
 #include "core/overlays/overlays.h"
 #include "features/chat/actions/detail_strings.h"
+#include "views/chat/actions.h"
 
 namespace ostrel {
 namespace {
 
 Task<> showRows(Overlays& overlays, const QString& title, QList<DetailRow> rows) {
-    return overlays.showOstrelSheet(
-        View("Chat/MessageDetailsSheet", std::make_shared<DetailSheetController>(std::move(rows))), title);
+    return overlays.showOstrelSheet(View(views::chat::actions::MessageDetailsSheet,
+                                         std::make_shared<DetailSheetController>(std::move(rows))),
+                                    title);
 }
 
 }  // namespace

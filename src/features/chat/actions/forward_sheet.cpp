@@ -5,13 +5,14 @@
 #include "core/matrix/mxc_image.h"
 #include "core/overlays/overlays.h"
 #include "features/chat/actions/action_strings.h"
-#include "features/chat/chat_strings.h"
+#include "features/chat/base/bubble_content.h"
+#include "features/chat/base/chat_strings.h"
 #include "features/chat/text/text_content.h"
-#include "features/chat/timeline/bubble_content.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/rooms.h"
 #include "matrix/timeline/message_body.h"
+#include "views/chat/actions.h"
 
 namespace ostrel {
 
@@ -23,7 +24,7 @@ Task<matrix::Room*> pickForwardTarget(Overlays& overlays, matrix::Client& client
             {room->id().toString(), roomDisplayName(*room), avatarSource(client, room->avatarUrl())});
     }
     const auto controller = std::make_shared<ForwardSheetController>(std::move(targets));
-    co_await overlays.showOstrelSheet(View("Chat/ForwardList", controller),
+    co_await overlays.showOstrelSheet(View(views::chat::actions::ForwardList, controller),
                                       title.isEmpty() ? ActionStrings().forwardTo() : title);
     co_return client.room(controller->chosen());
 }

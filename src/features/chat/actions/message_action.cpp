@@ -2,7 +2,7 @@
 
 #include "core/l10n/common_strings.h"
 #include "features/chat/actions/action_strings.h"
-#include "features/chat/bubbles/web_links.h"
+#include "features/chat/bubbles/html/web_links.h"
 
 namespace ostrel {
 

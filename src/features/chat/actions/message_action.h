@@ -2,7 +2,7 @@
 
 #include "core/l10n/catalogue.h"
 #include "core/overlays/standard_overlays.h"
-#include "features/chat/message_view.h"
+#include "features/chat/base/message_view.h"
 
 namespace ostrel {
 

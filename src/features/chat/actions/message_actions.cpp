@@ -1,40 +1,52 @@
 #include "features/chat/actions/message_actions.h"
 
+#include "core/matrix/active_client.h"
 #include "core/matrix/permalinks.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/ai_port.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/router.h"
 #include "features/chat/actions/action_strings.h"
 #include "features/chat/actions/detail_sheet.h"
 #include "features/chat/actions/message_dialogs.h"
-#include "features/chat/bubbles/bubble_strings.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/bubble_strings.h"
+#include "features/chat/base/chat_controller.h"
+#include "features/chat/composer/composer_views.h"
 #include "features/chat/media/attachment_files.h"
+#include "features/stickers/packs/user_pack.h"
 #include "matrix/client.h"
 #include "matrix/event_types.h"
 #include "matrix/rooms/room.h"
 #include "matrix/timeline/outbox.h"
 #include "platform/clipboard.h"
+#include "views/chat/actions.h"
+#include "views/core.h"
 
 namespace ostrel {
-
-const Provider<MessageActionSlots> messageActionSlotsProvider([](ProviderScope&) {
-    return std::make_unique<MessageActionSlots>();
-});
 
 std::unique_ptr<MessageActions> makeMessageActions(ProviderScope& scope,
                                                    std::shared_ptr<ChatController> chat) {
     return std::make_unique<MessageActions>(
-        std::move(chat),
-        MessageActions::Services{scope.get(overlaysProvider), scope.get(clipboardProvider),
-                                 scope.get(attachmentFilesProvider), scope.get(routerProvider),
-                                 scope.get(chatPrefsProvider), scope.get(messageActionSlotsProvider)});
+        std::move(chat), MessageActions::Services{
+                             .overlays = scope.get(overlaysProvider),
+                             .clipboard = scope.get(clipboardProvider),
+                             .files = scope.get(attachmentFilesProvider),
+                             .router = scope.get(routerProvider),
+                             .prefs = scope.get(chatPrefsProvider),
+                             .pickEmoji = [&scope] { return showEmojiSheet(scope); },
+                             .addEventToUserPack =
+                                 [&scope](matrix::EventPtr event) {
+                                     return scope.get(userPackEditorProvider)
+                                         .addEventToUserPack(activeClient(scope), std::move(event));
+                                 },
+                             .ai = scope.get(aiPortProvider),
+                         });
 }
 
 MessageActions::MessageActions(std::shared_ptr<ChatController> chat, Services services)
     : _chat(std::move(chat)), _services(services) {}
 
-void MessageActions::showMessageActions(MessageView view, QPointF position) {
+Detached MessageActions::showMessageActions(MessageView view, QPointF position) {
     const QList<MessageAction> actions = actionsFor(view, circumstancesOf(view));
     QList<SheetAction> rows;
     for (const MessageAction action : actions) rows.append(rowFor(action, Strings::current()));
@@ -44,25 +56,24 @@ void MessageActions::showMessageActions(MessageView view, QPointF position) {
 
 ActionCircumstances MessageActions::circumstancesOf(const MessageView& view) const {
     const matrix::Room* room = _chat->room();
-    const MessageActionSlots& later = _services.later;
     return {.isSearching = _chat->isSearching(),
             .mayPin = room && room->permissions().canSendState(matrix::event_type::kPinnedEvents),
             .isPinned = room && room->pinnedEvents().contains(view.eventId),
             .mayRedact = room && room->permissions().canRedact(*view.event),
-            .canTranslate = later.isAiConfigured && later.isAiConfigured(),
-            .canAddStickers = static_cast<bool>(later.addEventToUserPack)};
+            .canTranslate = _services.ai.isConfigured(),
+            .canAddStickers = static_cast<bool>(_services.addEventToUserPack)};
 }
 
 Task<std::optional<int>> MessageActions::choose(MessageView view, QList<SheetAction> rows, QPointF position) {
     const bool isMenu = _services.router.isWide();
-    const auto reactions = std::make_shared<QuickReactionsController>(_services.later.pickEmoji, isMenu);
+    const auto reactions = std::make_shared<QuickReactionsController>(_services.pickEmoji, isMenu);
     const auto list = std::make_shared<ActionSheetController>(rows);
-    if (isOnServer(view)) list->setHeader(View("Chat/QuickReactions", reactions));
+    if (isOnServer(view)) list->setHeader(View(views::chat::actions::QuickReactions, reactions));
     connect(reactions.get(), &QuickReactionsController::reacted, list.get(), &OverlayController::close);
     connect(reactions.get(), &QuickReactionsController::reacted, this,
             [this, view](const QString& emoji) { toggleReaction(view, emoji); });
-    co_await (isMenu ? _services.overlays.showMenu(View("Core/ActionMenu", list), position)
-                     : _services.overlays.showOstrelSheet(View("Core/ActionSheet", list)));
+    co_await (isMenu ? _services.overlays.showMenu(View(views::core::ActionMenu, list), position)
+                     : _services.overlays.showOstrelSheet(View(views::core::ActionSheet, list)));
     co_return list->picked();
 }
 
@@ -82,14 +93,14 @@ void MessageActions::run(MessageAction action, const MessageView& view) {
         case MessageAction::copy: return overlays.copyToClipboard(text, BubbleStrings().message());
         case MessageAction::selectText:
             return showSelectTextDialog(overlays, _services.clipboard, text).detach();
-        case MessageAction::translate: return _services.later.showTranslationDialog(text).detach();
+        case MessageAction::translate: return _services.ai.showTranslation(text).detach();
         case MessageAction::forward:
             return forwardMessage(overlays, room.client(), view.displayEvent).detach();
         case MessageAction::save: return saveMessage(overlays, _services.files, view.displayEvent).detach();
         case MessageAction::pin: return pinMessage(overlays, room, view.eventId, Pinning::pin).detach();
         case MessageAction::unpin: return pinMessage(overlays, room, view.eventId, Pinning::unpin).detach();
         case MessageAction::report: return reportMessage(overlays, room, view.eventId).detach();
-        case MessageAction::remove: return askAndDelete(view);
+        case MessageAction::remove: askAndDelete(view); return;
         case MessageAction::viewSource:
             return showEventSource(overlays, _services.clipboard, *view.event).detach();
         case MessageAction::shareLink:
@@ -98,12 +109,11 @@ void MessageActions::run(MessageAction action, const MessageView& view) {
         case MessageAction::copyWebLink:
             return overlays.copyToClipboard(*firstWebLinkOf(view), ActionStrings().link());
         case MessageAction::addToStickers:
-            return addMessageToStickers(overlays, _services.later.addEventToUserPack, view.displayEvent)
-                .detach();
+            return addMessageToStickers(overlays, _services.addEventToUserPack, view.displayEvent).detach();
     }
 }
 
-void MessageActions::askAndDelete(MessageView view) {
+Detached MessageActions::askAndDelete(MessageView view) {
     const auto reason = co_await askDeleteReason(_services.overlays);
     if (!reason || !_chat->room()) co_return;
     // A message that was on its way may have arrived while the dialog was open.
@@ -115,7 +125,7 @@ void MessageActions::startReply(const MessageView& view) {
     if (isOnServer(view)) _chat->startReply(view.eventId);
 }
 
-void MessageActions::toggleReaction(MessageView view, QString key) {
+Detached MessageActions::toggleReaction(MessageView view, QString key) {
     matrix::Room* room = _chat->room();
     if (!room || !isOnServer(view)) co_return;
     const auto summary = std::ranges::find(view.reactions, key, &ReactionSummary::key);
@@ -130,8 +140,8 @@ void MessageActions::toggleReaction(MessageView view, QString key) {
     }
 }
 
-void MessageActions::pickAndToggleReaction(MessageView view) {
-    if (const auto emoji = co_await _services.later.pickEmoji()) toggleReaction(view, *emoji);
+Detached MessageActions::pickAndToggleReaction(MessageView view) {
+    if (const auto emoji = co_await _services.pickEmoji()) toggleReaction(view, *emoji);
 }
 
 }  // namespace ostrel

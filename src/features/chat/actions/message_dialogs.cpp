@@ -4,13 +4,14 @@
 #include "features/chat/actions/action_strings.h"
 #include "matrix/event.h"
 #include "platform/clipboard.h"
+#include "views/chat/actions.h"
 
 namespace ostrel {
 namespace {
 
 using Look = TextDialogController::Look;
 
-Task<std::optional<QString>> askReason(Overlays& overlays, QString component) {
+Task<std::optional<QString>> askReason(Overlays& overlays, ViewName component) {
     const auto controller = std::make_shared<ReasonDialogController>();
     co_await overlays.showDialog(View(component, controller));
     co_return controller->reason();
@@ -18,8 +19,8 @@ Task<std::optional<QString>> askReason(Overlays& overlays, QString component) {
 
 Task<> showTextDialog(Overlays& overlays, Clipboard& clipboard, const QString& title, const QString& text,
                       Look look) {
-    return overlays.showDialog(
-        View("Chat/MessageTextDialog", std::make_shared<TextDialogController>(clipboard, title, text, look)));
+    return overlays.showDialog(View(views::chat::actions::MessageTextDialog,
+                                    std::make_shared<TextDialogController>(clipboard, title, text, look)));
 }
 
 void appendIndented(JsonView value, const QByteArray& lineBreak, QByteArray& text) {
@@ -46,11 +47,11 @@ void appendIndented(JsonView value, const QByteArray& lineBreak, QByteArray& tex
 }  // namespace
 
 Task<std::optional<QString>> askDeleteReason(Overlays& overlays) {
-    return askReason(overlays, "Chat/DeleteMessageDialog");
+    return askReason(overlays, views::chat::actions::DeleteMessageDialog);
 }
 
 Task<std::optional<QString>> askReportReason(Overlays& overlays) {
-    return askReason(overlays, "Chat/ReportMessageDialog");
+    return askReason(overlays, views::chat::actions::ReportMessageDialog);
 }
 
 Task<> showEventSource(Overlays& overlays, Clipboard& clipboard, const matrix::Event& event) {

@@ -6,7 +6,7 @@ QStringList QuickReactionsController::emoji() const {
     return {"👍", "\u2764\uFE0F", "😂", "😮", "😢", "🎉"};
 }
 
-void QuickReactionsController::pick() {
+Detached QuickReactionsController::pick() {
     if (const auto picked = co_await _pickEmoji()) react(*picked);
 }
 

@@ -29,7 +29,7 @@ public:
     bool canPick() const { return static_cast<bool>(_pickEmoji); }
 
     Q_INVOKABLE void react(const QString& emoji) { emit reacted(emoji); }
-    Q_INVOKABLE void pick();
+    Q_INVOKABLE Detached pick();
 
 signals:
     void reacted(const QString& emoji);

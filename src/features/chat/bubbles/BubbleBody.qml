@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
 
 // The quote, the content and the meta line of a message, in their frame unless the message is bare.
 Item {

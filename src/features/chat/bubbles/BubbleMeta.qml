@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
 
 // The line under a message: whether it was edited, its time, and for an own message how far it has come.
 Item {

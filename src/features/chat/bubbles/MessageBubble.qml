@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
 
 // One message, as wide as its list. It is laid out by bindings alone, so that it has its height as soon as it has
 // its `view`, and it makes only the parts that the message needs. Without actions its controls are absent or inert.

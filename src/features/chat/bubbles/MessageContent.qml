@@ -1,7 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
+import Ostrel.Chat.Html
+import Ostrel.Chat.Media
+import Ostrel.Chat.Voice
 
 // The body of a message, by its kind, with the caption of an attachment.
 Item {

@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
+import Ostrel.Chat.Html
 
 // Stands for a message that is deleted, cannot be read, or can only be seen on a bridged network.
 Item {

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
 
 // One reaction key, with its count from two on. It swells when somebody joins in.
 BumpOnChange {

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Actions
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
 
 // The reactions to a message, a pill for each key, and one to add another.
 PillFlow {

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
 
 // The first few of those who have read up to a message, and how many more have.
 Item {

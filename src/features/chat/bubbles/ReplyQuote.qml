@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
 
 // The message that a reply answers; `text` is what it said.
 Tappable {

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
+import Ostrel.Chat.Html
 
 // A text, a notice, an emote after its sender's name, or a few emoji.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
 
 // Leads to the replies that a message has in its thread.
 BubblePill {

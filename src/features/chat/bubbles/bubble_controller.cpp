@@ -1,6 +1,7 @@
 #include "features/chat/bubbles/bubble_controller.h"
 
 #include "base/event_loop.h"
+#include "base/worker.h"
 #include "core/matrix/active_client.h"
 #include "core/matrix/message_content.h"
 #include "core/matrix/mxc_image.h"
@@ -8,12 +9,19 @@
 #include "core/utils/format.h"
 #include "features/chat/actions/detail_rows.h"
 #include "features/chat/actions/detail_sheet.h"
-#include "features/chat/bubbles/bubble_strings.h"
+#include "features/chat/base/bubble_strings.h"
 #include "features/chat/bubbles/fallback_html.h"
 #include "features/chat/media/attachment_names.h"
 #include "features/chat/media/attachment_strings.h"
 
 namespace ostrel {
+namespace {
+
+/// The HTML of a longer plain text is made on a worker: finding the links of a message as long as a server
+/// lets through takes tens of milliseconds.
+constexpr qsizetype kDerivedAtOnce = 4 * 1024;
+
+}  // namespace
 
 QString replyText(const ReplyPreview& preview, Strings strings) {
     const BubbleStrings bubble(strings);
@@ -52,15 +60,32 @@ void BubbleController::restart() {
 
 void BubbleController::refresh() {
     if (assign(_content, contentKindOf(view()))) emit contentChanged();
+    updateHtml();
+}
+
+void BubbleController::updateHtml() {
+    if (!QStringView(view().formattedBody).trimmed().isEmpty()) return setHtml(view().formattedBody);
+    if (view().plainBody.size() <= kDerivedAtOnce) return setHtml(fallbackHtmlFor(view()));
+    const std::pair origin(view().plainBody, isBotSender(view().senderId.toString()));
+    if (origin == _htmlOrigin) return;
+    setHtml({});
+    _htmlOrigin = origin;
+    deriveHtml(origin.first, origin.second);
+}
+
+Detached BubbleController::deriveHtml(QString body, bool isBot) {
+    QString html = co_await runInBackground([body, isBot] { return fallbackHtml(body, isBot); });
+    if (_htmlOrigin != std::pair(body, isBot)) co_return;
+    if (assign(_html, std::move(html))) emit htmlChanged();
+}
+
+void BubbleController::setHtml(const QString& html) {
+    _htmlOrigin.reset();
+    if (assign(_html, html)) emit htmlChanged();
 }
 
 bool BubbleController::isBare() const {
     return view().kind == BubbleKind::emojiOnly || view().kind == BubbleKind::sticker || view().bridgedNotice;
-}
-
-QString BubbleController::html() const {
-    const bool isFormatted = !QStringView(view().formattedBody).trimmed().isEmpty();
-    return isFormatted ? view().formattedBody : fallbackHtmlFor(view());
 }
 
 QString BubbleController::caption() const {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/l10n/catalogue.h"
-#include "features/chat/bubbles/message_part.h"
+#include "features/chat/base/message_part.h"
 
 namespace ostrel {
 
@@ -20,7 +21,8 @@ class BubbleController : public ostrel::MessagePart {
     Q_PROPERTY(bool settled MEMBER _isSettled NOTIFY settledChanged FINAL)
     /// The message stands without a frame.
     Q_PROPERTY(bool bare READ isBare NOTIFY changed FINAL)
-    Q_PROPERTY(QString html READ html NOTIFY changed FINAL)
+    /// Of a long plain text, empty for a moment while it is worked out.
+    Q_PROPERTY(QString html MEMBER _html NOTIFY htmlChanged FINAL)
     Q_PROPERTY(QString caption READ caption NOTIFY changed FINAL)
     Q_PROPERTY(QString placeholderIcon READ placeholderIcon NOTIFY changed FINAL)
     Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY changed FINAL)
@@ -35,7 +37,6 @@ class BubbleController : public ostrel::MessagePart {
 
 public:
     bool isBare() const;
-    QString html() const;
     QString caption() const;
     QString placeholderIcon() const;
     QString placeholderText() const;
@@ -54,6 +55,7 @@ public:
 signals:
     void contentChanged();
     void settledChanged();
+    void htmlChanged();
 
 private:
     struct Services {
@@ -64,11 +66,17 @@ private:
     void bind(ProviderScope& scope) override;
     void restart() override;
     void refresh() override;
+    void updateHtml();
+    Detached deriveHtml(QString body, bool isBot);
+    void setHtml(const QString& html);
 
     std::optional<Services> _services;
     MessageContentKind _content = MessageContentKind::none;
     bool _isSettled = false;
     bool _use24HourTime = true;
+    QString _html;
+    /// The plain text and sender whose HTML `_html` holds or is about to.
+    std::optional<std::pair<QString, bool>> _htmlOrigin;
 };
 
 }  // namespace ostrel

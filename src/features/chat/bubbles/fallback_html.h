@@ -17,7 +17,8 @@ QString markdownFallbackHtml(const QString& text);
 bool isBotSender(const QString& userId);
 
 /// Markdown for a bot, which tends to write it without saying so; else the plain text. The latest are
-/// remembered.
+/// remembered. Any thread may ask.
+QString fallbackHtml(const QString& body, bool isBot);
 QString fallbackHtmlFor(const MessageView& view);
 
 }  // namespace ostrel

@@ -1,6 +1,8 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Composer
+import Ostrel.Chat.Scheduling
+import Ostrel.Chat.Voice
 
 // The bar below a room's timeline, and what stands above it.
 FocusScope {

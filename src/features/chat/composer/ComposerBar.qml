@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Composer
+import Ostrel.Chat.Voice
 
 // The rounded bar with the message field and its buttons. Enter and the Send button both reach its owner as the
 // field's `submitted`.

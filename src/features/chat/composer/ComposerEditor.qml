@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Composer
 
 // The field of a `ComposerBar`. It grows to six lines and then scrolls; Tab leaves it.
 FocusScope {

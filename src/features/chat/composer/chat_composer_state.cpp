@@ -1,11 +1,13 @@
 #include "features/chat/composer/chat_composer_state.h"
 
+#include "core/ports/ai_port.h"
+#include "core/ports/transcription_port.h"
 #include "core/prefs/chat_prefs.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/composer/code_mode.h"
+#include "features/chat/composer/composer_insert_controller.h"
+#include "features/chat/composer/draft_store.h"
 #include "features/chat/composer/emoji/emoji_picker.h"
-#include "features/chat/composer_insert_controller.h"
-#include "features/chat/draft_store.h"
 #include "matrix/rooms/room.h"
 
 namespace ostrel {
@@ -32,7 +34,7 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
       _field(_services.prefs),
       _mentions(*_chat, _field),
       _attachments(*_chat, _field, _services.attachments),
-      _scheduled(_services.scheduling, _chat->client(), _chat->roomId()),
+      _scheduled(_services.scheduling, *_chat->client(), _chat->roomId()),
       _voice(_services.makeVoice([this] { return takeVoiceRelations(); })),
       _typing(*_chat, _services.prefs, _services.clock),
       _draftTimer(_services.clock) {
@@ -50,7 +52,16 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
         _field.insertAtCaret(text);
         _field.focus();
     });
-    addLaterFeatures();
+    addDictation();
+    addSuggestions();
+    connect(&_services.transcription, &Port::changed, this, [this] {
+        addDictation();
+        emit laterFeaturesChanged();
+    });
+    connect(&_services.ai, &Port::changed, this, [this] {
+        addSuggestions();
+        emit laterFeaturesChanged();
+    });
 }
 
 ChatComposerState::~ChatComposerState() {
@@ -58,31 +69,50 @@ ChatComposerState::~ChatComposerState() {
     _services.drafts.commit(_chat->roomId());
 }
 
-void ChatComposerState::addLaterFeatures() {
-    const ComposerSlots& later = _services.later;
-    if (later.makeDictation) {
-        _dictation = later.makeDictation(*_chat, _field);
-        connect(&_attachments, &ComposerAttachments::dictationPicked, dictation(),
-                &ComposerDictation::toggle);
-    }
-    if (later.makeSuggestions) {
-        _suggestions = later.makeSuggestions(*_chat, _field);
-        connect(suggestions(), &ComposerSuggestions::chosen, this, [this](const QString& text) {
-            _field.setText(text);
-            _field.focus();
-        });
-    }
+matrix::RoomId ChatComposerState::room() const {
+    return _chat->roomId();
 }
 
-void ChatComposerState::openPicker() {
-    const auto& openMediaPicker = _services.later.openMediaPicker;
+void ChatComposerState::replaceText(const QString& text) {
+    _field.setText(text);
+}
+
+void ChatComposerState::insertText(const QString& text) {
+    _field.insertAtCaret(text);
+}
+
+std::pair<qsizetype, qsizetype> ChatComposerState::selection() const {
+    const TextValue& value = _field.value();
+    return std::minmax(value.anchor, value.caret);
+}
+
+void ChatComposerState::addDictation() {
+    _dictation = _services.transcription.makeDictation(*this);
+    if (_dictation)
+        connect(&_attachments, &ComposerAttachments::dictationPicked, dictation(),
+                &ComposerDictation::toggle);
+}
+
+void ChatComposerState::addSuggestions() {
+    _suggestions = _services.ai.makeSuggestions(*this);
+    if (!_suggestions) return;
+    connect(suggestions(), &ComposerSuggestions::chosen, this, [this](const QString& text) {
+        _field.setText(text);
+        _field.focus();
+    });
+    connect(&_field, &ComposerField::hasTextChanged, suggestions(),
+            [suggestions = suggestions()] { suggestions->composerChanged(); });
+}
+
+Detached ChatComposerState::openPicker() {
+    const auto& openMediaPicker = _services.openMediaPicker;
     const auto emoji =
-        co_await (openMediaPicker ? openMediaPicker(*_chat) : pickEmoji(_services.overlays, _services.emoji));
+        co_await (openMediaPicker ? openMediaPicker() : pickEmoji(_services.overlays, _services.emoji));
     if (emoji) _field.insertAtCaret(*emoji);
     _field.focus();
 }
 
-void ChatComposerState::schedule() {
+Detached ChatComposerState::schedule() {
     matrix::Room* room = _chat->room();
     const QString typed = _field.text();
     const QString body = composedBody(typed, format());

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "base/task.h"
+#include "core/ports/composer_access.h"
 #include "features/chat/composer/composer_attachments.h"
 #include "features/chat/composer/composer_field.h"
-#include "features/chat/composer/composer_slots.h"
 #include "features/chat/composer/mention_picker.h"
 #include "features/chat/composer/typing_notifier.h"
 #include "features/chat/scheduling/scheduled_list.h"
@@ -14,13 +17,15 @@
 
 namespace ostrel {
 
+class AiPort;
 class ComposerInsertController;
 class DraftStore;
 class EmojiLibrary;
+class TranscriptionPort;
 
 /// The message field below a room's timeline: it keeps the draft, follows the chat's intent to reply or to
 /// edit, and sends what was typed.
-class ChatComposerState : public QObject {
+class ChatComposerState : public QObject, public ComposerAccess {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
@@ -30,8 +35,8 @@ class ChatComposerState : public QObject {
     Q_PROPERTY(ostrel::ComposerAttachments* attachments READ attachments CONSTANT)
     Q_PROPERTY(ostrel::ScheduledListController* scheduled READ scheduled CONSTANT)
     /// Both are null in an application without the feature.
-    Q_PROPERTY(ostrel::ComposerDictation* dictation READ dictation CONSTANT)
-    Q_PROPERTY(ostrel::ComposerSuggestions* suggestions READ suggestions CONSTANT)
+    Q_PROPERTY(ostrel::ComposerDictation* dictation READ dictation NOTIFY laterFeaturesChanged)
+    Q_PROPERTY(ostrel::ComposerSuggestions* suggestions READ suggestions NOTIFY laterFeaturesChanged)
     Q_PROPERTY(bool codeMode READ isCodeMode NOTIFY codeModeChanged)
     Q_PROPERTY(bool editing READ isEditing NOTIFY intentChanged)
     Q_PROPERTY(bool replying READ isReplying NOTIFY intentChanged)
@@ -50,7 +55,11 @@ public:
         ComposerAttachments::Services attachments;
         ScheduleServices scheduling;
         VoiceSessionFactory makeVoice;
-        const ComposerSlots& later;
+        /// Takes the emoji sheet's place: it sends a sticker or a GIF itself, and yields an emoji for the
+        /// field.
+        std::function<Task<std::optional<QString>>()> openMediaPicker;
+        TranscriptionPort& transcription;
+        AiPort& ai;
     };
 
     ChatComposerState(std::shared_ptr<ChatController> chat, Services services);
@@ -64,9 +73,15 @@ public:
     ComposerDictation* dictation() const { return _dictation.get(); }
     ComposerSuggestions* suggestions() const { return _suggestions.get(); }
 
-    Q_INVOKABLE void openPicker();
+    matrix::RoomId room() const override;
+    QString text() const override { return _field.text(); }
+    void replaceText(const QString& text) override;
+    void insertText(const QString& text) override;
+    std::pair<qsizetype, qsizetype> selection() const override;
+
+    Q_INVOKABLE Detached openPicker();
     /// Asks when to send the text, in place of sending it now.
-    Q_INVOKABLE void schedule();
+    Q_INVOKABLE Detached schedule();
 
     bool isCodeMode() const { return _codeMode; }
     Q_INVOKABLE void toggleCodeMode() { setCodeMode(!_codeMode); }
@@ -79,6 +94,7 @@ public:
     Q_INVOKABLE void cancelIntent();
 
 signals:
+    void laterFeaturesChanged();
     void codeModeChanged();
     void intentChanged();
     void targetChanged();
@@ -91,7 +107,8 @@ private:
         bool operator==(const Target&) const = default;
     };
 
-    void addLaterFeatures();
+    void addDictation();
+    void addSuggestions();
     void send();
     /// What a voice message that is sent now replies to. It ends the reply, but not an edit.
     matrix::Relations takeVoiceRelations();

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "features/chat/bubbles/html_parser.h"
+#include "features/chat/bubbles/html/html_parser.h"
 
 namespace ostrel {
 

@@ -4,7 +4,7 @@
 
 #include "base/worker.h"
 #include "core/overlays/overlays.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/composer/attach/attach_sheet.h"
 #include "features/chat/composer/attach/attach_strings.h"
 #include "features/chat/composer/attach/attachment_sender.h"
@@ -29,14 +29,14 @@ ComposerAttachments::ComposerAttachments(const ChatController& chat, ComposerFie
     field.setPasteHandler([this] { paste(); });
 }
 
-void ComposerAttachments::attach(bool offerDictation) {
+Detached ComposerAttachments::attach(bool offerDictation) {
     const auto picked =
         co_await showAttachSheet(_services.overlays, _services.files, {.offerDictation = offerDictation});
     _field.focus();
     if (picked) sendPicked(*picked);
 }
 
-void ComposerAttachments::sendDroppedFiles(QList<QUrl> items) {
+Detached ComposerAttachments::sendDroppedFiles(QList<QUrl> items) {
     if (items.isEmpty()) co_return;
     QList<DroppedFile> files = co_await readDroppedFiles(items);
     if (files.isEmpty()) co_return _services.overlays.showInfoSnack(AttachStrings().cannotBeSent());
@@ -46,11 +46,14 @@ void ComposerAttachments::sendDroppedFiles(QList<QUrl> items) {
 
 void ComposerAttachments::paste() {
     const QImage image = _services.clipboard.image();
-    if (!image.isNull()) return pasteImage(image);
+    if (!image.isNull()) {
+        pasteImage(image);
+        return;
+    }
     if (const QString text = _services.clipboard.text(); !text.isEmpty()) _field.insertAtCaret(text);
 }
 
-void ComposerAttachments::pasteImage(QImage image) {
+Detached ComposerAttachments::pasteImage(QImage image) {
     try {
         const QByteArray png = co_await runInBackground([image] { return encodePng(image); });
         sendPicked(PickedAttachment{.bytes = png, .name = "Pasted image.png", .isImage = true});

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 #include <QUrl>
 
+#include "base/task.h"
 #include "features/chat/composer/attach/picked.h"
 
 class QImage;
@@ -33,15 +34,15 @@ public:
 
     ComposerAttachments(const ChatController& chat, ComposerField& field, Services services);
 
-    Q_INVOKABLE void attach(bool offerDictation);
-    void sendDroppedFiles(QList<QUrl> items);
+    Q_INVOKABLE Detached attach(bool offerDictation);
+    Detached sendDroppedFiles(QList<QUrl> items);
 
 signals:
     void dictationPicked();
 
 private:
     void paste();
-    void pasteImage(QImage image);
+    Detached pasteImage(QImage image);
     void sendPicked(const AttachResult& picked);
 
     const ChatController& _chat;

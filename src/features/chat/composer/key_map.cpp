@@ -11,7 +11,8 @@ ComposerCommand composerCommandFor(QKeyCombination keys, EnterKey enter) {
     const bool shortcut = command && !alt;
 
     switch (keys.key()) {
-        case Qt::Key_C: return shortcut && shift ? ComposerCommand::toggleCodeMode : ComposerCommand::none;
+        // Whatever else is held, Alt included.
+        case Qt::Key_C: return command && shift ? ComposerCommand::toggleCodeMode : ComposerCommand::none;
         case Qt::Key_V: return shortcut ? ComposerCommand::paste : ComposerCommand::none;
         case Qt::Key_Return:
         case Qt::Key_Enter: {

@@ -2,9 +2,9 @@
 
 #include "core/matrix/display_names.h"
 #include "core/matrix/mxc_image.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/composer/composer_field.h"
-#include "features/chat/member_matching.h"
+#include "features/chat/composer/member_matching.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/room_members.h"
 
@@ -28,10 +28,14 @@ void MentionPicker::update() {
     const bool begins = query && !_query;
     _query = query;
     if (!_query) _members.clear();
-    begins ? gatherMembers() : rank();
+    if (begins) {
+        gatherMembers();
+    } else {
+        rank();
+    }
 }
 
-void MentionPicker::gatherMembers() {
+Detached MentionPicker::gatherMembers() {
     const matrix::Room* room = _chat.room();
     if (!room) co_return;
     const QList participants{Membership::join, Membership::invite, Membership::knock};
@@ -53,7 +57,7 @@ void MentionPicker::rank() {
     if (_query && _chat.room()) {
         for (const matrix::Member& member : matchMembers(_members, _query->text))
             candidates.push_back(
-                {member, userDisplayName(member), avatarSource(_chat.client(), member.avatarUrl)});
+                {member, userDisplayName(member), avatarSource(_chat.room()->client(), member.avatarUrl)});
     }
     _candidates.setRows(std::move(candidates));
 }

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "features/chat/composer/mention_text.h"
 
 namespace ostrel {
@@ -41,7 +42,7 @@ public:
 
 private:
     void update();
-    void gatherMembers();
+    Detached gatherMembers();
     void rank();
 
     const ChatController& _chat;

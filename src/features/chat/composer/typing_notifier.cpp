@@ -1,7 +1,7 @@
 #include "features/chat/composer/typing_notifier.h"
 
 #include "core/prefs/chat_prefs.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/room_actions.h"
 

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Ostrel.Chat
+import Ostrel.Chat.Actions
+import Ostrel.Chat.Bubbles
+import Ostrel.Chat.Effects
 
 // Holds a `MessageBubble` of the timeline. It offers the message to the chat effects, lets a new one glide in, and
 // answers a double tap with the quick reaction and a swipe with a reply.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Effects
 
 // Plays effects and reaction bursts over a timeline. It takes no input, and holds nothing while none plays.
 Item {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Effects
 
 // Follows a finger that moves to the right, with a cue in the room that `offset` opens. A mouse selects text instead.
 Item {

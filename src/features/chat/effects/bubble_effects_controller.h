@@ -2,7 +2,7 @@
 
 #include "base/clock.h"
 #include "features/chat/actions/message_actions.h"
-#include "features/chat/bubbles/message_part.h"
+#include "features/chat/base/message_part.h"
 #include "features/chat/effects/chat_effect_controller.h"
 
 namespace ostrel {

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Keys
 
 // Why the key of a message has not arrived, and what can be done about it.
 ScrollColumn {

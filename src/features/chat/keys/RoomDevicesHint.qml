@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Keys
 
 // Warns of members who cannot be sent keys; takes no room otherwise.
 OstrelLoader {

@@ -69,7 +69,7 @@ QString DevicesHintController::text() const {
     return devicesHintText(names, Strings::current());
 }
 
-void DevicesHintController::repair() {
+Detached DevicesHintController::repair() {
     if (!_room || std::exchange(_busy, true)) co_return;
     emit changed();
     UserIds missing = co_await repairRoomDeviceTracking(*_room);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "base/task.h"
 #include "core/bridges/bridge_directory.h"
 #include "core/l10n/catalogue.h"
 #include "core/matrix/device_tracking.h"
@@ -46,7 +47,7 @@ public:
     QString text() const;
     bool isBusy() const { return _busy; }
 
-    Q_INVOKABLE void repair();
+    Q_INVOKABLE Detached repair();
     Q_INVOKABLE void dismiss();
 
 signals:

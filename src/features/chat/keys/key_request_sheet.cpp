@@ -3,6 +3,7 @@
 #include "core/overlays/overlays.h"
 #include "core/utils/describe_error.h"
 #include "features/chat/keys/key_strings.h"
+#include "views/chat/keys.h"
 
 namespace ostrel {
 namespace {
@@ -31,7 +32,8 @@ KeyRequestBlock hintBlock(KeyRequestHint hint, const QStringList& otherSessions)
 
 Task<std::optional<KeyRequestAction>> showKeyRequestSheet(Overlays& overlays, KeyRequestResult result) {
     const auto controller = std::make_shared<KeyRequestController>(std::move(result));
-    co_await overlays.showOstrelSheet(View("Chat/KeyRequestSheet", controller), KeyStrings().keyNotHereYet());
+    co_await overlays.showOstrelSheet(View(views::chat::keys::KeyRequestSheet, controller),
+                                      KeyStrings().keyNotHereYet());
     co_return controller->choice();
 }
 

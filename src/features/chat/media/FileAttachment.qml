@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Media
 
 // The name and size of a file, with a button that saves it.
 Item {

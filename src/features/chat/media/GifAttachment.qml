@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Media
 
 // A silent, looping clip that plays in its bubble.
 MediaBox {

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Media
 
 // Marks the top left corner of a picture that moves.
 Rectangle {

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Media
 
 // A picture, a sticker or an animated GIF file.
 MediaBox {
@@ -25,7 +26,7 @@ MediaBox {
     OstrelLoader {
         anchors.fill: parent
         active: picture.imageRect.width === 0
-        sourceComponent: controller.failed || controller.tapToLoad || (root.isEmpty && controller.gif && !controller.loadingGif) ? still : shimmer
+        sourceComponent: controller.failed || controller.undecodable || controller.tapToLoad || (root.isEmpty && controller.gif && !controller.loadingGif) ? still : shimmer
     }
     PictureView {
         id: picture
@@ -89,9 +90,16 @@ MediaBox {
 
             Icon {
                 anchors.centerIn: parent
-                visible: controller.failed && controller.sticker
+                visible: (controller.failed || controller.undecodable) && controller.sticker
                 name: "emoji_emotions_outlined"
                 size: 40
+                color: Theme.textMuted
+            }
+            Icon {
+                anchors.centerIn: parent
+                visible: controller.undecodable && !controller.sticker
+                name: "broken_image_outlined"
+                size: 28
                 color: Theme.textMuted
             }
             Column {

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Media
 
 // A link to a GIF on an outside host, shown as the GIF once it may be fetched.
 MediaBox {

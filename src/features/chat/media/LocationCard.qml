@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Html
+import Ostrel.Chat.Media
 
 // A shared place. The map is only a picture of a pin: showing a real one would tell a third party.
 Item {

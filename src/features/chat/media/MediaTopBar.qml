@@ -1,6 +1,5 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
 
 // The bar over a picture or a video that fills the window, white whatever the theme.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Media
 
 // A picture over the whole window. It zooms by wheel, pinch and double tap, and closes by a tap beside it or a drag.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Media
 
 // The poster of a video, which opens the player.
 MediaBox {

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Media
 
 // The thumbnail of a video, and a shimmer for as long as there is none.
 PictureView {

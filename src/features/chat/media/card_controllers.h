@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/chat/bubbles/message_part.h"
+#include "features/chat/base/message_part.h"
 #include "features/chat/media/save_controller.h"
 
 namespace ostrel {

@@ -5,7 +5,7 @@
 #include "core/prefs/gif_prefs.h"
 #include "core/theme/theme.h"
 #include "features/chat/media/media_box.h"
-#include "features/chat/thumbnail_cache.h"
+#include "features/chat/media/thumbnail_cache.h"
 
 namespace ostrel {
 namespace {
@@ -69,7 +69,7 @@ void ExternalGifController::tap() {
     loadIfAllowed();
 }
 
-void ExternalGifController::loadIfAllowed() {
+Detached ExternalGifController::loadIfAllowed() {
     emit changed();
     if (!mayLoad() || std::exchange(_isRequested, true)) co_return;
     const QString key = _picture.key;

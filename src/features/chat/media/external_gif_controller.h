@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/media/gif_links.h"
 #include "core/media/picture_view.h"
-#include "features/chat/bubbles/message_part.h"
+#include "features/chat/base/message_part.h"
 
 namespace ostrel {
 
@@ -46,7 +47,7 @@ private:
     }
     void restart() override;
     void refresh() override;
-    void loadIfAllowed();
+    Detached loadIfAllowed();
 
     std::optional<Services> _services;
     InlineGif _gif;

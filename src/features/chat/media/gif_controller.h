@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/media/media_player.h"
-#include "features/chat/bubbles/message_part.h"
+#include "features/chat/base/message_part.h"
 
 namespace ostrel {
 

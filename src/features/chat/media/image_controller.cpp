@@ -4,12 +4,12 @@
 #include "core/prefs/chat_prefs.h"
 #include "core/theme/theme.h"
 #include "core/utils/format.h"
+#include "features/chat/base/bubble_content.h"
 #include "features/chat/media/attachment_names.h"
 #include "features/chat/media/attachment_strings.h"
 #include "features/chat/media/media_box.h"
 #include "features/chat/media/media_pages.h"
-#include "features/chat/thumbnail_cache.h"
-#include "features/chat/timeline/bubble_content.h"
+#include "features/chat/media/thumbnail_cache.h"
 #include "matrix/log.h"
 
 namespace ostrel {
@@ -100,9 +100,19 @@ Task<QByteArray> ImageController::fetch(AttachmentPart part, QString what) {
     }
 }
 
-void ImageController::load(Asked asked) {
+Detached ImageController::load(Asked asked) {
     if (_state.isLoading) co_return;
-    if (isInlineGif()) co_return loadGif();
+    if (isInlineGif()) {
+        loadGif();
+        co_return;
+    }
+    // Another bubble of the same message may have loaded it meanwhile.
+    if (const auto cached = _services->cache.get(view().eventId.toString())) {
+        _state.pictureBytes = *cached;
+        _state.hasFailed = _state.isTapToLoad = false;
+        emit changed();
+        co_return;
+    }
     const StillSource source = stillSource(asked);
     _state.hasFailed = source == StillSource::none;
     _state.isTapToLoad = source == StillSource::onTap && !isGif();
@@ -125,14 +135,15 @@ void ImageController::load(Asked asked) {
     _state.isLoading = false;
     if (bytes.isEmpty() && isThumbnail) {
         _state.hasThumbnailFailed = true;
-        co_return load(asked);
+        load(asked);
+        co_return;
     }
     _state.pictureBytes = bytes;
     _state.hasFailed = bytes.isEmpty();
     emit changed();
 }
 
-void ImageController::loadGif() {
+Detached ImageController::loadGif() {
     if (!_state.gifBytes.isEmpty() || std::exchange(_state.isLoadingGif, true)) co_return;
     emit changed();
     const int started = generation();
@@ -152,7 +163,7 @@ void ImageController::loadGif() {
 void ImageController::tap() {
     if (!isTappable()) return;
     if (hasFailed() || isTapToLoad()) {
-        _state.hasFailed = false;
+        _state.hasFailed = _state.isUndecodable = false;
         load(Asked::byUser);
     } else if (isGif() && !isAnimating() && !_services->theme.reduceMotion()) {
         _state.hasUserStarted = true;
@@ -165,8 +176,18 @@ void ImageController::tap() {
 }
 
 void ImageController::dropUndecodable(const QString& reason) {
+    if (std::exchange(_state.isUndecodable, true)) return;
     warn("picture", view().eventId, "does not decode", reason);
+    emit changed();
+    // Queued behind the frame that the change has asked for, which shows the broken picture.
+    QMetaObject::invokeMethod(
+        this, [this, started = generation(), reason] { forgetUndecodable(started, reason); },
+        Qt::QueuedConnection);
+}
+
+void ImageController::forgetUndecodable(int started, const QString& reason) {
     recordMediaFailure(_services->analyse, "bild-dekodieren", std::make_exception_ptr(ImageError(reason)));
+    if (started != generation()) return;
     _services->cache.remove(view().eventId.toString());
     _state.hasThumbnailFailed |= _state.gifBytes.isEmpty();
     _state.pictureBytes = _state.gifBytes = QByteArray();

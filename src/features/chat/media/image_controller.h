@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/media/picture_view.h"
-#include "features/chat/bubbles/message_part.h"
+#include "features/chat/base/message_part.h"
 #include "features/chat/media/attachment_loader.h"
 
 namespace ostrel {
@@ -28,6 +29,7 @@ class ImageController : public ostrel::MessagePart {
     Q_PROPERTY(bool offersPlay READ offersPlay NOTIFY changed FINAL)
     Q_PROPERTY(bool loadingGif READ isLoadingGif NOTIFY changed FINAL)
     Q_PROPERTY(bool failed READ hasFailed NOTIFY changed FINAL)
+    Q_PROPERTY(bool undecodable READ isUndecodable NOTIFY changed FINAL)
     Q_PROPERTY(bool tapToLoad READ isTapToLoad NOTIFY changed FINAL)
     Q_PROPERTY(bool tappable READ isTappable NOTIFY changed FINAL)
 
@@ -42,6 +44,9 @@ public:
     bool offersPlay() const;
     bool isLoadingGif() const { return _state.isLoadingGif; }
     bool hasFailed() const { return _state.hasFailed && picture().isEmpty(); }
+    /// The picture does not decode: the box shows a broken picture until, a frame later, it offers to load
+    /// it again.
+    bool isUndecodable() const { return _state.isUndecodable && !hasFailed(); }
     bool isTapToLoad() const { return _state.isTapToLoad; }
     bool isTappable() const;
 
@@ -71,6 +76,8 @@ private:
         bool isTapToLoad = false;
         bool hasThumbnailFailed = false;
         bool hasUserStarted = false;
+        /// Reported once until the next load.
+        bool isUndecodable = false;
     };
 
     void bind(ProviderScope& scope) override;
@@ -81,9 +88,10 @@ private:
 
     bool isInlineGif() const;
     StillSource stillSource(Asked asked) const;
-    void load(Asked asked);
-    void loadGif();
+    Detached load(Asked asked);
+    Detached loadGif();
     Task<QByteArray> fetch(matrix::AttachmentPart part, QString what);
+    void forgetUndecodable(int started, const QString& reason);
 
     std::optional<Services> _services;
     State _state;

@@ -5,6 +5,7 @@
 #include "features/chat/media/attachment_names.h"
 #include "features/chat/media/media_viewer_controller.h"
 #include "features/chat/media/video_player_controller.h"
+#include "views/chat/media.h"
 
 namespace ostrel {
 
@@ -18,12 +19,14 @@ Task<> MediaPages::openViewer(matrix::EventPtr event, const QByteArray& initialB
                               const QString& title) const {
     auto controller =
         std::make_shared<MediaViewerController>(_services, event, initialBytes, shownFileName(title));
-    return _services.overlays.showFullWindow(View("Chat/MediaViewerPage", std::move(controller)));
+    return _services.overlays.showFullWindow(
+        View(views::chat::media::MediaViewerPage, std::move(controller)));
 }
 
 Task<> MediaPages::openPlayer(matrix::EventPtr event, const QString& title) const {
     auto controller = std::make_shared<VideoPlayerController>(_services, event, shownFileName(title));
-    return _services.overlays.showFullWindow(View("Chat/VideoPlayerPage", std::move(controller)));
+    return _services.overlays.showFullWindow(
+        View(views::chat::media::VideoPlayerPage, std::move(controller)));
 }
 
 void recordMediaFailure(NutzerAnalyse& analyse, const QString& art, const std::exception_ptr& error) {

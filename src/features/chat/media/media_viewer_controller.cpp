@@ -20,7 +20,7 @@ MediaViewerController::MediaViewerController(const MediaPages::Services& service
     loadFull(services, event);
 }
 
-void MediaViewerController::loadFull(MediaPages::Services services, matrix::EventPtr event) {
+Detached MediaViewerController::loadFull(MediaPages::Services services, matrix::EventPtr event) {
     try {
         const QByteArray bytes = co_await services.loadBytes(event, matrix::AttachmentPart::file, {});
         if (bytes.isEmpty()) throw ImageError("The picture is empty");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/media/picture_view.h"
 #include "core/overlays/overlay_controller.h"
 #include "features/chat/media/media_pages.h"
@@ -46,7 +47,7 @@ signals:
     void transformChanged();
 
 private:
-    void loadFull(MediaPages::Services services, matrix::EventPtr event);
+    Detached loadFull(MediaPages::Services services, matrix::EventPtr event);
     void moveTo(QPointF offset);
 
     QString _title;

@@ -28,7 +28,7 @@ SaveController::SaveController(AttachmentFiles& files, Overlays& overlays, matri
                                Feedback feedback)
     : _files(files), _overlays(overlays), _event(std::move(event)), _feedback(feedback) {}
 
-void SaveController::save() {
+Detached SaveController::save() {
     if (std::exchange(_isSaving, true)) co_return;
     _progress = -1;
     emit changed();

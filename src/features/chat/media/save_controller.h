@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "base/task.h"
 #include "features/chat/media/attachment_files.h"
 
 namespace ostrel {
@@ -27,7 +28,7 @@ public:
     SaveController(AttachmentFiles& files, Overlays& overlays, matrix::EventPtr event, Feedback feedback);
 
     void setEvent(matrix::EventPtr event) { _event = std::move(event); }
-    Q_INVOKABLE void save();
+    Q_INVOKABLE Detached save();
 
 signals:
     void changed();

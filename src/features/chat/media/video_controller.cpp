@@ -5,7 +5,7 @@
 #include "features/chat/media/attachment_names.h"
 #include "features/chat/media/attachment_strings.h"
 #include "features/chat/media/media_pages.h"
-#include "features/chat/thumbnail_cache.h"
+#include "features/chat/media/thumbnail_cache.h"
 
 namespace ostrel {
 
@@ -14,7 +14,7 @@ void VideoController::bind(ProviderScope& scope) {
                       scope.get(mediaPagesProvider), scope.get(nutzerAnalyseProvider));
 }
 
-void VideoController::restart() {
+Detached VideoController::loadPoster() {
     const QString key = view().eventId.toString();
     _poster = {view().identity, _services->cache.get(key).value_or(QByteArray())};
     if (!_poster.isEmpty() || !announcesThumbnail(*view().displayEvent)) co_return;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/media/picture_view.h"
-#include "features/chat/bubbles/message_part.h"
+#include "features/chat/base/message_part.h"
 #include "features/chat/media/attachment_loader.h"
 
 namespace ostrel {
@@ -36,7 +37,8 @@ private:
 
     void bind(ProviderScope& scope) override;
     bool accepts(const MessageView& view) const override { return view.kind == BubbleKind::video; }
-    void restart() override;
+    void restart() override { loadPoster(); }
+    Detached loadPoster();
     QString failureKind() const;
 
     std::optional<Services> _services;

@@ -24,7 +24,7 @@ VideoPlayerController::VideoPlayerController(const MediaPages::Services& service
     load();
 }
 
-void VideoPlayerController::load() {
+Detached VideoPlayerController::load() {
     _error = _progressText = QString();
     _progress = -1;
     emit changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/overlays/overlay_controller.h"
 #include "features/chat/media/media_pages.h"
 #include "features/chat/media/save_controller.h"
@@ -35,7 +36,7 @@ public:
     qreal played() const;
     QString timeText() const { return playbackTimeText(_player); }
 
-    Q_INVOKABLE void load();
+    Q_INVOKABLE Detached load();
     Q_INVOKABLE void togglePlaying() { _player.isPlaying() ? _player.pause() : _player.play(); }
     Q_INVOKABLE void pause() { _player.pause(); }
     Q_INVOKABLE void seekTo(qreal part);

@@ -1,6 +1,6 @@
 #include "features/chat/polls/poll_display.h"
 
-#include "features/chat/chat_strings.h"
+#include "features/chat/base/chat_strings.h"
 
 namespace ostrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "base/keyed_list_model.h"
 #include "core/l10n/catalogue.h"
-#include "features/chat/message_view.h"
+#include "features/chat/base/message_view.h"
 
 namespace ostrel {
 

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Scheduling
 
 // The messages that wait for their time, each with a button that cancels it.
 ScrollColumn {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Scheduling
 
 // Says how many messages wait for a room and when the next goes out, and opens their list.
 Tappable {

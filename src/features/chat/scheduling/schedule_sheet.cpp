@@ -6,6 +6,7 @@
 #include "features/chat/scheduling/schedule_preset.h"
 #include "features/chat/scheduling/schedule_strings.h"
 #include "features/chat/scheduling/scheduled_messages.h"
+#include "views/chat/scheduling.h"
 
 namespace ostrel {
 namespace {
@@ -23,7 +24,7 @@ QString confirmationOf(const ScheduledMessage& message, const QDateTime& now) {
 
 Task<bool> scheduleMessage(ScheduleServices services, ScheduledMessage message, QPointer<QObject> view) {
     const auto sheet = std::make_shared<ScheduleSheetController>(services, message.body);
-    co_await services.overlays.showOstrelSheet(View("Chat/ScheduleSheet", sheet),
+    co_await services.overlays.showOstrelSheet(View(views::chat::scheduling::ScheduleSheet, sheet),
                                                ScheduleStrings().sendLater());
     if (!sheet->moment() || !view) co_return false;
 
@@ -47,7 +48,7 @@ ScheduleSheetController::ScheduleSheetController(ScheduleServices services, cons
     askServer();
 }
 
-void ScheduleSheetController::pickCustom() {
+Detached ScheduleSheetController::pickCustom() {
     const QDateTime now = _services.clock.now();
     const QDateTime suggested = resolve(SchedulePreset::inOneHour, now);
     const auto moment = co_await pickMoment(_services.overlays, {.initialDate = suggested.date(),
@@ -59,7 +60,7 @@ void ScheduleSheetController::pickCustom() {
     _services.overlays.showSnack({.text = ScheduleStrings().momentHasPassed(), .isError = true}).detach();
 }
 
-void ScheduleSheetController::askServer() {
+Detached ScheduleSheetController::askServer() {
     _serverHolds = co_await _services.scheduled.serverScheduling();
     emit serverHoldsChanged();
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "core/overlays/overlay_controller.h"
 #include "features/chat/scheduling/scheduled_message.h"
 
@@ -46,14 +47,14 @@ public:
     ScheduleSheetController(ScheduleServices services, const QString& body);
 
     Q_INVOKABLE void pick(const ostrel::ScheduleChoice& choice) { finish(choice.moment); }
-    Q_INVOKABLE void pickCustom();
+    Q_INVOKABLE Detached pickCustom();
     const std::optional<QDateTime>& moment() const { return _moment; }
 
 signals:
     void serverHoldsChanged();
 
 private:
-    void askServer();
+    Detached askServer();
     void finish(const QDateTime& moment);
 
     ScheduleServices _services;

@@ -67,7 +67,7 @@ ScheduledDispatcher::ScheduledDispatcher(AccountsController& accounts, Preferenc
     tick();
 }
 
-void ScheduledDispatcher::tick() {
+Detached ScheduledDispatcher::tick() {
     if (std::exchange(_running, true)) co_return;
     const Finally done(this, [this] { _running = false; });
     try {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "features/chat/scheduling/scheduled_store.h"
 
 namespace ostrel {
@@ -31,7 +32,7 @@ class ScheduledDispatcher : public QObject {
 public:
     ScheduledDispatcher(AccountsController& accounts, PreferenceStore& preferences, Clock& clock);
 
-    void tick();
+    Detached tick();
 
 private:
     AccountsController& _accounts;

@@ -7,6 +7,7 @@
 #include "features/chat/scheduling/schedule_strings.h"
 #include "features/chat/scheduling/scheduled_messages.h"
 #include "matrix/client.h"
+#include "views/chat/scheduling.h"
 
 namespace ostrel {
 namespace {
@@ -18,7 +19,7 @@ constexpr qsizetype kTitleLength = 80;
 Task<> showScheduledMessages(ScheduleServices services, matrix::Client& client,
                              std::optional<matrix::RoomId> room) {
     const auto list = std::make_shared<ScheduledListController>(services, client, std::move(room));
-    return services.overlays.showOstrelSheet(View("Chat/ScheduledList", list),
+    return services.overlays.showOstrelSheet(View(views::chat::scheduling::ScheduledList, list),
                                              ScheduleStrings().scheduledMessages());
 }
 
@@ -28,6 +29,7 @@ ScheduledListController::ScheduledListController(ScheduleServices services, matr
     connect(&services.scheduled, &ScheduledMessagesController::changed, this,
             &ScheduledListController::refresh);
     Strings::installed().watch(this, [this](Strings) { refresh(); });
+    _midnight.startEachMidnight([this] { refresh(); });
 }
 
 void ScheduledListController::cancel(const ScheduledRow& row) {
@@ -52,9 +54,6 @@ void ScheduledListController::refresh() {
                                 ? QString()
                                 : ScheduleStrings().summary(_rows.rowCount(), whenOf(messages.first()));
     if (assign(_summary, summary)) emit summaryChanged();
-
-    const QDateTime now = _services.clock.now();
-    _midnight.start(Duration(now.msecsTo(now.date().addDays(1).startOfDay())), [this] { refresh(); });
 }
 
 QString ScheduledListController::subtitleOf(const ScheduledMessage& message) const {

@@ -117,7 +117,7 @@ Task<> ScheduledMessagesController::cancel(ScheduledMessage message) {
     co_await _preferences.flush();
 }
 
-void ScheduledMessagesController::sendDue() {
+Detached ScheduledMessagesController::sendDue() {
     if (_messages.isEmpty() || std::exchange(_sending, true)) co_return;
     const Finally done(this, [this] { _sending = false; });
     co_await dispatchDueMessages(_active.client(), _preferences);

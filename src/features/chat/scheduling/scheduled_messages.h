@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "features/chat/scheduling/scheduled_message.h"
 
 namespace ostrel {
@@ -28,7 +29,7 @@ public:
     /// Fails, and keeps the message, if the server may still send it.
     Task<> cancel(ScheduledMessage message);
     /// Also runs by itself: at the start, after a switch of accounts, and every half minute.
-    void sendDue();
+    Detached sendDue();
 
 signals:
     void changed();

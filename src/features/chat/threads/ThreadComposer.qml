@@ -1,5 +1,8 @@
 import QtQuick
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Composer
+import Ostrel.Chat.Threads
+import Ostrel.Chat.Voice
 
 // The bar below a thread.
 FocusScope {

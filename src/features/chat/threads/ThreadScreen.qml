@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Bubbles
+import Ostrel.Chat.Threads
 
 // A message with the replies in its thread, and a field to add one.
 PageScaffold {

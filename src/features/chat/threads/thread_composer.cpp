@@ -3,11 +3,11 @@
 #include "core/matrix/room_status.h"
 #include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
-#include "features/chat/chat_controller.h"
-#include "features/chat/chat_strings.h"
-#include "features/chat/send_failure.h"
+#include "features/chat/base/chat_controller.h"
+#include "features/chat/base/chat_strings.h"
+#include "features/chat/base/send_failure.h"
+#include "features/chat/base/timeline_adapter.h"
 #include "features/chat/text/text_content.h"
-#include "features/chat/timeline/timeline_adapter.h"
 
 namespace ostrel {
 
@@ -43,12 +43,12 @@ Relations ThreadComposerController::relations() const {
     return relations;
 }
 
-void ThreadComposerController::appendEmoji() {
+Detached ThreadComposerController::appendEmoji() {
     if (const auto emoji = co_await _services.pickEmoji()) _field.setText(_field.text() + *emoji);
     _field.focus();
 }
 
-void ThreadComposerController::send() {
+Detached ThreadComposerController::send() {
     Room* room = _chat->room();
     const QString text = _field.text().trimmed();
     if (!room || text.isEmpty() || _busy) co_return;

@@ -40,13 +40,13 @@ public:
     /// What makes a message that is sent now a reply in this thread.
     matrix::Relations relations() const;
 
-    Q_INVOKABLE void appendEmoji();
+    Q_INVOKABLE Detached appendEmoji();
 
 signals:
     void busyChanged();
 
 private:
-    void send();
+    Detached send();
     void setBusy(bool busy);
 
     std::shared_ptr<ChatController> _chat;

@@ -1,9 +1,9 @@
 #include "features/chat/threads/thread_controller.h"
 
 #include "core/matrix/display_names.h"
-#include "features/chat/chat_controller.h"
-#include "features/chat/chat_strings.h"
-#include "features/chat/timeline/timeline_adapter.h"
+#include "features/chat/base/chat_controller.h"
+#include "features/chat/base/chat_strings.h"
+#include "features/chat/base/timeline_adapter.h"
 
 namespace ostrel {
 

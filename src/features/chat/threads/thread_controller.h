@@ -4,7 +4,7 @@
 
 #include "base/keyed_list_model.h"
 #include "core/view/view.h"
-#include "features/chat/message_view.h"
+#include "features/chat/base/message_view.h"
 
 namespace ostrel {
 

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
 
 // Leads back to the newest message, and counts those that are unread.
 Item {

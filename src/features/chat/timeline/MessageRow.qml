@@ -1,5 +1,8 @@
 import QtQuick
-import Ostrel.Chat
+import Ostrel.Chat.Actions
+import Ostrel.Chat.Bubbles
+import Ostrel.Chat.Effects
+import Ostrel.Chat.Timeline
 
 // One message of the timeline, with the gestures that concern it as a whole.
 Item {

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Effects
+import Ostrel.Chat.Timeline
 
 // The messages of a room with what floats above them, or the reason why there are none.
 Item {

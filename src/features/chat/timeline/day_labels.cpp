@@ -1,7 +1,7 @@
 #include "features/chat/timeline/day_labels.h"
 
 #include "core/l10n/common_strings.h"
-#include "features/chat/chat_strings.h"
+#include "features/chat/base/chat_strings.h"
 
 namespace ostrel {
 

@@ -5,8 +5,8 @@
 #include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/utils/describe_error.h"
-#include "features/chat/chat_header.h"
-#include "features/chat/chat_strings.h"
+#include "features/chat/base/chat_header.h"
+#include "features/chat/base/chat_strings.h"
 #include "features/chat/timeline/day_labels.h"
 #include "matrix/rooms/room.h"
 #include "matrix/timeline/timeline.h"
@@ -72,7 +72,8 @@ TimelineController::TimelineController(std::shared_ptr<ChatController> chat,
     connect(&Strings::installed(), &ObservableBase::changed, this, &TimelineController::refresh);
     // The layout that follows tells whether the newest message is in view, and so read.
     connect(&services.window.lifecycle(), &ObservableBase::changed, this, &TimelineController::rowsChanged);
-    refreshAtMidnight();
+    refresh();
+    _midnight.startEachMidnight([this] { refresh(); });
 }
 
 void TimelineController::setShown(bool shown) {
@@ -179,20 +180,13 @@ QString TimelineController::labelOf(QDate day) const {
     return formatDaySeparator(day, _services.clock.now().date(), Strings::current());
 }
 
-void TimelineController::refreshAtMidnight() {
-    refresh();
-    const QDateTime now = _services.clock.now();
-    _midnight.start(Duration(now.msecsTo(now.date().addDays(1).startOfDay())),
-                    [this] { refreshAtMidnight(); });
-}
-
 void TimelineController::markNewestRead() {
     const bool isWatched = _shown && _services.window.lifecycle().get() == Lifecycle::resumed;
     if (!isWatched || _chat->isSearching() || !_soughtEventId.isEmpty()) return;
     if (const auto target = readMarkerTarget(*_chat)) _chat->markRead(*target);
 }
 
-void TimelineController::focusEvent(matrix::EventId id) {
+Detached TimelineController::focusEvent(matrix::EventId id) {
     _soughtEventId = id;
     const bool isLoaded = co_await _chat->loadUntilEvent(id);
     if (_soughtEventId != id) co_return;

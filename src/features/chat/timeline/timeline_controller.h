@@ -3,10 +3,11 @@
 #include <memory>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "features/chat/actions/message_actions.h"
-#include "features/chat/bubble_options.h"
-#include "features/chat/chat_controller.h"
-#include "features/chat/timeline/row_actions.h"
+#include "features/chat/actions/row_actions.h"
+#include "features/chat/base/chat_controller.h"
+#include "features/chat/bubbles/bubble_options.h"
 #include "features/chat/timeline/timeline_row.h"
 
 namespace ostrel {
@@ -112,9 +113,8 @@ private:
     QString emptyText() const;
     BubbleOptions currentBubbleOptions() const;
     QString labelOf(QDate day) const;
-    void refreshAtMidnight();
     void markNewestRead();
-    void focusEvent(matrix::EventId id);
+    Detached focusEvent(matrix::EventId id);
     void flash(const matrix::EventId& id);
 
     std::shared_ptr<ChatController> _chat;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/chat/message_view.h"
-#include "features/chat/timeline/chat_item.h"
+#include "features/chat/base/chat_item.h"
+#include "features/chat/base/message_view.h"
 
 namespace ostrel {
 

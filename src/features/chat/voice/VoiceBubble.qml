@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Voice
 
 // A voice message: its waveform, which seeks, and a button that plays it.
 Rectangle {

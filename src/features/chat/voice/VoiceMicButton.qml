@@ -1,5 +1,6 @@
 import QtQuick
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Voice
 
 // Starts a recording, sends it, or sends a failed one again.
 ComposerCircleButton {

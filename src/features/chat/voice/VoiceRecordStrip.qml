@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Base
+import Ostrel.Chat.Voice
 
 // Stands in place of the message field while a recording runs, or waits after it could not be sent.
 RowLayout {

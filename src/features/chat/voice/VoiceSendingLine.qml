@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Voice
 
 // Stands above the bar while voice messages are on their way.
 Row {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/media/media_player.h"
 #include "core/view/view.h"
-#include "features/chat/bubbles/message_part.h"
+#include "features/chat/base/message_part.h"
+#include "features/chat/media/audio_playback.h"
 
 namespace ostrel {
+
+class TranscriptionPort;
 
 class AttachmentFiles;
 class NowPlaying;
@@ -27,8 +31,8 @@ class VoiceBubbleController : public ostrel::MessagePart {
 
 public:
     bool isSent() const;
-    bool isBusy() const { return _isLoading || view().status == matrix::SendStatus::sending; }
-    bool isPlaying() const { return _player && _player->isPlaying(); }
+    bool isBusy() const { return isLoading() || view().status == matrix::SendStatus::sending; }
+    bool isPlaying() const { return _playback && _playback->isPlaying(); }
     QString timeText() const;
     QString speedText() const;
 
@@ -50,7 +54,7 @@ private:
         NowPlaying& nowPlaying;
         Overlays& overlays;
         Clock& clock;
-        const ViewSlot<matrix::EventPtr>& transcript;
+        TranscriptionPort& transcription;
     };
 
     void bind(ProviderScope& scope) override;
@@ -60,17 +64,18 @@ private:
     void restart() override;
     void refresh() override;
 
+    MediaPlayer* player() const { return _playback ? _playback->player() : nullptr; }
+    bool isLoading() const { return _playback && _playback->isLoading(); }
     void createPlayer();
-    void load();
+    Detached load();
     void showPosition(Duration position);
     void showProgress(Duration position);
     Duration total() const;
 
     std::optional<Services> _services;
-    std::unique_ptr<MediaPlayer> _player;
+    std::optional<AudioPlayback> _playback;
     QList<double> _bars;
     View _transcript;
-    bool _isLoading = false;
     double _speed = 1;
     double _progress = 0;
     /// Where to go once the sound is loaded.

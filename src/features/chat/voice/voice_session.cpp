@@ -40,7 +40,7 @@ VoicePhase VoiceSession::phase() const {
     return _failed.isEmpty() ? VoicePhase::idle : VoicePhase::failed;
 }
 
-void VoiceSession::start() {
+Detached VoiceSession::start() {
     if (!isIdle() || _starting.isLocked()) co_return;
     const auto turn = co_await _starting.lock();
     try {
@@ -53,7 +53,7 @@ void VoiceSession::start() {
     emit changed();
 }
 
-void VoiceSession::finish() {
+Detached VoiceSession::finish() {
     const auto turn = co_await _starting.lock();
     if (!isRecording()) co_return;
     stopMeter();
@@ -68,7 +68,7 @@ void VoiceSession::finish() {
     }
 }
 
-void VoiceSession::cancel() {
+Detached VoiceSession::cancel() {
     const auto turn = co_await _starting.lock();
     _recorder->cancel();
     stopMeter();
@@ -89,7 +89,7 @@ void VoiceSession::stopMeter() {
     emit changed();
 }
 
-void VoiceSession::send(Message message) {
+Detached VoiceSession::send(Message message) {
     ++_sending;
     emit changed();
     const Finally done(this, [this] {

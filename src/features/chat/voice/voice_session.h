@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "base/async.h"
+#include "base/task.h"
 #include "features/chat/voice/voice_recorder.h"
 
 namespace ostrel {
@@ -79,10 +80,10 @@ public:
     int sending() const { return _sending; }
     VoiceMeter* meter() { return &_meter; }
 
-    Q_INVOKABLE void start();
+    Q_INVOKABLE Detached start();
     /// These two end the recording, also one that is still starting: the first sends it.
-    Q_INVOKABLE void finish();
-    Q_INVOKABLE void cancel();
+    Q_INVOKABLE Detached finish();
+    Q_INVOKABLE Detached cancel();
     /// These two take the oldest recording that could not be sent.
     Q_INVOKABLE void retry();
     Q_INVOKABLE void discard();
@@ -97,7 +98,7 @@ private:
     };
 
     void stopMeter();
-    void send(Message message);
+    Detached send(Message message);
 
     const std::unique_ptr<VoiceRecorder> _recorder;
     Clock& _clock;

@@ -2,7 +2,7 @@
 
 #include "core/analyse/nutzer_analyse.h"
 #include "core/overlays/overlays.h"
-#include "features/chat/chat_controller.h"
+#include "features/chat/base/chat_controller.h"
 #include "features/chat/voice/voice_content.h"
 #include "features/chat/voice/voice_issues.h"
 #include "matrix/rooms/room.h"
@@ -38,10 +38,6 @@ private:
 };
 
 }  // namespace
-
-const Provider<ViewSlot<matrix::EventPtr>> voiceTranscriptProvider([](ProviderScope&) {
-    return std::make_unique<ViewSlot<matrix::EventPtr>>();
-});
 
 VoiceSessionFactory voiceSessionsOf(ProviderScope& scope, std::shared_ptr<ChatController> chat) {
     return [&scope, chat = std::move(chat)](std::function<matrix::Relations()> relations) {

@@ -16,7 +16,4 @@ using VoiceSessionFactory =
 
 VoiceSessionFactory voiceSessionsOf(ProviderScope& scope, std::shared_ptr<ChatController> chat);
 
-/// What stands below a voice message that is sent; `app/` fills it.
-extern const Provider<ViewSlot<matrix::EventPtr>> voiceTranscriptProvider;
-
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 #include "features/rooms/actions/room_action_strings.h"
 #include "features/rooms/actions/room_commands.h"
 #include "matrix/rooms/room.h"
+#include "views/core.h"
 
 namespace ostrel {
 namespace {
@@ -49,7 +50,7 @@ Task<> RoomCommands::showNotifyLevelSheet(Room& room) {
     }
     const auto sheet =
         std::make_shared<ActionSheetController>(rows, current == ghost ? texts.ghostNote() : QString());
-    co_await _services.overlays.showOstrelSheet(View("Core/ActionSheet", sheet),
+    co_await _services.overlays.showOstrelSheet(View(views::core::ActionSheet, sheet),
                                                 texts.notificationsFor(roomDisplayName(room)));
     if (!sheet->picked()) co_return;
     const RoomNotifyLevel level = kLevels[*sheet->picked()];

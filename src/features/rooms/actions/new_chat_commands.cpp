@@ -1,14 +1,15 @@
 #include "core/l10n/common_strings.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/spaces_port.h"
 #include "core/prefs/new_chat_prefs.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "features/rooms/actions/create_room_controller.h"
 #include "features/rooms/actions/room_action_strings.h"
 #include "features/rooms/actions/room_commands.h"
-#include "features/rooms/room_list_seams.h"
 #include "features/rooms/rooms_strings.h"
 #include "matrix/client.h"
+#include "views/rooms.h"
 
 namespace ostrel {
 
@@ -34,7 +35,7 @@ Task<> RoomCommands::showCreateRoomDialog() {
     using enum matrix::RoomEncryption;
     const auto dialog =
         std::make_shared<CreateRoomController>(_services.newChatPrefs.prefs().encryptNewRooms ? on : off);
-    co_await _services.overlays.showDialog(View("Rooms/CreateRoomDialog", dialog));
+    co_await _services.overlays.showDialog(View(views::rooms::CreateRoomDialog, dialog));
     const auto& request = dialog->request();
     if (!request) co_return;
     const auto room = co_await _services.overlays.runWithFeedback(
@@ -66,12 +67,12 @@ Task<std::optional<matrix::RoomId>> RoomCommands::showSpacePickerSheet(Spaces sp
     }
     if (!choices.isEmpty()) co_return co_await overlays.showOstrelSheet(choices, texts.chooseSpace());
 
-    if (!_services.seams.showCreateSpaceDialog) {
+    if (!_services.spaces.isInstalled()) {
         overlays.showInfoSnack(texts.noSpaces());
     } else if (co_await overlays.showOstrelSheet(
                    {SheetAction{"workspaces", texts.noSpaces(), texts.noSpacesHint()}},
                    texts.chooseSpace())) {
-        _services.seams.showCreateSpaceDialog();
+        _services.spaces.showCreateSpaceDialog();
     }
     co_return std::nullopt;
 }

@@ -3,11 +3,11 @@
 #include "core/matrix/display_names.h"
 #include "core/matrix/room_status.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/call_port.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/room_levels.h"
 #include "core/router/router.h"
 #include "features/rooms/actions/room_action_strings.h"
-#include "features/rooms/room_list_seams.h"
 #include "features/rooms/rooms_strings.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/room_actions.h"
@@ -26,8 +26,8 @@ Task<> toggleTag(Room& room, const QString& tag) {
 }  // namespace
 
 void RoomCommands::openRoomOrVoiceChannel(Room& room) {
-    if (isVoiceChannel(room) && _services.seams.joinVoiceChannel)
-        return _services.seams.joinVoiceChannel(room);
+    if (isVoiceChannel(room) && _services.calls.isInstalled())
+        return _services.calls.joinVoiceChannel(room.id());
     _services.router.openRoom(room.id());
 }
 
@@ -57,8 +57,8 @@ QList<RoomCommands::MenuEntry> RoomCommands::menuEntries(const Room& room) const
                                    : SheetAction{"archive", texts.archive(), texts.archiveHint()},
          &RoomCommands::toggleArchived},
     };
-    if (isVoiceChannel(room) && _services.seams.isAutoMuted) {
-        entries.append({_services.seams.isAutoMuted(room.id())
+    if (isVoiceChannel(room) && _services.calls.isInstalled()) {
+        entries.append({_services.calls.isAutoMuted(room.id())
                             ? SheetAction{"mic_off", texts.autoMute(), texts.joinsMuted()}
                             : SheetAction{"mic", texts.autoMute(), texts.joinsUnmuted()},
                         &RoomCommands::toggleAutoMute});
@@ -91,7 +91,7 @@ Task<> RoomCommands::toggleArchived(Room& room) {
 }
 
 Task<> RoomCommands::toggleAutoMute(Room& room) {
-    co_return _services.seams.setAutoMute(room.id(), !_services.seams.isAutoMuted(room.id()));
+    co_return _services.calls.setAutoMute(room.id(), !_services.calls.isAutoMuted(room.id()));
 }
 
 Task<> RoomCommands::markRoomRead(Room& room) {

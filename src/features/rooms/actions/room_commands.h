@@ -15,7 +15,8 @@ class NewChatPrefsController;
 class Overlays;
 class RoomLevels;
 class Router;
-struct RoomListSeams;
+class CallPort;
+class SpacesPort;
 
 namespace matrix {
 class Client;
@@ -32,7 +33,8 @@ public:
         RoomLevels& levels;
         ChatPrefsController& chatPrefs;
         NewChatPrefsController& newChatPrefs;
-        const RoomListSeams& seams;
+        CallPort& calls;
+        SpacesPort& spaces;
         Clock& clock;
     };
 

@@ -59,7 +59,7 @@ void UpdateBanner::followRelease() {
     if (assign(_knownBuild, buildOf(release)) && release) announce(*release);
 }
 
-void UpdateBanner::announce(ReleaseInfo release) {
+Detached UpdateBanner::announce(ReleaseInfo release) {
     if (_services.prefs.prefs().notifiedBuild >= release.build) co_return;
     if (_services.lifecycle.get() != Lifecycle::resumed) {
         const CardStrings texts;

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/observable.h"
+#include "base/task.h"
 #include "features/rooms/cards/card_controller.h"
 
 namespace ostrel {
@@ -35,7 +36,7 @@ private:
     CardContent describe() const override;
     void check();
     void followRelease();
-    void announce(ReleaseInfo release);
+    Detached announce(ReleaseInfo release);
 
     Services _services;
     std::optional<qint64> _knownBuild;

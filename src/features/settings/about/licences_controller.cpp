@@ -4,14 +4,16 @@
 
 #include "base/files.h"
 #include "core/overlays/overlays.h"
+#include "views/settings.h"
 
 namespace ostrel {
 namespace {
 
 Task<> showLicence(Overlays& overlays, QString path) {
     const QString text = QString::fromUtf8(readFile(path)).remove(u'\r');
-    co_await overlays.showOstrelSheet(View("Settings/LicenceSheet", std::make_shared<LicenceText>(text)),
-                                      QFileInfo(path).completeBaseName());
+    co_await overlays.showOstrelSheet(
+        View(views::settings::LicenceSheet, std::make_shared<LicenceText>(text)),
+        QFileInfo(path).completeBaseName());
 }
 
 }  // namespace

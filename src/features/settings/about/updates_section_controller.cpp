@@ -52,9 +52,11 @@ QString UpdatesSectionController::releaseNotes() const {
 
 void UpdatesSectionController::activate() {
     if (!status().tappable) return;
-    if (offersDownload())
-        return _services.download.openReleaseDownload(*_services.updates.status().available);
-    _services.updates.checkNow().detach();
+    if (offersDownload()) {
+        _services.download.openReleaseDownload(*_services.updates.status().available);
+    } else {
+        _services.updates.checkNow().detach();
+    }
 }
 
 bool UpdatesSectionController::checkAutomatically() const {

@@ -37,10 +37,13 @@ PressableScale {
                 size: 15
                 color: Theme.accent
             }
+            // Two lines, so that a long name such as "Midnight OLED" shows whole on a narrow card.
             OstrelText {
                 Layout.fillWidth: true
                 text: root.preview.name
-                singleLine: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 textStyle: Theme.labelMedium
                 font.weight: root.selected ? Font.DemiBold : Font.Medium
                 color: root.selected ? Theme.accent : Theme.textSecondary

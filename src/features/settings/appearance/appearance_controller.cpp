@@ -1,20 +1,21 @@
 #include "features/settings/appearance/appearance_controller.h"
 
+#include "core/ports/emoji_picker_port.h"
 #include "core/prefs/effects_prefs.h"
-#include "features/settings/settings_slots.h"
 #include "platform/system_appearance.h"
 
 namespace ostrel {
 
 AppearanceController::AppearanceController(ChatPrefsController& chat, EffectsPrefsController& effects,
-                                           SystemAppearance& system, const SettingsSlots& additions)
+                                           SystemAppearance& system, EmojiPickerPort& emoji)
     : _effects(effects),
       _system(system),
-      _additions(additions),
+      _emoji(emoji),
       _bubbleStyle(chat, &ChatPrefs::bubbleStyle, &ChatPrefsController::setBubbleStyle) {
     connect(&system.isDark(), &ObservableBase::changed, this, &AppearanceController::systemChanged);
     connect(&system.reducesMotion(), &ObservableBase::changed, this, &AppearanceController::systemChanged);
     connect(&effects, &EffectsPrefsController::changed, this, &AppearanceController::refreshQuickReactions);
+    connect(&emoji, &Port::changed, this, &AppearanceController::canPickEmojiChanged);
     refreshQuickReactions();
 }
 
@@ -27,11 +28,12 @@ bool AppearanceController::systemReducesMotion() const {
 }
 
 bool AppearanceController::canPickEmoji() const {
-    return static_cast<bool>(_additions.pickEmoji);
+    return _emoji.isInstalled();
 }
 
-void AppearanceController::pickQuickReaction() {
-    if (const auto emoji = co_await _additions.pickEmoji()) _effects.setQuickReaction(*emoji);
+Detached AppearanceController::pickQuickReaction() {
+    if (!canPickEmoji()) co_return;
+    if (const auto emoji = co_await _emoji.pickEmoji()) _effects.setQuickReaction(*emoji);
 }
 
 void AppearanceController::refreshQuickReactions() {

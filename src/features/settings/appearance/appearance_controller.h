@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/task.h"
 #include "features/settings/chat/preference_choice.h"
 
 namespace ostrel {
 
 class EffectsPrefsController;
+class EmojiPickerPort;
 class SystemAppearance;
-struct SettingsSlots;
 
 /// What the appearance page needs beyond the theme and the preferences, which it binds to directly.
 class AppearanceController : public QObject {
@@ -17,11 +18,11 @@ class AppearanceController : public QObject {
     Q_PROPERTY(bool systemIsDark READ systemIsDark NOTIFY systemChanged FINAL)
     Q_PROPERTY(bool systemReducesMotion READ systemReducesMotion NOTIFY systemChanged FINAL)
     Q_PROPERTY(QStringList quickReactions READ quickReactions NOTIFY quickReactionsChanged FINAL)
-    Q_PROPERTY(bool canPickEmoji READ canPickEmoji CONSTANT FINAL)
+    Q_PROPERTY(bool canPickEmoji READ canPickEmoji NOTIFY canPickEmojiChanged FINAL)
 
 public:
     AppearanceController(ChatPrefsController& chat, EffectsPrefsController& effects, SystemAppearance& system,
-                         const SettingsSlots& additions);
+                         EmojiPickerPort& emoji);
 
     PreferenceChoice* bubbleStyle() { return &_bubbleStyle; }
     bool systemIsDark() const;
@@ -30,18 +31,19 @@ public:
     /// The presets, then the present choice if it is none of them.
     const QStringList& quickReactions() const { return _quickReactions; }
     bool canPickEmoji() const;
-    Q_INVOKABLE void pickQuickReaction();
+    Q_INVOKABLE Detached pickQuickReaction();
 
 signals:
     void systemChanged();
     void quickReactionsChanged();
+    void canPickEmojiChanged();
 
 private:
     void refreshQuickReactions();
 
     EffectsPrefsController& _effects;
     SystemAppearance& _system;
-    const SettingsSlots& _additions;
+    EmojiPickerPort& _emoji;
     PreferenceChoice _bubbleStyle;
     QStringList _quickReactions;
 };

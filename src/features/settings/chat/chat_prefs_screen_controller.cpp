@@ -3,8 +3,9 @@
 #include <QDir>
 
 #include "core/overlays/overlays.h"
+#include "core/ports/call_port.h"
+#include "core/ports/stickers_port.h"
 #include "features/settings/chat/chat_prefs_strings.h"
-#include "features/settings/settings_slots.h"
 #include "platform/file_dialogs.h"
 #include "platform/preference_store.h"
 
@@ -13,11 +14,19 @@ namespace ostrel {
 ChatPrefsScreenController::ChatPrefsScreenController(Services services, QString defaultFolder)
     : _services(services),
       _defaultFolder(std::move(defaultFolder)),
-      _stickerSection(services.additions.stickerSettingsSection()),
-      _callSection(services.additions.callSettingsSection()) {
+      _stickerSection(services.stickers.settingsSection()),
+      _callSection(services.calls.settingsSection()) {
+    connect(&services.stickers, &Port::changed, this, &ChatPrefsScreenController::refreshSections);
+    connect(&services.calls, &Port::changed, this, &ChatPrefsScreenController::refreshSections);
     connect(&services.prefs, &ChatPrefsController::changed, this,
             &ChatPrefsScreenController::downloadFolderChanged);
     Strings::installed().watch(this, [this](Strings) { emit downloadFolderChanged(); });
+}
+
+void ChatPrefsScreenController::refreshSections() {
+    _stickerSection = _services.stickers.settingsSection();
+    _callSection = _services.calls.settingsSection();
+    emit sectionsChanged();
 }
 
 QString ChatPrefsScreenController::downloadFolder() const {

@@ -6,10 +6,11 @@
 
 namespace ostrel {
 
+class CallPort;
 class FileDialogs;
 class Overlays;
 class PreferenceStore;
-struct SettingsSlots;
+class StickersPort;
 
 /// What the chat preferences need beyond the switches, which bind to `ChatPrefsController` directly.
 class ChatPrefsScreenController : public QObject {
@@ -21,8 +22,8 @@ class ChatPrefsScreenController : public QObject {
     Q_PROPERTY(ostrel::PreferenceChoice* tileDensity READ tileDensity CONSTANT FINAL)
     Q_PROPERTY(ostrel::PreferenceChoice* swipeActionLeft READ swipeActionLeft CONSTANT FINAL)
     Q_PROPERTY(ostrel::PreferenceChoice* swipeActionRight READ swipeActionRight CONSTANT FINAL)
-    Q_PROPERTY(ostrel::View stickerSection MEMBER _stickerSection CONSTANT FINAL)
-    Q_PROPERTY(ostrel::View callSection MEMBER _callSection CONSTANT FINAL)
+    Q_PROPERTY(ostrel::View stickerSection MEMBER _stickerSection NOTIFY sectionsChanged FINAL)
+    Q_PROPERTY(ostrel::View callSection MEMBER _callSection NOTIFY sectionsChanged FINAL)
     Q_PROPERTY(QString downloadFolder READ downloadFolder NOTIFY downloadFolderChanged FINAL)
     Q_PROPERTY(bool hasOwnFolder READ hasOwnFolder NOTIFY downloadFolderChanged FINAL)
 
@@ -32,7 +33,8 @@ public:
         PreferenceStore& store;
         FileDialogs& dialogs;
         Overlays& overlays;
-        const SettingsSlots& additions;
+        StickersPort& stickers;
+        CallPort& calls;
     };
 
     /// `defaultFolder` is where downloads go unless the user picks a folder; empty if that is not known.
@@ -53,9 +55,11 @@ public:
 
 signals:
     void downloadFolderChanged();
+    void sectionsChanged();
 
 private:
     Task<> pickAndStoreFolder();
+    void refreshSections();
 
     Services _services;
     QString _defaultFolder;

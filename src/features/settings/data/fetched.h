@@ -20,7 +20,7 @@ public:
     const std::exception_ptr& error() const { return _error; }
 
     /// Asks again. Requests never overlap: calls during one lead to a single further one.
-    void invalidate() {
+    Detached invalidate() {
         _isStale = true;
         if (std::exchange(_isFetching, true)) co_return;
         while (std::exchange(_isStale, false)) {

@@ -6,13 +6,16 @@
 #include "core/matrix/mxc_image.h"
 #include "core/matrix/own_profile.h"
 #include "core/onboarding/onboarding_state.h"
+#include "core/ports/ai_port.h"
+#include "core/ports/bridge_port.h"
+#include "core/ports/report_port.h"
+#include "core/ports/scheduled_messages_port.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "core/theme/theme_controller.h"
 #include "features/settings/data/account_state_strings.h"
 #include "features/settings/home/settings_home_strings.h"
 #include "features/settings/settings_registry.h"
-#include "features/settings/settings_slots.h"
 #include "matrix/client.h"
 #include "matrix/crypto/crypto.h"
 
@@ -25,17 +28,20 @@ constexpr QLatin1String kScheduledRow("scheduled");
 }  // namespace
 
 SettingsHomeController::SettingsHomeController(Services services, SignOutController::Services signOut)
-    : _services(std::move(services)),
-      _signOut(signOut),
-      _bridgeNetworks(_services.additions.bridgeNetworkTiles()) {
+    : _services(std::move(services)), _signOut(signOut), _bridgeNetworks(_services.bridges.networkTiles()) {
     const auto refresh = [this] { refreshRows(); };
     connect(&_services.profile, &ObservableBase::changed, this, &SettingsHomeController::profileChanged);
     connect(&_services.theme, &ThemeController::changed, this, refresh);
     connect(&_services.locale, &LocaleController::changed, this, refresh);
     connect(&_services.appLock, &AppLockController::changed, this, refresh);
     connect(_services.devices.get(), &ObservableBase::changed, this, refresh);
-    connect(&_services.additions.aiModel, &ObservableBase::changed, this, refresh);
-    connect(&_services.additions.scheduledMessageCount, &ObservableBase::changed, this, refresh);
+    connect(&_services.ai, &Port::changed, this, refresh);
+    connect(&_services.scheduled, &Port::changed, this, refresh);
+    connect(&_services.reports, &Port::changed, this, &SettingsHomeController::portsChanged);
+    connect(&_services.bridges, &Port::changed, this, [this] {
+        _bridgeNetworks = _services.bridges.networkTiles();
+        emit portsChanged();
+    });
     Strings::installed().watch(this, [this](Strings) { refreshRows(); });
 }
 
@@ -57,18 +63,18 @@ bool SettingsHomeController::hasAccountPage() const {
 }
 
 bool SettingsHomeController::canReportProblem() const {
-    return static_cast<bool>(_services.additions.reportProblem);
+    return _services.reports.isInstalled();
 }
 
 void SettingsHomeController::open(const QString& id) {
     if (id == kReplayRow) return replayOnboarding();
-    if (id == kScheduledRow) return _services.additions.showScheduledMessages();
+    if (id == kScheduledRow) return _services.scheduled.showAll();
     if (const SettingsEntry* page = findSettingsEntry(id))
         page->open(_services.router, _services.overlays, _services.locale);
 }
 
 void SettingsHomeController::reportProblem() {
-    _services.additions.reportProblem();
+    if (canReportProblem()) _services.reports.reportProblem();
 }
 
 void SettingsHomeController::refreshRows() {
@@ -81,9 +87,9 @@ void SettingsHomeController::refreshRows() {
     if (_services.router.knows(kOnboardingLocation)) {
         about.push_back({kReplayRow, "replay", texts.replayTour(), texts.replayTourSummary()});
     }
-    if (_services.additions.showScheduledMessages) {
+    if (_services.scheduled.isInstalled()) {
         about.push_back({kScheduledRow, "schedule_send", texts.scheduledMessages(),
-                         texts.scheduledCount(_services.additions.scheduledMessageCount.get())});
+                         texts.scheduledCount(_services.scheduled.waitingCount())});
     }
     _aboutRows.setRows(std::move(about));
 }
@@ -102,7 +108,7 @@ QString SettingsHomeController::summaryOf(const SettingsEntry& page) const {
     const SettingsHomeStrings texts;
     const ThemeSettings& theme = _services.theme.settings();
     const AppLockSettings lock = _services.appLock.settings();
-    const auto& aiModel = _services.additions.aiModel.get();
+    const std::optional<QString> aiModel = _services.ai.model();
     const auto& devices = _services.devices->value();
 
     if (page.id == "appearance")

@@ -10,15 +10,18 @@
 
 namespace ostrel {
 
+class AiPort;
 class AppLockController;
+class BridgePort;
 class LocaleController;
 class NeedsOnboardingController;
 class OnboardingStepController;
 class OwnProfile;
+class ReportPort;
 class Router;
+class ScheduledMessagesPort;
 class ThemeController;
 struct SettingsEntry;
-struct SettingsSlots;
 
 /// The first page of the settings: who is signed in, and one row per area with a line about its state.
 class SettingsHomeController : public QObject {
@@ -29,10 +32,10 @@ class SettingsHomeController : public QObject {
     Q_PROPERTY(QString userId READ userId NOTIFY profileChanged FINAL)
     Q_PROPERTY(QUrl avatar READ avatar NOTIFY profileChanged FINAL)
     Q_PROPERTY(bool hasAccountPage READ hasAccountPage CONSTANT FINAL)
-    Q_PROPERTY(bool canReportProblem READ canReportProblem CONSTANT FINAL)
+    Q_PROPERTY(bool canReportProblem READ canReportProblem NOTIFY portsChanged FINAL)
     Q_PROPERTY(ostrel::SettingsSyncSwitch* syncSwitch READ syncSwitch CONSTANT FINAL)
     Q_PROPERTY(ostrel::SignOutController* signOut READ signOut CONSTANT FINAL)
-    Q_PROPERTY(ostrel::View bridgeNetworks MEMBER _bridgeNetworks CONSTANT FINAL)
+    Q_PROPERTY(ostrel::View bridgeNetworks MEMBER _bridgeNetworks NOTIFY portsChanged FINAL)
     Q_PROPERTY(QAbstractListModel* accountRows READ accountRows CONSTANT FINAL)
     Q_PROPERTY(QAbstractListModel* securityRows READ securityRows CONSTANT FINAL)
     Q_PROPERTY(QAbstractListModel* aboutRows READ aboutRows CONSTANT FINAL)
@@ -48,7 +51,10 @@ public:
         OnboardingStepController& onboardingStep;
         Router& router;
         Overlays& overlays;
-        const SettingsSlots& additions;
+        ReportPort& reports;
+        ScheduledMessagesPort& scheduled;
+        AiPort& ai;
+        BridgePort& bridges;
         std::shared_ptr<Fetched<QList<matrix::Device>>> devices;
         std::shared_ptr<SettingsSyncSwitch> syncSwitch;
         std::function<void()> showAccountSwitcher;
@@ -75,6 +81,7 @@ public:
 
 signals:
     void profileChanged();
+    void portsChanged();
 
 private:
     void refreshRows();

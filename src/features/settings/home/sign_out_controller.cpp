@@ -6,10 +6,11 @@
 #include "features/settings/data/key_backup_status.h"
 #include "features/settings/home/settings_home_strings.h"
 #include "matrix/client.h"
+#include "views/settings.h"
 
 namespace ostrel {
 
-void SignOutController::signOut() {
+Detached SignOutController::signOut() {
     if (_busy) co_return;
     Overlays& overlays = _services.overlays;
 
@@ -21,7 +22,7 @@ void SignOutController::signOut() {
     const SettingsHomeStrings texts;
     const bool confirmed = co_await overlays.showConfirmDialog({
         .title = texts.signOutQuestion(),
-        .content = View("Settings/SignOutWarnings", *risks),
+        .content = View(views::settings::SignOutWarnings, *risks),
         .confirmLabel = (*risks)->any() ? texts.signOutAnyway() : texts.signOut(),
         .destructive = true,
     });

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "base/clock.h"
+#include "base/task.h"
 
 namespace ostrel {
 
@@ -51,7 +52,7 @@ public:
     explicit SignOutController(Services services) : _services(services) {}
 
     bool isBusy() const { return _busy; }
-    Q_INVOKABLE void signOut();
+    Q_INVOKABLE Detached signOut();
 
 signals:
     void busyChanged();

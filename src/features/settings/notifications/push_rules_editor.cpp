@@ -59,7 +59,7 @@ bool PushRulesEditor::addKeyword(const QString& typed) {
     return true;
 }
 
-void PushRulesEditor::putKeyword(QString keyword) {
+Detached PushRulesEditor::putKeyword(QString keyword) {
     const matrix::PushRule rule{.id = keyword, .actions = keywordRuleActions(sound()), .pattern = keyword};
     if (!co_await run(_rules.put(PushRuleKind::content, rule))) emit keywordRefused(keyword);
 }

@@ -62,7 +62,7 @@ signals:
 private:
     matrix::PushRuleSet ruleSet() const;
     void setToggle(PushToggle toggle, bool on);
-    void putKeyword(QString keyword);
+    Detached putKeyword(QString keyword);
     Task<bool> run(Task<> write);
 
     matrix::PushRules& _rules;

@@ -25,7 +25,7 @@ void AccessListController::runPrimaryAction(int item) {
     if (!_busy) _services.notifications.enable(_services.client);
 }
 
-void AccessListController::disableNotifications() {
+Detached AccessListController::disableNotifications() {
     if (std::exchange(_busy, true)) co_return;
     refresh();
     const Finally done(this, [this] {

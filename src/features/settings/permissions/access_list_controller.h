@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "platform/launcher.h"
 
 namespace ostrel {
@@ -88,7 +89,7 @@ public:
 
     Q_INVOKABLE void runPrimaryAction(int item);
     /// The only secondary action.
-    Q_INVOKABLE void disableNotifications();
+    Q_INVOKABLE Detached disableNotifications();
     Q_INVOKABLE void openNotificationSettings() { openSystemSettings(Launcher::SettingsPage::notifications); }
 
 private:

@@ -1,6 +1,7 @@
 #include "features/settings/security/security_controller.h"
 
 #include "core/overlays/overlays.h"
+#include "core/ports/report_port.h"
 #include "features/settings/security/backup/key_backup_sheet_controller.h"
 #include "features/settings/security/security_strings.h"
 #include "features/settings/security/verification/verification_sheet_controller.h"
@@ -12,7 +13,12 @@ namespace ostrel {
 
 using matrix::Crypto;
 
-SecurityController::SecurityController(Services services) : _services(std::move(services)) {
+SecurityController::SecurityController(Services services)
+    : _services(std::move(services)), _diagnostics(_services.reports.diagnosticsSection()) {
+    connect(&_services.reports, &Port::changed, this, [this] {
+        _diagnostics = _services.reports.diagnosticsSection();
+        emit diagnosticsChanged();
+    });
     connect(_services.backup.get(), &ObservableBase::changed, this, &SecurityController::changed);
     connect(&Strings::installed(), &ObservableBase::changed, this, &SecurityController::changed);
     _services.ignored->watch(this, [this](const QList<matrix::UserId>& users) {
@@ -60,14 +66,14 @@ QString SecurityController::backupDescription() const {
     return {};
 }
 
-void SecurityController::setUpBackup() {
+Detached SecurityController::setUpBackup() {
     Crypto* crypto = Crypto::of(_services.client);
     if (!crypto) co_return;
     co_await showKeyBackupSheet(_services.overlays, _services.clipboard, *crypto);
     _services.backup->invalidate();
 }
 
-void SecurityController::restoreBackup() {
+Detached SecurityController::restoreBackup() {
     const SecurityStrings texts;
     const auto typed = co_await _services.overlays.showTextPromptDialog({
         .title = texts.restoreTitle(),
@@ -83,11 +89,11 @@ void SecurityController::restoreBackup() {
     _services.backup->invalidate();
 }
 
-void SecurityController::verifyThisSession() {
+Detached SecurityController::verifyThisSession() {
     if (!_busy && hasEncryption()) co_await whileBusy(verifyAgainstOthers());
 }
 
-void SecurityController::unignore(QString userId) {
+Detached SecurityController::unignore(QString userId) {
     if (!_busy)
         co_await whileBusy(_services.client.users().unignore(matrix::UserId(userId)),
                            SecurityStrings().unignored(userId));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/view/view.h"
 #include "features/settings/data/key_backup_status.h"
 #include "features/settings/settings_row.h"
@@ -9,6 +10,7 @@ namespace ostrel {
 
 class Clipboard;
 class Overlays;
+class ReportPort;
 
 /// The page "Security & privacy": the state of encryption and of the key backup, this session, and who is
 /// ignored.
@@ -24,7 +26,7 @@ class SecurityController : public QObject {
     Q_PROPERTY(QString backupDescription READ backupDescription NOTIFY changed FINAL)
     Q_PROPERTY(bool hasCrossSigning READ hasCrossSigning NOTIFY changed FINAL)
     Q_PROPERTY(QAbstractListModel* ignoredUsers READ ignoredUsers CONSTANT FINAL)
-    Q_PROPERTY(ostrel::View diagnostics READ diagnostics CONSTANT FINAL)
+    Q_PROPERTY(ostrel::View diagnostics MEMBER _diagnostics NOTIFY diagnosticsChanged FINAL)
     Q_PROPERTY(bool busy MEMBER _busy NOTIFY changed FINAL)
 
 public:
@@ -37,7 +39,7 @@ public:
         std::shared_ptr<Observable<QList<matrix::UserId>>> ignored;
         Overlays& overlays;
         Clipboard& clipboard;
-        View diagnostics;
+        ReportPort& reports;
     };
 
     explicit SecurityController(Services services);
@@ -52,15 +54,15 @@ public:
     QString backupDescription() const;
     bool hasCrossSigning() const { return status().crossSigningCached; }
     QAbstractListModel* ignoredUsers() { return &_ignoredUsers; }
-    const View& diagnostics() const { return _services.diagnostics; }
 
-    Q_INVOKABLE void setUpBackup();
-    Q_INVOKABLE void restoreBackup();
-    Q_INVOKABLE void verifyThisSession();
-    Q_INVOKABLE void unignore(QString userId);
+    Q_INVOKABLE Detached setUpBackup();
+    Q_INVOKABLE Detached restoreBackup();
+    Q_INVOKABLE Detached verifyThisSession();
+    Q_INVOKABLE Detached unignore(QString userId);
 
 signals:
     void changed();
+    void diagnosticsChanged();
 
 private:
     KeyBackupStatus status() const { return _services.backup->value().value_or(KeyBackupStatus()); }
@@ -70,6 +72,7 @@ private:
 
     Services _services;
     SettingsRows _ignoredUsers;
+    View _diagnostics;
     bool _busy = false;
 };
 

@@ -38,7 +38,7 @@ public:
     /// Yields what was written.
     Task<std::optional<Json>> updateUserPack(matrix::Client& client, Change change);
     /// An encrypted picture is uploaded again, unencrypted.
-    Task<AddStickerResult> addEventToUserPack(matrix::Client& client, matrix::EventPtr event);
+    virtual Task<AddStickerResult> addEventToUserPack(matrix::Client& client, matrix::EventPtr event);
 
 private:
     AsyncMutex _userPackQueue;

@@ -18,7 +18,7 @@ QStringList GifTabController::serviceLabels() const {
     return labels;
 }
 
-void GifTabController::activate() {
+Detached GifTabController::activate() {
     connect(&_services.prefs, &GifPrefsController::changed, this, &GifTabController::rebuildService);
     rebuildService();
     try {
@@ -38,7 +38,7 @@ void GifTabController::setQuery(const QString& query) {
     _debounce.start(kGifSearchDebounce, [this] { restart(); });
 }
 
-void GifTabController::loadNextPage() {
+Detached GifTabController::loadNextPage() {
     if (!_service || _isLoading || !_hasMore) co_return;
     const int generation = _generation;
     _isLoading = true;

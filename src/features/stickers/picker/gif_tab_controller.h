@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "features/stickers/gifs/gif_search.h"
 #include "features/stickers/picture_load.h"
 
@@ -34,10 +35,10 @@ public:
     QAbstractListModel* items() { return &_items; }
 
     /// The tab is shown for the first time.
-    Q_INVOKABLE void activate();
+    Q_INVOKABLE Detached activate();
     Q_INVOKABLE void selectService(const QString& label);
     Q_INVOKABLE void setQuery(const QString& query);
-    Q_INVOKABLE void loadNextPage();
+    Q_INVOKABLE Detached loadNextPage();
     Q_INVOKABLE ostrel::PictureLoad* previewOf(const ostrel::GifItem& gif);
     Q_INVOKABLE void choose(const ostrel::GifItem& gif) { emit chosen(gif); }
 

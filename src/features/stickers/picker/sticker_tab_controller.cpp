@@ -27,7 +27,7 @@ PictureLoad* StickerTabController::thumbOf(const Sticker& sticker, int sidePx) {
     return loadStickerThumb(_client, sticker, sidePx);
 }
 
-void StickerTabController::adopt(Task<EmojiFinder> finder) {
+Detached StickerTabController::adopt(Task<EmojiFinder> finder) {
     _findEmoji = co_await finder;
     refresh();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "features/stickers/picture_load.h"
 
 namespace ostrel {
@@ -50,7 +51,7 @@ signals:
     void chosen(const ostrel::Sticker& sticker);
 
 private:
-    void adopt(Task<EmojiFinder> finder);
+    Detached adopt(Task<EmojiFinder> finder);
     void refresh();
     QList<StickerPack> sections() const;
     QList<Sticker> search() const;

@@ -25,7 +25,7 @@ PictureLoad* MyStickersController::thumbOf(const Sticker& sticker, int sidePx) {
     return loadStickerThumb(_client, sticker, sidePx);
 }
 
-void MyStickersController::rename(Sticker sticker) {
+Detached MyStickersController::rename(Sticker sticker) {
     const TextPromptOptions prompt{.title = StickerStrings().renameSticker(),
                                    .initialValue = sticker.body,
                                    .confirmLabel = CommonStrings().save()};
@@ -34,7 +34,7 @@ void MyStickersController::rename(Sticker sticker) {
     save([sticker, name](const Json& pack) { return userPackRenamed(pack, sticker.shortcode, *name); });
 }
 
-void MyStickersController::remove(Sticker sticker) {
+Detached MyStickersController::remove(Sticker sticker) {
     const ConfirmOptions question{.title = StickerStrings().removeSticker(),
                                   .message = StickerStrings().removeStickerMessage(),
                                   .confirmLabel = CommonStrings().remove(),
@@ -43,7 +43,7 @@ void MyStickersController::remove(Sticker sticker) {
     if (isConfirmed) save([sticker](const Json& pack) { return userPackWithout(pack, sticker.shortcode); });
 }
 
-void MyStickersController::load() {
+Detached MyStickersController::load() {
     try {
         const Json content = co_await fetchUserPack(_client);
         if (!_content) show(content);
@@ -52,7 +52,7 @@ void MyStickersController::load() {
     }
 }
 
-void MyStickersController::save(std::function<Json(const Json&)> change) {
+Detached MyStickersController::save(std::function<Json(const Json&)> change) {
     const std::optional<Json> before = _content;
     show(change(shownContent()));
     try {

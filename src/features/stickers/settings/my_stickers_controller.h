@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "base/task.h"
 #include "features/stickers/picture_load.h"
 
 namespace ostrel {
@@ -21,16 +22,16 @@ public:
 
     QVariantList stickers() const;
     Q_INVOKABLE ostrel::PictureLoad* thumbOf(const ostrel::Sticker& sticker, int sidePx);
-    Q_INVOKABLE void rename(ostrel::Sticker sticker);
-    Q_INVOKABLE void remove(ostrel::Sticker sticker);
+    Q_INVOKABLE Detached rename(ostrel::Sticker sticker);
+    Q_INVOKABLE Detached remove(ostrel::Sticker sticker);
 
 signals:
     void changed();
 
 private:
-    void load();
+    Detached load();
     /// Shows the change at once, and takes it back if the server refuses.
-    void save(std::function<Json(const Json&)> change);
+    Detached save(std::function<Json(const Json&)> change);
     void show(std::optional<Json> content);
     Json shownContent() const;
 

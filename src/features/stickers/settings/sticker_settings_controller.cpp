@@ -26,7 +26,7 @@ QString StickerSettingsController::myStickersLocation() const {
     return settingsLocation("stickers");
 }
 
-void StickerSettingsController::chooseFilter() {
+Detached StickerSettingsController::chooseFilter() {
     using enum GifContentFilter;
     QList<std::pair<GifContentFilter, SheetAction>> choices;
     for (const GifContentFilter filter : {off, low, medium, high}) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/prefs/gif_prefs.h"
 #include "features/stickers/sticker_strings.h"
 
@@ -22,7 +23,7 @@ public:
 
     QString filterLabel() const { return gifFilterLabel(_prefs.prefs().filter, Strings::current()); }
     QString myStickersLocation() const;
-    Q_INVOKABLE void chooseFilter();
+    Q_INVOKABLE Detached chooseFilter();
 
 signals:
     void changed();

@@ -52,7 +52,7 @@ private:
             _vault.olm.decrypt(curve25519, {message["type"].asInt() == 0, message["body"].toString()});
         if (!plaintext) {
             qCWarning(matrixLog) << "No Olm session reads a message from" << sender.toString();
-            _vault.chores.brokenSessions.append({sender, curve25519});
+            _vault.chores.add(Chore::Kind::repairSession, sender, curve25519);
             return std::nullopt;
         }
 
@@ -99,7 +99,7 @@ private:
         if (request.isEmpty() || !isFromVerifiedOwnDevice(event)) return;
         if (!_vault.inbound.import(key, InboundKeys::Source::forwarded)) return;
         _vault.inbound.closeRequest(key.id);
-        _vault.chores.answeredKeyRequests.append(request);
+        _vault.chores.add(Chore::Kind::withdrawKeyRequest, {}, request);
         _received.newKeys.append(key.id);
     }
 
@@ -107,7 +107,7 @@ private:
         if (!isFromVerifiedOwnDevice(event)) return;
         const QString request = event.content["request_id"].toString();
         if (_vault.secrets.receive(request, event.content["secret"].toString()))
-            _vault.chores.answeredSecretRequests.append(request);
+            _vault.chores.add(Chore::Kind::withdrawSecretRequest, {}, request);
     }
 
     void takeWithheld(JsonView content) {
@@ -148,7 +148,7 @@ std::optional<OwnAccount::Stock> stockIn(JsonView response) {
 Decryptor::Received takeInSync(Vault& vault, JsonView response, bool isFirstSync) {
     if (isFirstSync) vault.devices.markAllChanged();
     takeInDeviceLists(vault.devices, response["device_lists"]);
-    if (const auto stock = stockIn(response)) vault.chores.stock = stock;
+    if (const auto stock = stockIn(response)) vault.stock = stock;
 
     ToDeviceIntake intake(vault);
     for (const JsonView event : response["to_device"]["events"].elements()) intake.take(event);

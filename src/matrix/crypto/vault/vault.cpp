@@ -32,11 +32,17 @@ constexpr Database::Sql kFirstSchema = R"(
         PRIMARY KEY (room_id, user_id, device_id, curve25519)) WITHOUT ROWID;
 )";
 
+constexpr Database::Sql kChores = R"(
+    CREATE TABLE crypto_chores (
+        number INTEGER PRIMARY KEY, kind INTEGER NOT NULL, user_id TEXT NOT NULL, subject TEXT NOT NULL,
+        UNIQUE (kind, user_id, subject));
+)";
+
 }  // namespace
 
 std::unique_ptr<Vault> Vault::open(Database& database, const QByteArray& storeKey, const UserId& user,
                                    const QString& deviceId) {
-    database.migrate("crypto", {kFirstSchema});
+    database.migrate("crypto", {kFirstSchema, kChores});
     return std::unique_ptr<Vault>(new Vault(database, storeKey, user, deviceId));
 }
 
@@ -46,6 +52,7 @@ Vault::Vault(Database& database, const QByteArray& storeKey, const UserId& user,
       devices(database, account.keys()),
       olm(database, storeKey, account),
       inbound(database, storeKey),
-      outbound(database, storeKey, inbound) {}
+      outbound(database, storeKey, inbound),
+      chores(database) {}
 
 }  // namespace ostrel::matrix

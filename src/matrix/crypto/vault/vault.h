@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matrix/crypto/vault/chore_list.h"
 #include "matrix/crypto/vault/device_store.h"
 #include "matrix/crypto/vault/inbound_keys.h"
 #include "matrix/crypto/vault/olm_sessions.h"
@@ -8,16 +9,6 @@
 #include "matrix/crypto/vault/secret_store.h"
 
 namespace ostrel::matrix {
-
-/// What syncs have brought up that only the network can settle.
-struct Chores {
-    std::optional<OwnAccount::Stock> stock;
-    /// The senders, with their Curve25519 keys, of Olm messages that no session could read.
-    QList<std::pair<UserId, QString>> brokenSessions;
-    /// Requests for keys and secrets that have been answered.
-    QStringList answeredKeyRequests;
-    QStringList answeredSecretRequests;
-};
 
 /// All keys and ratchets of the device. It lives on the store's worker, is only used inside a transaction,
 /// and never waits for anything. Private keys rest in the database under the store's key.
@@ -34,7 +25,10 @@ struct Vault {
     OlmSessions olm;
     InboundKeys inbound;
     OutboundKeys outbound;
-    Chores chores;
+    ChoreList chores;
+    /// The stock of one-time keys that the last sync reported, until the publisher takes it. Every sync
+    /// reports it anew, so it need not outlive the run.
+    std::optional<OwnAccount::Stock> stock;
 
 private:
     Vault(Database& database, const QByteArray& storeKey, const UserId& user, const QString& deviceId);

@@ -116,7 +116,7 @@ void Verification::beginIncoming(const QString& step, const Json& content) {
     setPhase(incomingRequest);
 }
 
-void Verification::receive(QString step, Json content) {
+Detached Verification::receive(QString step, Json content) {
     if (step == "cancel") co_return endWith(content["code"].toString());
     const auto keepAlive = shared_from_this();
     const auto turn = co_await _turns.lock();

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "base/async.h"
+#include "base/task.h"
 #include "matrix/crypto/verification/sas_exchange.h"
 
 namespace ostrel::matrix {
@@ -61,7 +62,7 @@ private:
     /// Starts out from the other side's request, or from a start that came without one.
     void beginIncoming(const QString& step, const Json& content);
     /// `step` is the event's type without `kVerificationPrefix`.
-    void receive(QString step, Json content);
+    Detached receive(QString step, Json content);
     void endWith(const QString& code);
 
     Task<> sendRequest();

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Composer
 
 DialogFrame {
     id: root

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Composer
 
 // A picture that is about to be sent, and the field for its caption.
 DialogFrame {

@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include "core/overlays/overlays.h"
+#include "views/chat/composer.h"
 
 namespace ostrel {
 namespace {
@@ -22,19 +23,19 @@ qreal aspectRatioOf(QByteArray picture) {
 
 Task<std::optional<PickedLocation>> askLocation(Overlays& overlays) {
     const auto controller = std::make_shared<LocationDialogController>();
-    co_await overlays.showDialog(View("Chat/LocationDialog", controller));
+    co_await overlays.showDialog(View(views::chat::composer::LocationDialog, controller));
     co_return controller->answer();
 }
 
 Task<std::optional<PollDraft>> askPollDraft(Overlays& overlays) {
     const auto controller = std::make_shared<CreatePollController>();
-    co_await overlays.showDialog(View("Chat/CreatePollDialog", controller));
+    co_await overlays.showDialog(View(views::chat::composer::CreatePollDialog, controller));
     co_return controller->answer();
 }
 
 Task<std::optional<QString>> confirmImageSend(Overlays& overlays, PickedAttachment image) {
     const auto controller = std::make_shared<ImageSendController>(image);
-    co_await overlays.showDialog(View("Chat/ImageSendDialog", controller));
+    co_await overlays.showDialog(View(views::chat::composer::ImageSendDialog, controller));
     co_return controller->answer();
 }
 

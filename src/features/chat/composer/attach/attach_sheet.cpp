@@ -6,17 +6,19 @@
 #include "features/chat/composer/attach/attach_dialogs.h"
 #include "features/chat/composer/attach/attach_strings.h"
 #include "platform/file_dialogs.h"
+#include "views/chat/composer.h"
 
 namespace ostrel {
 
 Task<std::optional<AttachResult>> showAttachSheet(Overlays& overlays, FileDialogs& files,
                                                   AttachSheetOptions options) {
     const auto controller = std::make_shared<AttachSheetController>(overlays, files, options);
-    co_await overlays.showOstrelSheet(View("Chat/AttachSheet", controller), AttachStrings().addToMessage());
+    co_await overlays.showOstrelSheet(View(views::chat::composer::AttachSheet, controller),
+                                      AttachStrings().addToMessage());
     co_return controller->result();
 }
 
-void AttachSheetController::pickFile() {
+Detached AttachSheetController::pickFile() {
     if (std::exchange(_pickingFile, true)) co_return;
     try {
         const QStringList paths = co_await _files.pickFiles({.title = AttachStrings().attachAFile()});
@@ -29,11 +31,11 @@ void AttachSheetController::pickFile() {
     }
 }
 
-void AttachSheetController::pickLocation() {
+Detached AttachSheetController::pickLocation() {
     finish(co_await askLocation(_overlays));
 }
 
-void AttachSheetController::pickPoll() {
+Detached AttachSheetController::pickPoll() {
     finish(co_await askPollDraft(_overlays));
 }
 

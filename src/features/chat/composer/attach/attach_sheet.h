@@ -30,9 +30,9 @@ public:
     bool offersDictation() const { return _options.offerDictation; }
 
     Q_INVOKABLE void pickDictation() { finish(PickedDictation()); }
-    Q_INVOKABLE void pickFile();
-    Q_INVOKABLE void pickLocation();
-    Q_INVOKABLE void pickPoll();
+    Q_INVOKABLE Detached pickFile();
+    Q_INVOKABLE Detached pickLocation();
+    Q_INVOKABLE Detached pickPoll();
 
     const std::optional<AttachResult>& result() const { return _result; }
 

@@ -4,7 +4,7 @@
 #include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/utils/describe_error.h"
-#include "features/chat/chat_strings.h"
+#include "features/chat/base/chat_strings.h"
 #include "features/chat/composer/attach/attach_dialogs.h"
 #include "features/chat/composer/attach/attach_strings.h"
 #include "features/chat/composer/composer_strings.h"

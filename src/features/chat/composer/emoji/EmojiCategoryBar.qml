@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Composer
 
 // The tabs of the emoji pane: the recent ones, then each category.
 Item {

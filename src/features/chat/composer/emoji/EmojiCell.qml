@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Composer
 
 // One emoji of the grid. A long press or a right click offers its skin tones.
 Tappable {

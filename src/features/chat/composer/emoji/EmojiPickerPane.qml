@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Chat
+import Ostrel.Chat.Composer
 
 // A search field above the emoji: by category, or those that the search finds.
 FocusScope {

@@ -5,6 +5,7 @@
 #include "base/observable.h"
 #include "core/overlays/overlays.h"
 #include "features/chat/composer/emoji/emoji_strings.h"
+#include "views/chat/composer.h"
 
 namespace ostrel {
 namespace {
@@ -22,7 +23,8 @@ EmojiRecord recordIn(const EmojiSet& set, const QString& text) {
 
 Task<std::optional<QString>> pickEmoji(Overlays& overlays, EmojiLibrary& library) {
     const auto controller = std::make_shared<EmojiPickerController>(library);
-    co_await overlays.showOstrelSheet(View("Chat/EmojiPickerPane", controller), EmojiStrings().pickEmoji());
+    co_await overlays.showOstrelSheet(View(views::chat::composer::EmojiPickerPane, controller),
+                                      EmojiStrings().pickEmoji());
     co_return controller->chosen();
 }
 
@@ -48,7 +50,7 @@ void EmojiPickerController::chooseFirstResult() {
     if (isSearching() && !_shown.isEmpty()) choose(_shown.first().text);
 }
 
-void EmojiPickerController::load() {
+Detached EmojiPickerController::load() {
     _data = co_await _library.load();
     refresh();
 }

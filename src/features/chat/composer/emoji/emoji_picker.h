@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/overlays/overlay_controller.h"
 #include "features/chat/composer/emoji/emoji_library.h"
 
@@ -37,7 +38,7 @@ signals:
     void emojiChanged();
 
 private:
-    void load();
+    Detached load();
     void refresh();
     QList<EmojiRecord> emojiOfTab() const;
 

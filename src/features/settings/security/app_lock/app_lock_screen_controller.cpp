@@ -5,6 +5,7 @@
 #include "core/overlays/overlays.h"
 #include "features/settings/security/app_lock/app_lock_screen_strings.h"
 #include "features/settings/security/app_lock/pin_setup_controller.h"
+#include "views/settings.h"
 
 namespace ostrel {
 
@@ -27,18 +28,18 @@ bool AppLockScreenController::hidesNotificationContent() const {
     return _settings.settings().hideNotificationContent;
 }
 
-void AppLockScreenController::setEnabled(bool enabled) {
+Detached AppLockScreenController::setEnabled(bool enabled) {
     if (co_await (enabled ? turnOn() : turnOff())) _state.release();
 }
 
-void AppLockScreenController::changePin() {
+Detached AppLockScreenController::changePin() {
     const AppLockScreenStrings texts;
     const QString pin = co_await askForNewPin(texts.changePin());
     if (!pin.isEmpty())
         co_await _overlays.runWithFeedback(this, _settings.changePin(pin), texts.pinChanged());
 }
 
-void AppLockScreenController::pickDelay() {
+Detached AppLockScreenController::pickDelay() {
     using enum LockDelay;
     const LockDelay current = _settings.settings().delay;
     QList<std::pair<LockDelay, SheetAction>> choices;
@@ -74,7 +75,7 @@ Task<bool> AppLockScreenController::turnOff() {
 
 Task<QString> AppLockScreenController::askForNewPin(QString title) {
     const auto dialog = std::make_shared<PinSetupController>(title);
-    co_await _overlays.showDialog(View("Settings/PinSetupDialog", dialog));
+    co_await _overlays.showDialog(View(views::settings::PinSetupDialog, dialog));
     co_return dialog->pin();
 }
 

@@ -26,9 +26,9 @@ public:
     QString delayLabel() const;
     bool hidesNotificationContent() const;
 
-    Q_INVOKABLE void setEnabled(bool enabled);
-    Q_INVOKABLE void changePin();
-    Q_INVOKABLE void pickDelay();
+    Q_INVOKABLE Detached setEnabled(bool enabled);
+    Q_INVOKABLE Detached changePin();
+    Q_INVOKABLE Detached pickDelay();
     Q_INVOKABLE void lockNow();
     Q_INVOKABLE void setHideNotificationContent(bool hide);
 

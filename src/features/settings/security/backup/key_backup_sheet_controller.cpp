@@ -9,6 +9,7 @@
 #include "matrix/crypto/crypto.h"
 #include "matrix/errors.h"
 #include "platform/clipboard.h"
+#include "views/settings.h"
 
 namespace ostrel {
 
@@ -17,7 +18,7 @@ using matrix::KeySetupState;
 
 Task<> showKeyBackupSheet(Overlays& overlays, Clipboard& clipboard, matrix::Crypto& crypto) {
     const auto controller = std::make_shared<KeyBackupSheetController>(overlays, clipboard);
-    const View sheet("Settings/KeyBackupSheet", controller);
+    const View sheet(views::settings::KeyBackupSheet, controller);
     controller->startBootstrap(crypto);
     co_await overlays.showOstrelSheet(sheet, SecurityStrings().keyBackup());
     if (co_await controller->stop()) co_await overlays.showOstrelSheet(sheet, SecurityStrings().keyBackup());
@@ -28,7 +29,7 @@ QString KeyBackupSheetController::recoveryKey() const {
                                                                             : QString();
 }
 
-void KeyBackupSheetController::startBootstrap(matrix::Crypto& crypto) {
+Detached KeyBackupSheetController::startBootstrap(matrix::Crypto& crypto) {
     try {
         _bootstrap = co_await crypto.bootstrap();
     } catch (const std::exception& error) {
@@ -89,7 +90,7 @@ void KeyBackupSheetController::advance() {
     }
 }
 
-void KeyBackupSheetController::run(Step step) {
+Detached KeyBackupSheetController::run(Step step) {
     if (std::exchange(_busy, true)) co_return;
     emit changed();
     try {

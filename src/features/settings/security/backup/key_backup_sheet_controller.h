@@ -48,7 +48,7 @@ public:
     /// A new key from the moment it exists; a typed one only at the end.
     QString recoveryKey() const;
 
-    void startBootstrap(matrix::Crypto& crypto);
+    Detached startBootstrap(matrix::Crypto& crypto);
     /// Gives no more answers, and lets the running step end. Yields whether a new key has yet to be shown.
     Task<bool> stop();
 
@@ -63,7 +63,7 @@ private:
     using Step = std::function<Task<>(matrix::Bootstrap&)>;
 
     void advance();
-    void run(Step step);
+    Detached run(Step step);
     void showFailure(const std::exception& error);
     void show(Stage stage);
 

@@ -7,6 +7,7 @@
 #include "matrix/errors.h"
 #include "matrix/session/auth.h"
 #include "matrix/session/interactive_auth.h"
+#include "views/settings.h"
 
 namespace ostrel {
 
@@ -53,7 +54,7 @@ Task<ReauthOutcome> Reauth::runWithReauth(matrix::Client& client, QPointer<const
     if (!screen) co_return notCarriedOut;
 
     const auto dialog = std::make_shared<PasswordReauthController>(title, message, user.toString());
-    co_await _overlays.showDialog(View("Settings/PasswordReauthDialog", dialog));
+    co_await _overlays.showDialog(View(views::settings::PasswordReauthDialog, dialog));
     if (dialog->password().isEmpty()) co_return notCarriedOut;
     co_await request(matrix::passwordAuth(user, dialog->password(), session));
     co_return carriedOut;

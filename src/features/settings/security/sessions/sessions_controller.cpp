@@ -7,6 +7,7 @@
 #include "features/settings/security/verification/verification_sheet_controller.h"
 #include "matrix/client.h"
 #include "matrix/crypto/crypto.h"
+#include "views/settings.h"
 
 namespace ostrel {
 
@@ -28,21 +29,21 @@ bool SessionsController::hasEncryption() const {
     return Crypto::of(_services.client) != nullptr;
 }
 
-void SessionsController::openSheet(QString deviceId) {
+Detached SessionsController::openSheet(QString deviceId) {
     const QList<Device> devices = _services.devices->value().value_or(QList<Device>());
     const auto device = std::ranges::find(devices, deviceId, &Device::id);
     if (_busy || device == devices.end()) co_return;
 
     const auto sheet =
         std::make_shared<SessionSheetController>(sessionRow(_services.client, *device, Strings::current()));
-    co_await _services.overlays.showOstrelSheet(View("Settings/SessionSheet", sheet));
+    co_await _services.overlays.showOstrelSheet(View(views::settings::SessionSheet, sheet));
     if (sheet->picked() == SessionAction::rename) co_await rename(*device);
     if (sheet->picked() == SessionAction::signOut) co_await signOutOne(*device);
     if (sheet->picked() == SessionAction::verify)
         co_await _services.overlays.runWithFeedback(this, verify(deviceId));
 }
 
-void SessionsController::signOutOthers() {
+Detached SessionsController::signOutOthers() {
     QStringList ids;
     for (const SessionRow& row : _others.rows()) ids.append(row.id);
     if (_busy || ids.isEmpty()) co_return;

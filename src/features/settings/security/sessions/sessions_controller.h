@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "features/settings/data/fetched.h"
 #include "features/settings/security/reauth/reauth.h"
 #include "features/settings/security/sessions/session_row.h"
@@ -37,8 +38,8 @@ public:
     bool hasEncryption() const;
 
     Q_INVOKABLE void refresh() { _services.devices->invalidate(); }
-    Q_INVOKABLE void openSheet(QString deviceId);
-    Q_INVOKABLE void signOutOthers();
+    Q_INVOKABLE Detached openSheet(QString deviceId);
+    Q_INVOKABLE Detached signOutOthers();
 
 signals:
     void changed();

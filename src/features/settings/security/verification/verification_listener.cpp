@@ -7,10 +7,6 @@
 
 namespace ostrel {
 
-const Provider<VerificationListener> verificationListenerProvider([](ProviderScope& scope) {
-    return std::make_unique<VerificationListener>(scope.get(clientProvider), scope.get(overlaysProvider));
-});
-
 VerificationListener::VerificationListener(ActiveClient& active, Overlays& overlays) : _overlays(overlays) {
     active.follow(this, [this](matrix::Client& client, QObject* context) {
         // Not `Crypto::of`: the client may be signed in only later.
@@ -21,7 +17,7 @@ VerificationListener::VerificationListener(ActiveClient& active, Overlays& overl
     });
 }
 
-void VerificationListener::show(std::shared_ptr<matrix::Verification> verification) {
+Detached VerificationListener::show(std::shared_ptr<matrix::Verification> verification) {
     if (std::exchange(_isShowing, true)) co_return;
     const Finally closed(this, [this] { _isShowing = false; });
     co_await showVerificationSheet(_overlays, verification, VerificationOrigin::incoming);

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "base/provider.h"
+#include "base/task.h"
 
 namespace ostrel {
 
@@ -20,12 +21,10 @@ public:
     VerificationListener(ActiveClient& active, Overlays& overlays);
 
 private:
-    void show(std::shared_ptr<matrix::Verification> verification);
+    Detached show(std::shared_ptr<matrix::Verification> verification);
 
     Overlays& _overlays;
     bool _isShowing = false;
 };
-
-extern const Provider<VerificationListener> verificationListenerProvider;
 
 }  // namespace ostrel

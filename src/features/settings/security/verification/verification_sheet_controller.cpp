@@ -5,6 +5,7 @@
 #include "features/settings/security/verification/verification_strings.h"
 #include "matrix/crypto/background_job.h"
 #include "matrix/crypto/verification/verification.h"
+#include "views/settings.h"
 
 namespace ostrel {
 namespace {
@@ -32,7 +33,7 @@ Stage stageOf(VerificationPhase phase) {
 Task<> showVerificationSheet(Overlays& overlays, matrix::VerificationPtr verification,
                              VerificationOrigin origin) {
     const VerificationStrings texts;
-    const View sheet("Settings/VerificationSheet",
+    const View sheet(views::settings::VerificationSheet,
                      std::make_shared<VerificationSheetController>(overlays, verification));
     co_await overlays.showOstrelSheet(
         sheet, origin == VerificationOrigin::incoming ? texts.incomingTitle() : texts.outgoingTitle());
@@ -112,7 +113,7 @@ void VerificationSheetController::cancel() {
     act([](Verification& verification) { return verification.cancel(); }, Then::close);
 }
 
-void VerificationSheetController::act(std::function<Task<>(Verification&)> step, Then then) {
+Detached VerificationSheetController::act(std::function<Task<>(Verification&)> step, Then then) {
     if (std::exchange(_busy, true)) co_return;
     emit busyChanged();
     _isClosing = then == Then::close;

@@ -60,7 +60,7 @@ signals:
 private:
     enum class Then { stay, close };
 
-    void act(std::function<Task<>(matrix::Verification&)> step, Then then = Then::stay);
+    Detached act(std::function<Task<>(matrix::Verification&)> step, Then then = Then::stay);
     void follow();
 
     Overlays& _overlays;

@@ -1,0 +1,313 @@
+// A call against the bare call peer (tests/call_peer) in the same run: how soon the peer hears Ostrel after
+// "start", how late it hears a click, and what a call of 9 and of 12 participants costs Ostrel against what
+// it costs the peer; and the call screen's grid with nine videos. Calls need a network of their own, so the
+// program moves itself into one first.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "base/digest.h"
+#include "calls/grid_bench.h"
+#include "features/call/backend/focus_directory.h"
+#include "features/call/backend/matrix_call_backend.h"
+#include "features/call/controller/call_controller.h"
+#include "features/call/keys/call_key_manager.h"
+#include "features/call/keys/call_keys.h"
+#include "features/call/media/helper_call_media.h"
+#include "features/call/prefs/call_prefs.h"
+#include "features/call/rtc/call_events.h"
+#include "features/call/rtc/call_member.h"
+#include "matrix/rooms/room.h"
+#include "platform/preference_store.h"
+#include "support/await.h"
+#include "support/call_rig.h"
+#include "support/crypto_device.h"
+#include "support/peer.h"
+#include "support/report.h"
+#include "support/sound_server.h"
+#include "window/test_display.h"
+
+namespace ostrel::bench {
+namespace {
+
+using namespace call;
+using test::await;
+
+constexpr int kOstrelTone = 440;
+constexpr int kClickEveryMs = 500;
+
+void wait(Duration duration) {
+    SystemClock clock;
+    await(clock.sleep(duration));
+}
+
+QString peerProgram() {
+    return QCoreApplication::applicationDirPath() + "/ostrel-call-peer";
+}
+
+QString identityOf(const test::RawUser& user) {
+    return user.id + u':' + user.deviceId;
+}
+
+/// The processor time that process `id` has used so far, in milliseconds; its threads included.
+double cpuMs(qint64 id) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(id));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = file.readAll();
+    // After the name in parentheses, which may hold spaces: utime and stime are the 12th and 13th fields.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+/// From "start" to the first frame of Ostrel's tone that the peer decrypts, with a real peer on the Matrix
+/// side that takes Ostrel's key over Olm.
+double startToFirstAudioMs(test::CallRig& rig) {
+    test::CryptoDevice alice{test::RawUser::create("alice", rig.homeserver())};
+    alice.proxy.on("GET", "^/.well-known/matrix/client$",
+                   [](test::Exchange& exchange) { exchange.forward(); });
+    test::RawUser bob = test::RawUser::create("bob", rig.homeserver());
+    const QString room = alice.user.createRoom(Json::object(
+        {{"invite", Json::array({bob.id})},
+         {"initial_state",
+          Json::array({Json::object({{"type", "m.room.encryption"},
+                                     {"content", Json::object({{"algorithm", "m.megolm.v1.aes-sha2"}})}})})},
+         {"power_level_content_override",
+          Json::object({{"events", Json::object({{kCallMemberType, 0}})}})}}));
+    test::Peer peer(bob);
+    peer.join(room);
+    HelperCallMedia peerMedia({.program = peerProgram()});
+    const auto bobId = matrix::UserId(bob.id);
+    const LivekitFocus focus{rig.focus().toString()};
+    bob.setState(room, QString::fromLatin1(kCallMemberType),
+                 buildMembershipContent(std::nullopt, peer.deviceId(), kMembershipExpiryMs, focus,
+                                        matrix::RoomId(room), bobId, true),
+                 membershipStateKey(bobId, peer.deviceId(), std::nullopt));
+    test::RawUser asPeer = bob;
+    asPeer.deviceId = peer.deviceId();
+    const Json credentials = rig.credentials(asPeer, room);
+    const QByteArray peerKey = generateMediaKey();
+    const QString peerIdentity = bob.id + u':' + peer.deviceId();
+    peerMedia.setParticipantKey(peerIdentity, peerKey, 0);
+    await(peerMedia.connect(true, {}, credentials["jwt"].toString(), QUrl(credentials["url"].toString())));
+
+    SystemClock clock;
+    QTemporaryDir folder;
+    const auto store = PreferenceStore::open(folder.filePath("preferences.json"));
+    CallPrefsController prefs{*store};
+    FocusDirectory directory{clock};
+    MatrixCallBackend backend{[&alice](const QString&) { return &alice.client(); },
+                              [] {
+                                  return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{
+                                      .arguments = {"--test-tone", QString::number(kOstrelTone)}});
+                              },
+                              directory, clock};
+    CallController controller{backend, prefs, clock};
+    matrix::Room& callRoom = alice.room(room);
+    if (!test::eventually([&] { return callRoom.membership() == matrix::Membership::join; }))
+        throw Error("Ostrel did not join the room");
+    const QString ostrelIdentity = alice.user.id + u':' + alice.client().deviceId();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    await(controller.start(callRoomOf(callRoom, alice.client().name()), false));
+    if (controller.state().phase != CallPhase::connected) throw Error("The call did not connect");
+    // As the peer's client does: it installs the key that arrives.
+    const Json event = peer.call("readToDevice", Json::object({{"type", kCallKeysType}}));
+    const auto received =
+        parseKeyContent(event["content"], matrix::RoomId(room), matrix::UserId(event["sender"].toString()),
+                        event["content"]["member"]["claimed_device_id"].toString());
+    if (!received) throw Error("The peer got no key");
+    peerMedia.setParticipantKey(received->identity, received->key, received->index);
+    if (!test::eventually(
+            [&] { return await(peerMedia.reception())[ostrelIdentity]["loudFrames"].toInt() > 0; }, 20s))
+        throw Error("The peer never heard Ostrel");
+    const double ms = double(elapsed.elapsed());
+    controller.hangUp();
+    await(controller.leaveForExit());
+    return ms;
+}
+
+/// Participants of one media room, everyone holding everyone's key.
+class MediaRoom {
+public:
+    explicit MediaRoom(test::CallRig& rig) : _rig(rig) {}
+
+    HelperCallMedia& add(HelperCallMedia::Options options) {
+        auto user = test::RawUser::create("member" + QString::number(_users.size()), _rig.homeserver());
+        if (_room.isEmpty()) _room = user.createRoom();
+        _users.push_back(user);
+        _keys.push_back(secureRandomBytes(16));
+        auto& media = *_media.emplace_back(std::make_unique<HelperCallMedia>(std::move(options)));
+        for (std::size_t i = 0; i < _media.size(); ++i) {
+            for (std::size_t j = 0; j < _media.size(); ++j) {
+                if (i + 1 == _media.size() || j + 1 == _media.size())
+                    _media[i]->setParticipantKey(identityOf(_users[j]), _keys[j], 0);
+            }
+        }
+        const Json credentials = _rig.credentials(user, _room);
+        await(media.connect(true, {.cameraOn = true}, credentials["jwt"].toString(),
+                            QUrl(credentials["url"].toString())));
+        return media;
+    }
+
+    HelperCallMedia& at(std::size_t index) { return *_media.at(index); }
+    std::size_t size() const { return _media.size(); }
+    const QString& room() const { return _room; }
+
+private:
+    test::CallRig& _rig;
+    QString _room;
+    std::vector<test::RawUser> _users;
+    std::vector<QByteArray> _keys;
+    std::vector<std::unique_ptr<HelperCallMedia>> _media;
+};
+
+/// How late the peer hears each burst of Ostrel's clicking tone: the bursts begin at multiples of 500 ms of
+/// the clock that both share, so the time of hearing says the delay.
+std::vector<double> clickDelaysMs(test::CallRig& rig) {
+    MediaRoom room(rig);
+    room.add({.arguments = {"--test-clicks", QString::number(kClickEveryMs)}});
+    room.add({.program = peerProgram()});
+    wait(6s);
+    std::vector<double> delays;
+    const Json all = await(room.at(1).reception());
+    for (const auto& [identity, seen] : all.view().members()) {
+        for (const JsonView onset : seen["onsets"].elements())
+            delays.push_back(double(onset.toInt() % kClickEveryMs));
+    }
+    return delays;
+}
+
+struct Load {
+    double ostrelCpu = 0;  ///< Share of one core.
+    double ostrelMb = 0;
+    double peerCpu = 0;
+    double peerMb = 0;
+};
+
+constexpr int kLoadSamples = 5;
+constexpr auto kLoadSample = 4s;
+/// From the last join to the first sample: the library's memory grows for a while after each join.
+constexpr auto kSettle = 10s;
+
+/// Over one sample: Ostrel's helper and this process (Ostrel's side of the helper), against the median peer.
+Load sampleLoad(MediaRoom& room, double ownIdleCpu) {
+    const qint64 self = QCoreApplication::applicationPid();
+    std::vector<double> before;
+    for (std::size_t i = 0; i < room.size(); ++i) before.push_back(cpuMs(room.at(i).processId()));
+    const double selfBefore = cpuMs(self);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    wait(kLoadSample);
+    const double wallMs = double(elapsed.elapsed());
+    std::vector<double> peerCpu, peerMb;
+    for (std::size_t i = 1; i < room.size(); ++i) {
+        peerCpu.push_back((cpuMs(room.at(i).processId()) - before[i]) / wallMs);
+        peerMb.push_back(residentMegabytes(room.at(i).processId()));
+    }
+    const double selfCpu = (cpuMs(self) - selfBefore) / wallMs;
+    return {.ostrelCpu =
+                (cpuMs(room.at(0).processId()) - before[0]) / wallMs + std::max(0.0, selfCpu - ownIdleCpu),
+            .ostrelMb = residentMegabytes(room.at(0).processId()),
+            .peerCpu = percentile(peerCpu, 0.5),
+            .peerMb = percentile(peerMb, 0.5)};
+}
+
+/// The median of each figure over several samples, since the machine's other work comes and goes.
+Load measureLoad(MediaRoom& room, double ownIdleCpu) {
+    std::vector<double> ostrelCpu, ostrelMb, peerCpu, peerMb;
+    for (int i = 0; i < kLoadSamples; ++i) {
+        const Load load = sampleLoad(room, ownIdleCpu);
+        ostrelCpu.push_back(load.ostrelCpu);
+        ostrelMb.push_back(load.ostrelMb);
+        peerCpu.push_back(load.peerCpu);
+        peerMb.push_back(load.peerMb);
+    }
+    return {.ostrelCpu = percentile(ostrelCpu, 0.5),
+            .ostrelMb = percentile(ostrelMb, 0.5),
+            .peerCpu = percentile(peerCpu, 0.5),
+            .peerMb = percentile(peerMb, 0.5)};
+}
+
+void measure(Report& report) {
+    test::CallRig rig;
+
+    std::vector<double> starts;
+    for (int run = 0; run < 3; ++run) starts.push_back(startToFirstAudioMs(rig));
+    const double ownWait = double(std::chrono::milliseconds(CallKeyManager::kUseNewKeyAfter).count());
+    report.atMost("From \"start\" to the peer's first decrypted audio, median of 3", percentile(starts, 0.5),
+                  1500 + ownWait, "ms");
+
+    const auto delays = clickDelaysMs(rig);
+    if (delays.size() < 5) throw Error("The peer heard too few clicks");
+    report.atMost(
+        "A click of the tone heard by the peer, 90th percentile of " + std::to_string(delays.size()),
+        percentile(delays, 0.9), 150, "ms");
+
+    // This process idle, before the large call.
+    const qint64 self = QCoreApplication::applicationPid();
+    const double idleBefore = cpuMs(self);
+    QElapsedTimer idle;
+    idle.start();
+    wait(5s);
+    const double ownIdleCpu = (cpuMs(self) - idleBefore) / double(idle.elapsed());
+
+    // Ostrel plays everyone it hears, as on a user's machine; the bare peer plays nothing.
+    test::SoundServer sound(kOstrelTone);
+    MediaRoom room(rig);
+    room.add({.arguments = {"--test-tone", QString::number(kOstrelTone)}});
+    for (int peer = 1; peer < 9; ++peer) room.add({.program = peerProgram()});
+    wait(kSettle);
+    const Load nine = measureLoad(room, ownIdleCpu);
+    report.atMostTimes("9 at 320x180: Ostrel's processor over idle, against the bare peer's",
+                       nine.ostrelCpu * 100, 1.5, nine.peerCpu * 100, "% of a core");
+    report.atMostTimes("9 at 320x180: Ostrel's memory over idle, against the bare peer's", nine.ostrelMb, 1.5,
+                       nine.peerMb, "MB");
+    for (int peer = 9; peer < 12; ++peer) room.add({.program = peerProgram()});
+    wait(kSettle);
+    const Load twelve = measureLoad(room, ownIdleCpu);
+    const double ostrelCpuEach = (twelve.ostrelCpu - nine.ostrelCpu) * 100 / 3;
+    const double peerCpuEach = (twelve.peerCpu - nine.peerCpu) * 100 / 3;
+    // On a busy machine each process gets less of a core as the call grows, the peers as much as Ostrel, so
+    // what one more participant costs Ostrel is judged beside what it costs the bare peer in the same
+    // samples.
+    report.atMost("Each participant beyond 9: Ostrel's processor, beyond the bare peer's",
+                  ostrelCpuEach - peerCpuEach, 2, "% of a core");
+    report.atMost("Each participant beyond 9: Ostrel's memory", (twelve.ostrelMb - nine.ostrelMb) / 3, 3,
+                  "MB");
+    std::cout << "       (each participant beyond 9: Ostrel's processor " << ostrelCpuEach
+              << " % of a core; the bare peer's " << peerCpuEach << " % and "
+              << (twelve.peerMb - nine.peerMb) / 3 << " MB)\n";
+}
+
+}  // namespace
+}  // namespace ostrel::bench
+
+int main(int argc, char** argv) {
+    if (!std::getenv("OSTREL_PRIVATE_NETWORK")) {
+        setenv("OSTREL_PRIVATE_NETWORK", "1", 1);
+        std::vector<char*> arguments{
+            const_cast<char*>(OSTREL_SOURCE_DIR "/tests/support/in_private_network")};
+        for (int i = 0; i < argc; ++i) arguments.push_back(argv[i]);
+        arguments.push_back(nullptr);
+        execv(arguments[0], arguments.data());
+        std::perror("in_private_network");
+        return 1;
+    }
+    qputenv("QSG_RENDER_LOOP", "basic");
+    const ostrel::test::TestDisplay display(argc, argv);
+    ostrel::bench::Report report;
+    try {
+        ostrel::bench::measure(report);
+        ostrel::bench::measureGrid(report);
+    } catch (const std::exception& error) {
+        std::cerr << "The calls benchmark failed: " << error.what() << '\n';
+        return 1;
+    }
+    return report.exitCode();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace ostrel::media {
+
+// What the helper needs of the operating system; engine/posix and engine/windows implement it.
+
+/// Loads the shared library at `path`; on failure returns null and says why in `error`.
+void* loadLibrary(const std::filesystem::path& path, std::string& error);
+/// The address of the function `name` in a loaded library, or null.
+void* findFunction(void* library, const char* name);
+
+/// The media library beside the running program, in its folder data/.
+std::filesystem::path libraryBesideProgram();
+
+/// Standard input and output carry JSON lines byte for byte, whatever the system's text mode would do.
+void useBinaryStandardStreams();
+
+}  // namespace ostrel::media

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include <QQmlEngine>
+
+#include "base/clock.h"
+#include "base/provider.h"
+#include "base/task.h"
+#include "base/worker.h"
+#include "core/ai/reply_corpus.h"
+#include "core/ai/style_profile.h"
+#include "matrix/event.h"
+#include "matrix/ids.h"
+
+namespace ostrel {
+
+class AccountsController;
+class ActiveClient;
+class PreferenceStore;
+struct StandardFolders;
+
+namespace matrix {
+class Client;
+class Timeline;
+struct Event;
+}  // namespace matrix
+
+/// The user's own text message, trimmed; none for anything else.
+std::optional<QString> ownTextBodyOf(const matrix::Event& event, const matrix::UserId& user);
+/// A text or notice, without its reply fallback; none for anything else.
+std::optional<QString> plainBodyOf(const matrix::Event& event);
+/// Pairs of another's message and the user's answer to it, from a room's events, newest first.
+std::vector<ReplyPair> pairsFromEvents(const QList<matrix::EventPtr>& events, const matrix::RoomId& room,
+                                       const matrix::UserId& user);
+
+/// How the last rebuild of the style profile ended.
+struct StyleRebuild {
+    enum class Outcome { none, rebuilt, nothingFound, overtaken };
+    Outcome outcome = Outcome::none;
+    qint64 samples = 0;
+};
+
+/// What the AI learns of the active account's writing: the style profile, global and per room, and the
+/// corpus of past exchanges. Both are rebuilt on demand, from this device's store; a rebuild that is
+/// overtaken by a clear or a change of account stores nothing.
+class StyleLearning : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString profileSummary READ profileSummary NOTIFY changed)
+    Q_PROPERTY(int sampleCount READ sampleCount NOTIFY changed)
+    Q_PROPERTY(int pairCount READ pairCount NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY changed)
+
+public:
+    static constexpr Duration kCorpusTimelineTimeout = 10s;
+
+    StyleLearning(AccountsController& accounts, ActiveClient& active, PreferenceStore& prefs,
+                  const StandardFolders& folders, Clock& clock);
+    static StyleLearning* create(QQmlEngine* engine, QJSEngine*);
+
+    const StyleProfile& profile() const { return _profile; }
+    /// The room's own profile when it has enough samples, else the global one.
+    const StyleProfile& profileFor(const QString& roomId) const;
+    const ReplyCorpus& corpus() const { return _corpus; }
+    QString profileSummary() const;
+    int sampleCount() const { return static_cast<int>(_profile.sampleCount); }
+    int pairCount() const { return static_cast<int>(_corpus.pairs().size()); }
+    bool isRefreshing() const { return _running.has_value(); }
+
+    /// Both rebuilds; a call while they run joins them.
+    Task<> refresh();
+    /// Of the profile, once `refresh` has finished.
+    const StyleRebuild& lastRebuild() const { return _lastRebuild; }
+    /// Starts `refresh` if either is missing or old; never waits, never fails.
+    void refreshIfStale();
+    Task<> clear();
+
+signals:
+    void changed();
+
+private:
+    struct Keys;
+
+    void load();
+    Keys keys() const;
+    QString corpusPath() const;
+    QString corpusPathOf(const QString& account) const;
+    Task<> deleteCorpusFile(QString path);
+    Task<> rebuild(quint64 generation);
+    /// The rooms' stored events that one rebuild has read, newest first, so that it reads each only once.
+    using StoredEvents = std::map<matrix::RoomId, QList<matrix::EventPtr>>;
+
+    using BuiltProfiles = std::pair<StyleProfile, std::map<QString, StyleProfile>>;
+
+    Task<BodiesByRoom> readOwnTexts(matrix::Client& client, StoredEvents& read);
+    Task<> storeProfile(matrix::Client& client, quint64 generation, Task<BuiltProfiles> building);
+    Task<> rebuildCorpus(matrix::Client& client, quint64 generation, StoredEvents read);
+    bool isCurrent(const matrix::Client& client, quint64 generation) const;
+
+    ActiveClient& _active;
+    PreferenceStore& _prefs;
+    const StandardFolders& _folders;
+    Clock& _clock;
+    StyleProfile _profile;
+    std::map<QString, StyleProfile> _roomProfiles;
+    ReplyCorpus _corpus;
+    /// Counts the clears and switches of account, so that a rebuild knows whether it was overtaken.
+    quint64 _generation = 0;
+    std::optional<Task<>> _running;
+    StyleRebuild _lastRebuild;
+    /// Writes and deletes the corpus files in the order they were asked for.
+    Worker _files{QStringLiteral("reply corpus")};
+};
+
+extern const Provider<StyleLearning> styleLearningProvider;
+
+}  // namespace ostrel

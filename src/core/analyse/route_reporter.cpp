@@ -1,0 +1,14 @@
+#include "core/analyse/route_reporter.h"
+
+#include "core/analyse/nutzer_analyse.h"
+#include "core/router/router.h"
+
+namespace ostrel {
+
+RouteReporter::RouteReporter(Router& router, NutzerAnalyse& log) {
+    connect(&router, &Router::changed, this, [&router, &log] {
+        if (!router.location().isEmpty()) log.meldeRoute(router.currentRoutePath());
+    });
+}
+
+}  // namespace ostrel

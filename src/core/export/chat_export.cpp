@@ -1,0 +1,358 @@
+#include "core/export/chat_export.h"
+
+#include <future>
+#include <optional>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+
+#include "base/file_names.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "core/export/export_strings.h"
+#include "core/matrix/message_content.h"
+#include "matrix/event.h"
+
+namespace ostrel {
+namespace {
+
+constexpr qsizetype kMaxNameLength = 80;
+/// The plain name and " (1)" to " (49)".
+constexpr int kNumberedNames = 50;
+const QString kMiddleDot = QStringLiteral(" \u00b7 ");
+
+QString withCaption(const QString& label, const QString& caption) {
+    const QString line = oneLine(caption);
+    return line.isEmpty() ? label : label + kMiddleDot + line;
+}
+
+QString messageTypeOf(const matrix::Event& event) {
+    if (event.type == u"m.sticker") return QStringLiteral("m.sticker");
+    return event.content["msgtype"].toString(QStringLiteral("m.text"));
+}
+
+/// The local wall-clock time of one message after another. Asking the system for local time costs far more
+/// than all else that a line of an export does, and takes a lock that the formats built side by side would
+/// share, so the offset from UTC is asked once per quarter of an hour, on which every change of it falls.
+/// The times it gives are in UTC and read as local ones: no pattern of an export names the zone.
+class LocalTimes {
+public:
+    QDateTime at(qint64 milliseconds) {
+        const qint64 quarter =
+            (milliseconds >= 0 ? milliseconds : milliseconds - kQuarterMs + 1) / kQuarterMs;
+        if (!_quarter || *_quarter != quarter) {
+            _quarter = quarter;
+            _offsetMs = QDateTime::fromMSecsSinceEpoch(quarter * kQuarterMs).offsetFromUtc() * 1000LL;
+        }
+        return QDateTime::fromMSecsSinceEpoch(milliseconds + _offsetMs, QTimeZone::utc());
+    }
+
+private:
+    static constexpr qint64 kQuarterMs = 15 * 60 * 1000;
+    std::optional<qint64> _quarter;
+    qint64 _offsetMs = 0;
+};
+
+QString localIso(const QDateTime& time) {
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+// The full year is "yyyy": Qt 6.4 reads a lone "y" as a letter.
+QString formatted(const QDateTime& time, Strings strings, const QString& pattern) {
+    return strings.locale().toString(time, pattern);
+}
+
+QString countLine(qsizetype count, const QDateTime& now, Strings strings) {
+    return QString::number(count) + QStringLiteral(" messages \u00b7 exported ") +
+           formatted(now, strings, QStringLiteral("d MMM yyyy HH:mm"));
+}
+
+const char* const kHtmlStyle[] = {
+    "<style>",
+    ("body{background:#141b2d;color:#e7ebf4;font-family:system-ui,sans-serif;max-width:760px;margin:0 "
+     "auto;padding:24px 16px;}"),
+    "h1{font-size:22px;margin:0 0 4px;}",
+    ".count{color:#93a1c0;font-size:13px;margin-bottom:20px;}",
+    ".date{color:#93a1c0;text-align:center;margin:20px 0 8px;font-size:13px;}",
+    ".msg{padding:6px 10px;border-radius:10px;margin:2px 0;}",
+    ".msg.own{background:#1e2942;}",
+    ".msg:not(.own){background:#1a2337;}",
+    ".time{color:#8ab4ff;font-size:12px;margin-right:8px;}",
+    ".sender{color:#8ab4ff;font-weight:600;margin-right:8px;}",
+    "</style>",
+};
+
+void writeWhole(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    // NewOnly: the path was free when it was chosen, and a file that appeared since is not ours to replace.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw FileError(
+            QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (file.write(content) != content.size() || !file.flush())
+        throw FileError(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+QByteArray buildFile(ExportFormat format, const ExportRequest& request, const QDateTime& exportedAt) {
+    switch (format) {
+        case ExportFormat::html:
+            return buildChatHtml(request.messages, request.roomName, request.now, request.strings).toUtf8();
+        case ExportFormat::json:
+            return buildChatJson(exportedAt, request.messages, request.roomId, request.roomName);
+        case ExportFormat::markdown:
+            return buildChatMarkdown(request.messages, request.roomName, request.now, request.strings)
+                .toUtf8();
+        case ExportFormat::csv: return buildChatCsv(request.messages).toUtf8();
+    }
+    return {};
+}
+
+}  // namespace
+
+QString exportExtension(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::html: return QStringLiteral(".html");
+        case ExportFormat::json: return QStringLiteral(".json");
+        case ExportFormat::markdown: return QStringLiteral(".md");
+        case ExportFormat::csv: return QStringLiteral(".csv");
+    }
+    return {};
+}
+
+ExportMessage ExportMessage::fromEvent(const matrix::Event& event, const QString& senderName,
+                                       const QString& ownUserId, Strings strings) {
+    const QString senderId = event.sender.toString();
+    const QString messageType = messageTypeOf(event);
+    const JsonView content = event.content;
+    const bool media = isMediaContent(content);
+    const ExportBodyInput input{
+        .type = event.type,
+        .messageType = messageType,
+        .body = media ? content["body"].toString() : messageTextOf(event),
+        .caption = mediaCaptionOf(content),
+        .filename = content["filename"].asString(),
+        .redacted = event.isRedacted(),
+    };
+    return {
+        .id = event.id.toString(),
+        .senderId = senderId,
+        .senderName = senderName.isEmpty() ? senderId : senderName,
+        .timestamp = event.originServerTs,
+        .type = event.type,
+        .messageType = messageType,
+        .body = exportBodyFor(input, strings),
+        .redacted = input.redacted,
+        .isOwn = senderId == ownUserId,
+    };
+}
+
+Json ExportMessage::toJson() const {
+    return Json::object({
+        {"id", id},
+        {"senderId", senderId},
+        {"senderName", senderName},
+        {"timestamp", timestamp},
+        {"type", type},
+        {"messageType", messageType},
+        {"body", body},
+        {"redacted", redacted},
+        {"isOwn", isOwn},
+    });
+}
+
+QString oneLine(const QString& text) {
+    QString line = text;
+    line.replace(u'\n', u' ');
+    return line.trimmed();
+}
+
+QString exportBodyFor(const ExportBodyInput& input, Strings strings) {
+    const ExportStrings texts(strings);
+    const auto orFallback = [](const QString& text, const QString& fallback) {
+        const QString line = oneLine(text);
+        return line.isEmpty() ? fallback : line;
+    };
+    if (input.redacted) return texts.messageDeleted();
+    if (input.type == u"m.room.encrypted") return texts.encryptedMessage();
+    if (input.type == u"m.sticker") return texts.sticker();
+    if (input.type != u"m.room.message") return orFallback(input.body, texts.unsupportedEvent());
+    const QString& kind = input.messageType;
+    if (kind == u"m.image") return withCaption(texts.photo(), input.caption);
+    if (kind == u"m.video") return withCaption(texts.video(), input.caption);
+    if (kind == u"m.audio") return withCaption(texts.audioMessage(), input.caption);
+    if (kind == u"m.file") {
+        if (!oneLine(input.caption).isEmpty()) return withCaption(texts.file(), input.caption);
+        return withCaption(texts.file(), input.filename.value_or(input.body));
+    }
+    if (kind == u"m.location") return texts.location();
+    if (kind == u"m.sticker") return texts.sticker();
+    if (kind == u"m.bad.encrypted") return texts.undecryptable();
+    return orFallback(input.body, texts.unsupportedMessage());
+}
+
+QString htmlEscape(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&amp;"));
+    escaped.replace(u'<', QStringLiteral("&lt;"));
+    escaped.replace(u'>', QStringLiteral("&gt;"));
+    escaped.replace(u'"', QStringLiteral("&quot;"));
+    escaped.replace(u'\'', QStringLiteral("&#39;"));
+    return escaped;
+}
+
+QString csvEscape(const QString& value) {
+    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
+        return value;
+    QString quoted = value;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString exportFileName(const QString& roomName) {
+    const QString fallback = QStringLiteral("chat");
+    // Cutting may leave a trailing blank or dot, which Windows would drop, so the cut name is made safe
+    // again.
+    return safeFileName(truncated(safeFileName(roomName.trimmed(), fallback), kMaxNameLength), fallback);
+}
+
+QString roomExportFolder(const QString& folder, const QString& roomName) {
+    return QDir(folder).filePath(exportFileName(roomName));
+}
+
+QString buildChatHtml(const QList<ExportMessage>& messages, const QString& roomName, const QDateTime& now,
+                      Strings strings) {
+    const QString room = htmlEscape(roomName);
+    QString html;
+    const auto line = [&html](const QString& text) { html += text + u'\n'; };
+    line(QStringLiteral("<!DOCTYPE html>"));
+    line(QStringLiteral("<html lang=\"en\">"));
+    line(QStringLiteral("<head>"));
+    line(QStringLiteral("<meta charset=\"utf-8\">"));
+    line(QStringLiteral("<title>") + room + QStringLiteral(" \u2014 Ostrel export</title>"));
+    for (const char* text : kHtmlStyle) line(QString::fromUtf8(text));
+    line(QStringLiteral("</head>"));
+    line(QStringLiteral("<body>"));
+    line(QStringLiteral("<h1>") + room + QStringLiteral("</h1>"));
+    line(QStringLiteral("<p class=\"count\">") + htmlEscape(countLine(messages.size(), now, strings)) +
+         QStringLiteral("</p>"));
+    std::optional<QDate> previousDay;
+    LocalTimes localTimes;
+    for (const ExportMessage& message : messages) {
+        const QDateTime time = localTimes.at(message.timestamp);
+        if (time.date() != previousDay) {
+            line(QStringLiteral("<div class=\"date\">\u2014 ") +
+                 htmlEscape(formatted(time, strings, QStringLiteral("d MMM yyyy"))) +
+                 QStringLiteral(" \u2014</div>"));
+            previousDay = time.date();
+        }
+        line((message.isOwn ? QStringLiteral("<div class=\"msg own\">")
+                            : QStringLiteral("<div class=\"msg\">")) +
+             QStringLiteral("<span class=\"time\">") +
+             htmlEscape(formatted(time, strings, QStringLiteral("HH:mm"))) +
+             QStringLiteral("</span><span class=\"sender\">") + htmlEscape(message.senderName) +
+             QStringLiteral("</span>") + htmlEscape(message.body) + QStringLiteral("</div>"));
+    }
+    line(QStringLiteral("</body>"));
+    line(QStringLiteral("</html>"));
+    return html;
+}
+
+QByteArray buildChatJson(const QDateTime& exportedAt, const QList<ExportMessage>& messages,
+                         const QString& roomId, const QString& roomName) {
+    return Json::object({
+                            {"roomName", roomName},
+                            {"roomId", roomId},
+                            {"exportedAt", exportedAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
+                            {"messageCount", messages.size()},
+                            {"messages", Json::arrayOf(messages)},
+                        })
+        .serializeIndented();
+}
+
+QString buildChatMarkdown(const QList<ExportMessage>& messages, const QString& roomName, const QDateTime& now,
+                          Strings strings) {
+    QString markdown;
+    const auto line = [&markdown](const QString& text) { markdown += text + u'\n'; };
+    line(QStringLiteral("# ") + roomName);
+    line({});
+    line(countLine(messages.size(), now, strings));
+    std::optional<QDate> previousDay;
+    LocalTimes localTimes;
+    for (const ExportMessage& message : messages) {
+        const QDateTime time = localTimes.at(message.timestamp);
+        if (time.date() != previousDay) {
+            line({});
+            line(QStringLiteral("## \u2014 ") + formatted(time, strings, QStringLiteral("d MMM yyyy")) +
+                 QStringLiteral(" \u2014"));
+            previousDay = time.date();
+        }
+        line(QStringLiteral("**") + message.senderName + QStringLiteral("** _(") +
+             formatted(time, strings, QStringLiteral("HH:mm")) + QStringLiteral(")_: ") + message.body);
+    }
+    return markdown;
+}
+
+QString buildChatCsv(const QList<ExportMessage>& messages) {
+    QString csv = QStringLiteral("timestamp,senderName,senderId,text,isOwn\n");
+    LocalTimes localTimes;
+    for (const ExportMessage& message : messages) {
+        const QStringList fields{localIso(localTimes.at(message.timestamp)), message.senderName,
+                                 message.senderId, message.body,
+                                 message.isOwn ? QStringLiteral("true") : QStringLiteral("false")};
+        QStringList escaped;
+        for (const QString& field : fields) escaped.append(csvEscape(field));
+        csv += escaped.join(u',') + u'\n';
+    }
+    return csv;
+}
+
+QString freeExportPath(const QString& folder, const QString& base, const QString& extension,
+                       const QDateTime& now) {
+    const QDir dir(folder);
+    for (int number = 0; number < kNumberedNames; ++number) {
+        const QString name =
+            number == 0 ? base + extension : QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(extension);
+        if (!QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
+    }
+    return dir.filePath(base + u' ' + QString::number(now.toMSecsSinceEpoch()) + extension);
+}
+
+BuiltExport buildExportFiles(const ExportRequest& request) {
+    if (request.formats.isEmpty()) throw ExportError(QStringLiteral("formats: must not be empty"));
+    // The formats are independent, so each is built on a thread of its own.
+    std::vector<std::pair<ExportFormat, std::future<QByteArray>>> building;
+    for (ExportFormat format : kExportFormats) {
+        if (!request.formats.contains(format)) continue;
+        building.emplace_back(format, std::async(std::launch::async, [&request, format] {
+                                  return buildFile(format, request, request.now);
+                              }));
+    }
+    BuiltExport built;
+    for (auto& [format, bytes] : building) built.emplace_back(format, bytes.get());
+    return built;
+}
+
+QString writeBuiltExport(const ExportRequest& request, const BuiltExport& built) {
+    if (built.empty()) throw ExportError(QStringLiteral("formats: must not be empty"));
+    ensureFolder(request.folder);
+    const QString base =
+        exportFileName(request.roomName) + u' ' + request.now.toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    // Written in their order, which decides their numbers when names are taken.
+    QString first;
+    QString html;
+    for (const auto& [format, bytes] : built) {
+        const QString path = freeExportPath(request.folder, base, exportExtension(format), request.now);
+        writeWhole(path, bytes);
+        if (first.isEmpty()) first = path;
+        if (format == ExportFormat::html) html = path;
+    }
+    return html.isEmpty() ? first : html;
+}
+
+QString writeExportFiles(const ExportRequest& request) {
+    return writeBuiltExport(request, buildExportFiles(request));
+}
+
+}  // namespace ostrel

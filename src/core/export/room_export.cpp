@@ -1,0 +1,189 @@
+#include "core/export/room_export.h"
+
+#include <deque>
+
+#include "base/clock.h"
+#include "base/worker.h"
+#include "core/export/export_strings.h"
+#include "core/matrix/display_names.h"
+#include "core/prefs/chat_prefs.h"
+#include "matrix/client.h"
+#include "matrix/rooms/room.h"
+#include "matrix/rooms/room_members.h"
+#include "matrix/rooms/rooms.h"
+#include "matrix/timeline/history.h"
+#include "platform/standard_folders.h"
+
+namespace ostrel {
+
+namespace {
+
+/// How many rooms of an export of all communication are converted and built on workers at once.
+constexpr int kRoomsInFlight = 4;
+
+/// What converting a room's events takes of the room, read on the UI thread.
+struct Senders {
+    QString ownId;
+    QHash<matrix::UserId, QString> names;
+};
+
+Senders sendersOf(const matrix::Room& room, const QList<matrix::EventPtr>& events) {
+    Senders senders{.ownId = room.client().userId().toString()};
+    for (const matrix::EventPtr& event : events) {
+        if (!senders.names.contains(event->sender))
+            senders.names.insert(event->sender, room.members().get(event->sender).name());
+    }
+    return senders;
+}
+
+/// Reads nothing but its arguments, so it may run on a worker.
+QList<ExportMessage> exportMessagesOf(const QList<matrix::EventPtr>& events, const Senders& senders,
+                                      Strings strings) {
+    QList<ExportMessage> messages;
+    messages.reserve(events.size());
+    for (const matrix::EventPtr& event : events)
+        messages.append(
+            ExportMessage::fromEvent(*event, senders.names.value(event->sender), senders.ownId, strings));
+    return messages;
+}
+
+/// The room's newest events, newest first, read from the store in a few large pages and asked of the server
+/// where the store has none.
+Task<QList<matrix::EventPtr>> loadRoomEventsForExport(matrix::Room& room, std::stop_token stop, int limit) {
+    QList<matrix::EventPtr> events;
+    qint64 position = matrix::HistoryPage::kNewest;
+    while (events.size() < limit) {
+        if (stop.stop_requested()) throw Cancelled{};
+        const int wanted = std::min<int>(kFullExportPage, limit - events.size());
+        const matrix::HistoryPage page = co_await room.client().history().before(room.id(), position, wanted);
+        if (stop.stop_requested()) throw Cancelled{};
+        events.append(page.events.mid(0, wanted));
+        if (page.reachedStart || page.events.isEmpty()) break;
+        position = page.events.last()->position;
+    }
+    co_return events;
+}
+
+/// A room's files, built and not yet written.
+struct BuiltRoom {
+    ExportRequest request;
+    BuiltExport files;
+};
+
+}  // namespace
+
+QString exportFolder(const ChatPrefs& prefs, const StandardFolders& folders) {
+    if (prefs.downloadFolder && !prefs.downloadFolder->isEmpty()) return *prefs.downloadFolder;
+    return folders.downloads.isEmpty() ? folders.documents : folders.downloads;
+}
+
+QList<matrix::Room*> exportableRooms(const matrix::Client& client) {
+    QList<matrix::Room*> rooms;
+    for (matrix::Room* room : client.rooms().all()) {
+        if (room->membership() != matrix::Membership::leave && !room->isSpace()) rooms.append(room);
+    }
+    return rooms;
+}
+
+QString exportRoomName(const matrix::Room& room, Strings strings) {
+    if (const QString name = roomDisplayName(room).trimmed(); !name.isEmpty()) return name;
+    if (const QString alias = room.canonicalAlias(); !alias.isEmpty()) return alias;
+    return ExportStrings(strings).unnamedRoom();
+}
+
+Task<QList<ExportMessage>> storedMessagesForExport(matrix::Room& room, int limit, Strings strings) {
+    const QPointer<matrix::Room> guard(&room);
+    const QList<matrix::EventPtr> events = co_await room.client().history().storedEvents(room.id(), 0, limit);
+    if (!guard) co_return {};
+    co_return exportMessagesOf(events, sendersOf(room, events), strings);
+}
+
+Task<QList<ExportMessage>> loadRoomMessagesForExport(matrix::Room& room, Strings strings,
+                                                     std::stop_token stop, int limit) {
+    const QList<matrix::EventPtr> events = co_await loadRoomEventsForExport(room, stop, limit);
+    co_return co_await runInBackground([events, senders = sendersOf(room, events), strings] {
+        return exportMessagesOf(events, senders, strings);
+    });
+}
+
+Task<AllRoomsExportResult> writeAllRoomsExport(AllRoomsExport request,
+                                               std::function<void(int done, int total)> onProgress) {
+    AllRoomsExportResult result{.folder = request.folder};
+    const int total = static_cast<int>(request.rooms.size());
+    int reported = 0;
+    const auto reportUpTo = [&](int done) {
+        while (reported < done) onProgress(++reported, total);
+    };
+    // While the next rooms are read, a few are converted and built on workers. Their files are written one
+    // room after the other, in the rooms' order, since names are picked when they are written; a room counts
+    // as done once its files are written, and a failure or a stop lets the rooms before it finish first.
+    std::deque<std::pair<int, Task<BuiltRoom>>> building;
+    int passed = 0;  // the rooms read, or passed over
+    std::exception_ptr failure;
+    for (int done = 1; done <= total || !building.empty();) {
+        const bool reads = done <= total && !failure && building.size() < kRoomsInFlight;
+        if (reads && request.stop.stop_requested()) failure = std::make_exception_ptr(Cancelled{});
+        if (reads && !failure) {
+            const QPointer<matrix::Room> room = request.rooms[done - 1];
+            passed = done++;
+            if (!room || room->isSpace()) {
+                if (building.empty()) reportUpTo(passed);
+                continue;
+            }
+            ExportRequest files{.formats = request.formats,
+                                .roomId = room->id().toString(),
+                                .roomName = exportRoomName(*room, request.strings),
+                                .strings = request.strings};
+            files.folder = roomExportFolder(request.folder, files.roomName);
+            try {
+                const QList<matrix::EventPtr> events =
+                    co_await loadRoomEventsForExport(*room, request.stop, kFullExportEvents);
+                files.now = request.clock->now();
+                building.emplace_back(
+                    passed, runInBackground([files, events, senders = sendersOf(*room, events)] {
+                        BuiltRoom built{.request = files};
+                        built.request.messages = exportMessagesOf(events, senders, files.strings);
+                        built.files = buildExportFiles(built.request);
+                        return built;
+                    }));
+                ++result.roomCount;
+                result.messageCount += static_cast<int>(events.size());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            continue;
+        }
+        if (building.empty()) break;
+        const BuiltRoom built = co_await building.front().second;
+        building.pop_front();
+        if (request.stop.stop_requested()) {
+            failure = std::make_exception_ptr(Cancelled{});
+            building.clear();
+            break;
+        }
+        co_await runInBackground([built] { return writeBuiltExport(built.request, built.files); });
+        reportUpTo(building.empty() ? passed : building.front().first - 1);
+    }
+    if (failure) std::rethrow_exception(failure);
+    reportUpTo(total);
+    co_return result;
+}
+
+Task<> runQuickExport(QuickExport request) {
+    int written = 0;
+    for (const QPointer<matrix::Room>& room : request.rooms) {
+        if (!room || room->isSpace()) continue;
+        ExportRequest files{.formats = request.formats,
+                            .roomId = room->id().toString(),
+                            .roomName = exportRoomName(*room, request.strings),
+                            .folder = request.folder,
+                            .now = request.now,
+                            .strings = request.strings};
+        files.messages = co_await storedMessagesForExport(*room, kQuickExportEvents, request.strings);
+        co_await runInBackground([files] { return writeExportFiles(files); });
+        ++written;
+    }
+    if (written == 0) throw ExportError(ExportStrings(request.strings).nothingToExport());
+}
+
+}  // namespace ostrel

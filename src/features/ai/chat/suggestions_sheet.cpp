@@ -1,0 +1,78 @@
+#include "features/ai/chat/suggestions_sheet.h"
+
+#include "core/ai/ai_settings.h"
+#include "core/utils/describe_error.h"
+#include "features/ai/ai_strings.h"
+
+namespace ostrel {
+
+AiSuggestionsSheetController::AiSuggestionsSheetController(ReplySuggester& suggester,
+                                                           AiRoomMutesController& mutes,
+                                                           SuggestionSource source)
+    : _suggester(suggester), _mutes(mutes), _source(std::move(source)) {
+    QMetaObject::invokeMethod(this, &AiSuggestionsSheetController::generate, Qt::QueuedConnection);
+}
+
+void AiSuggestionsSheetController::generate() {
+    runGenerate().detach();
+}
+
+Task<> AiSuggestionsSheetController::runGenerate() {
+    if (_loading) co_return;
+    _loading = true;
+    _error.clear();
+    emit changed();
+    try {
+        const QStringList answer = co_await _suggester.suggest(_source);
+        _suggestions = answer;
+        _error = answer.isEmpty() ? AiStrings().noSuggestions() : QString();
+    } catch (const std::exception& failure) {
+        _error = describeError(failure);
+    }
+    _loading = false;
+    emit changed();
+}
+
+void AiSuggestionsSheetController::ask(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty()) runAsk(trimmed).detach();
+}
+
+Task<> AiSuggestionsSheetController::runAsk(QString text) {
+    if (_asking) co_return;
+    _asking = true;
+    _instructionError.clear();
+    emit changed();
+    try {
+        _answer = _questionMode ? co_await _suggester.answerQuestion(_source, text)
+                                : co_await _suggester.answerInstruction(_source, text);
+    } catch (const std::exception& failure) {
+        _instructionError = describeError(failure);
+    }
+    _asking = false;
+    emit changed();
+}
+
+void AiSuggestionsSheetController::setQuestionMode(bool on) {
+    _questionMode = on;
+    _answer.reset();
+    _instructionError.clear();
+    emit changed();
+}
+
+void AiSuggestionsSheetController::pick(const QString& text) {
+    _picked = text;
+    close();
+}
+
+void AiSuggestionsSheetController::mute() {
+    runMute().detach();
+}
+
+Task<> AiSuggestionsSheetController::runMute() {
+    _mutes.setMuted(_source.roomId, true);
+    close();
+    co_return;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include "base/clock.h"
+#include "features/call/controller/call_backend.h"
+
+namespace ostrel::matrix {
+class Client;
+class Room;
+}  // namespace ostrel::matrix
+
+namespace ostrel::call {
+
+class FocusDirectory;
+
+/// Calls over MatrixRTC, on the accounts' own clients.
+class MatrixCallBackend final : public CallBackend {
+public:
+    using FindClient = std::function<matrix::Client*(const QString& account)>;
+    using MakeMedia = std::function<std::unique_ptr<CallMedia>()>;
+
+    MatrixCallBackend(FindClient findClient, MakeMedia makeMedia, FocusDirectory& directory, Clock& clock);
+
+    Task<std::optional<LivekitFocus>> focusFor(QString account) override;
+    bool canJoinCalls(const CallRoom& room) override;
+    std::unique_ptr<CallSession> open(const CallRoom& room, const LivekitFocus& focus, bool video) override;
+    Task<> decline(CallRoom room, matrix::EventId ring) override;
+
+private:
+    matrix::Room* find(const CallRoom& room) const;
+
+    FindClient _findClient;
+    MakeMedia _makeMedia;
+    FocusDirectory& _directory;
+    Clock& _clock;
+};
+
+/// The `CallRoom` of a room of `account`.
+CallRoom callRoomOf(const matrix::Room& room, const QString& account);
+
+}  // namespace ostrel::call
+
+namespace ostrel::call {
+
+/// Whether the own user may publish call membership in the room.
+bool canJoinCalls(const matrix::Room& room);
+
+/// Lets everyone in the room join calls. Returns once the room shows it, or after 10 s; fails with the
+/// server's refusal.
+Task<> enableCallsForEveryone(matrix::Room& room);
+
+}  // namespace ostrel::call

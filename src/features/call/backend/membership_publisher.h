@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+
+#include "base/clock.h"
+#include "base/task.h"
+#include "features/call/rtc/focus.h"
+#include "matrix/ids.h"
+
+namespace ostrel::matrix {
+class Room;
+}
+
+namespace ostrel::call {
+
+/// Publishes the own device's call membership in a room, keeps it alive, and withdraws it. Where the server
+/// holds delayed events, a leave waits there from the start and is put off every 5 s: a device that crashes
+/// or loses its connection drops out of the call within about 8 s.
+class CallMembershipPublisher : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr Duration kDelayedLeave = 8s;
+    static constexpr Duration kRenewal = 5s;
+    /// How long before each four-hour mark the membership is refreshed.
+    static constexpr Duration kRefreshLead = 5min;
+    /// After a failed refresh, the next try; until the membership expires.
+    static constexpr Duration kRefreshRetry = 30s;
+    static constexpr Duration kLeaveTimeout = 8s;
+
+    CallMembershipPublisher(matrix::Room& room, LivekitFocus ownFocus, bool video, Clock& clock);
+
+    const QString& stateKey() const { return _stateKey; }
+
+    /// Publishes the first membership and returns its event id; fails with the server's refusal.
+    Task<matrix::EventId> join();
+    /// Withdraws it; failures are written to the console.
+    Task<> leave();
+
+    /// To be called when the room's call memberships changed. When the own one was overwritten by another
+    /// member, or removed, it is published again.
+    void membershipsChanged();
+
+private:
+    Task<matrix::EventId> send();
+    void scheduleRefresh(Duration delay);
+    Detached refresh();
+    Task<> scheduleDelayedLeave();
+    Detached renewDelayedLeave();
+    Task<> republish();
+    Task<> withdraw();
+    Task<bool> serverDelaysEvents();
+    qint64 nowMs() const { return _clock.now().toMSecsSinceEpoch(); }
+
+    matrix::Room& _room;
+    LivekitFocus _focus;
+    bool _video;
+    Clock& _clock;
+    QString _stateKey;
+    bool _leaving = false;
+    bool _republishing = false;
+    std::optional<QString> _delayId;
+    std::optional<bool> _delaysEvents;
+    std::optional<qint64> _createdTs;
+    int _publications = 1;
+    Timer _renewal{_clock};
+    Timer _refresh{_clock};
+};
+
+}  // namespace ostrel::call

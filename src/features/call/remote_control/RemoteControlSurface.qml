@@ -1,0 +1,169 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Call
+
+// Remote control around the big tile of a participant's shared screen: the request, the wait and the control
+// with their buttons, and while this device controls the screen, the layer that sends the pointer and the keys.
+Item {
+    id: root
+
+    // Null while remote control is not installed: then the tile is shown alone.
+    required property RemoteControlViews views
+    required property callTileRow row
+    property bool fullscreen: false
+    // The full-screen view's, which its leave button closes.
+    property RemoteControlFullscreenController overlay: null
+    // Whether this tile is the one on screen; only that one tells how a session ended.
+    property bool shown: true
+    default property alias content: holder.data
+    readonly property bool offered: root.views !== null && !root.row.isLocal
+
+    component ToolButton: IconButton {
+        property bool destructive: false
+
+        compact: true
+        color: destructive ? Theme.danger : Qt.alpha(Theme.background, 0.7)
+        iconColor: destructive ? Theme.accentText : Theme.text
+    }
+    component Pill: Rectangle {
+        id: pill
+
+        property string iconName
+        property string text
+        property bool highlighted: false
+        property real maximumWidth: Infinity
+
+        implicitWidth: Math.min(pillIcon.width + pillText.implicitWidth + 26, pill.maximumWidth)
+        implicitHeight: 32
+        radius: 16
+        color: pill.highlighted ? Theme.accent : Qt.alpha(Theme.background, 0.7)
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 6
+
+            Icon {
+                id: pillIcon
+
+                anchors.verticalCenter: parent.verticalCenter
+                name: pill.iconName
+                size: 16
+                color: pill.highlighted ? Theme.accentText : Theme.text
+            }
+            OstrelText {
+                id: pillText
+
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(pillText.implicitWidth, pill.width - pillIcon.width - 26)
+                singleLine: true
+                text: pill.text
+                textStyle: Theme.labelMedium
+                color: pill.highlighted ? Theme.accentText : Theme.text
+            }
+        }
+    }
+
+    RemoteControlTile {
+        id: control
+
+        views: root.offered ? root.views : null
+        identity: root.row.identity
+        fullscreen: root.fullscreen
+        announces: root.shown && !root.fullscreen
+    }
+    Item {
+        id: holder
+
+        anchors.fill: parent
+    }
+    OstrelLoader {
+        anchors.fill: parent
+        anchors.margins: 2
+        active: control.mode === "controlling"
+        sourceComponent: RemoteCaptureLayer {
+            id: layer
+
+            tile: control
+            videoSize: control.surfaceSize
+            Accessible.role: Accessible.Client
+            Accessible.name: RemoteControlStrings.inControl
+
+            Rectangle {
+                visible: layer.hasCursor
+                x: layer.cursorPosition.x - 6
+                y: layer.cursorPosition.y - 6
+                width: 12
+                height: 12
+                radius: 6
+                color: Qt.alpha(Theme.accent, 0.8)
+                border.width: 2
+                border.color: Theme.accentText
+            }
+        }
+    }
+    Row {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 8
+        spacing: 4
+        visible: root.offered
+
+        Pill {
+            visible: control.mode === "requesting"
+            // Beside its one button.
+            maximumWidth: root.width - 16 - 36
+            iconName: "hourglass_empty"
+            text: RemoteControlStrings.waiting(control.peerName)
+        }
+        ToolButton {
+            visible: control.mode === "requesting"
+            iconName: "close"
+            text: RemoteControlStrings.cancelRequest
+            onClicked: control.stop()
+        }
+        Pill {
+            visible: control.mode === "controlling"
+            // Beside its two buttons.
+            maximumWidth: root.width - 16 - 72
+            highlighted: true
+            iconName: "mouse"
+            text: RemoteControlStrings.inControl
+        }
+        ToolButton {
+            visible: control.mode === "controlling"
+            iconName: root.fullscreen ? "fullscreen_exit" : "fullscreen"
+            text: root.fullscreen ? RemoteControlStrings.leaveFullScreen : RemoteControlStrings.fullScreen
+            onClicked: {
+                if (!root.fullscreen)
+                    control.openFullscreen();
+                else if (root.overlay)
+                    root.overlay.close();
+            }
+        }
+        ToolButton {
+            visible: control.mode === "controlling"
+            destructive: true
+            iconName: "stop"
+            text: RemoteControlStrings.stopControlling
+            onClicked: control.stop()
+        }
+        TonalButton {
+            id: requestButton
+
+            visible: control.mode === "idle"
+            compact: true
+            color: Qt.alpha(Theme.background, 0.7)
+            foreground: Theme.text
+            iconName: "mouse_outlined"
+            text: RemoteControlStrings.requestControl
+            onClicked: control.request()
+
+            OstrelToolTip {
+                visible: requestButton.hovered
+                text: RemoteControlStrings.requestControl
+            }
+        }
+    }
+}

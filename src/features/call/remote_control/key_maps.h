@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include <QtGlobal>
+
+namespace ostrel::call {
+
+// Keys travel as USB HID keyboard usages, so that a key means the same physical key on both sides, whatever
+// their layouts. These maps lead from a usage to what the sharer's system injects.
+
+/// The Linux input event code of a keyboard usage, given alone (0 to 0xFFFF) or with the keyboard page 7 in
+/// the upper 16 bits; none for keys outside the main block, the keypad and the modifiers.
+std::optional<int> evdevForHidUsage(quint32 usage);
+
+/// A PC scan code of set 1, with whether it is an extended key.
+struct ScanCode {
+    int code = 0;
+    bool extended = false;
+
+    bool operator==(const ScanCode&) const = default;
+};
+
+/// The scan code of a keyboard usage; none for a key that has no scan code here, which reaches the sharer
+/// only as the text it typed.
+std::optional<ScanCode> windowsScanForHidUsage(quint32 usage);
+
+/// The keyboard page of USB HID, in the upper 16 bits of a usage that names its page.
+inline constexpr quint32 kHidKeyboardPage = 0x70000;
+
+/// The keyboard usage, with its page, of a Linux input event code; none for a key that the maps lack.
+std::optional<quint32> hidUsageForEvdev(int event);
+/// The keyboard usage, with its page, of a PC scan code; none for a key that the maps lack.
+std::optional<quint32> hidUsageForScan(ScanCode scan);
+/// The keyboard usage of a key event's native scan code on this system.
+std::optional<quint32> hidUsageForNativeScanCode(quint32 nativeScanCode);
+
+}  // namespace ostrel::call

@@ -1,0 +1,139 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+import Ostrel.Call
+
+// Around every page: the in-call bar above it while a call runs elsewhere than on its screen, and the panel of
+// an incoming call over it.
+FocusScope {
+    id: root
+
+    required property CallOverlayController controller
+    default property alias content: page.data
+    readonly property CallView call: root.controller.call
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        OstrelLoader {
+            Layout.fillWidth: true
+            active: root.controller.remoteControl !== null
+            sourceComponent: RemoteControlBanner {
+                controller: root.controller.remoteControl
+            }
+        }
+        Rectangle {
+            id: bar
+
+            Layout.fillWidth: true
+            Layout.preferredHeight: root.controller.showsBar ? 48 : 0
+            visible: Layout.preferredHeight > 0
+            clip: true
+            color: root.call.reconnecting ? Theme.warning : Theme.success
+
+            Behavior on Layout.preferredHeight {
+                NumberAnimation {
+                    duration: 200 * Theme.motion
+                    easing.type: Easing.OutCubic
+                }
+            }
+
+            Tappable {
+                anchors.fill: parent
+                text: root.controller.barTitle
+                onClicked: root.controller.openCall()
+            }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 8
+                spacing: 12
+
+                Icon {
+                    name: root.controller.barIcon
+                    size: 20
+                    color: Theme.accentText
+                }
+                OstrelText {
+                    Layout.fillWidth: true
+                    singleLine: true
+                    text: root.controller.barTitle
+                    textStyle: Theme.titleSmall
+                    color: Theme.accentText
+                }
+                OstrelText {
+                    singleLine: true
+                    text: root.call.status
+                    textStyle: Theme.bodySmall
+                    color: Theme.accentText
+                }
+                CallRoundButton {
+                    size: 32
+                    enabled: root.call.active
+                    active: !root.call.micOn
+                    iconName: root.call.micOn ? "mic" : "mic_off"
+                    text: root.call.micOn ? CallStrings.mute : CallStrings.unmute
+                    onClicked: root.controller.toggleMic()
+                }
+                CallRoundButton {
+                    visible: root.controller.voiceChannel
+                    size: 32
+                    enabled: root.call.active
+                    active: root.call.deafened
+                    iconName: root.call.deafened ? "headset_off" : "headset"
+                    text: root.call.deafened ? CallStrings.undeafen : CallStrings.deafen
+                    onClicked: root.controller.toggleDeafen()
+                }
+                CallRoundButton {
+                    size: 32
+                    fixedColor: Theme.danger
+                    iconName: "call_end"
+                    text: CallStrings.hangUp
+                    onClicked: root.controller.hangUp()
+                }
+            }
+        }
+        FocusScope {
+            id: page
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focus: true
+        }
+    }
+    IncomingCallPanel {
+        id: incoming
+
+        readonly property bool shown: root.controller.showsIncoming
+
+        width: root.width
+        height: root.height
+        visible: incoming.shown || slide.running
+        enabled: incoming.shown
+        controller: root.controller
+        onShownChanged: if (incoming.shown) slide.restart()
+
+        NumberAnimation {
+            id: slide
+
+            target: incoming
+            property: "y"
+            from: root.height
+            to: 0
+            duration: 320 * Theme.motion
+            easing.type: Easing.OutCubic
+        }
+    }
+    OstrelLoader {
+        anchors.fill: parent
+        active: root.controller.remoteControl !== null
+        sourceComponent: RemoteControlPrompt {
+            controller: root.controller.remoteControl
+            // The page takes the keys again once the request is answered.
+            onVisibleChanged: if (!visible) page.focus = true
+        }
+    }
+}

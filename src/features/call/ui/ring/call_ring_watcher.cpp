@@ -1,0 +1,186 @@
+#include "features/call/ui/ring/call_ring_watcher.h"
+
+#include <QGuiApplication>
+
+#include "core/matrix/accounts.h"
+#include "core/notifications/call_notices.h"
+#include "core/notifications/notification_actions.h"
+#include "core/notifications/notification_service.h"
+#include "core/notifications/notification_target.h"
+#include "core/prefs/level_markers.h"
+#include "features/call/backend/matrix_call_backend.h"
+#include "features/call/backend/room_call_members.h"
+#include "features/call/call_providers.h"
+#include "features/call/controller/call_controller.h"
+#include "features/call/prefs/call_prefs.h"
+#include "features/call/rtc/call_events.h"
+#include "features/call/ui/ring/call_sounds.h"
+#include "matrix/client.h"
+#include "matrix/rooms/room.h"
+#include "matrix/rooms/rooms.h"
+#include "matrix/sync/sync_loop.h"
+#include "matrix/sync/sync_update.h"
+#include "platform/preference_store.h"
+
+namespace ostrel::call {
+namespace {
+
+bool isRingType(QStringView type) {
+    return type == QLatin1String(kRingType) || type == QLatin1String(kOldRingType);
+}
+
+bool hasMember(const QList<CallMember>& members, const matrix::UserId& user) {
+    return std::ranges::any_of(members, [&](const CallMember& member) { return member.sender == user; });
+}
+
+}  // namespace
+
+CallRingWatcher::CallRingWatcher(Services services) : _services(services) {
+    _services.accounts.forEachClient(this, [this](matrix::Client& client) { watch(client); });
+    connect(&_services.calls, &CallController::stateChanged, this, &CallRingWatcher::follow);
+    connect(&_services.notifications, &NotificationService::callActionChosen, this, &CallRingWatcher::answer);
+    _previous = _services.calls.state();
+}
+
+void CallRingWatcher::watch(matrix::Client& client) {
+    connect(&client.sync(), &matrix::SyncLoop::timelineEvent, this,
+            [this, &client](const matrix::EventPtr& event) { takeEvent(client, event); });
+    connect(&client.sync(), &matrix::SyncLoop::stateEvent, this,
+            [this, &client](const matrix::EventPtr& event) {
+                if (event->type == QLatin1String(kCallMemberType)) takeState(client, event->roomId);
+            });
+    // A ring in an encrypted room whose key comes after the ring is read only then, in a later sync or when
+    // a backup or another device hands the key over; while it is fresh it rings all the same.
+    const auto follow = [this](matrix::Room* room) {
+        connect(room, &matrix::Room::applied, this, &CallRingWatcher::takeReplaced, Qt::UniqueConnection);
+    };
+    for (matrix::Room* room : client.rooms().all()) follow(room);
+    connect(&client.rooms(), &matrix::Rooms::roomChanged, this, follow);
+}
+
+void CallRingWatcher::takeReplaced(const matrix::RoomUpdate& update) {
+    auto* room = qobject_cast<matrix::Room*>(sender());
+    if (!room) return;
+    // Redacted versions come this way too; they ring nothing and decline nothing.
+    for (const matrix::EventPtr& event : update.replaced) {
+        if (!event->isRedacted()) takeEvent(room->client(), event);
+    }
+}
+
+bool CallRingWatcher::isQuiet(const matrix::Client& client, const matrix::RoomId& id) const {
+    const matrix::Room* room = client.room(id);
+    if (!room) return true;
+    const RoomNotifyLevel level =
+        roomNotifyLevelOf(*room, LevelMarkers::read(_services.preferences, client.name()));
+    return level == RoomNotifyLevel::muted || level == RoomNotifyLevel::ghost ||
+           level == RoomNotifyLevel::silent;
+}
+
+void CallRingWatcher::takeEvent(matrix::Client& client, const matrix::EventPtr& event) {
+    // Only a decline of this very ring by another own device ends it.
+    if (_pending && event->type == QLatin1String(kDeclineType) && event->sender == client.userId() &&
+        event->roomId == _pending->roomId && _pending->client == &client) {
+        const JsonView relation = event->content.view()["m.relates_to"];
+        if (relation["event_id"].toString() == _pending->ringEventId.toString())
+            _services.calls.endIncoming(CallEndReason::answeredElsewhere);
+        return;
+    }
+    if (!isRingType(event->type) || client.userId().isEmpty()) return;
+    const qint64 now = _services.clock.now().toMSecsSinceEpoch();
+    const std::optional<RingInfo> ring = parseRing(event->content.view(), client.userId(), now,
+                                                   event->originServerTs, event->sender, event->type);
+    if (!ring) return;
+    const matrix::Room* room = client.room(event->roomId);
+    if (!room || room->membership() != matrix::Membership::join) return;
+    // A ring counts only from a caller who has joined the call, asks to ring, is meant for the user, and
+    // comes into a room that the user hears; whether another ring shows is asked only then.
+    if (!hasMember(roomCallMembers(*room, now), event->sender)) return;
+    if (!ring->isRing || (!room->isDirect() && !ring->mentionsMe) || isQuiet(client, room->id())) return;
+    if (_pending) {
+        if (_pending->roomId == room->id() && _pending->account == client.name()) return;
+        return announceMissed(client, room->id(), event->id);
+    }
+    if (isActive(_services.calls.state().phase)) return;
+    _pending = PendingRing{.caller = event->sender,
+                           .client = &client,
+                           .account = client.name(),
+                           .ringEventId = event->id,
+                           .roomId = room->id()};
+    _services.calls.incoming(event->sender, ring->expiresAt, event->id, callRoomOf(*room, client.name()),
+                             ring->video);
+    const CallState& state = _services.calls.state();
+    if (state.phase != CallPhase::ringingIncoming || state.roomId != room->id() ||
+        state.account != client.name())
+        _pending.reset();
+}
+
+void CallRingWatcher::takeState(matrix::Client& client, const matrix::RoomId& id) {
+    if (!_pending || _pending->client != &client || _pending->roomId != id) return;
+    const matrix::Room* room = client.room(id);
+    if (!room) return;
+    const QList<CallMember> members = roomCallMembers(*room, _services.clock.now().toMSecsSinceEpoch());
+    const bool answeredElsewhere = std::ranges::any_of(members, [&](const CallMember& member) {
+        return member.sender == client.userId() && member.deviceId != client.deviceId();
+    });
+    if (answeredElsewhere) return _services.calls.endIncoming(CallEndReason::answeredElsewhere);
+    if (!hasMember(members, _pending->caller)) _services.calls.endIncoming(CallEndReason::missed);
+}
+
+void CallRingWatcher::follow(const CallState& next) {
+    const std::optional<CallState> previous = std::exchange(_previous, next);
+    const bool wasRinging = previous && previous->phase == CallPhase::ringingIncoming;
+    const bool rings = next.phase == CallPhase::ringingIncoming;
+    const bool wasRingingOut = previous && previous->phase == CallPhase::ringingOutgoing;
+    if (rings && !wasRinging && _pending) {
+        if (_services.prefs.prefs().ringtone) _services.sounds.startRingtone(CallSounds::kRingVolume);
+        const matrix::Room* room = _pending->client ? _pending->client->room(_pending->roomId) : nullptr;
+        if (qGuiApp->applicationState() != Qt::ApplicationActive && room) {
+            _services.notifications.guard(_services.notices.showIncomingCall(
+                _pending->account, _pending->roomId, room->displayName(),
+                next.video ? CallNotices::CallKind::video : CallNotices::CallKind::voice));
+        }
+    } else if (next.phase == CallPhase::ringingOutgoing && !wasRingingOut) {
+        _services.sounds.startRingtone(CallSounds::kRingbackVolume);
+    } else if ((wasRinging && !rings) || (wasRingingOut && next.phase != CallPhase::ringingOutgoing)) {
+        _services.sounds.stopRingtone();
+    }
+    if (wasRinging && !rings && _pending) {
+        const PendingRing ring = *std::exchange(_pending, std::nullopt);
+        _services.notices.cancelIncomingCall(ring.account, ring.roomId);
+        if (next.phase == CallPhase::ended && next.endReason == CallEndReason::missed) {
+            const matrix::Room* room = ring.client ? ring.client->room(ring.roomId) : nullptr;
+            _services.notices.showMissedCall(ring.account, ring.roomId,
+                                             room ? room->displayName() : ring.caller.toString(),
+                                             ring.ringEventId);
+        }
+    }
+}
+
+void CallRingWatcher::announceMissed(const matrix::Client& client, const matrix::RoomId& id,
+                                     const matrix::EventId& ring) {
+    const matrix::Room* room = client.room(id);
+    _services.notices.showMissedCall(client.name(), id, room ? room->displayName() : id.toString(), ring);
+}
+
+void CallRingWatcher::answer(const QString& action, const NotificationTarget& target) {
+    const CallState& state = _services.calls.state();
+    if (state.phase != CallPhase::ringingIncoming || state.roomId != target.room ||
+        state.account != target.account)
+        return;
+    if (action == notification_action::kCallAccept) return _services.calls.accept(state.video).detach();
+    _services.calls.decline().detach();
+}
+
+std::shared_ptr<CallRingWatcher> makeCallRingWatcher(ProviderScope& scope) {
+    return std::make_shared<CallRingWatcher>(
+        CallRingWatcher::Services{.accounts = scope.get(accountsProvider),
+                                  .calls = scope.get(callControllerProvider),
+                                  .prefs = scope.get(callPrefsProvider),
+                                  .sounds = scope.get(callSoundsProvider),
+                                  .notifications = scope.get(notificationServiceProvider),
+                                  .notices = scope.get(callNoticesProvider),
+                                  .preferences = scope.get(sharedPreferencesProvider),
+                                  .clock = scope.get(clockProvider)});
+}
+
+}  // namespace ostrel::call

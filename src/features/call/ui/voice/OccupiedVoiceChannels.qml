@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+import Ostrel.Call
+
+// Under a space: its voice channels that somebody is in, and who; a tap joins one.
+ColumnLayout {
+    id: root
+
+    required property OccupiedVoiceChannelsController controller
+
+    spacing: 0
+
+    Repeater {
+        model: root.controller.rows
+
+        delegate: Tappable {
+            id: channel
+
+            required property occupiedChannelRow modelData
+
+            Layout.fillWidth: true
+            text: channel.modelData.name
+            verticalPadding: 6
+            onClicked: root.controller.join(channel.modelData.id)
+
+            contentItem: Column {
+                spacing: 4
+
+                Row {
+                    spacing: 6
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "volume_up"
+                        size: 14
+                        color: Theme.success
+
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: CallStrings.voiceChannel
+
+                        HoverHandler {
+                            id: voiceHover
+                        }
+                        OstrelToolTip {
+                            visible: voiceHover.hovered
+                            text: CallStrings.voiceChannel
+                        }
+                    }
+                    OstrelText {
+                        id: name
+
+                        width: Math.min(name.implicitWidth, channel.width - 20)
+                        singleLine: true
+                        text: channel.modelData.name
+                        textStyle: Theme.bodyMedium
+                    }
+                }
+                ViewHost {
+                    width: channel.width
+                    view: channel.modelData.members
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+import Ostrel.Call
+
+// One participant: the avatar with a ring that swells with the voice, or the shared screen, and the name.
+Rectangle {
+    id: root
+
+    required property callTileRow row
+    required property CallView call
+    property bool screen: false
+    property bool compact: false
+    // Smaller in a tile too small for it, so that the name stays clear of it.
+    readonly property real avatarSize: Math.max(24, Math.min(root.compact ? 40 : 84, root.width - 24, root.height - 56))
+    readonly property color borderColor: root.row.speaking && !root.screen ? Theme.accent : "transparent"
+    // The ring swells with the voice: 4 to 14 pixels around the avatar while speaking.
+    readonly property real ringSize: root.avatarSize + (root.row.speaking ? 2 * (4 + 10 * Math.max(0, Math.min(1, root.row.audioLevel))) : 0)
+
+    radius: 18
+    color: Theme.surface2
+    border.width: 2
+    clip: true
+
+    // Explicit animations of plain objects, not Behaviors: a tile that its list has released lives on until it
+    // is deleted, when its engine may be gone already, and on Qt 6.4 a Behavior that still runs then writes
+    // through its dead interceptor.
+    onBorderColorChanged: {
+        borderFade.to = root.borderColor;
+        borderFade.restart();
+    }
+    onRingSizeChanged: {
+        ringSwell.to = root.ringSize;
+        ringSwell.restart();
+    }
+    Component.onCompleted: {
+        root.border.color = root.borderColor;
+        ring.width = root.ringSize;
+    }
+    ColorAnimation {
+        id: borderFade
+
+        target: root.border
+        property: "color"
+        duration: 200 * Theme.motion
+        easing.type: Easing.OutCubic
+    }
+    NumberAnimation {
+        id: ringSwell
+
+        target: ring
+        property: "width"
+        duration: 120 * Theme.motion
+        easing.type: Easing.OutCubic
+    }
+
+    CallVideoView {
+        id: video
+
+        anchors.fill: parent
+        call: root.call
+        identity: root.row.identity
+        screen: root.screen
+        mirrored: root.row.isLocal && !root.screen
+    }
+    Rectangle {
+        id: ring
+
+        anchors.centerIn: parent
+        visible: !root.screen && !video.hasFrame
+        height: ring.width
+        radius: ring.width / 2
+        color: root.row.speaking ? Qt.alpha(Theme.accent, 0.35) : "transparent"
+    }
+    OstrelAvatar {
+        anchors.centerIn: parent
+        visible: !root.screen && !video.hasFrame
+        size: root.avatarSize
+        displayName: root.row.displayName
+        seed: root.row.userId
+        source: root.row.avatarUrl
+    }
+    Icon {
+        anchors.centerIn: parent
+        visible: root.screen && !video.hasFrame
+        name: "screen_share"
+        size: root.compact ? 24 : 48
+        color: Theme.textMuted
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: !root.row.inMedia
+        color: Qt.alpha(Theme.background, 0.35)
+
+        InlineSpinner {
+            anchors.centerIn: parent
+            size: 18
+        }
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        width: Math.min(label.implicitWidth + 16, root.width - 16)
+        height: label.implicitHeight + 6
+        radius: 12
+        color: Qt.alpha(Theme.background, 0.6)
+
+        RowLayout {
+            id: label
+
+            anchors.centerIn: parent
+            width: parent.width - 16
+            spacing: 4
+
+            Icon {
+                visible: root.row.muted && !root.screen
+                name: "mic_off"
+                size: 14
+                color: Theme.danger
+            }
+            Icon {
+                visible: root.screen
+                name: "screen_share"
+                size: 14
+                color: Theme.text
+            }
+            OstrelText {
+                Layout.fillWidth: true
+                singleLine: true
+                text: root.screen ? root.row.screenName : root.row.name
+                textStyle: Theme.labelMedium
+                color: Theme.text
+                font.pixelSize: root.compact ? 11 : Theme.labelMedium.pixelSize
+            }
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#include "features/connect/connect_views.h"
+
+#include "core/bridges/bridge_directory.h"
+#include "core/bridges/bridge_status.h"
+#include "core/bridges/provisioning_client.h"
+#include "core/matrix/active_client.h"
+#include "core/overlays/overlays.h"
+#include "core/router/router.h"
+#include "features/connect/entry/bridge_intent.h"
+#include "features/connect/entry/bridge_tiles_controller.h"
+#include "features/connect/flow/connect_controller.h"
+#include "features/rooms/cards/bridge_arrival.h"
+#include "views/connect.h"
+
+namespace ostrel {
+namespace {
+
+std::shared_ptr<BridgeTilesController> tiles(ProviderScope& scope) {
+    return std::make_shared<BridgeTilesController>(scope.get(bridgeStatusProvider),
+                                                   scope.get(bridgeEntryProvider));
+}
+
+}  // namespace
+
+View bridgesScreen(ProviderScope& scope) {
+    return View(views::connect::BridgesScreen, tiles(scope));
+}
+
+View connectBridgeScreen(ProviderScope& scope, BridgeNetwork network, bool start) {
+    const ConnectController::Services services{.client = activeClient(scope),
+                                               .directory = scope.get(bridgeDirectoryProvider),
+                                               .statuses = scope.get(bridgeStatusProvider),
+                                               .entry = scope.get(bridgeEntryProvider),
+                                               .arrival = scope.get(bridgeArrivalProvider),
+                                               .router = scope.get(routerProvider),
+                                               .overlays = scope.get(overlaysProvider),
+                                               .http = scope.get(bridgeHttpClientProvider)};
+    return View(views::connect::ConnectBridgeScreen,
+                std::make_shared<ConnectController>(services, network, start));
+}
+
+View ConnectBridgePort::networkTiles() {
+    return View(views::connect::BridgeNetworkTiles, tiles(_scope));
+}
+
+View ConnectBridgePort::connectChatsPrompt() {
+    return View(views::connect::ConnectChatsPrompt);
+}
+
+bool ConnectBridgePort::connectsAnyNetwork() {
+    BridgeStatuses& statuses = _scope.get(bridgeStatusProvider);
+    if (!std::exchange(_followsStatuses, true))
+        connect(&statuses, &BridgeStatuses::changed, this, &BridgePort::connectionsChanged);
+    return std::ranges::any_of(kBridgeNetworks, [&](BridgeNetwork network) {
+        return statuses.status(network) == BridgeStatus::connected;
+    });
+}
+
+bool ConnectBridgePort::offersInstantAccount() const {
+    return !_scope.get(operatorServerProvider).name.isEmpty();
+}
+
+Task<bool> ConnectBridgePort::startWithInstantAccount() {
+    return _scope.get(bridgeEntryProvider).startWithInstantAccount(BridgeNetwork::whatsapp, true);
+}
+
+std::optional<QString> ConnectBridgePort::takeLoginPreset() {
+    return _scope.get(loginPresetProvider).take();
+}
+
+Task<QStringList> ConnectBridgePort::signOutOfBridges() {
+    // While the directory loads it lists no bridge, which would let the account go with its logins.
+    const BridgeDirectory directory = co_await _scope.get(bridgeDirectoryProvider).loaded();
+    try {
+        co_await ostrel::signOutOfBridges(
+            provisioningClientsFor(activeClient(_scope), directory, _scope.get(bridgeHttpClientProvider)));
+    } catch (const BridgeSignOutException& failure) {
+        co_return failure.networks();
+    }
+    co_return QStringList();
+}
+
+Task<QList<BridgeLogins>> ConnectBridgePort::bridgeLogins() {
+    const BridgeDirectory directory = co_await _scope.get(bridgeDirectoryProvider).loaded();
+    const matrix::Client& client = activeClient(_scope);
+    QList<BridgeLogins> result;
+    for (const BridgeEndpoint& endpoint : directory.endpoints) {
+        BridgeLogins& bridge = result.emplace_back(BridgeLogins{.network = infoOf(endpoint.network).id});
+        const auto provisioning =
+            provisioningFor(client, directory, endpoint, _scope.get(bridgeHttpClientProvider));
+        if (!provisioning) continue;
+        try {
+            const WhoAmI me = co_await provisioning->whoami();
+            QList<BridgeLogins::Login> logins;
+            for (const BridgedLogin& login : me.logins)
+                logins.append({.id = login.id, .name = login.name, .state = login.stateEvent});
+            bridge.logins = logins;
+        } catch (const std::exception&) {
+            bridge.error = std::current_exception();
+        }
+    }
+    co_return result;
+}
+
+}  // namespace ostrel

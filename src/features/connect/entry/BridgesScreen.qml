@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+import Ostrel.Connect
+
+// The networks that can be brought into Ostrel, and how their chats arrive.
+SettingsPageScaffold {
+    id: root
+
+    required property BridgeTilesController controller
+
+    title: ConnectStrings.title
+
+    BridgeNetworkTiles {
+        Layout.topMargin: 8
+        controller: root.controller
+    }
+    SettingsNote {
+        iconName: "info_outlined"
+        text: ConnectStrings.howBridgesWork
+    }
+    SettingsGroup {
+        Layout.topMargin: 16
+
+        SettingsSwitchTile {
+            iconName: "mark_chat_read_outlined"
+            title: ConnectStrings.autoAccept
+            subtitle: ConnectStrings.autoAcceptHint
+            value: NewChatPrefsController.prefs.autoAcceptBridgeInvites
+            onChanged: on => NewChatPrefsController.setAutoAcceptBridgeInvites(on)
+        }
+    }
+}

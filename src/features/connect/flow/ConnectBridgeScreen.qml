@@ -1,0 +1,96 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Ostrel.Core
+import Ostrel.Connect
+
+// Links one network to the account, phase by phase.
+PageScaffold {
+    id: root
+
+    required property ConnectController controller
+
+    title: root.controller.label
+    showBack: true
+    topBar.navigatesBack: false
+    topBar.onBackClicked: Router.canPop ? Router.pop() : Router.go("/settings/bridges")
+
+    InlineSpinner {
+        anchors.centerIn: parent
+        visible: root.controller.phase === ConnectController.Phase.loading
+        size: 32
+    }
+    ScrollColumn {
+        anchors.fill: parent
+        visible: root.controller.phase === ConnectController.Phase.unavailable
+        horizontalPadding: 24
+        topPadding: 24
+        bottomPadding: 24
+        maximumWidth: 560
+        centerVertically: true
+        spacing: 20
+
+        OstrelText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: root.controller.unavailableText
+        }
+        FilledButton {
+            text: ConnectStrings.createOstrelAccount
+            onClicked: root.controller.createOstrelAccount()
+        }
+    }
+    OstrelLoader {
+        anchors.fill: parent
+        active: root.controller.phase === ConnectController.Phase.connected
+        sourceComponent: ConnectedLoginsView {
+            controller: root.controller
+        }
+    }
+    OstrelLoader {
+        anchors.fill: parent
+        active: root.controller.phase === ConnectController.Phase.chooseMethod
+        sourceComponent: ConnectChooseMethodView {
+            controller: root.controller
+        }
+    }
+    OstrelLoader {
+        id: input
+        anchors.fill: parent
+        active: root.controller.phase === ConnectController.Phase.input
+        sourceComponent: form
+
+        // A step shown again under the same id keeps what the user typed; a new one starts empty.
+        Connections {
+            target: root.controller
+
+            function onFormReplaced() {
+                input.sourceComponent = null;
+                input.sourceComponent = form;
+            }
+        }
+        Component {
+            id: form
+
+            ConnectInputView {
+                controller: root.controller
+            }
+        }
+    }
+    OstrelLoader {
+        anchors.fill: parent
+        active: root.controller.phase === ConnectController.Phase.waiting
+        sourceComponent: ConnectWaitView {
+            controller: root.controller
+        }
+    }
+    ErrorBanner {
+        anchors.centerIn: parent
+        width: Math.min(parent.width, 608)
+        horizontalMargin: 24
+        visible: root.controller.phase === ConnectController.Phase.error
+        message: root.controller.error
+        retryable: true
+        onRetried: root.controller.retry()
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/media/picture_view.h"
+#include "core/overlays/overlay_controller.h"
+#include "features/feedback/fehlermeldung.h"
+
+namespace ostrel {
+
+class ActiveClient;
+class FeedbackDienst;
+class FeedbackSpeicher;
+class Overlays;
+struct FeedbackAblageAntwort;
+
+/// The sheet in which a user writes, reviews and sends, saves or shares a report. The report is built as the
+/// sheet opens, and what it shows is what goes.
+class FeedbackSheetController : public OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(bool isIdea READ isIdea WRITE setIdea NOTIFY changed FINAL)
+    Q_PROPERTY(QString beschreibung MEMBER _beschreibung NOTIFY changed FINAL)
+    Q_PROPERTY(bool hatFoto READ hatFoto CONSTANT FINAL)
+    Q_PROPERTY(ostrel::EncodedPicture foto READ foto CONSTANT FINAL)
+    /// Width by height of the screenshot.
+    Q_PROPERTY(qreal fotoSeitenverhaeltnis READ fotoSeitenverhaeltnis CONSTANT FINAL)
+    Q_PROPERTY(bool mitFoto READ mitFoto WRITE setMitFoto NOTIFY changed FINAL)
+    Q_PROPERTY(bool beschaeftigt READ beschaeftigt NOTIFY changed FINAL)
+    Q_PROPERTY(bool berichtFertig READ berichtFertig NOTIFY changed FINAL)
+    /// The lines of "What gets sent".
+    Q_PROPERTY(QStringList gesendetZeilen READ gesendetZeilen NOTIFY changed FINAL)
+    Q_PROPERTY(QString betreiberHost READ betreiberHost CONSTANT FINAL)
+
+public:
+    struct Dienste {
+        FeedbackDienst& dienst;
+        FeedbackSpeicher& speicher;
+        Overlays& overlays;
+        ActiveClient& client;
+    };
+
+    FeedbackSheetController(Dienste dienste, MeldeAnlass anlass, QString route,
+                            std::optional<QByteArray> png);
+
+    bool isIdea() const { return _kategorie == MeldeKategorie::idee; }
+    void setIdea(bool idea);
+    bool hatFoto() const { return _png.has_value(); }
+    /// Keyed by its content, so that no other screenshot's decoded picture stands in for it.
+    EncodedPicture foto() const {
+        const QByteArray png = _png.value_or(QByteArray());
+        return {"feedback-" + QString::number(qHash(png), 16), png};
+    }
+    qreal fotoSeitenverhaeltnis() const { return _seitenverhaeltnis; }
+    bool mitFoto() const { return _mitFoto; }
+    void setMitFoto(bool mitFoto);
+    bool beschaeftigt() const { return _beschaeftigt; }
+    bool berichtFertig() const { return _bericht.has_value(); }
+    QStringList gesendetZeilen() const;
+    const QString& betreiberHost() const;
+
+    Q_INVOKABLE void senden() { ausfuehren(Aktion::senden).detach(); }
+    Q_INVOKABLE void speichern() { ausfuehren(Aktion::speichern).detach(); }
+    Q_INVOKABLE void teilen() { ausfuehren(Aktion::teilen).detach(); }
+
+    /// The report as built, for tests; none until then.
+    const std::optional<FeedbackBericht>& bericht() const { return _bericht; }
+
+signals:
+    void changed();
+
+private:
+    enum class Aktion { senden, speichern, teilen };
+
+    Task<> bauen(MeldeAnlass anlass, QString route);
+    Task<> ausfuehren(Aktion aktion);
+    Task<FeedbackAblageAntwort> lauf(Aktion aktion, FeedbackBericht bericht);
+    void zeige(const FeedbackAblageAntwort& antwort);
+
+    Dienste _dienste;
+    std::optional<QByteArray> _png;
+    qreal _seitenverhaeltnis = 1;
+    MeldeKategorie _kategorie = MeldeKategorie::fehler;
+    QString _beschreibung;
+    bool _mitFoto;
+    bool _beschaeftigt = false;
+    std::optional<FeedbackBericht> _bericht;
+    std::optional<Task<FeedbackBericht>> _bau;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+
+#include <QUrl>
+
+#include "base/task.h"
+
+namespace ostrel {
+
+class HttpClient;
+
+namespace matrix {
+class Client;
+}
+
+/// The account through which a report reaches the operator's endpoint.
+struct Absender {
+    QUrl homeserver;
+    QString zugangsToken;
+    QString nutzerId;
+};
+
+/// The account, if it is on the operator's homeserver and signed in; else reports cannot go to the endpoint.
+std::optional<Absender> absenderFuer(const matrix::Client& client, const QString& betreiberHost);
+
+/// What the endpoint answered. No status: no answer arrived.
+struct RoheAntwort {
+    QString koerper;
+    std::optional<int> status;
+};
+
+struct GepruefteAntwort {
+    bool quittiert = false;
+    std::optional<int> status;
+};
+
+/// Whether the answer says that the report arrived, now or within the server's duplicate window.
+bool istQuittung(int status, const QString& koerper);
+
+/// The client of the homeserver's report endpoint. It never throws, and never retries.
+class FehlermeldungVersand {
+public:
+    static constexpr auto kZeitlimit = std::chrono::seconds(30);
+
+    explicit FehlermeldungVersand(HttpClient& http) : _http(http) {}
+
+    static QUrl endpunkt(QUrl homeserver);
+
+    /// `body` as `kodiereMeldung` makes it.
+    Task<RoheAntwort> postenRoh(Absender absender, QByteArray body);
+    Task<GepruefteAntwort> posten(Absender absender, QByteArray body);
+
+private:
+    HttpClient& _http;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+
+#include "base/task.h"
+#include "core/overlays/overlay_controller.h"
+#include "matrix/account/users.h"
+
+namespace ostrel {
+
+class AvatarViewerPort;
+class LevelMarkersController;
+class NewChatPrefsController;
+class Overlays;
+class RoomLevels;
+class Router;
+
+namespace matrix {
+class Client;
+class Room;
+}  // namespace matrix
+
+/// The shown name of a person: the display name when it holds more than blanks, else the user id.
+QString shownNameOf(const matrix::Profile& person);
+
+/// The joined rooms in which `user` has joined or is invited.
+int sharedRoomCount(const matrix::Client& client, const matrix::UserId& user);
+/// Every room whose direct-chat partner is `user`, whatever the own membership.
+QList<matrix::Room*> directChatsWith(const matrix::Client& client, const matrix::UserId& user);
+
+/// What the profile sheet knows of a person when it opens; it does not follow later changes.
+struct ProfileFacts {
+    bool own = false;
+    bool ignored = false;
+    int sharedRooms = 0;
+    bool hasDirectChat = false;
+    /// There are direct chats, and every one of them is ghosted.
+    bool allHidden = false;
+};
+
+enum class ProfileAction { sendMessage, copyLink, ignore, unignore, ghost, unhide };
+
+/// The action rows of the profile sheet, in their order.
+QList<ProfileAction> profileActionsFor(const ProfileFacts& facts);
+
+/// The top of the profile sheet: the person, their id to copy, what they share with the own user, and the
+/// encryption of a new direct chat.
+class ProfileSheetHeader : public OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(QString name MEMBER _name CONSTANT)
+    Q_PROPERTY(QString userId MEMBER _userId CONSTANT)
+    Q_PROPERTY(QUrl avatarUrl MEMBER _avatarUrl CONSTANT)
+    Q_PROPERTY(QString sharedRoomsText MEMBER _sharedRoomsText CONSTANT)
+    Q_PROPERTY(bool ignored MEMBER _ignored CONSTANT)
+    Q_PROPERTY(bool offersEncryption MEMBER _offersEncryption CONSTANT)
+    Q_PROPERTY(bool encrypt MEMBER encrypt NOTIFY encryptChanged)
+    Q_PROPERTY(bool avatarOpens READ avatarOpens CONSTANT)
+
+public:
+    struct Callbacks {
+        std::function<void()> copyUserId;
+        std::function<void()> openAvatar;
+    };
+
+    ProfileSheetHeader(const matrix::Profile& person, const ProfileFacts& facts, bool encrypt,
+                       Callbacks callbacks);
+
+    /// The encryption of a new direct chat; the preference stays as it is.
+    bool encrypt;
+
+    Q_INVOKABLE void copyUserId() { _callbacks.copyUserId(); }
+    bool avatarOpens() const { return static_cast<bool>(_callbacks.openAvatar); }
+    Q_INVOKABLE void openAvatar() {
+        if (_callbacks.openAvatar) _callbacks.openAvatar();
+    }
+
+signals:
+    void encryptChanged();
+
+private:
+    QString _name;
+    QString _userId;
+    QUrl _avatarUrl;
+    QString _sharedRoomsText;
+    bool _ignored;
+    bool _offersEncryption;
+    Callbacks _callbacks;
+};
+
+/// The profile sheet of one person, and what can be done with them. Whatever the user picks runs after the
+/// sheet has closed.
+class ProfileSheet : public QObject {
+public:
+    struct Services {
+        matrix::Client& client;
+        Overlays& overlays;
+        Router& router;
+        RoomLevels& levels;
+        LevelMarkersController& markers;
+        NewChatPrefsController& newChatPrefs;
+        /// The avatar is no control while the port is inert.
+        AvatarViewerPort& avatars;
+    };
+
+    ProfileSheet(Services services, matrix::Profile person);
+
+    ProfileFacts facts() const { return _facts; }
+    Task<> show();
+
+private:
+    Task<> run(ProfileAction action, bool encrypt);
+    Task<> sendMessage(bool encrypt);
+    Task<> ignore();
+    Task<> ghostChats(bool unhide);
+
+    Services _services;
+    matrix::Profile _person;
+    ProfileFacts _facts;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,18 @@
+import QtQuick
+import Ostrel.Core
+import Ostrel.RoomDetails
+
+// The row of a room's details that exports its chat.
+SettingsGroup {
+    id: root
+
+    required property ChatExportRows controller
+
+    SettingsTile {
+        iconName: "download"
+        title: ChatExportStrings.exportChat
+        subtitle: ChatExportStrings.exportChatSubtitle
+        showChevron: true
+        onClicked: root.controller.exportChat()
+    }
+}

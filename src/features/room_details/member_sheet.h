@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+
+#include "base/task.h"
+#include "core/overlays/overlay_controller.h"
+#include "core/view/view.h"
+#include "features/room_details/avatar_viewer.h"
+#include "features/room_details/member_list.h"
+#include "matrix/rooms/room.h"
+
+namespace ostrel {
+
+class ComposerInsertController;
+class NewChatPrefsController;
+class Overlays;
+class Router;
+
+namespace matrix {
+class Client;
+}
+
+/// The top of the member sheet: the person, their role, and their id to copy.
+class MemberSheetHeader : public OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(QString name MEMBER _name CONSTANT)
+    Q_PROPERTY(QString userId MEMBER _userId CONSTANT)
+    Q_PROPERTY(QUrl avatarUrl MEMBER _avatarUrl CONSTANT)
+    Q_PROPERTY(QString role MEMBER _role CONSTANT)
+    Q_PROPERTY(bool invited MEMBER _invited CONSTANT)
+    Q_PROPERTY(bool ignored MEMBER _ignored CONSTANT)
+
+public:
+    MemberSheetHeader(const MemberInfo& member, bool ignored, std::function<void()> copyUserId,
+                      std::function<void()> openAvatar);
+
+    /// Close the sheet, then copy the id or show the picture.
+    Q_INVOKABLE void copyUserId() { _copyUserId(); }
+    Q_INVOKABLE void openAvatar() { _openAvatar(); }
+
+private:
+    QString _name;
+    QString _userId;
+    QUrl _avatarUrl;
+    QString _role;
+    bool _invited;
+    bool _ignored;
+    std::function<void()> _copyUserId;
+    std::function<void()> _openAvatar;
+};
+
+/// What the own user may do to one member of a room.
+struct MemberRights {
+    bool self = false;
+    bool ignored = false;
+    bool canChangeLevel = false;
+    bool canKick = false;
+    bool canBan = false;    ///< This member.
+    bool mayUnban = false;  ///< Anyone, and this member is banned.
+};
+
+enum class MemberAction { message, mention, changeLevel, kick, ban, unban, ignore, unignore };
+
+/// The actions of the member sheet, in their order.
+QList<MemberAction> memberActionsFor(const MemberRights& rights);
+
+/// The member sheet: the person and what the own user may do to them in the room. Whatever the user picks
+/// runs after the sheet has closed, with its question and its feedback on the screen that opened it.
+class MemberSheet : public QObject {
+public:
+    struct Services {
+        matrix::Client& client;
+        Overlays& overlays;
+        Router& router;
+        ComposerInsertController& composers;
+        NewChatPrefsController& newChatPrefs;
+        std::function<Task<>(AvatarViewerController::Subject, QString historySubject)> showAvatar;
+    };
+
+    MemberSheet(Services services, matrix::Room& room, MemberInfo member);
+
+    static MemberRights rightsOf(const matrix::Room& room, const MemberInfo& member);
+
+    Task<> show();
+
+private:
+    Task<> run(MemberAction action);
+    /// `action` is called only once confirmed: a task starts as soon as it exists.
+    Task<> confirmThen(QString title, QString confirm, QString message, std::function<Task<>()> action,
+                       QString done);
+    Task<> changeLevel();
+    Task<> startDirectChat();
+    void mention();
+
+    Services _services;
+    QPointer<matrix::Room> _room;
+    MemberInfo _member;
+    MemberRights _rights;
+};
+
+}  // namespace ostrel

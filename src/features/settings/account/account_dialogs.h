@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QPointer>
+
+#include "base/task.h"
+#include "core/jobs/jobs.h"
+#include "core/overlays/overlay_controller.h"
+
+namespace ostrel {
+
+class Clipboard;
+
+/// The controller of `views::settings::DeactivateAccountDialog`, the last warning before the account goes:
+/// "Deactivate" waits for the user id, typed exactly.
+class DeactivateDialogController : public ostrel::OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(QString userId READ userId CONSTANT FINAL)
+    /// White space is dropped as it arrives.
+    Q_PROPERTY(QString confirmation READ confirmation WRITE setConfirmation NOTIFY changed FINAL)
+    Q_PROPERTY(bool erase MEMBER _erase NOTIFY changed FINAL)
+    Q_PROPERTY(bool canDeactivate READ canDeactivate NOTIFY changed FINAL)
+
+public:
+    /// Whether the server is asked to hide the account's messages.
+    struct Choice {
+        bool erase = false;
+    };
+
+    explicit DeactivateDialogController(QString userId) : _userId(std::move(userId)) {}
+
+    const QString& userId() const { return _userId; }
+    const QString& confirmation() const { return _confirmation; }
+    void setConfirmation(const QString& text);
+    bool canDeactivate() const { return _confirmation == _userId; }
+
+    Q_INVOKABLE void confirm();
+
+    /// Absent unless "Deactivate" was pressed.
+    const std::optional<Choice>& choice() const { return _choice; }
+
+signals:
+    void changed();
+
+private:
+    QString _userId;
+    QString _confirmation;
+    bool _erase = false;
+    std::optional<Choice> _choice;
+};
+
+/// The controller of `views::settings::SetOwnPasswordDialog`, where the user of an account that Ostrel
+/// created chooses a password of their own. It stays open, with its error, until the server has taken one.
+class SetOwnPasswordController : public ostrel::OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(QString userId MEMBER _userId CONSTANT FINAL)
+    Q_PROPERTY(bool busy MEMBER _busy NOTIFY changed FINAL)
+    /// Empty unless the last attempt failed.
+    Q_PROPERTY(QString errorText MEMBER _errorText NOTIFY changed FINAL)
+
+public:
+    /// Makes the change on the server.
+    using Change = std::function<Task<>(QString password)>;
+
+    static constexpr int kMinimumLength = 8;
+
+    SetOwnPasswordController(QString userId, Change change, Clipboard& clipboard)
+        : _userId(std::move(userId)), _change(std::move(change)), _clipboard(clipboard) {}
+
+    bool isDismissible() const override { return !_busy; }
+
+    /// Both exactly as typed.
+    Q_INVOKABLE Detached save(QString password, QString repeat);
+    Q_INVOKABLE void copyUserId();
+
+    bool isSaved() const { return _saved; }
+
+signals:
+    void changed();
+
+private:
+    void setError(QString text);
+
+    QString _userId;
+    Change _change;
+    Clipboard& _clipboard;
+    bool _busy = false;
+    bool _saved = false;
+    QString _errorText;
+};
+
+/// The controller of `views::settings::ExportProgressDialog`, which follows an export of all communication
+/// until its job ends. Only Cancel closes it earlier, by stopping the job.
+class ExportProgressController : public ostrel::OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(ostrel::Job* job READ job CONSTANT FINAL)
+
+public:
+    explicit ExportProgressController(Job& job);
+
+    Job* job() const { return _job; }
+    bool isDismissible() const override { return false; }
+
+    Q_INVOKABLE void cancel();
+
+private:
+    QPointer<Job> _job;
+};
+
+/// The controller of `views::settings::ExportSummaryDialog`, which tells what the export wrote, and where.
+class ExportSummaryController : public ostrel::OverlayController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(QString summary MEMBER _summary CONSTANT FINAL)
+
+public:
+    explicit ExportSummaryController(QString summary) : _summary(std::move(summary)) {}
+
+private:
+    QString _summary;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,107 @@
+#include "features/spaces/overview/spaces_overview_controller.h"
+
+#include "core/ports/call_port.h"
+#include "core/router/router.h"
+#include "features/rooms/actions/room_commands.h"
+#include "features/rooms/model/room_index.h"
+#include "features/spaces/space_commands.h"
+#include "features/spaces/spaces_strings.h"
+
+namespace ostrel {
+
+QString spaceCountLine(const Spaces& spaces, const RoomFacts& space, Strings strings) {
+    const SpacesStrings texts(strings);
+    const auto nested = static_cast<int>(spaces.nestedSpacesOf(space).size());
+    const auto rooms = static_cast<int>(space.children.size()) - nested;
+    return nested == 0 ? texts.roomCount(rooms) : texts.roomCount(rooms) + texts.nestedCount(nested);
+}
+
+QList<RoomFactsPtr> roomsOutsideAnySpace(const RoomIndex& index) {
+    QSet<matrix::RoomId> listed;
+    for (const RoomFactsPtr& space : index.spaces().joinedSpaces())
+        listed.unite(index.spaces().spaceChildRoomIds(space->id()));
+    QList<RoomFactsPtr> rooms;
+    for (const RoomFactsPtr& room : index.rooms()) {
+        if (room->membership == matrix::Membership::join && !room->chat.isSpace &&
+            !listed.contains(room->id()))
+            rooms.append(room);
+    }
+    std::ranges::stable_sort(rooms, std::greater(), [](const RoomFactsPtr& room) {
+        return std::pair(room->chat.lastActivity, room->sortName);
+    });
+    return rooms;
+}
+
+SpacesOverviewController::SpacesOverviewController(RoomIndex& rooms, Router& router, CallPort& calls,
+                                                   std::unique_ptr<SpaceCommands> spaceCommands,
+                                                   std::unique_ptr<RoomCommands> roomCommands)
+    : _rooms(rooms),
+      _router(router),
+      _calls(calls),
+      _spaceCommands(std::move(spaceCommands)),
+      _roomCommands(std::move(roomCommands)) {
+    connect(&rooms, &RoomIndex::spacesChanged, this, &SpacesOverviewController::changed);
+    connect(&rooms, &RoomIndex::roomChanged, this, &SpacesOverviewController::changed);
+    connect(&rooms, &RoomIndex::rebuilt, this, &SpacesOverviewController::changed);
+    connect(&Strings::installed(), &ObservableBase::changed, this, &SpacesOverviewController::changed);
+}
+
+SpacesOverviewController::~SpacesOverviewController() = default;
+
+QString SpacesOverviewController::homeSubtitle() const {
+    return SpacesStrings().homeCount(static_cast<int>(roomsOutsideAnySpace(_rooms).size()));
+}
+
+QList<SpaceRow> SpacesOverviewController::spaces() const {
+    QList<SpaceRow> rows;
+    const Spaces& spaces = _rooms.spaces();
+    for (const RoomFactsPtr& space : spaces.topLevelSpaces()) {
+        rows.append({.id = space->id().toString(),
+                     .title = space->chat.name,
+                     .subtitle = spaceCountLine(spaces, *space, Strings::current())});
+    }
+    return rows;
+}
+
+void SpacesOverviewController::openHome() {
+    _router.push("/spaces/home");
+}
+
+void SpacesOverviewController::open(const QString& id) {
+    _router.push("/spaces/" + id);
+}
+
+void SpacesOverviewController::showActions(const QString& id) {
+    _spaceCommands->showSpaceActions(matrix::RoomId(id)).detach();
+}
+
+void SpacesOverviewController::joinByAddress() {
+    _roomCommands->showJoinRoomDialog().detach();
+}
+
+void SpacesOverviewController::newSpace() {
+    _spaceCommands->showCreateSpaceDialog().detach();
+}
+
+HomeRoomsController::HomeRoomsController(RoomIndex& rooms, Router& router) : _rooms(rooms), _router(router) {
+    connect(&rooms, &RoomIndex::roomChanged, this, &HomeRoomsController::changed);
+    connect(&rooms, &RoomIndex::rebuilt, this, &HomeRoomsController::changed);
+    connect(&rooms, &RoomIndex::spacesChanged, this, &HomeRoomsController::changed);
+}
+
+QList<SpaceRow> HomeRoomsController::rooms() const {
+    QList<SpaceRow> rows;
+    for (const RoomFactsPtr& room : roomsOutsideAnySpace(_rooms))
+        rows.append({room->id().toString(), room->chat.name});
+    return rows;
+}
+
+void HomeRoomsController::open(const QString& id) {
+    _router.openRoom(matrix::RoomId(id));
+}
+
+View SpacesOverviewController::occupiedVoiceChannels(const QString& id) {
+    return _calls.occupiedVoiceChannels(matrix::RoomId(id));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QQmlEngine>
+
+#include "core/l10n/catalogue.h"
+#include "core/view/view.h"
+#include "features/rooms/model/room_facts.h"
+
+namespace ostrel {
+
+class CallPort;
+class RoomCommands;
+class RoomIndex;
+class Router;
+class SpaceCommands;
+class Spaces;
+
+/// One entry of the overview, or one chat of the home list.
+struct SpaceRow {
+    Q_GADGET
+    QML_VALUE_TYPE(spaceRow)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+
+public:
+    QString id;
+    QString title;
+    QString subtitle;
+
+    bool operator==(const SpaceRow&) const = default;
+};
+
+/// "2 rooms · 1 nested space": the children that are no joined space, and those that are.
+QString spaceCountLine(const Spaces& spaces, const RoomFacts& space, Strings strings);
+/// The joined chats that are no space and that no joined space lists, the latest first.
+QList<RoomFactsPtr> roomsOutsideAnySpace(const RoomIndex& rooms);
+
+/// The top-level spaces, and the entry for the chats outside all of them.
+class SpacesOverviewController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(QString homeSubtitle READ homeSubtitle NOTIFY changed FINAL)
+    Q_PROPERTY(QList<ostrel::SpaceRow> spaces READ spaces NOTIFY changed FINAL)
+
+public:
+    SpacesOverviewController(RoomIndex& rooms, Router& router, CallPort& calls,
+                             std::unique_ptr<SpaceCommands> spaceCommands,
+                             std::unique_ptr<RoomCommands> roomCommands);
+    ~SpacesOverviewController() override;
+
+    QString homeSubtitle() const;
+    QList<SpaceRow> spaces() const;
+
+    Q_INVOKABLE void openHome();
+    Q_INVOKABLE void open(const QString& id);
+    Q_INVOKABLE void showActions(const QString& id);
+    Q_INVOKABLE void joinByAddress();
+    Q_INVOKABLE void newSpace();
+    /// The space's voice channels that somebody is in.
+    Q_INVOKABLE ostrel::View occupiedVoiceChannels(const QString& id);
+
+signals:
+    void changed();
+
+private:
+    RoomIndex& _rooms;
+    Router& _router;
+    CallPort& _calls;
+    std::unique_ptr<SpaceCommands> _spaceCommands;
+    std::unique_ptr<RoomCommands> _roomCommands;
+};
+
+/// The chats outside every space.
+class HomeRoomsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("")
+    Q_PROPERTY(QList<ostrel::SpaceRow> rooms READ rooms NOTIFY changed FINAL)
+
+public:
+    HomeRoomsController(RoomIndex& rooms, Router& router);
+
+    QList<SpaceRow> rooms() const;
+    Q_INVOKABLE void open(const QString& id);
+
+signals:
+    void changed();
+
+private:
+    RoomIndex& _rooms;
+    Router& _router;
+};
+
+}  // namespace ostrel

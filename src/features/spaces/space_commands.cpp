@@ -1,0 +1,53 @@
+#include "features/spaces/space_commands.h"
+
+#include "core/overlays/overlays.h"
+#include "core/ports/call_port.h"
+#include "core/router/router.h"
+#include "features/spaces/create/create_space_controller.h"
+#include "features/spaces/spaces_strings.h"
+#include "matrix/client.h"
+#include "matrix/rooms/room.h"
+#include "matrix/rooms/room_actions.h"
+#include "views/spaces.h"
+
+namespace ostrel {
+
+Task<> SpaceCommands::showCreateSpaceDialog() {
+    const auto dialog = std::make_shared<CreateSpaceController>();
+    co_await _services.overlays.showDialog(View(views::spaces::CreateSpaceDialog, dialog));
+    const std::optional<matrix::NewRoom>& request = dialog->request();
+    if (!request) co_return;
+    const auto space = co_await _services.overlays.runWithFeedback(
+        this, _services.client.rooms().create(*request), SpacesStrings().created(request->name));
+    if (space) _services.router.push("/spaces/" + space->toString());
+}
+
+Task<> SpaceCommands::confirmAndLeave(matrix::RoomId space) {
+    matrix::Room* room = _services.client.room(space);
+    if (!room) co_return;
+    const SpacesStrings texts;
+    const QString name = room->displayName();
+    const bool confirmed = co_await _services.overlays.showConfirmDialog(
+        {.title = texts.leaveTitle(name), .message = texts.leaveMessage(), .confirmLabel = texts.leave()});
+    room = _services.client.room(space);
+    if (!confirmed || !room) co_return;
+    matrix::RoomActions actions(*room);
+    co_await _services.overlays.runWithFeedback(this, actions.leave(), texts.left(name));
+}
+
+Task<> SpaceCommands::showSpaceActions(matrix::RoomId space) {
+    const matrix::Room* room = _services.client.room(space);
+    if (!room) co_return;
+    const SpacesStrings texts;
+    enum class Action { addVoiceChannel, leave };
+    QList<std::pair<Action, SheetAction>> actions;
+    if (_services.calls.canAddVoiceChannel(space))
+        actions.append(
+            {Action::addVoiceChannel, {.icon = "voice_chat", .label = texts.createVoiceChannel()}});
+    actions.append({Action::leave, {.icon = "logout", .label = texts.leaveSpace(), .destructive = true}});
+    const auto chosen = co_await _services.overlays.showOstrelSheet(actions, room->displayName());
+    if (chosen == Action::addVoiceChannel) co_await _services.calls.createVoiceChannel(space);
+    if (chosen == Action::leave) co_await confirmAndLeave(space);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QSizeF>
+#include <QString>
+
+namespace ostrel::platform {
+
+enum class PointerButton { left, right, middle };
+
+/// Plays a remote controller's input on one shared screen or window of this desktop. Positions are fractions
+/// 0 to 1 of the shared surface; a key is its Linux input event code (the physical key, which each system
+/// maps on to its own codes), or none for a key known only by the text it typed. Every call throws `Error`
+/// once the surface is gone, and input whose target is not the shared surface, or is one of this
+/// application's windows, is dropped.
+class InputInjector {
+public:
+    virtual ~InputInjector() = default;
+
+    /// The shared surface's size in pixels.
+    virtual QSizeF surfaceSize() = 0;
+
+    virtual void movePointer(double x, double y) = 0;
+    virtual void pressButton(PointerButton button, bool down, double x, double y) = 0;
+    /// In wheel notches; positive `dy` scrolls down.
+    virtual void wheel(double dx, double dy) = 0;
+    /// A key without a code types its text on its key-down.
+    virtual void key(std::optional<int> linuxCode, bool down, const std::optional<QString>& text) = 0;
+
+    /// Whether Ctrl+Alt+Esc is held on this desktop, whichever application is in front.
+    virtual bool panicPressed() = 0;
+};
+
+/// Makes the injector of a capture source ("screen:N" or "window:H"); throws `Error` when this desktop
+/// cannot be controlled.
+using InputInjectorFactory =
+    std::function<std::unique_ptr<InputInjector>(const QString& sourceId, bool window)>;
+
+/// This system's injector of a capture source, as `InputInjectorFactory` makes it.
+std::unique_ptr<InputInjector> createInputInjector(const QString& sourceId, bool window);
+
+/// What a key event's native scan code is on this system.
+enum class NativeScanCodes {
+    linuxPlus8,  ///< The Linux input event code plus 8, as X servers number their keys.
+    pcSet1,      ///< A PC scan code of set 1, with 0x100 for an extended key.
+};
+NativeScanCodes nativeScanCodes();
+
+}  // namespace ostrel::platform

@@ -1,0 +1,264 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "base/error.h"
+#include "remote/rc_loop.h"
+
+namespace ostrel::test {
+namespace {
+
+using namespace call;
+
+const QString max = "@max:example.org:MAX";
+const matrix::RoomId room = callRoomId;
+
+struct Injected {
+    std::vector<QString> log;
+    QSizeF size{1920, 1080};
+    bool gone = false;
+    bool panic = false;
+};
+
+class FakeInjector final : public platform::InputInjector {
+public:
+    explicit FakeInjector(Injected& into) : _into(into) {}
+
+    QSizeF surfaceSize() override { return check(), _into.size; }
+    void movePointer(double x, double y) override { record(QString("move %1 %2").arg(x).arg(y)); }
+    void pressButton(platform::PointerButton button, bool down, double, double) override {
+        record(QString("button %1 %2").arg(int(button)).arg(down ? u"down" : u"up"));
+    }
+    void wheel(double dx, double dy) override { record(QString("wheel %1 %2").arg(dx).arg(dy)); }
+    void key(std::optional<int> code, bool down, const std::optional<QString>& text) override {
+        record(QString("key %1 %2%3")
+                   .arg(code.value_or(0))
+                   .arg(down ? u"down" : u"up")
+                   .arg(text ? QChar(u' ') + *text : QString()));
+    }
+    bool panicPressed() override { return _into.panic; }
+
+private:
+    void check() const {
+        if (_into.gone) throw Error("The shared window is gone");
+    }
+    void record(const QString& what) {
+        check();
+        _into.log.push_back(what);
+    }
+    Injected& _into;
+};
+
+/// What reaches Lou's fake injector; a base, so that it outlives the controllers.
+struct InjectedLog {
+    Injected injected;
+};
+
+/// Lou injects into a fake that records what reaches it.
+struct Pair : ::testing::Test, InjectedLog, RcLoop {
+    Pair() : RcLoop([this](const QString&, bool) { return std::make_unique<FakeInjector>(injected); }) {}
+
+    void grant() { ASSERT_TRUE(RcLoop::grant()); }
+
+    /// A frame from Kim to Lou, as Kim's side would seal it.
+    QByteArray frameToLou(quint64 counter, Json body) const {
+        const RcGrant& grant = *kimCtl.state()->grant;
+        return sealFrame({.direction = RcDirection::toSharer,
+                          .type = RcFrameType::input,
+                          .sessionId = grant.sessionId,
+                          .counter = counter,
+                          .body = std::move(body)},
+                         RcKeys(grant.secret));
+    }
+
+    void deliverToLou(const QByteArray& bytes) {
+        emit louChannel.received({kim, QString::fromLatin1(kRcTopic), bytes});
+    }
+};
+
+Json moveTo(double x, double y) {
+    return Json::object({{"i", RcInput{RcPointerMove{x, y}}.toJson()}});
+}
+
+TEST_F(Pair, aGrantedControllerDrivesTheSharerAndStoppingReleasesWhatIsHeld) {
+    grant();
+    EXPECT_EQ(kimCtl.state()->grant->surface, QSizeF(1920, 1080));
+
+    kimCtl.sendInput({RcPointerMove{1, 1}});
+    kimCtl.sendInput({RcPointerButton{RcButton::left, true, 1, 1}});
+    kimCtl.sendInput({RcKey{.code = 0x04, .down = true, .text = "é"}});
+    clock.advance(0ms);
+    EXPECT_EQ(injected.log, (std::vector<QString>{"move 1 1", "button 0 down", "key 30 down é"}));
+
+    // A resized surface reaches the controller within a second.
+    injected.size = {1280, 720};
+    clock.advance(1s);
+    EXPECT_EQ(kimCtl.state()->grant->surface, QSizeF(1280, 720));
+
+    kimCtl.stop();
+    clock.advance(0ms);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::stopped);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::released);
+    EXPECT_EQ(injected.log, (std::vector<QString>{"move 1 1", "button 0 down", "key 30 down é", "key 30 up",
+                                                  "button 0 up"}));
+}
+
+TEST_F(Pair, theSharerTakesControlBackByThePanicKeyAndWhenItsSurfaceIsGone) {
+    grant();
+    QObject target;
+    QKeyEvent panic(QEvent::KeyPress, Qt::Key_Escape, Qt::ControlModifier | Qt::AltModifier);
+    if (QCoreApplication::instance()) {
+        QCoreApplication::sendEvent(&target, &panic);
+        clock.advance(0ms);
+        // The newest filter, Lou's, consumes the key, so Kim in this process learns of it by the revoke.
+        EXPECT_EQ(louCtl.state()->endReason, RcEndReason::stopped);
+        EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::revoked);
+        grant();
+    }
+    injected.panic = true;
+    clock.advance(100ms);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::stopped);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::revoked);
+
+    injected.panic = false;
+    grant();
+    injected.gone = true;
+    clock.advance(1s);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::shareEnded);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::revoked);
+}
+
+TEST_F(Pair, framesThatAreReplayedForgedMisSizedOrTooManyDoNothing) {
+    grant();
+    deliverToLou(frameToLou(1, moveTo(0.5, 0.5)));
+    const QByteArray replayed = frameToLou(2, moveTo(0.25, 0.25));
+    deliverToLou(replayed);
+    deliverToLou(replayed);
+    QByteArray altered = frameToLou(3, moveTo(0.75, 0.75));
+    altered[40] = char(altered[40] ^ 1);
+    deliverToLou(altered);
+    deliverToLou(QByteArray(60, 'x').replace(0, 2, replayed.left(2)));
+    QByteArray huge = frameToLou(4, Json::object({{"pad", QString(8200, 'p')}}));
+    ASSERT_GT(huge.size(), 8192);
+    deliverToLou(huge);
+    EXPECT_EQ(injected.log, (std::vector<QString>{"move 0.5 0.5", "move 0.25 0.25"}));
+
+    // 300 more within one millisecond pass; the 301st does not, and once tokens have refilled one does.
+    injected.log.clear();
+    clock.advance(1s);
+    for (quint64 counter = 10; counter < 311; ++counter) deliverToLou(frameToLou(counter, moveTo(0, 0)));
+    EXPECT_EQ(injected.log.size(), 300u);
+    clock.advance(10ms);
+    deliverToLou(frameToLou(400, moveTo(1, 0)));
+    EXPECT_EQ(injected.log.back(), "move 1 0");
+    EXPECT_EQ(louCtl.state()->phase, RcPhase::controlled);
+}
+
+TEST_F(Pair, anUnansweredRequestEndsAt60SecondsAtTheSharerAnd75AtTheController) {
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    kimChannel.cut = true;  // The sharer's deny never arrives.
+    louChannel.cut = true;
+    clock.advance(59s);
+    EXPECT_EQ(louCtl.state()->phase, RcPhase::pending);
+    clock.advance(1s);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::timeout);
+    EXPECT_EQ(louChannel.signalsSent().back(),
+              (RcSignal{RcSignalType::deny, *kimCtl.state()->requestId, RcDenyReason::timeout}));
+    clock.advance(14s);
+    EXPECT_EQ(kimCtl.state()->phase, RcPhase::requesting);
+    clock.advance(1s);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::timeout);
+    EXPECT_EQ(kimChannel.signalsSent().back().type, RcSignalType::cancel);
+}
+
+TEST_F(Pair, aSecondRequesterIsBusyAndARefusedPeerIsDeclinedForAMinute) {
+    LoopChannel maxChannel{max};
+    maxChannel.other = &louChannel;
+    grant();
+    maxChannel.send(lou, RcSignal{RcSignalType::request, "m1"}.encode());
+    clock.advance(0ms);
+    EXPECT_EQ(louChannel.signalsSent().back(), (RcSignal{RcSignalType::deny, "m1", RcDenyReason::busy}));
+    EXPECT_EQ(louCtl.state()->phase, RcPhase::controlled);
+    kimCtl.stop();
+    clock.advance(0ms);
+
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    louCtl.deny();
+    clock.advance(0ms);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::denied);
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    EXPECT_EQ(louCtl.state()->phase, RcPhase::idle) << "no prompt again within a minute";
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::denied);
+    clock.advance(60s);
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    EXPECT_EQ(louCtl.state()->phase, RcPhase::pending);
+}
+
+TEST_F(Pair, anUnverifiedDeviceIsGrantedOnlyOnceTheUserConfirms) {
+    louAccount.devices[kim].verified = false;
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    EXPECT_EQ(louCtl.peerVerified(), false);
+    EXPECT_FALSE(louCtl.allow());
+    EXPECT_FALSE(louCtl.state()->opening);
+    EXPECT_TRUE(louCtl.allow(true));
+    clock.advance(0ms);
+    EXPECT_EQ(kimCtl.state()->phase, RcPhase::controlling);
+}
+
+TEST_F(Pair, aFailedGrantIsToldInPlainWordsAndAPreparationThatHangsEndsAt30Seconds) {
+    louAccount.failGrant = true;
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    ASSERT_TRUE(louCtl.allow());
+    clock.advance(0ms);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::failed);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::failed);
+
+    // Lou's keys of Kim's device are fetched and the fetch never ends.
+    louAccount.failGrant = false;
+    louAccount.devices.clear();
+    louAccount.refreshHangs = true;
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    EXPECT_EQ(louCtl.peerVerified(), std::nullopt);
+    ASSERT_TRUE(louCtl.allow(true));
+    clock.advance(29s);
+    EXPECT_EQ(louCtl.state()->phase, RcPhase::pending);
+    clock.advance(1s);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::failed);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::failed);
+}
+
+TEST_F(Pair, aGrantFromAnotherDeviceKeyIsIgnored) {
+    kimAccount.devices[lou].curve25519 = "someone-else";
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    louCtl.allow();
+    clock.advance(0ms);
+    EXPECT_EQ(louCtl.state()->phase, RcPhase::controlled);
+    EXPECT_EQ(kimCtl.state()->phase, RcPhase::requesting);
+    EXPECT_TRUE(kimCtl.state()->opening);
+}
+
+// The grant comes by Olm and the sharer's "opening" over the call: either may come first.
+TEST_F(Pair, aGrantThatWaitsForTheSharersKeysOpensTheSessionAlsoWhenTheSharerSaidMeanwhileThatItPrepares) {
+    kimAccount.devices.clear();
+    kimAccount.refreshHangs = true;
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    ASSERT_TRUE(louCtl.allow());
+    clock.advance(0ms);
+    ASSERT_EQ(kimAccount.hangs.size(), 1u);
+    EXPECT_TRUE(kimCtl.state()->opening);
+    kimAccount.devices[lou] = {.curve25519 = "lou-curve", .verified = true};
+    kimAccount.hangs.front().complete();
+    clock.advance(0ms);
+    EXPECT_EQ(kimCtl.state()->phase, RcPhase::controlling);
+}
+
+}  // namespace
+}  // namespace ostrel::test

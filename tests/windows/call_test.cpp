@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "base/digest.h"
+#include "features/call/keys/call_keys.h"
+#include "support/await.h"
+#include "support/printers.h"
+#include "windows/peers.h"
+
+namespace ostrel::test {
+namespace {
+
+constexpr int kHelperTone = 440;
+const QString kHelper = "@ostrel:test:WINDOWS";
+const QString kPeer = "@peer:test:LINUX";
+
+/// Whether `side` went on hearing and seeing `identity` since it had received `before` from it.
+bool hearsAgain(MediaSide& side, const QString& identity, const Json& before) {
+    const Json from = side.receivedFrom(identity);
+    return from["loudFrames"].toInt() > before["loudFrames"].toInt() + 100 &&
+           from["videoFrames"].toInt() > before["videoFrames"].toInt() + 10;
+}
+
+/// ostrel-media.exe from the package, started by the name that the application gives it.
+class Helper final : public MediaSide {
+public:
+    Helper() {
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.start(packageFolder() + "/ostrel-media", {"--test-tone", QString::number(kHelperTone)});
+    }
+    ~Helper() override {
+        _process.kill();
+        _process.waitForFinished();
+    }
+    QProcess& process() { return _process; }
+
+protected:
+    void send(const QByteArray& line) override { _process.write(line); }
+    QList<QByteArray> lines() override {
+        _output += _process.readAllStandardOutput();
+        return _output.split('\n');
+    }
+
+private:
+    QProcess _process;
+    QByteArray _output;
+};
+
+class Call : public testing::Test {
+protected:
+    QByteArray helperKey = secureRandomBytes(16);
+    QByteArray peerKey = secureRandomBytes(16);
+    CallPeer peer;
+    Helper helper;
+
+    void join(int keyIndex) {
+        const QString room = uniqueName("call");
+        helper.join(room, kHelper, kPeer, helperKey, peerKey, keyIndex);
+        peer.join(room, kPeer, kHelper, peerKey, helperKey, keyIndex);
+    }
+    void sendData() {
+        const auto packet = [](const QString& text, const QString& to) {
+            return Json::object({{"bytes", QString::fromLatin1(text.toUtf8().toBase64())},
+                                 {"destinations", Json::array({to})},
+                                 {"topic", "ostrel.test"}});
+        };
+        helper.command("sendData", packet("from Windows", kPeer));
+        peer.command("sendData", packet("from Linux", kHelper));
+    }
+};
+
+TEST_F(Call, CarriesEncryptedAudioVideoAndDataBothWays) {
+    join(0);
+    ASSERT_TRUE(checkUntil([&] {
+        sendData();
+        return hears(helper, kPeer, kPeerTone) && hears(peer, kHelper, kHelperTone);
+    })) << "Windows received "
+        << helper.command("reception").serialize().toStdString() << ", Linux "
+        << peer.command("reception").serialize().toStdString();
+    EXPECT_TRUE(barsAre(helper.receivedFrom(kPeer)["bars"], true));
+    EXPECT_TRUE(barsAre(peer.receivedFrom(kHelper)["bars"], false));
+
+    const Json counts = mediaServerCounts();
+    EXPECT_EQ(plaintextPackets(counts), 0) << counts.serialize().toStdString();
+    EXPECT_GT(counts["data"][kHelper]["encrypted"].toInt(), 0);
+    EXPECT_EQ(helper.process().state(), QProcess::Running);
+}
+
+// Each side makes a new key, as on every change of the call's members, the other installing it first as it
+// would when the key arrives; the indexes follow the rule of the calls' keys, and so pass 254 and begin
+// again.
+TEST_F(Call, GoesOnThroughTheKeysWrappingRound) {
+    join(0);
+    ASSERT_TRUE(checkUntil([&] {
+        sendData();
+        return hears(helper, kPeer, kPeerTone) && hears(peer, kHelper, kHelperTone);
+    }));
+    constexpr int kRotations = 260;
+    int index = 0;
+    for (int rotation = 1; rotation <= kRotations; ++rotation) {
+        index = call::nextKeyIndex(index);
+        helperKey = secureRandomBytes(16);
+        peerKey = secureRandomBytes(16);
+        helper.setKey(kPeer, index, peerKey);
+        peer.setKey(kHelper, index, helperKey);
+        helper.answerTo(helper.setKey(kHelper, index, helperKey), "setKey");
+        peer.answerTo(peer.setKey(kPeer, index, peerKey), "setKey");
+        ASSERT_EQ(helper.process().state(), QProcess::Running) << "at key index " << index;
+    }
+    EXPECT_EQ(index, kRotations - call::kOwnKeyIndexCount);
+
+    const Json windowsHad = helper.receivedFrom(kPeer);
+    const Json linuxHad = peer.receivedFrom(kHelper);
+    EXPECT_TRUE(checkUntil([&] {
+        return hearsAgain(helper, kPeer, windowsHad) && hearsAgain(peer, kHelper, linuxHad);
+    })) << "Windows received "
+        << helper.command("reception").serialize().toStdString() << ", Linux "
+        << peer.command("reception").serialize().toStdString();
+    EXPECT_EQ(plaintextPackets(mediaServerCounts()), 0);
+    EXPECT_EQ(helper.process().state(), QProcess::Running);
+}
+
+TEST_F(Call, EndsForTheOthersWhenTheHelperIsKilled) {
+    join(0);
+    ASSERT_TRUE(checkUntil([&] { return peer.participants().contains(kHelper); }));
+    helper.process().kill();
+    EXPECT_TRUE(checkUntil([&] { return !peer.participants().contains(kHelper); }));
+}
+
+}  // namespace
+}  // namespace ostrel::test
