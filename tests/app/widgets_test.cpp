@@ -6,6 +6,7 @@
 #include "core/overlays/overlays.h"
 #include "core/theme/assets.h"
 #include "core/theme/theme_controller.h"
+#include "core/view/qml_teardown.h"
 #include "window/test_app.h"
 
 namespace ostrel::test {
@@ -79,6 +80,20 @@ TEST(Widgets, TabReachesEveryControlAndKeepsItInView) {
         unreached.removeIf([&](QQuickItem* item) { return item == focused || focused->isAncestorOf(item); });
     }
     EXPECT_EQ(unreached.size(), 0);
+}
+
+// A round button under the pointer on a page or row being let go of: its bindings stop, it leaves the window
+// and lives on for a while. Its tooltip, asked for and still waiting out its delay, must not open then (the
+// window driver fails on the warning that it would give).
+TEST(Widgets, ATooltipStaysShutWhenItsButtonLeavesTheWindowUnderThePointer) {
+    TestApp app;
+    app.start();
+    app.get(overlaysProvider).showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
+    QQuickItem& button = app->waitFor("More");
+    app->hover("More");
+    stopBindings(button);
+    button.setParentItem(nullptr);
+    (void)eventually([] { return false; }, std::chrono::milliseconds(800));  // beyond the delay
 }
 
 TEST(Widgets, ScreenshotsInEveryPalette) {

@@ -7,6 +7,17 @@
 #include "core/view/qml_teardown.h"
 
 namespace ostrel {
+namespace {
+
+/// A tooltip still waiting out its delay would open after its parent has left the window, with none to open
+/// in. This runs from C++, since a page or row being let go of has its bindings and handlers stopped first.
+void closeToolTips(QObject& object) {
+    for (QObject* child : object.findChildren<QObject*>()) {
+        if (child->inherits("QQuickToolTip")) child->setProperty("visible", false);
+    }
+}
+
+}  // namespace
 
 OstrelLoader::OstrelLoader(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemIsFocusScope);
@@ -27,6 +38,11 @@ void OstrelLoader::setSourceComponent(QQmlComponent* component) {
 void OstrelLoader::componentComplete() {
     QQuickItem::componentComplete();
     reload();
+}
+
+void OstrelLoader::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && !value.window && _object) closeToolTips(*_object);
 }
 
 void OstrelLoader::geometryChange(const QRectF& geometry, const QRectF& previous) {
@@ -70,6 +86,7 @@ void OstrelLoader::create() {
 void OstrelLoader::retire() {
     if (!_object) return;
     _object->disconnect(this);
+    closeToolTips(*_object);
     stopBindings(*_object);
     if (QQuickItem* item = visualItem()) {
         item->setParentItem(nullptr);

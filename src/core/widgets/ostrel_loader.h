@@ -34,6 +34,7 @@ signals:
 
 protected:
     void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
     void geometryChange(const QRectF& geometry, const QRectF& previous) override;
 
 private:
