@@ -48,6 +48,8 @@ protected:
         app.start();
         app.room(room);
         other = std::make_unique<CallPeer>(bob, rig, room);
+        other->peer.call("knowDevice",
+                         Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
         membership = other->joinCall({rig.focus().toString()});
     }
 
