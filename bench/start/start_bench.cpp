@@ -1,12 +1,9 @@
-#include <unistd.h>
-
 #include <numeric>
-
-#include <QProcess>
 
 #include "base/files.h"
 #include "support/account_server.h"
 #include "support/report.h"
+#include "support/subject.h"
 #include "window/signed_in_app.h"
 #include "window/test_display.h"
 
@@ -25,48 +22,6 @@ constexpr Duration kSlice = 1s;
 constexpr Duration kBusiestWindow = 10s;
 /// The banner comes in and its spinner turns a few steps a second, then the window draws nothing more.
 constexpr double kMaxOfflineFrames = 40;
-
-/// A program that prints the time of each frame, started and waited for until it has drawn what it is there
-/// for.
-class Subject {
-public:
-    explicit Subject(const QString& program) {
-        const auto start = std::chrono::steady_clock::now().time_since_epoch();
-        _process.start(program, {});
-        while (!_process.canReadLine()) {
-            if (!_process.waitForReadyRead())
-                throw Error(program + " drew nothing: " + QString::fromUtf8(_process.readAllStandardError()));
-        }
-        const std::chrono::nanoseconds painted(_process.readLine().trimmed().toLongLong());
-        _startMs = std::chrono::duration<double, std::milli>(painted - start).count();
-    }
-
-    ~Subject() {
-        _process.kill();
-        _process.waitForFinished();
-    }
-
-    double startMs() const { return _startMs; }
-    double megabytes() const { return residentMegabytes(_process.processId()); }
-
-    /// Lets `time` pass, and returns the number of frames since the last call.
-    qsizetype framesWithin(Duration time) {
-        if (_process.waitForFinished(static_cast<int>(time.count()))) throw Error("The program has ended");
-        return _process.readAllStandardOutput().count('\n');
-    }
-
-    double processorSeconds() const {
-        constexpr qsizetype kUserTimeField = 11;  // counted from the one after the program's name
-        const QByteArray status = readFile(QString("/proc/%1/stat").arg(_process.processId()));
-        const QList<QByteArray> fields = status.mid(status.lastIndexOf(')') + 2).split(' ');
-        return (fields[kUserTimeField].toDouble() + fields[kUserTimeField + 1].toDouble()) /
-               sysconf(_SC_CLK_TCK);
-    }
-
-private:
-    QProcess _process;
-    double _startMs = 0;
-};
 
 struct Offline {
     double percent = 0;

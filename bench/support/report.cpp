@@ -1,5 +1,7 @@
 #include "support/report.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -60,6 +62,14 @@ double residentMegabytes(qint64 processId) {
     constexpr double kPagesPerMegabyte = 256;
     return readFile(QStringLiteral("/proc/%1/statm").arg(processId)).split(' ').at(1).toDouble() /
            kPagesPerMegabyte;
+}
+
+double processorSeconds(qint64 processId) {
+    constexpr qsizetype kUserTimeField = 11;  // counted from the one after the program's name
+    const QByteArray status = readFile(QStringLiteral("/proc/%1/stat").arg(processId));
+    const QList<QByteArray> fields = status.mid(status.lastIndexOf(')') + 2).split(' ');
+    return (fields[kUserTimeField].toDouble() + fields[kUserTimeField + 1].toDouble()) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 StallMeter::StallMeter() {

@@ -35,6 +35,8 @@ double threadMillisecondsOf(const std::function<void()>& work);
 double percentile(std::vector<double> samples, double fraction);
 
 double residentMegabytes(qint64 processId);
+/// The processor time that a process has used so far, in user and system mode.
+double processorSeconds(qint64 processId);
 
 /// Measures for how long the event loop is held at most while this object exists.
 class StallMeter {

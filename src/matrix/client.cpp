@@ -68,9 +68,12 @@ Task<std::unique_ptr<Client>> Client::open(ClientConfig config, Clock& clock) {
 
 Task<std::unique_ptr<Client>> Client::openToRestore(ClientConfig config, Task<QByteArray> storeKey,
                                                     Clock& clock) {
+    // The key may come while the graphics driver loads, which would hold back the start of the worker's
+    // thread.
+    std::unique_ptr<Store> store = Store::prepare();
     config.storeKey = co_await std::move(storeKey);
     checkStoreKey(config);
-    std::unique_ptr<Store> store = Store::openSoon(config.databasePath, config.storeKey);
+    store->openSoon(config.databasePath, config.storeKey);
     Task<std::optional<StoredAccount>> reading = readAccount(*store, config);
     std::unique_ptr<Client> client(new Client(std::move(config), std::move(store), clock));
     client->_reading.emplace(std::move(reading));

@@ -115,19 +115,21 @@ Task<std::unique_ptr<Store>> Store::open(QString path, QByteArray storeKey) {
     co_return store;
 }
 
-std::unique_ptr<Store> Store::openSoon(QString path, QByteArray storeKey) {
-    std::unique_ptr<Store> store(new Store);
+std::unique_ptr<Store> Store::prepare() {
+    return std::unique_ptr<Store>(new Store);
+}
+
+void Store::openSoon(QString path, QByteArray storeKey) {
     // Its failure is kept for the jobs that follow, so this one always succeeds.
-    store->_worker
-        .run([store = store.get(), path, storeKey] {
+    _worker
+        .run([this, path, storeKey] {
             try {
-                openDatabase(store->_context, path, storeKey);
+                openDatabase(_context, path, storeKey);
             } catch (...) {
-                store->_openingFailure = std::current_exception();
+                _openingFailure = std::current_exception();
             }
         })
         .detach();
-    return store;
 }
 
 void Store::deleteFiles(const QString& path) {

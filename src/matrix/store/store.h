@@ -31,9 +31,13 @@ public:
     /// Opens or creates the database, encrypted under a key derived from `storeKey`, and brings its tables up
     /// to date.
     static Task<std::unique_ptr<Store>> open(QString path, QByteArray storeKey);
-    /// The same, but at once: the opening is the worker's first job, and transactions given meanwhile run
-    /// after it. If it fails, each of them fails as it did.
-    static std::unique_ptr<Store> openSoon(QString path, QByteArray storeKey);
+    /// A store whose worker runs already and that `openSoon` opens. A thread that starts while a library is
+    /// loading waits for it, so a start makes its store before the graphics driver loads.
+    static std::unique_ptr<Store> prepare();
+    /// Opens as `open` does, but at once: the opening is the worker's first job, and transactions given
+    /// meanwhile run after it. If it fails, each of them fails as it did. Called once, before any
+    /// transaction.
+    void openSoon(QString path, QByteArray storeKey);
 
     /// Deletes a database that is not open.
     static void deleteFiles(const QString& path);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+#include <QByteArray>
+
+#include "support/account_server.h"
+
+namespace ostrel::bench {
+
+/// What the server sees of a first sync: when it answered it, and when the client asked for the next one,
+/// which it does once the first is stored and shown.
+struct FirstSyncClock {
+    using Clock = std::chrono::steady_clock;
+
+    std::atomic<Clock::rep> answered{0};
+    std::atomic<Clock::rep> nextAsked{0};
+
+    double ms() const {
+        return std::chrono::duration<double, std::milli>(Clock::duration(nextAsked - answered)).count();
+    }
+};
+
+/// Has `server` answer a sync without a token with `response`, and hold every later one open, as a long
+/// poll that brings nothing.
+void serveFirstSync(AccountServer& server, const QByteArray& response, FirstSyncClock& times);
+
+}  // namespace ostrel::bench
