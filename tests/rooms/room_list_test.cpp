@@ -5,7 +5,6 @@
 #include "core/l10n/locale_controller.h"
 #include "core/matrix/accounts.h"
 #include "core/matrix/catch_up.h"
-#include "core/matrix/sync_health.h"
 #include "core/notifications/notification_service.h"
 #include "core/prefs/effects_prefs.h"
 #include "core/prefs/room_levels.h"
@@ -397,10 +396,11 @@ TEST_F(RoomList, ShowsPlaceholdersUntilTheFirstSyncAndFollowsTheAccount) {
 
 TEST_F(RoomList, TheCatchUpCardTakesThePlaceOfTheReconnectBanner) {
     start();
+    // The banner comes once syncs have failed one after another, so no answer from before the outage is still
+    // being stored, which would end the card below as up to date.
     proxy.goDown();
-    app.get(isReconnectingProvider).set(true);
     app->waitFor("Reconnect now");
-    app.get(catchUpProvider).set({CatchUpPhase::failed});
+    app.get(catchUpProvider).retry();
     app->waitFor("Catching up paused");
     EXPECT_FALSE(app->shows("Reconnect now"));
 
