@@ -10,6 +10,7 @@
 
 #include "base/digest.h"
 #include "base/files.h"
+#include "core/theme/palette.h"
 #include "features/call/keys/call_keys.h"
 #include "features/call/rtc/call_events.h"
 #include "features/call/rtc/call_member.h"
@@ -26,6 +27,14 @@ using namespace call;
 constexpr int kOstrelTone = 440;
 // A round button's width, in pixels: wider than any icon of the same colour.
 constexpr int kButtonWidth = 60;
+// The call's round buttons and the space between them, in pixels.
+constexpr int kCallButtonStep = 56 + 12;
+const QColor kDanger = AppPalette().danger;
+// The title of the window that Ostrel shares, and its size.
+const QString kChartTitle = "Quarterly figures";
+constexpr QSize kChartSize(640, 360);
+// The colour bars of the shared window from left to right, as barsAcross() names them.
+const QStringList kChartBars{"110", "011", "010", "101", "100", "001"};
 
 /// Makes Wine trust the token service's certificate, as an administrator does for a server of the company's.
 void trustTokenService() {
@@ -45,6 +54,15 @@ void trustTokenService() {
     ASSERT_TRUE(added) << qt_error_string().toStdString();
 }
 
+/// Whether a pixel is `colour`, or a step or two off it: under Wine a dialog's fade can come to rest just
+/// short of full opacity.
+bool isColour(QRgb pixel, QColor colour) {
+    constexpr int kTolerance = 3;
+    return std::abs(qRed(pixel) - colour.red()) <= kTolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= kTolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= kTolerance;
+}
+
 /// The middle of the first row of at least a button's width in `colour`, in the image's pixels, or none.
 std::optional<QPoint> buttonIn(const QImage& image, QColor colour) {
     for (int y = 0; y < image.height(); ++y) {
@@ -57,23 +75,187 @@ std::optional<QPoint> buttonIn(const QImage& image, QColor colour) {
     return std::nullopt;
 }
 
-/// The colours of the colour bars met along the middle row of `image` from left to right, each as its red,
-/// green and blue being full or none ("100" for red); white, black and what is neither are left out.
-QStringList barsAcross(const QImage& image) {
+/// A colour bar met along a row of an image: its colour, as its red, green and blue being full or none ("100"
+/// for red), and the column where it ends.
+struct Bar {
+    QString colour;
+    int end = 0;
+};
+
+/// The colour bars met along row `y` of `image` from left to right; white, black and what is neither are left
+/// out.
+QList<Bar> barsAlong(const QImage& image, int y) {
     constexpr int kNarrowest = 20;
-    QStringList bars;
+    QList<Bar> bars;
     QString colour;
     int run = 0;
     for (int x = 0; x < image.width(); ++x) {
-        const QColor pixel = image.pixelColor(x, image.height() / 2);
+        const QColor pixel = image.pixelColor(x, y);
         QString name;
         for (const int channel : {pixel.red(), pixel.green(), pixel.blue()})
             name += channel > 180 ? u'1' : channel < 70 ? u'0' : u'?';
+        if (name != colour && run >= kNarrowest && !bars.isEmpty() && bars.back().colour == colour)
+            bars.back().end = x;
         run = name == colour ? run + 1 : 1;
         colour = name;
-        if (run == kNarrowest && !name.contains(u'?') && name != "111" && name != "000") bars << name;
+        if (run == kNarrowest && !name.contains(u'?') && name != "111" && name != "000")
+            bars.append({name, image.width()});
     }
     return bars;
+}
+
+/// The colours of the colour bars along the middle row of `image`.
+QStringList barsAcross(const QImage& image) {
+    QStringList colours;
+    for (const Bar& bar : barsAlong(image, image.height() / 2)) colours << bar.colour;
+    return colours;
+}
+
+/// Where the shared window's bars are shown in `image`, as a thumbnail or whole: a point on them, or none.
+std::optional<QPoint> chartIn(const QImage& image) {
+    for (int y = 0; y < image.height(); y += 4) {
+        const QList<Bar> bars = barsAlong(image, y);
+        for (qsizetype first = 0; first + kChartBars.size() <= bars.size(); ++first) {
+            bool matches = true;
+            for (qsizetype bar = 0; bar < kChartBars.size(); ++bar)
+                matches = matches && bars[first + bar].colour == kChartBars[bar];
+            if (matches) return QPoint(bars[first + 2].end, y);  // between the green and the magenta bar
+        }
+    }
+    return std::nullopt;
+}
+
+/// The middle of the widest run of `colour` in `image`, if it is at least `width` pixels wide: the middle of
+/// a round button of that diameter.
+std::optional<QPoint> circleIn(const QImage& image, QColor colour, int width) {
+    std::optional<QPoint> widest;
+    int widestRun = width - 1;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x <= image.width(); ++x) {
+            if (x < image.width() && isColour(image.pixel(x, y), colour)) {
+                ++run;
+                continue;
+            }
+            if (run > widestRun) {
+                widestRun = run;
+                widest = QPoint(x - run / 2 - 1, y);
+            }
+            run = 0;
+        }
+    }
+    return widest;
+}
+
+/// A point inside the first area of `colour` in `image` that is at least `size` large, or none: a filled
+/// button, and not a border of its colour.
+std::optional<QPoint> areaIn(const QImage& image, QColor colour, QSize size) {
+    QList<int> below(image.width(), 0);  // how many rows of `colour` end at each column
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            below[x] = isColour(image.pixel(x, y), colour) ? below[x] + 1 : 0;
+            run = below[x] >= size.height() ? run + 1 : 0;
+            if (run == size.width()) return QPoint(x - size.width() / 2, y);
+        }
+    }
+    return std::nullopt;
+}
+
+/// A window of the test's own whose content is the colour bars, beside the program's window, where the
+/// program's window does not cover it, as long as this object lives.
+class ChartWindow {
+public:
+    explicit ChartWindow(const QRect& beside) {
+        static const ATOM kind = [] {
+            WNDCLASSW description{};
+            description.lpfnWndProc = paint;
+            description.hInstance = GetModuleHandleW(nullptr);
+            description.lpszClassName = L"OstrelChart";
+            return RegisterClassW(&description);
+        }();
+        const QPoint at = beside.right() + 40 + kChartSize.width() <= GetSystemMetrics(SM_CXSCREEN)
+                              ? QPoint(beside.right() + 40, beside.top())
+                              : QPoint(beside.left(), beside.bottom() + 40);
+        // No frame: what is captured is the bars alone.
+        _window = CreateWindowExW(0, MAKEINTATOM(kind), reinterpret_cast<const wchar_t*>(kChartTitle.utf16()),
+                                  WS_POPUP | WS_VISIBLE, at.x(), at.y(), kChartSize.width(),
+                                  kChartSize.height(), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        UpdateWindow(_window);
+    }
+    ~ChartWindow() { DestroyWindow(_window); }
+    Q_DISABLE_COPY_MOVE(ChartWindow)
+
+private:
+    static LRESULT CALLBACK paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+        PAINTSTRUCT painting;
+        HDC dc = BeginPaint(window, &painting);
+        RECT area;
+        GetClientRect(window, &area);
+        const QList<COLORREF> chart{RGB(235, 235, 235), RGB(235, 235, 16), RGB(16, 235, 235),
+                                    RGB(16, 235, 16),   RGB(235, 16, 235), RGB(235, 16, 16),
+                                    RGB(16, 16, 235),   RGB(16, 16, 16)};
+        for (qsizetype bar = 0; bar < chart.size(); ++bar) {
+            const RECT part{LONG(bar * area.right / chart.size()), 0,
+                            LONG((bar + 1) * area.right / chart.size()), area.bottom};
+            HBRUSH brush = CreateSolidBrush(chart[bar]);
+            FillRect(dc, &part, brush);
+            DeleteObject(brush);
+        }
+        EndPaint(window, &painting);
+        return 0;
+    }
+
+    HWND _window = nullptr;
+};
+
+/// Where `find` sees something in two screenshots in a row at the same place, once it has stopped sliding and
+/// fading in: what a person would click.
+std::optional<QPoint> steadily(const std::function<std::optional<QPoint>()>& find) {
+    std::optional<QPoint> found;
+    const bool steady = checkUntil([&] {
+        const std::optional<QPoint> before = std::exchange(found, find());
+        return found && found == before;
+    });
+    return steady ? found : std::nullopt;
+}
+
+/// Shares the chart window through the call screen's picker: the share button, the windows, the chart's
+/// thumbnail and "Share", each found by its colours; a fatal failure names the step that failed.
+void shareTheChart(Program& program) {
+    const QImage call = program.screenshot("windows-call");
+    const std::optional<QPoint> hangUp = circleIn(call, kDanger, 50);
+    ASSERT_TRUE(hangUp) << "no hang-up button";
+    // Microphone, camera, screen share, audio output, hang up.
+    program.click(*hangUp - QPoint(2 * kCallButtonStep, 0));
+
+    // The chosen kind is tinted in the accent; windows come after screens.
+    QColor tint;
+    const std::optional<QPoint> screens = steadily([&]() -> std::optional<QPoint> {
+        const QImage picker = program.screenshot("windows-picker");
+        for (const AppPalette& palette : kPalettes) {
+            tint = palette.accentTint();
+            const std::optional<QPoint> chosen = areaIn(picker, tint, {30, 6});
+            if (chosen && !areaIn(call, tint, {30, 6})) return chosen;
+        }
+        return std::nullopt;
+    });
+    ASSERT_TRUE(screens) << "the picker does not open";
+    const QImage picker = program.screenshot("windows-picker");
+    QPoint windows = *screens;
+    while (windows.x() < picker.width() && isColour(picker.pixel(windows), tint)) windows.rx()++;
+    program.click(windows + QPoint(8 + 24, 0));
+
+    const std::optional<QPoint> thumbnail =
+        steadily([&] { return chartIn(program.screenshot("windows-picker-windows")); });
+    ASSERT_TRUE(thumbnail) << "the picker lists no window of the chart";
+    program.click(*thumbnail);
+    // "Share" is filled in the accent once a source is chosen.
+    const std::optional<QPoint> share = steadily(
+        [&] { return areaIn(program.screenshot("windows-picker-chosen"), kAccent, {kButtonWidth, 10}); });
+    ASSERT_TRUE(share) << "the chart could not be chosen";
+    program.click(*share);
 }
 
 qint64 encryptedPackets(const Json& counts, const QString& identity) {
@@ -175,7 +357,7 @@ protected:
     CallPeer media;
 };
 
-TEST_F(WindowCall, AnswersARingIsHeardEncryptedAndOutlivesItsMediaHelper) {
+TEST_F(WindowCall, AnswersARingIsHeardAndSeenEncryptedAndOutlivesItsMediaHelper) {
     ASSERT_NO_FATAL_FAILURE(trustTokenService());
     Program program(packageFolder());
     ASSERT_NO_FATAL_FAILURE(signIn(program, user));
@@ -184,13 +366,9 @@ TEST_F(WindowCall, AnswersARingIsHeardEncryptedAndOutlivesItsMediaHelper) {
     askPeer("knowDevice", Json::object({{"user", user.id}, {"device", signedIn.first()}}));
 
     peerRings();
-    // The panel slides in: the button is clicked once it stays where it was.
-    std::optional<QPoint> accept;
-    ASSERT_TRUE(checkUntil([&] {
-        const std::optional<QPoint> before =
-            std::exchange(accept, buttonIn(program.screenshot("windows-ringing"), kSuccess));
-        return accept && accept == before;
-    })) << "no call rings";
+    const std::optional<QPoint> accept =
+        steadily([&] { return buttonIn(program.screenshot("windows-ringing"), kSuccess); });
+    ASSERT_TRUE(accept) << "no call rings";
     program.click(*accept);
     ASSERT_TRUE(checkUntil([&] { return !buttonIn(program.screenshot("windows-answered"), kSuccess); }))
         << "the click did not answer";
@@ -205,6 +383,15 @@ TEST_F(WindowCall, AnswersARingIsHeardEncryptedAndOutlivesItsMediaHelper) {
         return barsAcross(program.screenshot("windows-call")) ==
                QStringList({"001", "100", "101", "010", "011", "110"});
     })) << "the peer's picture is not shown";
+
+    // Without a camera under Wine, the peer sees Ostrel through a shared window.
+    const ChartWindow chart(frameOf(program.window()));
+    ASSERT_NO_FATAL_FAILURE(shareTheChart(program));
+    EXPECT_TRUE(checkUntil([&] {
+        const Json seen = media.receivedFrom(ostrelIdentity);
+        return seen["width"].toInt() == kChartSize.width() && barsAre(seen["bars"], false);
+    })) << media.command("reception").serialize().toStdString();
+
     const Json counts = mediaServerCounts();
     EXPECT_EQ(plaintextPackets(counts), 0) << counts.serialize().toStdString();
     EXPECT_GT(encryptedPackets(counts, ostrelIdentity), 0);
