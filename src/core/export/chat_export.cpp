@@ -10,6 +10,7 @@
 
 #include "base/file_names.h"
 #include "base/files.h"
+#include "base/indented_json_writer.h"
 #include "base/text.h"
 #include "core/export/export_strings.h"
 #include "core/matrix/message_content.h"
@@ -95,6 +96,20 @@ void writeWhole(const QString& path, const QByteArray& content) {
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
+/// The members of a message's JSON object, in their order.
+template <typename Visit>
+void visitJsonMembers(const ExportMessage& message, Visit visit) {
+    visit("id", message.id);
+    visit("senderId", message.senderId);
+    visit("senderName", message.senderName);
+    visit("timestamp", message.timestamp);
+    visit("type", message.type);
+    visit("messageType", message.messageType);
+    visit("body", message.body);
+    visit("redacted", message.redacted);
+    visit("isOwn", message.isOwn);
+}
+
 QByteArray buildFile(ExportFormat format, const ExportRequest& request, const QDateTime& exportedAt) {
     switch (format) {
         case ExportFormat::html:
@@ -149,17 +164,9 @@ ExportMessage ExportMessage::fromEvent(const matrix::Event& event, const QString
 }
 
 Json ExportMessage::toJson() const {
-    return Json::object({
-        {"id", id},
-        {"senderId", senderId},
-        {"senderName", senderName},
-        {"timestamp", timestamp},
-        {"type", type},
-        {"messageType", messageType},
-        {"body", body},
-        {"redacted", redacted},
-        {"isOwn", isOwn},
-    });
+    Json json = Json::object();
+    visitJsonMembers(*this, [&json](std::string_view key, const auto& value) { json.set(key, Json(value)); });
+    return json;
 }
 
 QString oneLine(const QString& text) {
@@ -261,14 +268,23 @@ QString buildChatHtml(const QList<ExportMessage>& messages, const QString& roomN
 
 QByteArray buildChatJson(const QDateTime& exportedAt, const QList<ExportMessage>& messages,
                          const QString& roomId, const QString& roomName) {
-    return Json::object({
-                            {"roomName", roomName},
-                            {"roomId", roomId},
-                            {"exportedAt", exportedAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
-                            {"messageCount", messages.size()},
-                            {"messages", Json::arrayOf(messages)},
-                        })
-        .serializeIndented();
+    // Written as it goes: a tree of every message first would cost several times more.
+    IndentedJsonWriter out;
+    out.beginObject();
+    out.member("roomName", roomName);
+    out.member("roomId", roomId);
+    out.member("exportedAt", exportedAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    out.member("messageCount", messages.size());
+    out.key("messages");
+    out.beginArray();
+    for (const ExportMessage& message : messages) {
+        out.beginObject();
+        visitJsonMembers(message, [&out](std::string_view key, const auto& value) { out.member(key, value); });
+        out.endObject();
+    }
+    out.endArray();
+    out.endObject();
+    return out.take();
 }
 
 QString buildChatMarkdown(const QList<ExportMessage>& messages, const QString& roomName, const QDateTime& now,

@@ -146,9 +146,7 @@ PageScaffold {
                 model: root.controller.mediaRows
                 onWidthChanged: root.controller.mediaColumns = Math.max(1, Math.ceil((mediaList.width - 28) / 132))
                 Component.onCompleted: root.controller.mediaColumns = Math.max(1, Math.ceil((mediaList.width - 28) / 132))
-                footer: Item {
-                    height: 32
-                }
+                bottomMargin: 32
 
                 delegate: Item {
                     id: mediaLine
@@ -204,9 +202,7 @@ PageScaffold {
                 anchors.rightMargin: root.listMargin
                 visible: fileList.count > 0
                 model: root.controller.fileRows
-                footer: Item {
-                    height: 32
-                }
+                bottomMargin: 32
 
                 delegate: RoomFilesLine {
                     chips: root.controller.chips
@@ -235,9 +231,7 @@ PageScaffold {
                 anchors.rightMargin: root.listMargin
                 visible: linkList.count > 0
                 model: root.controller.linkRows
-                footer: Item {
-                    height: 32
-                }
+                bottomMargin: 32
 
                 delegate: RoomFilesLine {
                     onOpened: id => root.controller.openLink(id)

@@ -63,6 +63,8 @@ struct RoomLink {
     std::optional<QString> title;
     /// The plain text of the message as last edited.
     QString text;
+
+    bool operator==(const RoomLink&) const = default;
 };
 
 /// What a room's history holds of photos, videos, files and links, as far as it is loaded. Each list is
