@@ -127,7 +127,9 @@ PageScaffold {
 
         // Photos and videos.
         Item {
-            anchors.fill: parent
+            width: parent.width
+            // A hidden tab keeps its place in its list, but makes no rows while hidden.
+            height: root.current === 0 ? parent.height : 0
             visible: root.current === 0
 
             RoomFilesEmptyTab {
@@ -186,7 +188,8 @@ PageScaffold {
 
         // Files, with a filter by kind.
         Item {
-            anchors.fill: parent
+            width: parent.width
+            height: root.current === 1 ? parent.height : 0
             visible: root.current === 1
 
             RoomFilesEmptyTab {
@@ -215,7 +218,8 @@ PageScaffold {
 
         // Links.
         Item {
-            anchors.fill: parent
+            width: parent.width
+            height: root.current === 2 ? parent.height : 0
             visible: root.current === 2
 
             RoomFilesEmptyTab {
