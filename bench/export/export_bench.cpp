@@ -246,11 +246,13 @@ int main(int argc, char** argv) {
     const double residentBefore = residentMegabytes(QCoreApplication::applicationPid());
     AllRoomsExportResult result;
     double longestStallMs = 0;
+    { timespec t{}; clock_gettime(CLOCK_MONOTONIC, &t); std::printf("DEBUG export from %ld.%06ld\n", t.tv_sec, t.tv_nsec / 1000); }
     const double exportMs = millisecondsOf([&] {
         const StallMeter stalls;
         result = test::await(writeAllRoomsExport(request, [](int, int) {}), std::chrono::minutes(10));
         longestStallMs = stalls.longestMs();
     });
+    { timespec t{}; clock_gettime(CLOCK_MONOTONIC, &t); std::printf("DEBUG export to %ld.%06ld\n", t.tv_sec, t.tv_nsec / 1000); }
     const double peak = peakResidentMegabytes();
     const qint64 written = bytesIn(folder.path());
     std::printf("exported %d chats with %d messages, %lld bytes, in %.0f ms\n", result.roomCount,

@@ -91,7 +91,7 @@ RoomFiles collectRoomFiles(const QList<matrix::EventPtr>& events, bool complete,
                            const matrix::Timeline* timeline);
 
 /// The longest that `collectRoomFilesInSlices` holds the thread at a time.
-inline constexpr std::chrono::milliseconds kCollectSlice{8};
+inline constexpr std::chrono::milliseconds kCollectSlice{4};
 
 /// `collectRoomFiles` a slice at a time, so that a long history does not hold the window: each slice ends
 /// after `kCollectSlice`, and the next one follows in a later turn of the event loop. Once a given timeline

@@ -88,7 +88,7 @@ public:
 };
 
 /// The longest that the browser builds rows in one turn of the event loop, once it has built a month's.
-inline constexpr std::chrono::milliseconds kRowsSlice{8};
+inline constexpr std::chrono::milliseconds kRowsSlice{4};
 
 /// The kind of a file as its meta line names it: its extension of up to five characters, else its category.
 QString fileKindLabel(const matrix::Event& event, Strings strings);
