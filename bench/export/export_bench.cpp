@@ -211,9 +211,10 @@ void benchBrowser(test::SignedInApp& app, Report& report) {
     QObject::disconnect(counted);
     if (listed() != kEvents / 5) throw std::runtime_error("The browser did not list the whole history");
 
-    std::printf("the browser took %d snapshots of the collection while paging 100,000 events; until its first "
-                "rows were drawn it held the UI thread %.1f ms at most\n",
-                snapshots, openingMs);
+    std::printf(
+        "the browser took %d snapshots of the collection while paging 100,000 events; until its first "
+        "rows were drawn it held the UI thread %.1f ms at most\n",
+        snapshots, openingMs);
     report.atMost("the longest that the browser of 100,000 events holds the UI thread while paging", pagingMs,
                   50, "ms");
 }
@@ -246,13 +247,11 @@ int main(int argc, char** argv) {
     const double residentBefore = residentMegabytes(QCoreApplication::applicationPid());
     AllRoomsExportResult result;
     double longestStallMs = 0;
-    { timespec t{}; clock_gettime(CLOCK_MONOTONIC, &t); std::printf("DEBUG export from %ld.%06ld\n", t.tv_sec, t.tv_nsec / 1000); }
     const double exportMs = millisecondsOf([&] {
         const StallMeter stalls;
         result = test::await(writeAllRoomsExport(request, [](int, int) {}), std::chrono::minutes(10));
         longestStallMs = stalls.longestMs();
     });
-    { timespec t{}; clock_gettime(CLOCK_MONOTONIC, &t); std::printf("DEBUG export to %ld.%06ld\n", t.tv_sec, t.tv_nsec / 1000); }
     const double peak = peakResidentMegabytes();
     const qint64 written = bytesIn(folder.path());
     std::printf("exported %d chats with %d messages, %lld bytes, in %.0f ms\n", result.roomCount,

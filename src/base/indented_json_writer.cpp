@@ -108,7 +108,8 @@ void IndentedJsonWriter::scalar(const json::value& value) {
 void IndentedJsonWriter::drain() {
     json::serializer& serializer = _serializer->serializer;
     while (!serializer.done()) {
-        const json::string_view piece = serializer.read(_serializer->buffer.data(), _serializer->buffer.size());
+        const json::string_view piece =
+            serializer.read(_serializer->buffer.data(), _serializer->buffer.size());
         _text.append(piece.data(), std::ssize(piece));
     }
 }

@@ -40,7 +40,8 @@ struct Subject {
             [this](const QDateTime& month, const QList<Item>& run, std::vector<Row>& built) {
                 ++runsBuilt;
                 built.push_back({"month " + run.front().id, month.toString("MMMM")});
-                for (const Item& item : run) built.push_back({item.id, item.id + " of " + month.toString("MMM")});
+                for (const Item& item : run)
+                    built.push_back({item.id, item.id + " of " + month.toString("MMM")});
             },
             model, 1, deadline);
     }
@@ -61,18 +62,38 @@ TEST(MonthRows, BuildsOnlyTheRunsThatChangedAndShowsWhatAWholeBuildWould) {
         int firstChangedRow;
         QStringList replaced;
     } cases[] = {
-        {"a page of older history", itemsOf({{5, {"a", "b"}}, {4, {"c", "d"}}}),
-         itemsOf({{5, {"a", "b"}}, {4, {"c", "d", "e"}}, {3, {"f"}}}), 2, 7, {"c", "d"}},
-        {"a new message", itemsOf({{5, {"a", "b"}}, {4, {"c"}}}), itemsOf({{5, {"n", "a", "b"}}, {4, {"c"}}}), 1,
-         1, {"a", "b"}},
+        {"a page of older history",
+         itemsOf({{5, {"a", "b"}}, {4, {"c", "d"}}}),
+         itemsOf({{5, {"a", "b"}}, {4, {"c", "d", "e"}}, {3, {"f"}}}),
+         2,
+         7,
+         {"c", "d"}},
+        {"a new message",
+         itemsOf({{5, {"a", "b"}}, {4, {"c"}}}),
+         itemsOf({{5, {"n", "a", "b"}}, {4, {"c"}}}),
+         1,
+         1,
+         {"a", "b"}},
         {"a new month", itemsOf({{5, {"a"}}}), itemsOf({{6, {"n"}}, {5, {"a"}}}), 1, 1, {}},
         {"nothing new", itemsOf({{5, {"a"}}, {4, {"b"}}}), itemsOf({{5, {"a"}}, {4, {"b"}}}), 0, INT_MAX, {}},
-        {"an edit that moves a message", itemsOf({{5, {"a"}}, {4, {"b", "c"}}, {3, {"d"}}}),
-         itemsOf({{5, {"a"}}, {4, {"c", "b"}}, {3, {"d"}}}), 1, 3, {"b", "c"}},
-        {"a month that goes", itemsOf({{5, {"a"}}, {4, {"b"}}, {3, {"c"}}}), itemsOf({{5, {"a"}}, {3, {"c"}}}), 0,
-         3, {"b"}},
-        {"two runs of a month that meet", itemsOf({{5, {"a"}}, {4, {"b"}}, {5, {"c"}}}),
-         itemsOf({{5, {"a", "c"}}}), 1, 3, {"a", "b", "c"}},
+        {"an edit that moves a message",
+         itemsOf({{5, {"a"}}, {4, {"b", "c"}}, {3, {"d"}}}),
+         itemsOf({{5, {"a"}}, {4, {"c", "b"}}, {3, {"d"}}}),
+         1,
+         3,
+         {"b", "c"}},
+        {"a month that goes",
+         itemsOf({{5, {"a"}}, {4, {"b"}}, {3, {"c"}}}),
+         itemsOf({{5, {"a"}}, {3, {"c"}}}),
+         0,
+         3,
+         {"b"}},
+        {"two runs of a month that meet",
+         itemsOf({{5, {"a"}}, {4, {"b"}}, {5, {"c"}}}),
+         itemsOf({{5, {"a", "c"}}}),
+         1,
+         3,
+         {"a", "b", "c"}},
         {"all gone", itemsOf({{5, {"a"}}}), {}, 0, 1, {"a"}},
     };
     for (const Case& test : cases) {
@@ -81,13 +102,17 @@ TEST(MonthRows, BuildsOnlyTheRunsThatChangedAndShowsWhatAWholeBuildWould) {
         subject.update(test.before);
         subject.runsBuilt = 0;
         int firstChanged = INT_MAX;
-        const auto touched = [&](const QModelIndex&, int first) { firstChanged = std::min(firstChanged, first); };
+        const auto touched = [&](const QModelIndex&, int first) {
+            firstChanged = std::min(firstChanged, first);
+        };
         QObject::connect(&subject.model, &QAbstractItemModel::rowsInserted, touched);
         QObject::connect(&subject.model, &QAbstractItemModel::rowsRemoved, touched);
-        QObject::connect(&subject.model, &QAbstractItemModel::rowsMoved,
-                         [&](const QModelIndex&, int first) { firstChanged = std::min(firstChanged, first); });
-        QObject::connect(&subject.model, &QAbstractItemModel::dataChanged,
-                         [&](const QModelIndex& first) { firstChanged = std::min(firstChanged, first.row()); });
+        QObject::connect(&subject.model, &QAbstractItemModel::rowsMoved, [&](const QModelIndex&, int first) {
+            firstChanged = std::min(firstChanged, first);
+        });
+        QObject::connect(&subject.model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& first) {
+            firstChanged = std::min(firstChanged, first.row());
+        });
 
         QStringList replaced;
         for (const Item& item : subject.update(test.after).replaced) replaced.append(item.id);

@@ -151,8 +151,9 @@ TEST(RoomFiles, ACollectionInSlicesSortsAsOneDoes) {
     // A superseded collection goes no further.
     std::stop_source superseded;
     superseded.request_stop();
-    EXPECT_EQ(await(collectRoomFilesInSlices(events, true, nullptr, {}, superseded.get_token())).scannedMessages,
-              0);
+    EXPECT_EQ(
+        await(collectRoomFilesInSlices(events, true, nullptr, {}, superseded.get_token())).scannedMessages,
+        0);
 }
 
 TEST(RoomFiles, GroupsByMonthKeepRunsApart) {

@@ -345,7 +345,8 @@ QByteArray buildChatJson(const QDateTime& exportedAt, const QList<ExportMessage>
     out.beginArray();
     for (const ExportMessage& message : messages) {
         out.beginObject();
-        visitJsonMembers(message, [&out](std::string_view key, const auto& value) { out.member(key, value); });
+        visitJsonMembers(message,
+                         [&out](std::string_view key, const auto& value) { out.member(key, value); });
         out.endObject();
     }
     out.endArray();

@@ -149,9 +149,11 @@ Task<AllRoomsExportResult> writeAllRoomsExport(AllRoomsExport request,
                 // The events and messages are let go on the worker: freeing thousands of them would hold the
                 // UI thread, which asks the store for the next room's pages meanwhile.
                 building.emplace_back(
-                    passed, runInBackground([files, events = events, senders = sendersOf(*room, events)]() mutable {
+                    passed,
+                    runInBackground([files, events = events, senders = sendersOf(*room, events)]() mutable {
                         BuiltRoom built{.request = files};
-                        built.request.messages = exportMessagesOf(std::exchange(events, {}), senders, files.strings);
+                        built.request.messages =
+                            exportMessagesOf(std::exchange(events, {}), senders, files.strings);
                         built.files = buildExportFiles(built.request);
                         built.request.messages = {};
                         return built;

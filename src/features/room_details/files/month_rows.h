@@ -21,13 +21,14 @@ class MonthRows {
 public:
     using MonthOf = std::function<QDateTime(const Item&)>;
     /// Appends the rows of one run.
-    using BuildRun = std::function<void(const QDateTime& month, const QList<Item>& items, std::vector<Row>& rows)>;
+    using BuildRun =
+        std::function<void(const QDateTime& month, const QList<Item>& items, std::vector<Row>& rows)>;
 
     struct Update {
         /// The items of the runs whose rows were replaced.
         QList<Item> replaced;
-        /// The model shows all items. Else it shows the rows of the first ones, and the next `update` with the
-        /// same items goes on from there.
+        /// The model shows all items. Else it shows the rows of the first ones, and the next `update` with
+        /// the same items goes on from there.
         bool isComplete = true;
     };
 

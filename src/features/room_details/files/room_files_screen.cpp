@@ -214,8 +214,7 @@ bool RoomFilesScreenController::rebuildMedia(QDeadlineTimer deadline) {
 bool RoomFilesScreenController::rebuildFiles(QDeadlineTimer deadline) {
     const RoomFilesStrings texts(_strings);
     const QList<matrix::EventPtr>& files = _collection->state().files;
-    _fileCounts.clear();
-    for (const matrix::EventPtr& file : files) ++_fileCounts[factsOf(*file).category];
+    countFiles(files);
     const std::optional<FileCategory> filter = effectiveCategory();
     if (filter != _shownCategory) _fileMonths.clear();
     _shownCategory = filter;
@@ -242,7 +241,7 @@ bool RoomFilesScreenController::rebuildFiles(QDeadlineTimer deadline) {
     QList<matrix::EventPtr> kept;
     if (filter) {
         for (const matrix::EventPtr& file : files)
-            if (factsOf(*file).category == *filter) kept.append(file);
+            if (categoryOf(*file) == *filter) kept.append(file);
     }
     const auto buildRun = [&](const QDateTime& month, const QList<matrix::EventPtr>& events,
                               std::vector<RoomItemRow>& rows) {
@@ -256,7 +255,7 @@ bool RoomFilesScreenController::rebuildFiles(QDeadlineTimer deadline) {
                 .id = id,
                 .title = name.isEmpty() ? texts.file() : name,
                 .lines = {metaLine(*event, fileKindLabel(*event, _strings), attachmentSizeOf(*event))},
-                .icon = categoryIcon(factsOf(*event).category)};
+                .icon = categoryIcon(categoryOf(*event))};
             if (const auto opening = _opening.constFind(id); opening != _opening.constEnd()) {
                 row.opening = true;
                 row.progress = *opening;
@@ -302,10 +301,28 @@ const RoomFilesScreenController::EventFacts& RoomFilesScreenController::factsOf(
         // Converted once: each conversion asks the system for its time zone, and a page brings thousands.
         const QDateTime local = event.time().toLocalTime();
         facts = _facts.insert(event.id, {.month = monthStarting(local.date()),
-                                         .sent = formatListTimestamp(local, _localNow, _strings, true),
-                                         .category = categoryOfFile(event)});
+                                         .sent = formatListTimestamp(local, _localNow, _strings, true)});
     }
     return *facts;
+}
+
+FileCategory RoomFilesScreenController::categoryOf(const matrix::Event& event) {
+    auto category = _categories.find(event.id);
+    if (category == _categories.end()) category = _categories.insert(event.id, categoryOfFile(event));
+    return *category;
+}
+
+void RoomFilesScreenController::countFiles(const QList<matrix::EventPtr>& files) {
+    // A page of older history adds files at the end, so only those are counted.
+    const bool hasGrown = files.size() >= _countedFiles.size() &&
+                          std::equal(_countedFiles.begin(), _countedFiles.end(), files.begin());
+    if (!hasGrown) {
+        _fileCounts.clear();
+        _countedFiles.clear();
+    }
+    for (qsizetype file = _countedFiles.size(); file < files.size(); ++file)
+        ++_fileCounts[categoryOf(*files[file])];
+    _countedFiles = files;
 }
 
 const QDateTime& RoomFilesScreenController::monthStarting(QDate date) {
@@ -318,6 +335,9 @@ const QDateTime& RoomFilesScreenController::monthStarting(QDate date) {
 
 void RoomFilesScreenController::forgetBuiltRows() {
     _facts.clear();
+    _categories.clear();
+    _countedFiles.clear();
+    _fileCounts.clear();
     _mediaMonths.clear();
     forgetNamedRows();
 }

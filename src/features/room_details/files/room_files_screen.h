@@ -172,7 +172,6 @@ private:
     struct EventFacts {
         QDateTime month;
         QString sent;
-        FileCategory category = FileCategory::other;
     };
 
     void rebuild();
@@ -189,6 +188,8 @@ private:
     const EventFacts& factsOf(const matrix::Event& event);
     /// The first day of the month at 00:00 local time, made once a month.
     const QDateTime& monthStarting(QDate date);
+    FileCategory categoryOf(const matrix::Event& event);
+    void countFiles(const QList<matrix::EventPtr>& files);
     std::function<QDateTime(const matrix::EventPtr&)> monthOfEvent();
     void forgetBuiltRows();
     /// Of the rows that name senders, after a change of the room's members.
@@ -204,6 +205,7 @@ private:
     Strings _strings = Strings::current();
     std::optional<FileCategory> _selected;
     QHash<matrix::EventId, EventFacts> _facts;
+    QHash<matrix::EventId, FileCategory> _categories;
     /// The day for which `_facts` and the rows hold, since "Yesterday" changes at midnight.
     QDate _factsDay;
     QDateTime _localNow;
@@ -220,8 +222,9 @@ private:
     MonthRows<matrix::EventPtr, MediaRow> _mediaMonths;
     MonthRows<matrix::EventPtr, RoomItemRow> _fileMonths;
     MonthRows<RoomLink, RoomItemRow> _linkMonths;
-    /// The files of each category, as last counted.
+    /// The files of each category among `_countedFiles`.
     std::map<FileCategory, int> _fileCounts;
+    QList<matrix::EventPtr> _countedFiles;
     /// The category whose files the rows show.
     std::optional<FileCategory> _shownCategory;
     QList<CategoryChip> _chips;
