@@ -165,10 +165,10 @@ void benchCollection(Report& report) {
                   longestMs, 50, "ms");
 }
 
-/// The browser of a stored room of 100,000 events, as it pages the room's history: after each page it
-/// rebuilds its rows on the UI thread, which is timed from the collection's signal to the end of the
-/// browser's own slot.
-void benchBrowserRows(test::SignedInApp& app, Report& report) {
+/// The browser of a stored room of 100,000 events, open in the window while it pages the room's history: the
+/// longest that the UI thread is held, frames drawn included, until its first rows are drawn, and from there
+/// until a second after the last page.
+void benchBrowser(test::SignedInApp& app, Report& report) {
     constexpr int kEvents = 100'000;
     constexpr int kSecondsBetween = 600;  // nearly two years of history, in some 23 months
     test::StagedRoom staged(app.client(), "History");
@@ -180,31 +180,42 @@ void benchBrowserRows(test::SignedInApp& app, Report& report) {
     }
     const matrix::RoomId room = staged.deliver().id();
 
+    app.go("/rooms/" + room.toString() + "/details/media");
+    app->waitForFrame();
     const std::shared_ptr<RoomFilesController> collection = holdRoomFiles(app.scope(), room);
-    QElapsedTimer since;
-    QList<double> rebuildMs;
-    const auto started =
-        QObject::connect(collection.get(), &RoomFilesController::changed, [&] { since.start(); });
-    const View screen = roomFilesScreen(app.scope(), room);
-    const auto ended = QObject::connect(collection.get(), &RoomFilesController::changed,
-                                        [&] { rebuildMs.append(since.nsecsElapsed() / 1e6); });
     const auto listed = [&] {
         const RoomFiles& files = collection->state();
         return files.media.size() + files.files.size() + files.links.size();
     };
-    const QDeadlineTimer deadline(std::chrono::minutes(10));
-    while (!(collection->state().complete && listed() == kEvents / 5) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QObject::disconnect(started);
-    QObject::disconnect(ended);
+    int snapshots = 0;
+    const auto counted =
+        QObject::connect(collection.get(), &RoomFilesController::changed, [&] { ++snapshots; });
+    double openingMs = 0;
+    double pagingMs = 0;
+    {
+        const StallMeter stalls;
+        while (collection->state().media.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        app->waitForFrame();
+        openingMs = stalls.longestMs();
+    }
+    {
+        const StallMeter stalls;
+        const QDeadlineTimer deadline(std::chrono::minutes(10));
+        while (!(collection->state().complete && listed() == kEvents / 5) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const QDeadlineTimer settled(std::chrono::seconds(1));
+        while (!settled.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        pagingMs = stalls.longestMs();
+    }
+    QObject::disconnect(counted);
     if (listed() != kEvents / 5) throw std::runtime_error("The browser did not list the whole history");
 
-    const double longest = *std::ranges::max_element(rebuildMs);
     std::printf(
-        "the browser rebuilt its rows %lld times while paging 100,000 events: the last %.1f ms, the longest "
-        "%.1f ms\n",
-        static_cast<long long>(rebuildMs.size()), rebuildMs.back(), longest);
-    report.atMost("the longest that the browser of 100,000 events rebuilds its rows after a page", longest,
+        "the browser took %d snapshots of the collection while paging 100,000 events; until its first "
+        "rows were drawn it held the UI thread %.1f ms at most\n",
+        snapshots, openingMs);
+    report.atMost("the longest that the browser of 100,000 events holds the UI thread while paging", pagingMs,
                   50, "ms");
 }
 
@@ -256,6 +267,6 @@ int main(int argc, char** argv) {
     report.atMost("the longest that the export holds the UI thread", longestStallMs, 50, "ms");
 
     // Last, since a staged room ends the client's sync.
-    benchBrowserRows(app, report);
+    benchBrowser(app, report);
     return report.exitCode();
 }

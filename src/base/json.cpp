@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "base/indented_json_writer.h"
+
 namespace ostrel {
 namespace {
 
@@ -78,77 +80,10 @@ QByteArray JsonView::serialize() const {
     return text;
 }
 
-namespace {
-
-/// Writes a value with a two-blank indent, reusing one serializer for all its keys and scalars.
-class IndentedWriter {
-public:
-    explicit IndentedWriter(QByteArray& text) : _text(text) {}
-
-    // Recursion is bounded by the depth limit that parsing and building share.
-    void write(const json::value& value, int depth) {
-        if (value.is_object()) {
-            const json::object& object = value.get_object();
-            if (object.empty()) return void(_text.append("{}"));
-            _text.append('{');
-            bool first = true;
-            for (const json::key_value_pair& member : object) {
-                if (!first) _text.append(',');
-                first = false;
-                newLine(depth + 1);
-                _serializer.reset(member.key());
-                drain();
-                _text.append(": ");
-                write(member.value(), depth + 1);
-            }
-            newLine(depth);
-            _text.append('}');
-            return;
-        }
-        if (value.is_array()) {
-            const json::array& array = value.get_array();
-            if (array.empty()) return void(_text.append("[]"));
-            _text.append('[');
-            bool first = true;
-            for (const json::value& element : array) {
-                if (!first) _text.append(',');
-                first = false;
-                newLine(depth + 1);
-                write(element, depth + 1);
-            }
-            newLine(depth);
-            _text.append(']');
-            return;
-        }
-        _serializer.reset(&value);
-        drain();
-    }
-
-private:
-    void newLine(int level) {
-        _text.append('\n');
-        _text.append(2 * level, ' ');
-    }
-
-    void drain() {
-        while (!_serializer.done()) {
-            const json::string_view piece = _serializer.read(_buffer.data(), _buffer.size());
-            _text.append(piece.data(), std::ssize(piece));
-        }
-    }
-
-    QByteArray& _text;
-    json::serializer _serializer;
-    std::array<char, 4096> _buffer;
-};
-
-}  // namespace
-
 QByteArray JsonView::serializeIndented() const {
-    if (!_value) return "null";
-    QByteArray text;
-    IndentedWriter(text).write(*_value, 0);
-    return text;
+    IndentedJsonWriter writer;
+    writer.value(*this);
+    return writer.take();
 }
 
 bool operator==(JsonView left, JsonView right) {

@@ -268,6 +268,14 @@ TEST(ExportWriters, JsonKeepsItsKeysInOrderWithTwoBlanksOfIndent) {
         buildChatJson(kNow, {}, "!r:x", "R"),
         "{\n  \"roomName\": \"R\",\n  \"roomId\": \"!r:x\",\n  \"exportedAt\": \"2024-03-06T09:05:07.250\",\n"
         "  \"messageCount\": 0,\n  \"messages\": []\n}");
+    // Written as it goes, it reads as the tree of the same values would.
+    EXPECT_EQ(buildChatJson(kNow, kMessages, "!r:x", "R"),
+              Json::object({{"roomName", "R"},
+                            {"roomId", "!r:x"},
+                            {"exportedAt", "2024-03-06T09:05:07.250"},
+                            {"messageCount", kMessages.size()},
+                            {"messages", Json::arrayOf(kMessages)}})
+                  .serializeIndented());
     EXPECT_EQ(
         Json::object({{"a", Json::object()}, {"b", Json::array({1, 2.5, nullptr})}}).serializeIndented(),
         "{\n  \"a\": {},\n  \"b\": [\n    1,\n    2.5E0,\n    null\n  ]\n}");

@@ -102,12 +102,13 @@ TEST_F(RoomBrowser, PagesTheWholeHistoryKeepsTheListsWhenAPageFailsAndResumesOnR
     (*app)->waitFor("Media 35");
     EXPECT_FALSE((*app)->shows("Older messages could not be loaded, so the lists may be incomplete."));
     (*app)->waitUntilGone("No photos or videos in this chat.");
-    EXPECT_TRUE((*app)->shows("photo-29.png")) << "the newest photo comes first";
+    (*app)->waitFor("photo-29.png");  // the newest photo comes first
     (*app)->click("Files 5");
     for (const QString& chip : QStringList{"All 5", "PDF 1", "Documents 1", "Audio 1", "Other 2"})
         (*app)->waitFor(chip);
+    // A tab makes its rows once it is shown.
+    (*app)->waitForPart("GZ · 2.0 KB · ");
     EXPECT_FALSE((*app)->shows("voice.ogg"));
-    EXPECT_TRUE((*app)->showsPart("GZ · 2.0 KB · "));
     EXPECT_TRUE((*app)->showsPart("EXE · 2.0 KB · "));
     EXPECT_TRUE((*app)->showsPart("PDF · 2.0 KB · "));
     (*app)->click("Other 2");

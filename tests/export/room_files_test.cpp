@@ -147,6 +147,13 @@ TEST(RoomFiles, ACollectionInSlicesSortsAsOneDoes) {
     EXPECT_EQ(sliced.links.back().url, "https://29999.org");
     EXPECT_EQ(sliced.scannedMessages, 30'000);
     EXPECT_GT(turns, 0) << "it let the event loop run between slices";
+
+    // A superseded collection goes no further.
+    std::stop_source superseded;
+    superseded.request_stop();
+    EXPECT_EQ(
+        await(collectRoomFilesInSlices(events, true, nullptr, {}, superseded.get_token())).scannedMessages,
+        0);
 }
 
 TEST(RoomFiles, GroupsByMonthKeepRunsApart) {

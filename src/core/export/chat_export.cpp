@@ -1,5 +1,6 @@
 #include "core/export/chat_export.h"
 
+#include <array>
 #include <future>
 #include <optional>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "base/file_names.h"
 #include "base/files.h"
+#include "base/indented_json_writer.h"
 #include "base/text.h"
 #include "core/export/export_strings.h"
 #include "core/matrix/message_content.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr qsizetype kMaxNameLength = 80;
 /// The plain name and " (1)" to " (49)".
 constexpr int kNumberedNames = 50;
+/// About what a message takes in a file, so that a long chat's text grows in few steps.
+constexpr qsizetype kLineEstimate = 128;
 const QString kMiddleDot = QStringLiteral(" \u00b7 ");
 
 QString withCaption(const QString& label, const QString& caption) {
@@ -55,8 +59,74 @@ private:
     qint64 _offsetMs = 0;
 };
 
-QString localIso(const QDateTime& time) {
-    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+/// A number of at least `width` digits. Writing digits is what a line costs most when the locale is asked
+/// for them; the patterns of an export have no letters but the day's month, and German and English write
+/// plain digits.
+void appendNumber(QString& out, int value, int width) {
+    std::array<char16_t, 10> digits{};
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int pad = count; pad < width; ++pad) out += u'0';
+    while (count > 0) out += QChar(digits[--count]);
+}
+
+/// "HH:mm".
+void appendClock(QString& out, const QDateTime& time) {
+    const QTime clock = time.time();
+    appendNumber(out, clock.hour(), 2);
+    out += u':';
+    appendNumber(out, clock.minute(), 2);
+}
+
+/// "yyyy-MM-ddTHH:mm:ss.zzz".
+void appendLocalIso(QString& out, const QDateTime& time) {
+    const QDate date = time.date();
+    appendNumber(out, date.year(), 4);
+    out += u'-';
+    appendNumber(out, date.month(), 2);
+    out += u'-';
+    appendNumber(out, date.day(), 2);
+    out += u'T';
+    appendClock(out, time);
+    out += u':';
+    appendNumber(out, time.time().second(), 2);
+    out += u'.';
+    appendNumber(out, time.time().msec(), 3);
+}
+
+void appendHtmlEscaped(QString& out, QStringView text) {
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QLatin1String entity;
+        switch (text[i].unicode()) {
+            case u'&': entity = QLatin1String("&amp;"); break;
+            case u'<': entity = QLatin1String("&lt;"); break;
+            case u'>': entity = QLatin1String("&gt;"); break;
+            case u'"': entity = QLatin1String("&quot;"); break;
+            case u'\'': entity = QLatin1String("&#39;"); break;
+            default: continue;
+        }
+        out += text.sliced(plain, i - plain);
+        out += entity;
+        plain = i + 1;
+    }
+    out += text.sliced(plain);
+}
+
+void appendCsvField(QString& out, const QString& value) {
+    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r')) {
+        out += value;
+        return;
+    }
+    out += u'"';
+    for (const QChar c : value) {
+        if (c == u'"') out += u'"';
+        out += c;
+    }
+    out += u'"';
 }
 
 // The full year is "yyyy": Qt 6.4 reads a lone "y" as a letter.
@@ -93,6 +163,20 @@ void writeWhole(const QString& path, const QByteArray& content) {
     if (file.write(content) != content.size() || !file.flush())
         throw FileError(
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+/// The members of a message's JSON object, in their order.
+template <typename Visit>
+void visitJsonMembers(const ExportMessage& message, Visit visit) {
+    visit("id", message.id);
+    visit("senderId", message.senderId);
+    visit("senderName", message.senderName);
+    visit("timestamp", message.timestamp);
+    visit("type", message.type);
+    visit("messageType", message.messageType);
+    visit("body", message.body);
+    visit("redacted", message.redacted);
+    visit("isOwn", message.isOwn);
 }
 
 QByteArray buildFile(ExportFormat format, const ExportRequest& request, const QDateTime& exportedAt) {
@@ -149,17 +233,9 @@ ExportMessage ExportMessage::fromEvent(const matrix::Event& event, const QString
 }
 
 Json ExportMessage::toJson() const {
-    return Json::object({
-        {"id", id},
-        {"senderId", senderId},
-        {"senderName", senderName},
-        {"timestamp", timestamp},
-        {"type", type},
-        {"messageType", messageType},
-        {"body", body},
-        {"redacted", redacted},
-        {"isOwn", isOwn},
-    });
+    Json json = Json::object();
+    visitJsonMembers(*this, [&json](std::string_view key, const auto& value) { json.set(key, Json(value)); });
+    return json;
 }
 
 QString oneLine(const QString& text) {
@@ -193,21 +269,15 @@ QString exportBodyFor(const ExportBodyInput& input, Strings strings) {
 }
 
 QString htmlEscape(const QString& text) {
-    QString escaped = text;
-    escaped.replace(u'&', QStringLiteral("&amp;"));
-    escaped.replace(u'<', QStringLiteral("&lt;"));
-    escaped.replace(u'>', QStringLiteral("&gt;"));
-    escaped.replace(u'"', QStringLiteral("&quot;"));
-    escaped.replace(u'\'', QStringLiteral("&#39;"));
+    QString escaped;
+    appendHtmlEscaped(escaped, text);
     return escaped;
 }
 
 QString csvEscape(const QString& value) {
-    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    QString quoted = value;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    QString escaped;
+    appendCsvField(escaped, value);
+    return escaped;
 }
 
 QString exportFileName(const QString& roomName) {
@@ -225,6 +295,7 @@ QString buildChatHtml(const QList<ExportMessage>& messages, const QString& roomN
                       Strings strings) {
     const QString room = htmlEscape(roomName);
     QString html;
+    html.reserve(messages.size() * kLineEstimate);
     const auto line = [&html](const QString& text) { html += text + u'\n'; };
     line(QStringLiteral("<!DOCTYPE html>"));
     line(QStringLiteral("<html lang=\"en\">"));
@@ -247,12 +318,14 @@ QString buildChatHtml(const QList<ExportMessage>& messages, const QString& roomN
                  QStringLiteral(" \u2014</div>"));
             previousDay = time.date();
         }
-        line((message.isOwn ? QStringLiteral("<div class=\"msg own\">")
-                            : QStringLiteral("<div class=\"msg\">")) +
-             QStringLiteral("<span class=\"time\">") +
-             htmlEscape(formatted(time, strings, QStringLiteral("HH:mm"))) +
-             QStringLiteral("</span><span class=\"sender\">") + htmlEscape(message.senderName) +
-             QStringLiteral("</span>") + htmlEscape(message.body) + QStringLiteral("</div>"));
+        html += message.isOwn ? u"<div class=\"msg own\">" : u"<div class=\"msg\">";
+        html += u"<span class=\"time\">";
+        appendClock(html, time);
+        html += u"</span><span class=\"sender\">";
+        appendHtmlEscaped(html, message.senderName);
+        html += u"</span>";
+        appendHtmlEscaped(html, message.body);
+        html += u"</div>\n";
     }
     line(QStringLiteral("</body>"));
     line(QStringLiteral("</html>"));
@@ -261,19 +334,30 @@ QString buildChatHtml(const QList<ExportMessage>& messages, const QString& roomN
 
 QByteArray buildChatJson(const QDateTime& exportedAt, const QList<ExportMessage>& messages,
                          const QString& roomId, const QString& roomName) {
-    return Json::object({
-                            {"roomName", roomName},
-                            {"roomId", roomId},
-                            {"exportedAt", exportedAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
-                            {"messageCount", messages.size()},
-                            {"messages", Json::arrayOf(messages)},
-                        })
-        .serializeIndented();
+    // Written as it goes: a tree of every message first would cost several times more.
+    IndentedJsonWriter out;
+    out.beginObject();
+    out.member("roomName", roomName);
+    out.member("roomId", roomId);
+    out.member("exportedAt", exportedAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    out.member("messageCount", messages.size());
+    out.key("messages");
+    out.beginArray();
+    for (const ExportMessage& message : messages) {
+        out.beginObject();
+        visitJsonMembers(message,
+                         [&out](std::string_view key, const auto& value) { out.member(key, value); });
+        out.endObject();
+    }
+    out.endArray();
+    out.endObject();
+    return out.take();
 }
 
 QString buildChatMarkdown(const QList<ExportMessage>& messages, const QString& roomName, const QDateTime& now,
                           Strings strings) {
     QString markdown;
+    markdown.reserve(messages.size() * kLineEstimate);
     const auto line = [&markdown](const QString& text) { markdown += text + u'\n'; };
     line(QStringLiteral("# ") + roomName);
     line({});
@@ -288,8 +372,13 @@ QString buildChatMarkdown(const QList<ExportMessage>& messages, const QString& r
                  QStringLiteral(" \u2014"));
             previousDay = time.date();
         }
-        line(QStringLiteral("**") + message.senderName + QStringLiteral("** _(") +
-             formatted(time, strings, QStringLiteral("HH:mm")) + QStringLiteral(")_: ") + message.body);
+        markdown += u"**";
+        markdown += message.senderName;
+        markdown += u"** _(";
+        appendClock(markdown, time);
+        markdown += u")_: ";
+        markdown += message.body;
+        markdown += u'\n';
     }
     return markdown;
 }
@@ -297,13 +386,16 @@ QString buildChatMarkdown(const QList<ExportMessage>& messages, const QString& r
 QString buildChatCsv(const QList<ExportMessage>& messages) {
     QString csv = QStringLiteral("timestamp,senderName,senderId,text,isOwn\n");
     LocalTimes localTimes;
+    csv.reserve(csv.size() + messages.size() * kLineEstimate);
     for (const ExportMessage& message : messages) {
-        const QStringList fields{localIso(localTimes.at(message.timestamp)), message.senderName,
-                                 message.senderId, message.body,
-                                 message.isOwn ? QStringLiteral("true") : QStringLiteral("false")};
-        QStringList escaped;
-        for (const QString& field : fields) escaped.append(csvEscape(field));
-        csv += escaped.join(u',') + u'\n';
+        appendLocalIso(csv, localTimes.at(message.timestamp));
+        csv += u',';
+        appendCsvField(csv, message.senderName);
+        csv += u',';
+        appendCsvField(csv, message.senderId);
+        csv += u',';
+        appendCsvField(csv, message.body);
+        csv += message.isOwn ? u",true\n" : u",false\n";
     }
     return csv;
 }

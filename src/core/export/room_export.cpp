@@ -47,15 +47,22 @@ QList<ExportMessage> exportMessagesOf(const QList<matrix::EventPtr>& events, con
     return messages;
 }
 
-/// The room's newest events, newest first, read from the store in a few large pages and asked of the server
-/// where the store has none.
+/// The room's newest events, newest first: what the store holds up to a gap at once, and pages from the
+/// server where it has none.
 Task<QList<matrix::EventPtr>> loadRoomEventsForExport(matrix::Room& room, std::stop_token stop, int limit) {
+    matrix::History& history = room.client().history();
     QList<matrix::EventPtr> events;
     qint64 position = matrix::HistoryPage::kNewest;
     while (events.size() < limit) {
         if (stop.stop_requested()) throw Cancelled{};
-        const int wanted = std::min<int>(kFullExportPage, limit - events.size());
-        const matrix::HistoryPage page = co_await room.client().history().before(room.id(), position, wanted);
+        // Each read is a turn of the UI thread and of the store's, so the store is asked for all it has.
+        int wanted = limit - static_cast<int>(events.size());
+        matrix::HistoryPage page = co_await history.storedBefore(room.id(), position, wanted);
+        if (page.events.isEmpty() && !page.reachedStart) {
+            if (stop.stop_requested()) throw Cancelled{};
+            wanted = std::min(kFullExportPage, wanted);
+            page = co_await history.before(room.id(), position, wanted);
+        }
         if (stop.stop_requested()) throw Cancelled{};
         events.append(page.events.mid(0, wanted));
         if (page.reachedStart || page.events.isEmpty()) break;
@@ -139,11 +146,16 @@ Task<AllRoomsExportResult> writeAllRoomsExport(AllRoomsExport request,
                 const QList<matrix::EventPtr> events =
                     co_await loadRoomEventsForExport(*room, request.stop, kFullExportEvents);
                 files.now = request.clock->now();
+                // The events and messages are let go on the worker: freeing thousands of them would hold the
+                // UI thread, which asks the store for the next room's pages meanwhile.
                 building.emplace_back(
-                    passed, runInBackground([files, events, senders = sendersOf(*room, events)] {
+                    passed,
+                    runInBackground([files, events = events, senders = sendersOf(*room, events)]() mutable {
                         BuiltRoom built{.request = files};
-                        built.request.messages = exportMessagesOf(events, senders, files.strings);
+                        built.request.messages =
+                            exportMessagesOf(std::exchange(events, {}), senders, files.strings);
                         built.files = buildExportFiles(built.request);
+                        built.request.messages = {};
                         return built;
                     }));
                 ++result.roomCount;

@@ -35,8 +35,8 @@ QString exportRoomName(const matrix::Room& room, Strings strings);
 /// The room's newest stored events, newest first, as an export keeps them; nothing is asked of the server.
 Task<QList<ExportMessage>> storedMessagesForExport(matrix::Room& room, int limit, Strings strings);
 
-/// How many of a room's newest events an export of all communication takes, and how many it reads or asks
-/// the server for at once.
+/// How many of a room's newest events an export of all communication takes, and how many it asks the server
+/// for at once.
 inline constexpr int kFullExportEvents = 5000;
 inline constexpr int kFullExportPage = 1000;
 

@@ -1,5 +1,8 @@
 #include "matrix/store/stored_timeline.h"
 
+#include <future>
+#include <vector>
+
 #include "matrix/store/store.h"
 
 namespace ostrel::matrix {
@@ -10,6 +13,58 @@ constexpr qint64 kStretchDistance = qint64{1} << 32;
 
 std::optional<QString> awaitedSession(const Event& event) {
     return event.isUndecryptable() ? event.content["session_id"].asString() : std::nullopt;
+}
+
+/// A stored event as its row of "position, json, decryption" holds it: read on the store's thread, parsed on
+/// any.
+struct StoredRow {
+    qint64 position = 0;
+    QByteArray json;
+    std::optional<QByteArray> decryption;
+};
+
+StoredRow storedRowOf(const Rows& row) {
+    return {.position = row.integer(0),
+            .json = row.bytes(1),
+            .decryption = row.isNull(2) ? std::nullopt : std::optional(row.bytes(2))};
+}
+
+Json parseStored(const QByteArray& bytes) {
+    // What was parsed within the usual limit may have been stored inside a wrapper.
+    return Json::tryParse(bytes, 2 * Json::kDefaultMaxDepth).value_or(Json());
+}
+
+/// Null for a row that holds no event.
+EventPtr parseStoredRow(const StoredRow& row, const RoomId& room) {
+    std::optional<Event> event = Event::fromJson(parseStored(row.json), room);
+    if (!event) return nullptr;
+    event->position = row.position;
+    if (row.decryption) applyDecryption(*event, decryptionFromJson(parseStored(*row.decryption)));
+    return std::make_shared<const Event>(std::move(*event));
+}
+
+/// The events of the rows, in their order. Parsing costs several times more than reading a row, so a long
+/// page, as an export reads, is parsed on a few threads at once while the store waits.
+QList<EventPtr> parseStoredRows(const std::vector<StoredRow>& rows, const RoomId& room) {
+    constexpr std::size_t kRowsPerThread = 512;
+    constexpr std::size_t kMaxThreads = 4;
+    const std::size_t parts = std::clamp<std::size_t>(rows.size() / kRowsPerThread, 1, kMaxThreads);
+    std::vector<EventPtr> parsed(rows.size());
+    const auto parsePart = [&](std::size_t part) {
+        const std::size_t end = rows.size() * (part + 1) / parts;
+        for (std::size_t row = rows.size() * part / parts; row < end; ++row)
+            parsed[row] = parseStoredRow(rows[row], room);
+    };
+    std::vector<std::future<void>> helpers;
+    for (std::size_t part = 1; part < parts; ++part)
+        helpers.push_back(std::async(std::launch::async, parsePart, part));
+    parsePart(0);
+    for (std::future<void>& helper : helpers) helper.get();
+    QList<EventPtr> events;
+    events.reserve(std::ssize(parsed));
+    for (EventPtr& event : parsed)
+        if (event) events.append(std::move(event));
+    return events;
 }
 
 }  // namespace
@@ -57,8 +112,12 @@ HistoryPage StoredTimeline::before(qint64 position, int limit) {
                                                 ORDER BY position DESC)",
                                              _room, position, gap ? gap->position : 0);
         bool hasMore = rows.next();
-        for (; hasMore && page.events.size() < limit; hasMore = rows.next()) {
-            if (EventPtr event = read(rows)) page.events.append(std::move(event));
+        // A row that holds no event is passed over, so the page reads on until it holds `limit` events.
+        while (hasMore && page.events.size() < limit) {
+            std::vector<StoredRow> read;
+            for (; hasMore && std::ssize(read) < limit - page.events.size(); hasMore = rows.next())
+                read.push_back(storedRowOf(rows));
+            page.events.append(parseStoredRows(read, _roomId));
         }
         page.reachedStart = !hasMore && !gap;
     }
@@ -137,11 +196,7 @@ void StoredTimeline::removeGap(const Gap& gap) {
 }
 
 EventPtr StoredTimeline::read(const Rows& row) const {
-    std::optional<Event> event = Event::fromJson(row.json(1), _roomId);
-    if (!event) return nullptr;
-    event->position = row.integer(0);
-    if (!row.isNull(2)) applyDecryption(*event, decryptionFromJson(row.json(2)));
-    return std::make_shared<const Event>(std::move(*event));
+    return parseStoredRow(storedRowOf(row), _roomId);
 }
 
 EventPtr StoredTimeline::readFirst(Rows rows) const {

@@ -127,7 +127,9 @@ PageScaffold {
 
         // Photos and videos.
         Item {
-            anchors.fill: parent
+            width: parent.width
+            // A hidden tab keeps its place in its list, but makes no rows while hidden.
+            height: root.current === 0 ? parent.height : 0
             visible: root.current === 0
 
             RoomFilesEmptyTab {
@@ -146,9 +148,7 @@ PageScaffold {
                 model: root.controller.mediaRows
                 onWidthChanged: root.controller.mediaColumns = Math.max(1, Math.ceil((mediaList.width - 28) / 132))
                 Component.onCompleted: root.controller.mediaColumns = Math.max(1, Math.ceil((mediaList.width - 28) / 132))
-                footer: Item {
-                    height: 32
-                }
+                bottomMargin: 32
 
                 delegate: Item {
                     id: mediaLine
@@ -188,7 +188,8 @@ PageScaffold {
 
         // Files, with a filter by kind.
         Item {
-            anchors.fill: parent
+            width: parent.width
+            height: root.current === 1 ? parent.height : 0
             visible: root.current === 1
 
             RoomFilesEmptyTab {
@@ -204,9 +205,7 @@ PageScaffold {
                 anchors.rightMargin: root.listMargin
                 visible: fileList.count > 0
                 model: root.controller.fileRows
-                footer: Item {
-                    height: 32
-                }
+                bottomMargin: 32
 
                 delegate: RoomFilesLine {
                     chips: root.controller.chips
@@ -219,7 +218,8 @@ PageScaffold {
 
         // Links.
         Item {
-            anchors.fill: parent
+            width: parent.width
+            height: root.current === 2 ? parent.height : 0
             visible: root.current === 2
 
             RoomFilesEmptyTab {
@@ -235,9 +235,7 @@ PageScaffold {
                 anchors.rightMargin: root.listMargin
                 visible: linkList.count > 0
                 model: root.controller.linkRows
-                footer: Item {
-                    height: 32
-                }
+                bottomMargin: 32
 
                 delegate: RoomFilesLine {
                     onOpened: id => root.controller.openLink(id)

@@ -43,7 +43,7 @@ public:
     }
 
     const SortedMessage& put(const matrix::EventPtr& displayed, SortedMessage sorted) {
-        if (_entries.size() >= 2 * _sizeAfterPruning) prune();
+        sweep();
         return _entries.insert_or_assign(displayed.get(), Entry{displayed, std::move(sorted)})
             .first->second.sorted;
     }
@@ -54,13 +54,22 @@ private:
         SortedMessage sorted;
     };
 
-    void prune() {
-        std::erase_if(_entries, [](const auto& entry) { return entry.second.key.expired(); });
-        _sizeAfterPruning = std::max<size_t>(_entries.size(), 1024);
+    /// Forgets the entries of a few buckets whose events are gone. An entry at a time, the cache is swept
+    /// faster than it grows, and no entry pays for all the events of a room that was closed.
+    void sweep() {
+        constexpr int kBucketsPerEntry = 4;
+        for (int swept = 0; swept < kBucketsPerEntry && !_entries.empty(); ++swept) {
+            const std::size_t bucket = _nextBucket++ % _entries.bucket_count();
+            for (auto entry = _entries.begin(bucket); entry != _entries.end(bucket); ++entry)
+                if (entry->second.key.expired()) _gone.push_back(entry->first);
+            for (const matrix::Event* key : _gone) _entries.erase(key);
+            _gone.clear();
+        }
     }
 
     std::unordered_map<const matrix::Event*, Entry> _entries;
-    size_t _sizeAfterPruning = 1024;
+    std::size_t _nextBucket = 0;
+    std::vector<const matrix::Event*> _gone;
 };
 
 LinkCache& linkCache() {
@@ -204,19 +213,21 @@ RoomFiles collectRoomFiles(const QList<matrix::EventPtr>& events, bool complete,
 }
 
 Task<RoomFiles> collectRoomFilesInSlices(QList<matrix::EventPtr> events, bool complete,
-                                         std::exception_ptr error,
-                                         QPointer<const matrix::Timeline> timeline) {
+                                         std::exception_ptr error, QPointer<const matrix::Timeline> timeline,
+                                         std::stop_token stop) {
     // Reading the clock costs more than sorting a message, so it is read every so many.
     constexpr qsizetype kEventsBetweenClocks = 256;
     const bool hasTimeline = !timeline.isNull();
     RoomFiles files{.complete = complete, .error = std::move(error)};
     auto sliceStart = std::chrono::steady_clock::now();
     for (qsizetype next = 0; next < events.size(); ++next) {
-        if (next % kEventsBetweenClocks == 0 &&
-            std::chrono::steady_clock::now() - sliceStart >= kCollectSlice) {
-            co_await nextTurn();
-            if (hasTimeline && !timeline) co_return files;
-            sliceStart = std::chrono::steady_clock::now();
+        if (next % kEventsBetweenClocks == 0) {
+            if (stop.stop_requested()) co_return files;
+            if (std::chrono::steady_clock::now() - sliceStart >= kCollectSlice) {
+                co_await nextTurn();
+                if ((hasTimeline && !timeline) || stop.stop_requested()) co_return files;
+                sliceStart = std::chrono::steady_clock::now();
+            }
         }
         sortInto(files, events[next], timeline.get());
     }
@@ -298,7 +309,12 @@ Detached RoomFilesController::collect() {
         emit changed();
     }
     const QList<matrix::EventPtr> events = _timeline ? _timeline->events() : QList<matrix::EventPtr>();
-    RoomFiles files = co_await collectRoomFilesInSlices(events, complete, _error, _timeline.get());
+    // A collection that went on beside its successors would take a slice of each turn for nothing; many at
+    // once would hold the event loop for all their slices in a row.
+    _collecting.request_stop();
+    _collecting = {};
+    RoomFiles files =
+        co_await collectRoomFilesInSlices(events, complete, _error, _timeline.get(), _collecting.get_token());
     if (collection != _collection || generation != _generation) co_return;
     _state = std::move(files);
     emit changed();

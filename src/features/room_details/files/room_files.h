@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 #include <QDateTime>
@@ -63,6 +64,8 @@ struct RoomLink {
     std::optional<QString> title;
     /// The plain text of the message as last edited.
     QString text;
+
+    bool operator==(const RoomLink&) const = default;
 };
 
 /// What a room's history holds of photos, videos, files and links, as far as it is loaded. Each list is
@@ -88,13 +91,14 @@ RoomFiles collectRoomFiles(const QList<matrix::EventPtr>& events, bool complete,
                            const matrix::Timeline* timeline);
 
 /// The longest that `collectRoomFilesInSlices` holds the thread at a time.
-inline constexpr std::chrono::milliseconds kCollectSlice{8};
+inline constexpr std::chrono::milliseconds kCollectSlice{4};
 
 /// `collectRoomFiles` a slice at a time, so that a long history does not hold the window: each slice ends
 /// after `kCollectSlice`, and the next one follows in a later turn of the event loop. Once a given timeline
-/// is gone, what was sorted so far is the result.
+/// is gone or a stop is requested, what was sorted so far is the result.
 Task<RoomFiles> collectRoomFilesInSlices(QList<matrix::EventPtr> events, bool complete,
-                                         std::exception_ptr error, QPointer<const matrix::Timeline> timeline);
+                                         std::exception_ptr error, QPointer<const matrix::Timeline> timeline,
+                                         std::stop_token stop = {});
 
 /// The links of a message as sent, read from `displayed`, its latest version.
 QList<RoomLink> linksOf(const matrix::EventPtr& sent, const matrix::Event& displayed);
@@ -132,6 +136,8 @@ private:
     matrix::RoomId _room;
     std::unique_ptr<matrix::Timeline> _timeline;
     QTimer _collectTimer;
+    /// Of the collection that runs: one that a later one supersedes stops at its next slice.
+    std::stop_source _collecting;
     std::exception_ptr _error;
     bool _isPaging = false;
     int _generation = 0;

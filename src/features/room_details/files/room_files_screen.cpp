@@ -1,7 +1,9 @@
 #include "features/room_details/files/room_files_screen.h"
 
+#include <QSet>
 #include <QUrl>
 
+#include "base/async.h"
 #include "base/clock.h"
 #include "core/l10n/common_strings.h"
 #include "core/matrix/display_names.h"
@@ -106,7 +108,7 @@ RoomFilesScreenController::RoomFilesScreenController(Services services,
     // The rows name each sender as the room knows them.
     if (matrix::Room* room = _services.client.rooms().find(_room)) {
         connect(room, &matrix::Room::stateChanged, this, [this](const matrix::EventPtr& event) {
-            if (event->type == u"m.room.member") _builtRows.clear();
+            if (event->type == u"m.room.member") forgetNamedRows();
         });
     }
     rebuild();
@@ -140,35 +142,46 @@ void RoomFilesScreenController::setMediaColumns(int columns) {
     columns = std::max(1, columns);
     if (columns == _mediaColumns) return;
     _mediaColumns = columns;
+    _mediaMonths.clear();
     rebuildMedia();
     emit changed();
 }
 
 std::optional<FileCategory> RoomFilesScreenController::effectiveCategory() const {
-    if (!_selected) return std::nullopt;
-    for (const matrix::EventPtr& file : _collection->state().files)
-        if (categoryOfFile(*file) == *_selected) return _selected;
-    return std::nullopt;
+    return _selected && _fileCounts.contains(*_selected) ? _selected : std::nullopt;
 }
 
 void RoomFilesScreenController::rebuild() {
-    const QDate today = _services.clock.now().date();
-    if (_strings != Strings::current() || _factsDay != today) forgetBuiltRows();
+    _localNow = _services.clock.now().toLocalTime();
+    if (_strings != Strings::current() || _factsDay != _localNow.date()) forgetBuiltRows();
     _strings = Strings::current();
-    _factsDay = today;
-    rebuildMedia();
-    rebuildFiles();
-    rebuildLinks();
+    _factsDay = _localNow.date();
+    const int generation = ++_rowsGeneration;
+    if (!buildRows()) finishRows(generation);
     emit changed();
 }
 
-void RoomFilesScreenController::rebuildMedia() {
-    const QList<matrix::EventPtr>& media = _collection->state().media;
-    std::map<QString, std::unique_ptr<EventThumbnail>> kept;
-    std::vector<MediaRow> rows;
-    const auto groups = groupByMonth<matrix::EventPtr>(
-        media, [this](const matrix::EventPtr& event) { return factsOf(*event).month; });
-    for (const auto& [month, events] : groups) {
+bool RoomFilesScreenController::buildRows() {
+    const QDeadlineTimer deadline(kRowsSlice);
+    const bool media = rebuildMedia(deadline);
+    const bool files = rebuildFiles(deadline);
+    const bool links = rebuildLinks(deadline);
+    return media && files && links;
+}
+
+Detached RoomFilesScreenController::finishRows(int generation) {
+    do {
+        co_await nextTurn();
+        if (generation != _rowsGeneration) co_return;
+    } while (!buildRows());
+}
+
+bool RoomFilesScreenController::rebuildMedia(QDeadlineTimer deadline) {
+    // The tiles of removed rows may still be bound in views that the list has put by, until a later turn.
+    _retiredTiles.clear();
+    QSet<QString> shown;
+    const auto buildRun = [&](const QDateTime& month, const QList<matrix::EventPtr>& events,
+                              std::vector<MediaRow>& rows) {
         rows.push_back({.id = QStringLiteral("month ") + events.front()->id.toString(),
                         .isHeader = true,
                         .title = monthTitle(month)});
@@ -176,119 +189,162 @@ void RoomFilesScreenController::rebuildMedia() {
             MediaRow row{.id = QStringLiteral("tiles ") + events[first]->id.toString()};
             for (const matrix::EventPtr& event : events.mid(first, _mediaColumns)) {
                 const QString id = event->id.toString();
-                auto tile = _tiles.extract(id);
-                std::unique_ptr<EventThumbnail> thumbnail = tile ? std::move(tile.mapped()) : nullptr;
-                if (!thumbnail || thumbnail->messageEvent() != event) {
-                    thumbnail = std::make_unique<EventThumbnail>(_services.thumbnails, event);
-                    QQmlEngine::setObjectOwnership(thumbnail.get(), QQmlEngine::CppOwnership);
+                std::unique_ptr<EventThumbnail>& tile = _tiles[id];
+                if (tile && tile->messageEvent() != event) _retiredTiles.push_back(std::move(tile));
+                if (!tile) {
+                    tile = std::make_unique<EventThumbnail>(_services.thumbnails, event);
+                    QQmlEngine::setObjectOwnership(tile.get(), QQmlEngine::CppOwnership);
                 }
                 row.tiles.append(id);
-                kept.insert_or_assign(id, std::move(thumbnail));
+                shown.insert(id);
             }
             rows.push_back(std::move(row));
         }
+    };
+    const auto update =
+        _mediaMonths.update(_collection->state().media, monthOfEvent(), buildRun, _mediaRows, 0, deadline);
+    for (const matrix::EventPtr& event : update.replaced) {
+        const QString id = event->id.toString();
+        if (shown.contains(id)) continue;
+        if (auto tile = _tiles.extract(id)) _retiredTiles.push_back(std::move(tile.mapped()));
     }
-    // The tiles of removed rows may still be bound in views that the list has put by, until a later turn.
-    _retiredTiles.clear();
-    for (auto& [id, tile] : _tiles) _retiredTiles.push_back(std::move(tile));
-    _tiles = std::move(kept);
-    _mediaRows.setRows(std::move(rows));
+    return update.isComplete;
 }
 
-void RoomFilesScreenController::rebuildFiles() {
+bool RoomFilesScreenController::rebuildFiles(QDeadlineTimer deadline) {
     const RoomFilesStrings texts(_strings);
     const QList<matrix::EventPtr>& files = _collection->state().files;
-    std::map<FileCategory, int> counts;
-    for (const matrix::EventPtr& file : files) ++counts[factsOf(*file).category];
+    countFiles(files);
     const std::optional<FileCategory> filter = effectiveCategory();
+    if (filter != _shownCategory) _fileMonths.clear();
+    _shownCategory = filter;
 
     _chips.clear();
-    if (counts.size() >= 2) {
+    if (_fileCounts.size() >= 2) {
         _chips.append(
             {.label = texts.tabWithCount(texts.allFiles(), _strings.locale().toString(files.size())),
              .selected = !filter});
-        for (const auto& [category, count] : counts)
+        for (const auto& [category, count] : _fileCounts)
             _chips.append({.label = texts.tabWithCount(categoryLabel(category, texts),
                                                        _strings.locale().toString(count)),
                            .selected = filter == category,
                            .category = static_cast<int>(category)});
     }
+    const int chipsRows = _chips.isEmpty() ? 0 : 1;
+    const int shownChipsRows = !_fileRows.rows().empty() && _fileRows.rows().front().isChips ? 1 : 0;
+    if (chipsRows != shownChipsRows) {
+        std::vector<RoomItemRow> chips;
+        if (chipsRows > 0) chips.push_back({.id = QStringLiteral("chips"), .isChips = true});
+        _fileRows.replaceRange(0, shownChipsRows, std::move(chips));
+    }
 
     QList<matrix::EventPtr> kept;
-    for (const matrix::EventPtr& file : files)
-        if (!filter || factsOf(*file).category == *filter) kept.append(file);
-    std::vector<RoomItemRow> rows;
-    if (!_chips.isEmpty()) rows.push_back({.id = QStringLiteral("chips"), .isChips = true});
-    for (const auto& [month, events] : groupByMonth<matrix::EventPtr>(
-             kept, [this](const matrix::EventPtr& event) { return factsOf(*event).month; })) {
+    if (filter) {
+        for (const matrix::EventPtr& file : files)
+            if (categoryOf(*file) == *filter) kept.append(file);
+    }
+    const auto buildRun = [&](const QDateTime& month, const QList<matrix::EventPtr>& events,
+                              std::vector<RoomItemRow>& rows) {
         rows.push_back({.id = QStringLiteral("month ") + events.front()->id.toString(),
                         .isHeader = true,
                         .title = monthTitle(month)});
         for (const matrix::EventPtr& event : events) {
             const QString id = event->id.toString();
-            RoomItemRow row = itemRow(id, [&] {
-                const QString name = attachmentNameOf(*event);
-                return RoomItemRow{
-                    .id = id,
-                    .title = name.isEmpty() ? texts.file() : name,
-                    .lines = {metaLine(*event, fileKindLabel(*event, _strings), attachmentSizeOf(*event))},
-                    .icon = categoryIcon(factsOf(*event).category)};
-            });
+            const QString name = attachmentNameOf(*event);
+            RoomItemRow row{
+                .id = id,
+                .title = name.isEmpty() ? texts.file() : name,
+                .lines = {metaLine(*event, fileKindLabel(*event, _strings), attachmentSizeOf(*event))},
+                .icon = categoryIcon(categoryOf(*event))};
             if (const auto opening = _opening.constFind(id); opening != _opening.constEnd()) {
                 row.opening = true;
                 row.progress = *opening;
             }
             rows.push_back(std::move(row));
         }
-    }
-    _fileRows.setRows(std::move(rows));
+    };
+    return _fileMonths.update(filter ? kept : files, monthOfEvent(), buildRun, _fileRows, chipsRows, deadline)
+        .isComplete;
 }
 
-void RoomFilesScreenController::rebuildLinks() {
-    std::vector<RoomItemRow> rows;
-    for (const auto& [month, links] :
-         groupByMonth<RoomLink>(_collection->state().links,
-                                [this](const RoomLink& link) { return factsOf(*link.event).month; })) {
+bool RoomFilesScreenController::rebuildLinks(QDeadlineTimer deadline) {
+    const auto buildRun = [&](const QDateTime& month, const QList<RoomLink>& links,
+                              std::vector<RoomItemRow>& rows) {
         rows.push_back({.id = QStringLiteral("month ") + linkRowId(links.front()),
                         .isHeader = true,
                         .title = monthTitle(month)});
         for (const RoomLink& link : links) {
-            const QString id = linkRowId(link);
-            rows.push_back(itemRow(id, [&] {
-                const QUrl url(link.url);
-                QString title = link.title.value_or(QString());
-                if (title.isEmpty()) title = url.isValid() && !url.host().isEmpty() ? url.host() : link.url;
-                QStringList lines{link.url};
-                const QString text = oneLine(link.text, kLinkTextLimit);
-                if (!text.isEmpty() && text != link.url) lines.append(text);
-                lines.append(metaLine(*link.event, {}, std::nullopt));
-                return RoomItemRow{.id = id, .title = title, .lines = lines, .icon = "link"};
-            }));
+            const QUrl url(link.url);
+            QString title = link.title.value_or(QString());
+            if (title.isEmpty()) title = url.isValid() && !url.host().isEmpty() ? url.host() : link.url;
+            QStringList lines{link.url};
+            const QString text = oneLine(link.text, kLinkTextLimit);
+            if (!text.isEmpty() && text != link.url) lines.append(text);
+            lines.append(metaLine(*link.event, {}, std::nullopt));
+            rows.push_back({.id = linkRowId(link), .title = title, .lines = lines, .icon = "link"});
         }
-    }
-    _linkRows.setRows(std::move(rows));
+    };
+    return _linkMonths
+        .update(
+            _collection->state().links, [this](const RoomLink& link) { return factsOf(*link.event).month; },
+            buildRun, _linkRows, 0, deadline)
+        .isComplete;
+}
+
+std::function<QDateTime(const matrix::EventPtr&)> RoomFilesScreenController::monthOfEvent() {
+    return [this](const matrix::EventPtr& event) { return factsOf(*event).month; };
 }
 
 const RoomFilesScreenController::EventFacts& RoomFilesScreenController::factsOf(const matrix::Event& event) {
     auto facts = _facts.find(event.id);
-    if (facts == _facts.end())
-        facts = _facts.insert(
-            event.id, {.month = monthOf(event),
-                       .sent = formatListTimestamp(event.time(), _services.clock.now(), _strings, true),
-                       .category = categoryOfFile(event)});
+    if (facts == _facts.end()) {
+        // Converted once: each conversion asks the system for its time zone, and a page brings thousands.
+        const QDateTime local = event.time().toLocalTime();
+        facts = _facts.insert(event.id, {.month = monthStarting(local.date()),
+                                         .sent = formatListTimestamp(local, _localNow, _strings, true)});
+    }
     return *facts;
 }
 
-const RoomItemRow& RoomFilesScreenController::itemRow(const QString& id,
-                                                      const std::function<RoomItemRow()>& build) {
-    auto row = _builtRows.find(id);
-    if (row == _builtRows.end()) row = _builtRows.insert(id, build());
-    return *row;
+FileCategory RoomFilesScreenController::categoryOf(const matrix::Event& event) {
+    auto category = _categories.find(event.id);
+    if (category == _categories.end()) category = _categories.insert(event.id, categoryOfFile(event));
+    return *category;
+}
+
+void RoomFilesScreenController::countFiles(const QList<matrix::EventPtr>& files) {
+    // A page of older history adds files at the end, so only those are counted.
+    const bool hasGrown = files.size() >= _countedFiles.size() &&
+                          std::equal(_countedFiles.begin(), _countedFiles.end(), files.begin());
+    if (!hasGrown) {
+        _fileCounts.clear();
+        _countedFiles.clear();
+    }
+    for (qsizetype file = _countedFiles.size(); file < files.size(); ++file)
+        ++_fileCounts[categoryOf(*files[file])];
+    _countedFiles = files;
+}
+
+const QDateTime& RoomFilesScreenController::monthStarting(QDate date) {
+    const int key = date.year() * 12 + date.month();
+    auto month = _monthStarts.find(key);
+    if (month == _monthStarts.end())
+        month = _monthStarts.insert(key, QDateTime(QDate(date.year(), date.month(), 1), QTime(0, 0)));
+    return *month;
 }
 
 void RoomFilesScreenController::forgetBuiltRows() {
     _facts.clear();
-    _builtRows.clear();
+    _categories.clear();
+    _countedFiles.clear();
+    _fileCounts.clear();
+    _mediaMonths.clear();
+    forgetNamedRows();
+}
+
+void RoomFilesScreenController::forgetNamedRows() {
+    _fileMonths.clear();
+    _linkMonths.clear();
 }
 
 QString RoomFilesScreenController::metaLine(const matrix::Event& event, const QString& kind,

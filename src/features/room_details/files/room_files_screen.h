@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "base/keyed_list_model.h"
 #include "base/task.h"
 #include "core/l10n/catalogue.h"
+#include "features/room_details/files/month_rows.h"
 #include "features/room_details/files/room_files.h"
 #include "features/room_details/files/room_media.h"
 
@@ -84,6 +86,9 @@ public:
     int category = -1;
     bool operator==(const CategoryChip&) const = default;
 };
+
+/// The longest that the browser builds rows in one turn of the event loop, once it has built a month's.
+inline constexpr std::chrono::milliseconds kRowsSlice{4};
 
 /// The kind of a file as its meta line names it: its extension of up to five characters, else its category.
 QString fileKindLabel(const matrix::Event& event, Strings strings);
@@ -167,19 +172,28 @@ private:
     struct EventFacts {
         QDateTime month;
         QString sent;
-        FileCategory category = FileCategory::other;
     };
 
     void rebuild();
-    void rebuildMedia();
-    void rebuildFiles();
-    void rebuildLinks();
+    /// Builds the rows of what changed, or of a first part of it once `kRowsSlice` has passed; true when
+    /// all are built.
+    bool buildRows();
+    /// Builds the rest of the rows a slice a turn, until a later snapshot takes over.
+    Detached finishRows(int generation);
+    bool rebuildMedia(QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    bool rebuildFiles(QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    bool rebuildLinks(QDeadlineTimer deadline = QDeadlineTimer::Forever);
     QString metaLine(const matrix::Event& event, const QString& kind, std::optional<qint64> size);
     QString monthTitle(const QDateTime& month) const;
     const EventFacts& factsOf(const matrix::Event& event);
-    /// The row of `id` as `build` makes it, the first time.
-    const RoomItemRow& itemRow(const QString& id, const std::function<RoomItemRow()>& build);
+    /// The first day of the month at 00:00 local time, made once a month.
+    const QDateTime& monthStarting(QDate date);
+    FileCategory categoryOf(const matrix::Event& event);
+    void countFiles(const QList<matrix::EventPtr>& files);
+    std::function<QDateTime(const matrix::EventPtr&)> monthOfEvent();
     void forgetBuiltRows();
+    /// Of the rows that name senders, after a change of the room's members.
+    void forgetNamedRows();
     matrix::EventPtr fileById(const QString& id) const;
     const RoomLink* linkById(const QString& id) const;
     Detached showItemActions(matrix::EventPtr event, std::function<void()> open, std::optional<QString> link);
@@ -191,9 +205,12 @@ private:
     Strings _strings = Strings::current();
     std::optional<FileCategory> _selected;
     QHash<matrix::EventId, EventFacts> _facts;
-    QHash<QString, RoomItemRow> _builtRows;
-    /// The day for which `_facts` and `_builtRows` hold, since "Yesterday" changes at midnight.
+    QHash<matrix::EventId, FileCategory> _categories;
+    /// The day for which `_facts` and the rows hold, since "Yesterday" changes at midnight.
     QDate _factsDay;
+    QDateTime _localNow;
+    QHash<int, QDateTime> _monthStarts;
+    int _rowsGeneration = 0;
     /// The progress of each open that runs, by event id.
     QHash<QString, qreal> _opening;
     std::map<QString, std::unique_ptr<EventThumbnail>> _tiles;
@@ -202,6 +219,14 @@ private:
     KeyedListModel<MediaRow> _mediaRows;
     KeyedListModel<RoomItemRow> _fileRows;
     KeyedListModel<RoomItemRow> _linkRows;
+    MonthRows<matrix::EventPtr, MediaRow> _mediaMonths;
+    MonthRows<matrix::EventPtr, RoomItemRow> _fileMonths;
+    MonthRows<RoomLink, RoomItemRow> _linkMonths;
+    /// The files of each category among `_countedFiles`.
+    std::map<FileCategory, int> _fileCounts;
+    QList<matrix::EventPtr> _countedFiles;
+    /// The category whose files the rows show.
+    std::optional<FileCategory> _shownCategory;
     QList<CategoryChip> _chips;
 };
 
