@@ -131,15 +131,16 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
         });
         throwIfStopped(stop);
         setStatus({SyncPhase::waitingForResponse});
-        const QByteArray response = co_await fetch(since, timeout, stop);
+        QByteArray response = co_await fetch(since, timeout, stop);
         throwIfStopped(stop);
 
         // From here on an abort waits: memory must follow what the store commits.
         isCommitting = true;
-        auto stored =
-            _client.store().transact([response, since, now = _client.clock().now()](StoreContext& context) {
-                return share(storeSync(context, response, since, now));
-            });
+        // The worker frees the response, which for a first sync is tens of megabytes.
+        auto stored = _client.store().transact([response = std::move(response), since,
+                                                now = _client.clock().now()](StoreContext& context) mutable {
+            return share(storeSync(context, std::exchange(response, {}), since, now));
+        });
         setStatus({SyncPhase::processing});
         SyncUpdatePtr update = co_await std::move(stored);
         if (session == _session) _since = update->storedToken;
