@@ -65,9 +65,7 @@ PageScaffold {
                 anchors.leftMargin: Math.max(8, (parent.width - 720) / 2)
                 anchors.rightMargin: anchors.leftMargin
                 model: root.controller.rows
-                footer: Item {
-                    height: 64
-                }
+                bottomMargin: 64
 
                 delegate: Item {
                     id: line
