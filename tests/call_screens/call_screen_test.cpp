@@ -556,6 +556,33 @@ TEST_F(CallScreens, OnlyTheVideosInSightAreReceivedAndNoneWhileTheWindowIsMinimi
         [&] { return shown(noor, VideoKind::screen) && shown(people.back(), VideoKind::camera); }));
 }
 
+TEST_F(CallScreens, TheGridReceivesNoVideoOfTheTilesThatItsEdgeCutsOff) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize({380, 720});
+    app.openRoom(room);
+    app->click("Video call");
+    QList<CallParticipantView> people{participant("Me", true)};
+    for (int person = 1; person < 40; ++person) people.append(participant(QString("P%1").arg(person)));
+    session().show(people);
+    app->waitFor("P1");
+    const FakeCallMedia& media = session().fakeMedia;
+    const auto shown = [&](const CallParticipantView& person) {
+        return media.shownVideos && media.shownVideos->contains(VideoId{person.identity, VideoKind::camera});
+    };
+    // Forty tiles of at least 80 pixels are more than the narrow window's grid holds: a row that begins
+    // above the window's lower edge lies below the grid's own.
+    const auto cutOffInWindow = [&] {
+        return std::ranges::any_of(people, [&](const CallParticipantView& person) {
+            const QQuickItem* label = app->find(person.displayName);
+            const QQuickItem* tile = label ? label->parentItem()->parentItem()->parentItem() : nullptr;
+            return tile && tile->mapToScene({}).y() < app->window().height() && !shown(person);
+        });
+    };
+    ASSERT_TRUE(eventually([&] { return shown(people.front()) && cutOffInWindow(); }));
+    EXPECT_FALSE(shown(people.back()));
+}
+
 TEST_F(CallScreens, TheOwnCameraShowsAsInAMirrorAndEveryOtherAsItIs) {
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();
