@@ -233,6 +233,11 @@ Load sampleLoad(MediaRoom& room, double ownIdleCpu) {
             .peerMb = percentile(peerMb, 0.5)};
 }
 
+/// Connections to the media server were lost.
+class Interrupted : public Error {
+    using Error::Error;
+};
+
 /// What each participant beyond 9 costs, in % of a core and in MB.
 struct Growth {
     double ostrelCpu = 0;
@@ -278,8 +283,14 @@ Growth measureGrowth(MediaRoom& room, double ownIdleCpu, const Load& nine) {
         };
         ostrel.push_back(each(&Load::ostrelCpu));
         peer.push_back(each(&Load::peerCpu));
+        std::cout << "       (cycle " << cycle + 1 << ": Ostrel " << with[cycle].ostrelCpu * 100
+                  << " % of a core with them, " << without[cycle].ostrelCpu * 100 << " and "
+                  << without[cycle + 1].ostrelCpu * 100 << " without; the bare peer "
+                  << with[cycle].peerCpu * 100 << ", " << without[cycle].peerCpu * 100 << " and "
+                  << without[cycle + 1].peerCpu * 100 << ")\n";
     }
-    if (ostrel.size() < 2) throw Error("Participants lost their connection to the media server too often");
+    if (ostrel.size() < 2)
+        throw Interrupted("Participants lost their connection to the media server too often");
     // Memory is not given back at once when someone falls silent: the join is what counts.
     return {.ostrelCpu = percentile(ostrel, 0.5),
             .peerCpu = percentile(peer, 0.5),
@@ -301,6 +312,38 @@ public:
 private:
     std::map<std::pair<QString, VideoKind>, QImage> _shown;
 };
+
+/// A call of 9, then of 12, at 320x180 with everyone's camera on.
+void measureLargeCall(Report& report, test::CallRig& rig, double ownIdleCpu) {
+    MediaRoom room(rig);
+    const Views views(room.add({.arguments = {"--test-tone", QString::number(kOstrelTone)}}));
+    for (int peer = 1; peer < 9; ++peer) room.add({.program = peerProgram()});
+    wait(kSettle);
+    const Load nine = sampleLoad(room, ownIdleCpu);
+    if (room.interruptions()) throw Interrupted("A participant lost its connection to the media server");
+    const Growth each = measureGrowth(room, ownIdleCpu, nine);
+    report.atMostTimes("9 at 320x180: Ostrel's processor over idle, against the bare peer's",
+                       nine.ostrelCpu * 100, 1.5, nine.peerCpu * 100, "% of a core");
+    report.atMostTimes("9 at 320x180: Ostrel's memory over idle, against the bare peer's", nine.ostrelMb, 1.5,
+                       nine.peerMb, "MB");
+    report.atMost("Each participant beyond 9: Ostrel's processor, median of " + std::to_string(each.cycles),
+                  each.ostrelCpu, 2, "% of a core");
+    report.atMost("Each participant beyond 9: Ostrel's memory", each.ostrelMb, 3, "MB");
+    std::cout << "       (each participant beyond 9: the bare peer's processor " << each.peerCpu
+              << " % of a core and " << each.peerMb << " MB; Ostrel's processor beyond the peer's "
+              << each.ostrelCpu - each.peerCpu << " %)\n";
+
+    // With the call screen hidden no video is shown, and none received. The last three are silent now.
+    const int interruptions = room.interruptions();
+    const Load shown = sampleLoad(room, ownIdleCpu);
+    room.at(0).showVideos({});
+    wait(kResettle);
+    const Load hidden = sampleLoad(room, ownIdleCpu);
+    if (room.interruptions() != interruptions) return;
+    std::cout << "       (9 speaking with the call screen hidden: Ostrel's processor "
+              << hidden.ostrelCpu * 100 << " % of a core, against " << shown.ostrelCpu * 100
+              << " % with everyone's video shown)\n";
+}
 
 void measure(Report& report) {
     test::CallRig rig;
@@ -327,34 +370,17 @@ void measure(Report& report) {
 
     // Ostrel plays everyone it hears, as on a user's machine; the bare peer plays nothing.
     test::SoundServer sound(kOstrelTone);
-    MediaRoom room(rig);
-    const Views views(room.add({.arguments = {"--test-tone", QString::number(kOstrelTone)}}));
-    for (int peer = 1; peer < 9; ++peer) room.add({.program = peerProgram()});
-    wait(kSettle);
-    const Load nine = sampleLoad(room, ownIdleCpu);
-    if (room.interruptions()) throw Error("A participant lost its connection to the media server");
-    report.atMostTimes("9 at 320x180: Ostrel's processor over idle, against the bare peer's",
-                       nine.ostrelCpu * 100, 1.5, nine.peerCpu * 100, "% of a core");
-    report.atMostTimes("9 at 320x180: Ostrel's memory over idle, against the bare peer's", nine.ostrelMb, 1.5,
-                       nine.peerMb, "MB");
-    const Growth each = measureGrowth(room, ownIdleCpu, nine);
-    report.atMost("Each participant beyond 9: Ostrel's processor, median of " + std::to_string(each.cycles),
-                  each.ostrelCpu, 2, "% of a core");
-    report.atMost("Each participant beyond 9: Ostrel's memory", each.ostrelMb, 3, "MB");
-    std::cout << "       (each participant beyond 9: the bare peer's processor " << each.peerCpu
-              << " % of a core and " << each.peerMb << " MB; Ostrel's processor beyond the peer's "
-              << each.ostrelCpu - each.peerCpu << " %)\n";
-
-    // With the call screen hidden no video is shown, and none received. The last three are silent now.
-    const int interruptions = room.interruptions();
-    const Load shown = sampleLoad(room, ownIdleCpu);
-    room.at(0).showVideos({});
-    wait(kResettle);
-    const Load hidden = sampleLoad(room, ownIdleCpu);
-    if (room.interruptions() != interruptions) return;
-    std::cout << "       (9 speaking with the call screen hidden: Ostrel's processor "
-              << hidden.ostrelCpu * 100 << " % of a core, against " << shown.ostrelCpu * 100
-              << " % with everyone's video shown)\n";
+    // On a busy machine the media server here now and then loses a participant; a call in which that happens
+    // too often is made once more.
+    constexpr int kAttempts = 2;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return measureLargeCall(report, rig, ownIdleCpu);
+        } catch (const Interrupted& interrupted) {
+            if (attempt == kAttempts) throw;
+            std::cout << "       (" << interrupted.what() << "; once more)\n";
+        }
+    }
 }
 
 }  // namespace
