@@ -143,6 +143,12 @@ public:
         _users.push_back(user);
         _keys.push_back(secureRandomBytes(16));
         auto& media = *_media.emplace_back(std::make_unique<HelperCallMedia>(std::move(options)));
+        QObject::connect(&media, &HelperCallMedia::connectionChanged, &media,
+                         [this, index = _media.size() - 1](MediaConnection connection) {
+                             if (connection != MediaConnection::connected)
+                                 std::cout << "participant " << index << " lost its connection\n";
+                             _interruptions += connection != MediaConnection::connected;
+                         });
         for (std::size_t i = 0; i < _media.size(); ++i) {
             for (std::size_t j = 0; j < _media.size(); ++j) {
                 if (i + 1 == _media.size() || j + 1 == _media.size())
@@ -156,10 +162,14 @@ public:
     }
 
     HelperCallMedia& at(std::size_t index) { return *_media.at(index); }
+    QString identity(std::size_t index) const { return identityOf(_users.at(index)); }
     std::size_t size() const { return _media.size(); }
     const QString& room() const { return _room; }
+    /// How often a participant lost its connection to the media server; a sample meanwhile would be void.
+    int interruptions() const { return _interruptions; }
 
 private:
+    int _interruptions = 0;
     test::CallRig& _rig;
     QString _room;
     std::vector<test::RawUser> _users;
@@ -190,12 +200,17 @@ struct Load {
     double peerMb = 0;
 };
 
-constexpr int kLoadSamples = 5;
-constexpr auto kLoadSample = 4s;
-/// From the last join to the first sample: the library's memory grows for a while after each join.
+constexpr auto kLoadSample = 5s;
+/// From the first time that 12 are in the call to the first sample: the library's memory grows for a while
+/// after each join.
 constexpr auto kSettle = 10s;
+/// After a later join or leave, for the processor alone.
+constexpr auto kResettle = 4s;
+/// How often the call goes from 12 to 9 and back.
+constexpr int kCycles = 5;
 
-/// Over one sample: Ostrel's helper and this process (Ostrel's side of the helper), against the median peer.
+/// Over one sample: Ostrel's helper and its side in this process, against the median peer. This process
+/// also drives the peers, whose side costs it next to nothing: they only report who is in the call.
 Load sampleLoad(MediaRoom& room, double ownIdleCpu) {
     const qint64 self = QCoreApplication::applicationPid();
     std::vector<double> before;
@@ -218,20 +233,116 @@ Load sampleLoad(MediaRoom& room, double ownIdleCpu) {
             .peerMb = percentile(peerMb, 0.5)};
 }
 
-/// The median of each figure over several samples, since the machine's other work comes and goes.
-Load measureLoad(MediaRoom& room, double ownIdleCpu) {
-    std::vector<double> ostrelCpu, ostrelMb, peerCpu, peerMb;
-    for (int i = 0; i < kLoadSamples; ++i) {
-        const Load load = sampleLoad(room, ownIdleCpu);
-        ostrelCpu.push_back(load.ostrelCpu);
-        ostrelMb.push_back(load.ostrelMb);
-        peerCpu.push_back(load.peerCpu);
-        peerMb.push_back(load.peerMb);
+/// Connections to the media server were lost.
+class Interrupted : public Error {
+    using Error::Error;
+};
+
+/// What each participant beyond 9 costs, in % of a core and in MB.
+struct Growth {
+    double ostrelCpu = 0;
+    double peerCpu = 0;
+    double ostrelMb = 0;
+    double peerMb = 0;
+    int cycles = 0;  ///< Those in which nobody lost the connection.
+};
+
+/// Three more participants join, then fall silent and speak again, their cameras off and on with their
+/// microphones; each sample while they speak is set against the two around it while they do not, so that the
+/// machine's other work, which comes and goes, falls on both alike. (The media server here does not take a
+/// leave and a join again well, and a silent participant costs next to nothing.)
+Growth measureGrowth(MediaRoom& room, double ownIdleCpu, const Load& nine) {
+    constexpr int kMore = 3;
+    const auto speak = [&](bool on) {
+        for (std::size_t peer = room.size() - kMore; peer < room.size(); ++peer) {
+            await(room.at(peer).setMicrophone(on));
+            await(room.at(peer).setCamera(on));
+        }
+    };
+    std::vector<Load> without{nine}, with;
+    // Whether nobody lost the connection from the start of each cycle to the end of its sample without them.
+    std::vector<bool> steady;
+    int interruptions = room.interruptions();
+    for (int peer = 0; peer < kMore; ++peer) room.add({.program = peerProgram()});
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        if (cycle > 0) speak(true);
+        wait(cycle == 0 ? kSettle : kResettle);
+        with.push_back(sampleLoad(room, ownIdleCpu));
+        speak(false);
+        wait(kResettle);
+        without.push_back(sampleLoad(room, ownIdleCpu));
+        steady.push_back(std::exchange(interruptions, room.interruptions()) == room.interruptions());
     }
-    return {.ostrelCpu = percentile(ostrelCpu, 0.5),
-            .ostrelMb = percentile(ostrelMb, 0.5),
-            .peerCpu = percentile(peerCpu, 0.5),
-            .peerMb = percentile(peerMb, 0.5)};
+    std::vector<double> ostrel, peer;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        // A participant that connects anew works harder for a while: such a cycle says nothing.
+        if (!steady[cycle] || (cycle > 0 && !steady[cycle - 1])) continue;
+        const auto each = [&](double Load::* figure) {
+            const double around = (without[cycle].*figure + without[cycle + 1].*figure) / 2;
+            return (with[cycle].*figure - around) * 100 / kMore;
+        };
+        ostrel.push_back(each(&Load::ostrelCpu));
+        peer.push_back(each(&Load::peerCpu));
+        std::cout << "       (cycle " << cycle + 1 << ": Ostrel " << with[cycle].ostrelCpu * 100
+                  << " % of a core with them, " << without[cycle].ostrelCpu * 100 << " and "
+                  << without[cycle + 1].ostrelCpu * 100 << " without; the bare peer "
+                  << with[cycle].peerCpu * 100 << ", " << without[cycle].peerCpu * 100 << " and "
+                  << without[cycle + 1].peerCpu * 100 << ")\n";
+    }
+    if (ostrel.size() < 2)
+        throw Interrupted("Participants lost their connection to the media server too often");
+    // Memory is not given back at once when someone falls silent: the join is what counts.
+    return {.ostrelCpu = percentile(ostrel, 0.5),
+            .peerCpu = percentile(peer, 0.5),
+            .ostrelMb = (with[0].ostrelMb - nine.ostrelMb) / kMore,
+            .peerMb = (with[0].peerMb - nine.peerMb) / kMore,
+            .cycles = int(ostrel.size())};
+}
+
+/// As the call screen's tiles do: each new picture is read, and the newest of each video kept.
+class Views {
+public:
+    explicit Views(HelperCallMedia& media) {
+        QObject::connect(&media, &HelperCallMedia::videoFrameChanged, &media,
+                         [this, &media](const QString& identity, VideoKind kind) {
+                             _shown[{identity, kind}] = media.videoFrame(identity, kind);
+                         });
+    }
+
+private:
+    std::map<std::pair<QString, VideoKind>, QImage> _shown;
+};
+
+/// A call of 9, then of 12, at 320x180 with everyone's camera on.
+void measureLargeCall(Report& report, test::CallRig& rig, double ownIdleCpu) {
+    MediaRoom room(rig);
+    const Views views(room.add({.arguments = {"--test-tone", QString::number(kOstrelTone)}}));
+    for (int peer = 1; peer < 9; ++peer) room.add({.program = peerProgram()});
+    wait(kSettle);
+    const Load nine = sampleLoad(room, ownIdleCpu);
+    if (room.interruptions()) throw Interrupted("A participant lost its connection to the media server");
+    const Growth each = measureGrowth(room, ownIdleCpu, nine);
+    report.atMostTimes("9 at 320x180: Ostrel's processor over idle, against the bare peer's",
+                       nine.ostrelCpu * 100, 1.5, nine.peerCpu * 100, "% of a core");
+    report.atMostTimes("9 at 320x180: Ostrel's memory over idle, against the bare peer's", nine.ostrelMb, 1.5,
+                       nine.peerMb, "MB");
+    report.atMost("Each participant beyond 9: Ostrel's processor, median of " + std::to_string(each.cycles),
+                  each.ostrelCpu, 2, "% of a core");
+    report.atMost("Each participant beyond 9: Ostrel's memory", each.ostrelMb, 3, "MB");
+    std::cout << "       (each participant beyond 9: the bare peer's processor " << each.peerCpu
+              << " % of a core and " << each.peerMb << " MB; Ostrel's processor beyond the peer's "
+              << each.ostrelCpu - each.peerCpu << " %)\n";
+
+    // With the call screen hidden no video is shown, and none received. The last three are silent now.
+    const int interruptions = room.interruptions();
+    const Load shown = sampleLoad(room, ownIdleCpu);
+    room.at(0).showVideos({});
+    wait(kResettle);
+    const Load hidden = sampleLoad(room, ownIdleCpu);
+    if (room.interruptions() != interruptions) return;
+    std::cout << "       (9 speaking with the call screen hidden: Ostrel's processor "
+              << hidden.ostrelCpu * 100 << " % of a core, against " << shown.ostrelCpu * 100
+              << " % with everyone's video shown)\n";
 }
 
 void measure(Report& report) {
@@ -259,30 +370,17 @@ void measure(Report& report) {
 
     // Ostrel plays everyone it hears, as on a user's machine; the bare peer plays nothing.
     test::SoundServer sound(kOstrelTone);
-    MediaRoom room(rig);
-    room.add({.arguments = {"--test-tone", QString::number(kOstrelTone)}});
-    for (int peer = 1; peer < 9; ++peer) room.add({.program = peerProgram()});
-    wait(kSettle);
-    const Load nine = measureLoad(room, ownIdleCpu);
-    report.atMostTimes("9 at 320x180: Ostrel's processor over idle, against the bare peer's",
-                       nine.ostrelCpu * 100, 1.5, nine.peerCpu * 100, "% of a core");
-    report.atMostTimes("9 at 320x180: Ostrel's memory over idle, against the bare peer's", nine.ostrelMb, 1.5,
-                       nine.peerMb, "MB");
-    for (int peer = 9; peer < 12; ++peer) room.add({.program = peerProgram()});
-    wait(kSettle);
-    const Load twelve = measureLoad(room, ownIdleCpu);
-    const double ostrelCpuEach = (twelve.ostrelCpu - nine.ostrelCpu) * 100 / 3;
-    const double peerCpuEach = (twelve.peerCpu - nine.peerCpu) * 100 / 3;
-    // On a busy machine each process gets less of a core as the call grows, the peers as much as Ostrel, so
-    // what one more participant costs Ostrel is judged beside what it costs the bare peer in the same
-    // samples.
-    report.atMost("Each participant beyond 9: Ostrel's processor, beyond the bare peer's",
-                  ostrelCpuEach - peerCpuEach, 2, "% of a core");
-    report.atMost("Each participant beyond 9: Ostrel's memory", (twelve.ostrelMb - nine.ostrelMb) / 3, 3,
-                  "MB");
-    std::cout << "       (each participant beyond 9: Ostrel's processor " << ostrelCpuEach
-              << " % of a core; the bare peer's " << peerCpuEach << " % and "
-              << (twelve.peerMb - nine.peerMb) / 3 << " MB)\n";
+    // On a busy machine the media server here now and then loses a participant; a call in which that happens
+    // too often is made once more.
+    constexpr int kAttempts = 2;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return measureLargeCall(report, rig, ownIdleCpu);
+        } catch (const Interrupted& interrupted) {
+            if (attempt == kAttempts) throw;
+            std::cout << "       (" << interrupted.what() << "; once more)\n";
+        }
+    }
 }
 
 }  // namespace

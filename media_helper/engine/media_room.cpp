@@ -153,7 +153,8 @@ void MediaRoom::leave() {
     _microphone.reset();
     _camera.capture.reset();
     _screen.capture.reset();
-    _streams.clear();
+    for (const auto& [stream, entry] : std::exchange(_streams, {})) _library.release(stream);
+    _pictures.clear();
     _playback.reset();
     if (_processing) _library.release(std::exchange(_processing, 0));
     if (!_room) return;
@@ -314,14 +315,65 @@ void MediaRoom::dropStreams(const std::function<bool(const Stream&)>& gone) {
             ++entry;
             continue;
         }
-        if (entry->second.picture) {
-            _emit({{"event", "videoEnded"},
-                   {"identity", entry->second.identity},
-                   {"kind", entry->second.screen ? "screen" : "camera"}});
-        }
         _mixer.remove(entry->first);
+        _library.release(entry->first);
         entry = _streams.erase(entry);
     }
+}
+
+void MediaRoom::dropPicture(const VideoId& video) {
+    if (!_pictures.erase(video)) return;
+    _emit({{"event", "videoEnded"},
+           {"identity", video.identity},
+           {"kind", video.screen ? "screen" : "camera"}});
+}
+
+void MediaRoom::showVideos(std::set<VideoId> shown) {
+    _shown = std::move(shown);
+    _cameraPreviewShown = shows({_identity, false});
+    _screenPreviewShown = shows({_identity, true});
+    for (auto& [identity, remote] : _remotes) {
+        for (auto& [trackId, publication] : remote.publications) receiveVideo(identity, publication);
+    }
+}
+
+// Held back, a video is paused at the media server, which then forwards none of its packets; its stream
+// ends, so that nothing converts what might still arrive.
+void MediaRoom::receiveVideo(const std::string& identity, Publication& publication) {
+    if (publication.kind != proto::KIND_VIDEO || !publication.track) return;
+    const bool shown = shows({identity, publication.source == proto::SOURCE_SCREENSHARE});
+    if (!shown) endStream(publication);
+    if (shown == publication.paused) {
+        call(_library, [&](proto::FfiRequest& request) {
+            auto& enable = *request.mutable_enable_remote_track_publication();
+            enable.set_track_publication_handle(publication.handle);
+            enable.set_enabled(shown);
+        });
+        publication.paused = !shown;
+    }
+    if (!shown || publication.stream) return;
+    publication.stream = call(_library,
+                              [&](proto::FfiRequest& request) {
+                                  auto& video = *request.mutable_new_video_stream();
+                                  video.set_track_handle(publication.track);
+                                  video.set_type(proto::VIDEO_STREAM_NATIVE);
+                                  video.set_format(proto::RGBA);
+                                  video.set_normalize_stride(true);
+                              })
+                             .new_video_stream()
+                             .stream()
+                             .handle()
+                             .id();
+    _streams[publication.stream] = {.identity = identity,
+                                    .kind = proto::KIND_VIDEO,
+                                    .screen = publication.source == proto::SOURCE_SCREENSHARE};
+}
+
+void MediaRoom::endStream(Publication& publication) {
+    if (!publication.stream) return;
+    _mixer.remove(publication.stream);
+    _streams.erase(publication.stream);
+    _library.release(std::exchange(publication.stream, 0));
 }
 
 // On the capture's thread; the memory goes with the sink, once the capture has stopped.
@@ -331,7 +383,8 @@ devices::PictureSink MediaRoom::withPreview(devices::PictureSink sink, bool scre
     return [this, sink = std::move(sink), preview, identity = _identity,
             screen](const devices::PictureView& picture) {
         sink(picture);
-        if (preview->write(picture.rgba.data(), picture.width, picture.height, picture.width * 4)) {
+        const bool shown = screen ? _screenPreviewShown.load() : _cameraPreviewShown.load();
+        if (shown && preview->write(picture.rgba.data(), picture.width, picture.height, picture.width * 4)) {
             _emit({{"event", "videoFrame"},
                    {"identity", identity},
                    {"kind", screen ? "screen" : "camera"},
@@ -419,6 +472,7 @@ void MediaRoom::connected(const proto::ConnectCallback::Result& result) {
     _room = result.room().handle().id();
     _local = result.local_participant().handle().id();
     _identity = result.local_participant().info().identity();
+    if (_shown) showVideos(*_shown);
     for (const auto& key : _pendingKeys) applyKey(key);
     _pendingKeys.clear();
     for (const auto& participant : result.participants()) {
@@ -652,41 +706,36 @@ void MediaRoom::subscribed(const proto::TrackSubscribed& subscribed) {
     if (publication == remote->second.publications.end()) return;
     if (_options.encrypted && !publication->second.encrypted) return;
     publication->second.track = track.handle().id();
-    std::uint64_t stream = 0;
-    if (track.info().kind() == proto::KIND_AUDIO) {
-        stream = call(_library,
-                      [&](proto::FfiRequest& request) {
-                          auto& audio = *request.mutable_new_audio_stream();
-                          audio.set_track_handle(publication->second.track);
-                          audio.set_type(proto::AUDIO_STREAM_NATIVE);
-                          audio.set_sample_rate(kSampleRate);
-                          audio.set_num_channels(1);
-                      })
-                     .new_audio_stream()
-                     .stream()
-                     .handle()
-                     .id();
-        if (_deafened) deafen(publication->second);
-    } else {
-        stream = call(_library,
-                      [&](proto::FfiRequest& request) {
-                          auto& video = *request.mutable_new_video_stream();
-                          video.set_track_handle(publication->second.track);
-                          video.set_type(proto::VIDEO_STREAM_NATIVE);
-                          video.set_format(proto::RGBA);
-                          video.set_normalize_stride(true);
-                      })
-                     .new_video_stream()
-                     .stream()
-                     .handle()
-                     .id();
-    }
-    auto& added = _streams[stream];
-    added = {.identity = identity,
-             .kind = track.info().kind(),
-             .trackId = track.info().sid(),
-             .screen = publication->second.source == proto::SOURCE_SCREENSHARE};
-    if (added.kind == proto::KIND_AUDIO) openPlayback();
+    if (track.info().kind() != proto::KIND_AUDIO) return receiveVideo(identity, publication->second);
+    const auto stream = call(_library,
+                             [&](proto::FfiRequest& request) {
+                                 auto& audio = *request.mutable_new_audio_stream();
+                                 audio.set_track_handle(publication->second.track);
+                                 audio.set_type(proto::AUDIO_STREAM_NATIVE);
+                                 audio.set_sample_rate(kSampleRate);
+                                 audio.set_num_channels(1);
+                             })
+                            .new_audio_stream()
+                            .stream()
+                            .handle()
+                            .id();
+    publication->second.stream = stream;
+    if (_deafened) deafen(publication->second);
+    _streams[stream] = {.identity = identity, .kind = proto::KIND_AUDIO};
+    openPlayback();
+}
+
+void MediaRoom::unsubscribed(const proto::TrackUnsubscribed& unsubscribed) {
+    auto remote = _remotes.find(unsubscribed.participant_identity());
+    if (remote == _remotes.end()) return;
+    auto publication = remote->second.publications.find(unsubscribed.track_sid());
+    if (publication == remote->second.publications.end()) return;
+    auto& entry = publication->second;
+    endStream(entry);
+    if (entry.kind == proto::KIND_VIDEO)
+        dropPicture({remote->first, entry.source == proto::SOURCE_SCREENSHARE});
+    entry.track = 0;
+    entry.paused = false;
 }
 
 void MediaRoom::roomEvent(const proto::RoomEvent& event) {
@@ -697,6 +746,8 @@ void MediaRoom::roomEvent(const proto::RoomEvent& event) {
             const auto& identity = event.participant_disconnected().participant_identity();
             _remotes.erase(identity);
             dropStreams([&](const Stream& stream) { return stream.identity == identity; });
+            dropPicture({identity, false});
+            dropPicture({identity, true});
             break;
         }
         case Event::kTrackPublished:
@@ -706,14 +757,17 @@ void MediaRoom::roomEvent(const proto::RoomEvent& event) {
         case Event::kTrackUnpublished: {
             const auto& unpublished = event.track_unpublished();
             auto remote = _remotes.find(unpublished.participant_identity());
-            if (remote != _remotes.end()) remote->second.publications.erase(unpublished.publication_sid());
-            dropStreams([&](const Stream& stream) {
-                return stream.identity == unpublished.participant_identity() &&
-                       stream.trackId == unpublished.publication_sid();
-            });
+            if (remote == _remotes.end()) break;
+            auto publication = remote->second.publications.find(unpublished.publication_sid());
+            if (publication == remote->second.publications.end()) break;
+            endStream(publication->second);
+            if (publication->second.kind == proto::KIND_VIDEO)
+                dropPicture({remote->first, publication->second.source == proto::SOURCE_SCREENSHARE});
+            remote->second.publications.erase(publication);
             break;
         }
         case Event::kTrackSubscribed: subscribed(event.track_subscribed()); break;
+        case Event::kTrackUnsubscribed: unsubscribed(event.track_unsubscribed()); break;
         case Event::kTrackMuted:
         case Event::kTrackUnmuted: {
             const bool muted = event.has_track_muted();
@@ -723,7 +777,11 @@ void MediaRoom::roomEvent(const proto::RoomEvent& event) {
             auto remote = _remotes.find(identity);
             if (remote == _remotes.end()) break;
             auto publication = remote->second.publications.find(trackId);
-            if (publication != remote->second.publications.end()) publication->second.muted = muted;
+            if (publication == remote->second.publications.end()) break;
+            publication->second.muted = muted;
+            // A camera turned off shows no frozen picture.
+            if (muted && publication->second.kind == proto::KIND_VIDEO)
+                dropPicture({identity, publication->second.source == proto::SOURCE_SCREENSHARE});
             break;
         }
         case Event::kActiveSpeakersChanged: {
@@ -826,14 +884,17 @@ void MediaRoom::videoFrame(const proto::VideoStreamEvent& event) {
             received.bars.push_back({pixel[0], pixel[1], pixel[2]});
         }
         if (!received.videoFrames++) received.firstVideoMs = elapsedMs();
-        auto& picture = stream->second.picture;
-        if (!picture && _sharesPictures) picture = std::make_unique<SharedPicture>();
-        if (picture && picture->write(reinterpret_cast<const std::uint8_t*>(info.data_ptr()),
-                                      int(info.width()), int(info.height()), int(stride))) {
+        std::unique_ptr<SharedPicture>* picture = nullptr;
+        if (_sharesPictures) {
+            picture = &_pictures[{stream->second.identity, stream->second.screen}];
+            if (!*picture) *picture = std::make_unique<SharedPicture>();
+        }
+        if (picture && (*picture)->write(reinterpret_cast<const std::uint8_t*>(info.data_ptr()),
+                                         int(info.width()), int(info.height()), int(stride))) {
             _emit({{"event", "videoFrame"},
                    {"identity", stream->second.identity},
                    {"kind", stream->second.screen ? "screen" : "camera"},
-                   {"memory", picture->name()},
+                   {"memory", (*picture)->name()},
                    {"width", info.width()},
                    {"height", info.height()}});
         }

@@ -2,6 +2,7 @@
 
 #include <boost/json/object.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,14 @@
 #include "engine/test_sources.h"
 
 namespace ostrel::media {
+
+/// One participant's camera or screen share.
+struct VideoId {
+    std::string identity;
+    bool screen = false;
+
+    auto operator<=>(const VideoId&) const = default;
+};
 
 /// How to join a media room.
 struct JoinOptions {
@@ -60,6 +69,10 @@ public:
     void setMicrophone(bool on);
     void setCamera(bool on);
     void setDeafened(bool deafened);
+    /// The videos that the application's views show, the own ones among them. From now on only those are
+    /// received, and the others paused at the media server: a video that nobody sees costs neither network
+    /// nor decoding. Until the first call every video is received, for a program that has no views.
+    void showVideos(std::set<VideoId> shown);
     /// Shares the source `id`, or stops sharing; `done` gets the error, if any. A share that ends by itself
     /// is reported as "screenShareEnded".
     void setScreenShare(bool on, const std::string& id, const Joined& done);
@@ -80,7 +93,9 @@ private:
         proto::TrackSource source = proto::SOURCE_UNKNOWN;
         bool encrypted = false;
         bool muted = false;
-        std::uint64_t track = 0;  ///< Once subscribed.
+        std::uint64_t track = 0;   ///< Once subscribed.
+        std::uint64_t stream = 0;  ///< While received.
+        bool paused = false;       ///< The media server was asked to hold the video back.
     };
     struct Remote {
         std::uint64_t handle = 0;
@@ -105,9 +120,7 @@ private:
     struct Stream {
         std::string identity;
         proto::TrackKind kind = proto::KIND_UNKNOWN;
-        std::string trackId;
-        bool screen = false;                     ///< For video: a screen share, not a camera.
-        std::unique_ptr<SharedPicture> picture;  ///< For video, once a frame came.
+        bool screen = false;  ///< For video: a screen share, not a camera.
     };
     /// One own video: its source in the library, its track, and the capture that feeds it.
     struct OwnVideo {
@@ -147,6 +160,14 @@ private:
     void addRemote(const proto::OwnedParticipant& participant);
     void addPublication(const std::string& identity, const proto::OwnedTrackPublication& publication);
     void subscribed(const proto::TrackSubscribed& subscribed);
+    void unsubscribed(const proto::TrackUnsubscribed& unsubscribed);
+    bool shows(const VideoId& video) const { return !_shown || _shown->contains(video); }
+    /// Receives a remote video while a view shows it, else holds it back; for a subscribed publication.
+    void receiveVideo(const std::string& identity, Publication& publication);
+    /// Ends the publication's stream, if any; a video's picture stays.
+    void endStream(Publication& publication);
+    /// Forgets the picture of a video that went off or away, and says so.
+    void dropPicture(const VideoId& video);
     void roomEvent(const proto::RoomEvent& event);
     void audioFrame(const proto::AudioStreamEvent& event);
     void videoFrame(const proto::VideoStreamEvent& event);
@@ -193,6 +214,11 @@ private:
     std::map<std::string, Remote> _remotes;  ///< By identity.
     std::set<std::string> _speaking;
     std::map<std::uint64_t, Stream> _streams;
+    /// The newest picture of each remote video, while the video is on.
+    std::map<VideoId, std::unique_ptr<SharedPicture>> _pictures;
+    std::optional<std::set<VideoId>> _shown;  ///< None: every video.
+    /// Whether the own camera's and screen's pictures are shown; read on the captures' threads.
+    std::atomic<bool> _cameraPreviewShown = true, _screenPreviewShown = true;
     std::map<std::string, Received> _received;
     std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/base64.h"
@@ -170,6 +171,15 @@ void carryOut(MediaRoom& room, const std::string& command, const json::object& a
         room.setMicrophone(flag(arguments, "on", true));
     } else if (command == "setCamera") {
         room.setCamera(flag(arguments, "on", true));
+    } else if (command == "showVideos") {
+        const auto* list = arguments.if_contains("videos");
+        if (!list || !list->is_array()) return reply({}, "\"videos\" must be a list");
+        std::set<VideoId> shown;
+        for (const auto& entry : list->as_array()) {
+            if (!entry.is_object()) return reply({}, "each of \"videos\" needs \"identity\" and \"kind\"");
+            shown.insert({text(entry.as_object(), "identity"), text(entry.as_object(), "kind") == "screen"});
+        }
+        room.showVideos(std::move(shown));
     } else if (command == "setDeafened") {
         room.setDeafened(flag(arguments, "deafened", true));
     } else if (command == "setScreenShare") {

@@ -517,6 +517,72 @@ TEST_F(CallScreens, AShareShowsLargeBesideSmallTilesOfEverybody) {
     app->screenshot("call-share");
 }
 
+TEST_F(CallScreens, OnlyTheVideosInSightAreReceivedAndNoneWhileTheWindowIsMinimised) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app.openRoom(room);
+    app->click("Video call");
+    CallParticipantView noor = participant("Noor");
+    noor.screen = noor.camera = true;
+    QList<CallParticipantView> people{participant("Me", true), noor};
+    for (const char* name :
+         {"Kim", "Ada", "Lea", "Max", "Ida", "Tom", "Eva", "Jan", "Uli", "Ole", "Pia", "Rob"})
+        people.append(participant(QString::fromLatin1(name)));
+    session().show(people);
+    app->waitFor("Noor's screen");
+    const FakeCallMedia& media = session().fakeMedia;
+    const auto shown = [&](const CallParticipantView& person, VideoKind kind) {
+        return media.shownVideos && media.shownVideos->contains(VideoId{person.identity, kind});
+    };
+    const auto screens = [&] {
+        return std::ranges::count(*media.shownVideos, VideoKind::screen, &VideoId::kind);
+    };
+    // The large screen and the small tiles at the top of the strip.
+    ASSERT_TRUE(eventually(
+        [&] { return shown(noor, VideoKind::screen) && shown(people.front(), VideoKind::camera); }));
+    EXPECT_EQ(screens(), 1);
+    EXPECT_FALSE(shown(people.back(), VideoKind::camera));
+
+    app->scroll(app->centreOf("Kim"), -30);
+    EXPECT_TRUE(eventually([&] {
+        return shown(people.back(), VideoKind::camera) && !shown(people.front(), VideoKind::camera);
+    }));
+    EXPECT_TRUE(shown(noor, VideoKind::screen));
+
+    app->window().showMinimized();
+    EXPECT_TRUE(eventually([&] { return media.shownVideos->isEmpty(); }));
+    app->window().showNormal();
+    EXPECT_TRUE(eventually(
+        [&] { return shown(noor, VideoKind::screen) && shown(people.back(), VideoKind::camera); }));
+}
+
+TEST_F(CallScreens, TheGridReceivesNoVideoOfTheTilesThatItsEdgeCutsOff) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize({380, 720});
+    app.openRoom(room);
+    app->click("Video call");
+    QList<CallParticipantView> people{participant("Me", true)};
+    for (int person = 1; person < 40; ++person) people.append(participant(QString("P%1").arg(person)));
+    session().show(people);
+    app->waitFor("P1");
+    const FakeCallMedia& media = session().fakeMedia;
+    const auto shown = [&](const CallParticipantView& person) {
+        return media.shownVideos && media.shownVideos->contains(VideoId{person.identity, VideoKind::camera});
+    };
+    // Forty tiles of at least 80 pixels are more than the narrow window's grid holds: a row that begins
+    // above the window's lower edge lies below the grid's own.
+    const auto cutOffInWindow = [&] {
+        return std::ranges::any_of(people, [&](const CallParticipantView& person) {
+            const QQuickItem* label = app->find(person.displayName);
+            const QQuickItem* tile = label ? label->parentItem()->parentItem()->parentItem() : nullptr;
+            return tile && tile->mapToScene({}).y() < app->window().height() && !shown(person);
+        });
+    };
+    ASSERT_TRUE(eventually([&] { return shown(people.front()) && cutOffInWindow(); }));
+    EXPECT_FALSE(shown(people.back()));
+}
+
 TEST_F(CallScreens, TheOwnCameraShowsAsInAMirrorAndEveryOtherAsItIs) {
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();

@@ -447,6 +447,25 @@ TEST_F(CallControllerTest, theMediaListsAndPicturesReachTheViewsThroughTheContro
     EXPECT_TRUE(controller.videoFrame("@bob:example.org:BOB", VideoKind::screen).isNull());
 }
 
+TEST_F(CallControllerTest, theMediaReceivesWhatSomeViewShowsAndANewCallWhatIsShownAlready) {
+    const VideoId camera{"@bob:example.org:BOB", VideoKind::camera};
+    const VideoId screen{"@bob:example.org:BOB", VideoKind::screen};
+    controller.showVideo(camera, true);
+    start(group);
+    EXPECT_EQ(media().shownVideos, QList<VideoId>{camera});
+
+    controller.showVideo(camera, true);
+    controller.showVideo(screen, true);
+    EXPECT_EQ(media().shownVideos, (QList<VideoId>{camera, screen}));
+    controller.showVideo(camera, false);
+    EXPECT_EQ(media().shownVideos, (QList<VideoId>{camera, screen})) << "another view still shows it";
+    controller.showVideo(camera, false);
+    controller.showVideo(camera, false);
+    EXPECT_EQ(media().shownVideos, QList<VideoId>{screen});
+    controller.showVideo(camera, true);
+    EXPECT_EQ(media().shownVideos, (QList<VideoId>{camera, screen})) << "a view too many let go counts not";
+}
+
 TEST_F(CallControllerTest, aFailingMediaControlReachesItsCallerAndChangesNothing) {
     start(group);
     media().failWith = "no camera";

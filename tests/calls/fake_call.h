@@ -40,6 +40,9 @@ public:
         const auto frame = frames.find({identity, kind});
         return frame == frames.end() ? QImage() : frame->second;
     }
+    /// What the views show, as last told; none until then.
+    std::optional<QList<call::VideoId>> shownVideos;
+    void showVideos(const QList<call::VideoId>& videos) override { shownVideos = videos; }
     void setParticipantKey(const QString& identity, const QByteArray& key, int index) override {
         keys.append({identity, key, index});
     }

@@ -70,6 +70,8 @@ TEST_F(GroupCall, ostrelAndThePeerHearAndSeeEachOtherEncryptedAndTheChatGoesOnWh
     other.joinCall({rig.focus().toString()});
     matrix::Room& callRoom = alice.room(room);
     ASSERT_TRUE(eventually([&] { return callRoom.membership() == matrix::Membership::join; }));
+    // As the call screen's tile of the peer does.
+    controller.showVideo({other.identity(), call::VideoKind::camera}, true);
     await(controller.start(callRoomOf(callRoom, alice.client().name()), true));
     ASSERT_EQ(controller.state().phase, CallPhase::connected)
         << controller.state().error.value_or("").toStdString();

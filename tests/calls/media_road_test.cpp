@@ -169,6 +169,60 @@ TEST_F(MediaRoad, deafenedNothingIsHeardAlsoOfLaterArrivalsAndAMutedMicrophoneSe
     EXPECT_LT(heard(peer, identityOf(alice)) - before, 10);
 }
 
+// A video that no view shows is held back at the server, so it is neither carried nor decoded.
+TEST_F(MediaRoad, onlyTheVideosThatViewsShowAreReceivedAndACameraTurnedOffLeavesNoPicture) {
+    const Json ours = rig.credentials(alice, room);
+    const Json theirs = rig.credentials(bob, room);
+    HelperCallMedia ostrel(ostrelWithTone());
+    HelperCallMedia peer(peerProgram());
+    for (auto* media : {&ostrel, &peer}) {
+        media->setParticipantKey(identityOf(alice), aliceKey, 0);
+        media->setParticipantKey(identityOf(bob), bobKey, 0);
+    }
+    const call::VideoId theirCamera{identityOf(bob), call::VideoKind::camera};
+    const call::VideoId ownCamera{identityOf(alice), call::VideoKind::camera};
+    const auto seen = [&]() -> Json { return await(ostrel.reception())[identityOf(bob)]; };
+    const auto sent = [&] { return rig.mediaServer().videoPacketsSent(identityOf(bob), identityOf(alice)); };
+    SystemClock clock;
+    // Once nothing more arrives within half a second.
+    const auto stopped = [&](const std::function<qint64()>& count) {
+        return checkUntil([&] {
+            const qint64 before = count();
+            await(clock.sleep(500ms));
+            return count() == before;
+        });
+    };
+
+    ostrel.showVideos({});
+    await(ostrel.connect(true, {.cameraOn = true}, ours["jwt"].toString(), QUrl(ours["url"].toString())));
+    await(peer.connect(true, {.cameraOn = true}, theirs["jwt"].toString(), QUrl(theirs["url"].toString())));
+    ASSERT_TRUE(checkUntil([&] { return seen()["loudFrames"].toInt() > 100; }));
+    EXPECT_TRUE(stopped(sent));
+    EXPECT_EQ(seen()["videoFrames"].toInt(), 0);
+    EXPECT_TRUE(ostrel.videoFrame(identityOf(bob), call::VideoKind::camera).isNull());
+    EXPECT_TRUE(ostrel.videoFrame(identityOf(alice), call::VideoKind::camera).isNull());
+
+    ostrel.showVideos({theirCamera, ownCamera});
+    ASSERT_TRUE(checkUntil([&] { return seen()["videoFrames"].toInt() > 10; }));
+    EXPECT_TRUE(barsAre(seen()["bars"], true));
+    EXPECT_FALSE(ostrel.videoFrame(identityOf(bob), call::VideoKind::camera).isNull());
+    EXPECT_FALSE(ostrel.videoFrame(identityOf(alice), call::VideoKind::camera).isNull());
+
+    await(peer.setCamera(false));
+    EXPECT_TRUE(
+        eventually([&] { return ostrel.videoFrame(identityOf(bob), call::VideoKind::camera).isNull(); }));
+    await(peer.setCamera(true));
+    EXPECT_TRUE(
+        eventually([&] { return !ostrel.videoFrame(identityOf(bob), call::VideoKind::camera).isNull(); }));
+
+    ostrel.showVideos({});
+    EXPECT_TRUE(stopped(sent));
+    EXPECT_TRUE(stopped([&] { return qint64(seen()["videoFrames"].toInt()); }));
+    EXPECT_FALSE(ostrel.videoFrame(identityOf(bob), call::VideoKind::camera).isNull())
+        << "the last picture stays for when it is shown again";
+    EXPECT_GT(seen()["loudFrames"].toInt(), 100) << "and the call is heard all the while";
+}
+
 TEST_F(MediaRoad, anEncryptedCallReceivesNothingOfAParticipantWhoSendsInTheClear) {
     const Json ours = rig.credentials(alice, room);
     const Json theirs = rig.credentials(bob, room);

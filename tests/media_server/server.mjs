@@ -5,6 +5,9 @@
 //
 //   node server.mjs SECRET [TOKENS-PORT CERTIFICATE KEY HOMESERVER]
 //
+// As the real server, it holds a video back from a participant who disabled it in the track's settings, and asks
+// its publisher for a key frame once it is enabled again.
+//
 // It prints "ready PORT" once it listens. Access tokens are JSON Web Tokens signed with HMAC-SHA256 under SECRET,
 // naming the participant in "sub" and the room in "video.room". GET /stats answers what has been counted, as JSON.
 //
@@ -211,6 +214,13 @@ class Participant {
                 track.info.muted = value.muted;
                 this.room.announce(this);
             }
+        } else if (kind === "trackSetting") {
+            for (const sid of value.trackSids) {
+                for (const owner of this.room.participants) {
+                    const track = owner.tracks.find((candidate) => candidate.info.sid === sid);
+                    if (track) track.setPaused(this, value.disabled);
+                }
+            }
         } else if (kind === "leave") {
             this.socket.close();
         }
@@ -229,7 +239,9 @@ class ForwardedTrack {
         this.info = info;
         this.receiver = receiver;
         this.outputs = new Map();
-        this.count = { identity: owner.identity, sid: info.sid, kind: info.type === AUDIO ? "audio" : "video", encrypted: 0, plaintext: 0 };
+        this.paused = new Set(); // subscribers who disabled it
+        // "sent" counts the packets forwarded to each subscriber, by identity.
+        this.count = { identity: owner.identity, sid: info.sid, kind: info.type === AUDIO ? "audio" : "video", encrypted: 0, plaintext: 0, sent: {} };
         counts.tracks.push(this.count);
         receiver.tracks[0].onReceiveRtp.subscribe((packet) => this.forward(packet));
     }
@@ -243,12 +255,19 @@ class ForwardedTrack {
             if (payload.length > IV_LENGTH + 2 && payload.at(-2) === IV_LENGTH) this.count.encrypted++;
             else this.count.plaintext++;
         }
-        for (const sender of this.outputs.values()) {
+        for (const [subscriber, sender] of this.outputs) {
+            if (this.paused.has(subscriber)) continue;
+            this.count.sent[subscriber.identity] = (this.count.sent[subscriber.identity] ?? 0) + 1;
             const copy = packet.clone();
             copy.header.extensions = [];
             copy.header.extension = false;
             sender.sendRtp(copy).catch(() => {});
         }
+    }
+
+    setPaused(subscriber, paused) {
+        if (!paused && this.paused.delete(subscriber)) this.requestKeyFrame();
+        if (paused) this.paused.add(subscriber);
     }
 
     requestKeyFrame() {
@@ -289,7 +308,12 @@ class Room {
         this.participants.delete(participant);
         participant.close();
         this.announce(participant);
-        for (const other of this.participants) for (const track of other.tracks) track.outputs.delete(participant);
+        for (const other of this.participants) {
+            for (const track of other.tracks) {
+                track.outputs.delete(participant);
+                track.paused.delete(participant);
+            }
+        }
     }
 }
 

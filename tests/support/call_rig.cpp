@@ -111,6 +111,16 @@ qint64 MediaServer::encryptedPackets(const QString& identity) const {
     return sum;
 }
 
+qint64 MediaServer::videoPacketsSent(const QString& from, const QString& to) const {
+    const Json counts = stats();
+    qint64 sum = 0;
+    for (const JsonView track : counts["tracks"].elements()) {
+        if (track["identity"].toString() == from && track["kind"].toString() == u"video")
+            sum += track["sent"][to].toInt();
+    }
+    return sum;
+}
+
 CallRig::CallRig() {
     const QByteArray foci =
         "extra_well_known_client_content:\n"

@@ -21,13 +21,15 @@ public:
     /// An access token for `identity` in `room`, as the token service hands them out.
     QString token(const QString& identity, const QString& room) const;
 
-    /// What it has counted: {"tracks": [{"identity", "kind", "encrypted", "plaintext"}],
-    /// "data": {IDENTITY: {"encrypted", "plaintext"}}}.
+    /// What it has counted: {"tracks": [{"identity", "kind", "encrypted", "plaintext", "sent": {IDENTITY:
+    /// packets forwarded to it}}], "data": {IDENTITY: {"encrypted", "plaintext"}}}.
     Json stats() const;
     /// Packets of media and data that arrived in the clear, over all participants.
     qint64 plaintextPackets() const;
     /// Media packets that arrived encrypted from `identity`.
     qint64 encryptedPackets(const QString& identity) const;
+    /// Video packets of `from` that it forwarded to `to`.
+    qint64 videoPacketsSent(const QString& from, const QString& to) const;
     /// What its tokens are signed with.
     const QByteArray& secret() const { return _secret; }
 

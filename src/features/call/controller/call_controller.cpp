@@ -207,6 +207,7 @@ Task<> CallController::teardown() {
 }
 
 void CallController::subscribe(CallSession& session) {
+    session.media().showVideos(shownVideos());
     _subscriptions = {
         connect(&session, &CallSession::participantsChanged, this, &CallController::takeParticipants),
         connect(&session, &CallSession::connectionChanged, this, &CallController::takeConnection),
@@ -362,6 +363,21 @@ Task<QList<CaptureSource>> CallController::captureSources(bool windows) {
 
 QImage CallController::videoFrame(const QString& identity, VideoKind kind) const {
     return _session ? _session->media().videoFrame(identity, kind) : QImage();
+}
+
+void CallController::showVideo(const VideoId& video, bool shown) {
+    int& viewers = _viewers[video];
+    const bool before = viewers > 0;
+    viewers = std::max(0, viewers + (shown ? 1 : -1));
+    const bool after = viewers > 0;
+    if (!after) _viewers.erase(video);
+    if (before != after && _session) _session->media().showVideos(shownVideos());
+}
+
+QList<VideoId> CallController::shownVideos() const {
+    QList<VideoId> videos;
+    for (const auto& [video, viewers] : _viewers) videos.append(video);
+    return videos;
 }
 
 std::optional<ScreenSource> CallController::sharedSource() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,9 @@ public:
     /// The newest picture of a participant's camera or screen share (`CallParticipantView::identity`);
     /// null without one. `videoFrameChanged` tells when to look again.
     QImage videoFrame(const QString& identity, VideoKind kind) const;
+    /// A view shows that video from now on, or no longer. The call receives the videos that some view
+    /// shows, and no other: a hidden window receives none.
+    void showVideo(const VideoId& video, bool shown);
 
 signals:
     void stateChanged(const ostrel::call::CallState& state);
@@ -95,6 +99,7 @@ private:
     CallPhase& settledPhase();
     bool mediaControlsAct() const { return _session && isActive(_state.phase); }
     void setState(CallState state);
+    QList<VideoId> shownVideos() const;
     template <typename Change>
     void patch(Change change) {
         CallState next = _state;
@@ -121,6 +126,8 @@ private:
     std::optional<Task<>> _teardown;
     int _generation = 0;
     std::optional<ScreenSource> _sharedSource;
+    /// How many views show each video.
+    std::map<VideoId, int> _viewers;
     CallPhase _phaseBeforeReconnect = CallPhase::connecting;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -69,6 +71,15 @@ struct CaptureSource {
 /// Which video of a participant.
 enum class VideoKind { camera, screen };
 
+/// One participant's camera or shared screen.
+struct VideoId {
+    QString identity;
+    VideoKind kind = VideoKind::camera;
+
+    bool operator==(const VideoId&) const = default;
+    std::weak_ordering operator<=>(const VideoId&) const = default;
+};
+
 /// The media side of one call: the connection to the media room, what this device publishes, the keys of
 /// the frame encryption, and the data channel. It is connected once; after `disconnect` every operation
 /// does nothing.
@@ -102,6 +113,10 @@ public:
     /// The newest picture of a participant's camera or screen share, null while none has arrived or the
     /// video is off. For the own identity, what this device sends.
     virtual QImage videoFrame(const QString& identity, VideoKind kind) const = 0;
+
+    /// The videos that the views show now, own ones included. Only those are received and decoded; the
+    /// media server holds the others back. Until the first call every video is.
+    virtual void showVideos(const QList<VideoId>& videos) = 0;
 
     /// `key` has 16 bytes and `index` lies in 0..255. Kept until the room exists. The own identity's key is
     /// also the one that this device encrypts with from then on.

@@ -139,6 +139,16 @@ Task<> HelperCallMedia::setDeafened(bool deafened) {
     co_await command("setDeafened", Json::object({{"deafened", deafened}}));
 }
 
+void HelperCallMedia::showVideos(const QList<VideoId>& videos) {
+    if (_disconnected) return;
+    Json list = Json::array();
+    for (const VideoId& video : videos) {
+        list.append(Json::object(
+            {{"identity", video.identity}, {"kind", video.kind == VideoKind::screen ? "screen" : "camera"}}));
+    }
+    tell("showVideos", Json::object({{"videos", std::move(list)}}));
+}
+
 void HelperCallMedia::setParticipantKey(const QString& identity, const QByteArray& key, int index) {
     if (_disconnected) return;
     tell("setKey",

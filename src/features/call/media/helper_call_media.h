@@ -42,6 +42,7 @@ public:
     void selectAudioOutput(const QString& id) override;
     Task<QList<CaptureSource>> captureSources(bool windows) override;
     QImage videoFrame(const QString& identity, VideoKind kind) const override;
+    void showVideos(const QList<VideoId>& videos) override;
     void setParticipantKey(const QString& identity, const QByteArray& key, int index) override;
     void sendData(const QByteArray& bytes, const QStringList& destinations, const QString& topic) override;
     QString failure() const override { return _failure; }

@@ -23,7 +23,7 @@ CallTileRow tileRowOf(const CallParticipantView& participant, Strings strings) {
 }
 
 CallView::CallView(CallController& controller, Clock& clock, QObject* parent)
-    : QObject(parent), _controller(controller), _clock(clock), _tick(clock) {
+    : QObject(parent), _controller(controller), _clock(clock), _controllerAlive(&controller), _tick(clock) {
     connect(&controller, &CallController::stateChanged, this, &CallView::take);
     connect(&controller, &CallController::videoFrameChanged, this, &CallView::videoFrameChanged);
     connect(&Strings::installed(), &ObservableBase::changed, this, [this] { take(CallState(_state)); });
@@ -61,6 +61,21 @@ bool CallView::hasRemote() const {
 
 QImage CallView::videoFrame(const QString& identity, VideoKind kind) const {
     return _controller.videoFrame(identity, kind);
+}
+
+CallView::~CallView() {
+    if (!_controllerAlive) return;
+    for (const auto& [video, views] : _shown) {
+        for (int view = 0; view < views; ++view) _controller.showVideo(video, false);
+    }
+}
+
+void CallView::showVideo(const VideoId& video, bool shown) {
+    int& views = _shown[video];
+    if (!shown && views == 0) return;
+    views += shown ? 1 : -1;
+    if (views == 0) _shown.erase(video);
+    _controller.showVideo(video, shown);
 }
 
 int CallView::sharer() const {

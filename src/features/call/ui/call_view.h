@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+
+#include <QPointer>
 #include <QQmlEngine>
 
 #include "base/clock.h"
@@ -80,6 +83,8 @@ class CallView : public QObject {
 
 public:
     CallView(CallController& controller, Clock& clock, QObject* parent = nullptr);
+    /// Its views' videos are no longer shown.
+    ~CallView() override;
 
     const CallState& state() const { return _state; }
     QString roomId() const { return _state.roomId ? _state.roomId->toString() : QString(); }
@@ -103,6 +108,8 @@ public:
     int sharer() const;
     /// The newest picture of a participant's camera or shared screen; null without one.
     QImage videoFrame(const QString& identity, VideoKind kind) const;
+    /// A view shows that video from now on, or no longer; only what some view shows is received.
+    void showVideo(const VideoId& video, bool shown);
 
 signals:
     void changed();
@@ -118,6 +125,10 @@ private:
     CallState _state;
     QString _status;
     KeyedListModel<CallTileRow> _participants;
+    /// What this object's views show, for the controller.
+    std::map<VideoId, int> _shown;
+    /// Null once the controller is gone, at the application's end.
+    QPointer<CallController> _controllerAlive;
     Timer _tick;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QPointer>
 
 #include "core/media/image_item.h"
@@ -8,7 +10,8 @@
 namespace ostrel::call {
 
 /// A participant's camera, covering the item, or shared screen, fitted inside it; the newest picture of the
-/// call's media as it arrives.
+/// call's media as it arrives. While it is in sight (visible, not clipped away, in a window that is neither
+/// hidden nor minimised) it has the call receive that video.
 class CallVideoView : public ostrel::ImageItem {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +25,7 @@ class CallVideoView : public ostrel::ImageItem {
 
 public:
     explicit CallVideoView(QQuickItem* parent = nullptr);
+    ~CallVideoView() override;
 
     CallView* call() const { return _call; }
     void setCall(CallView* call);
@@ -38,13 +42,22 @@ signals:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
     VideoKind kind() const { return _screen ? VideoKind::screen : VideoKind::camera; }
     void refresh();
+    bool inSight() const;
+    /// Tells the call what this view shows now.
+    void updateShown();
+    void watchWindow();
 
     QPointer<CallView> _call;
     QMetaObject::Connection _frames;
+    QMetaObject::Connection _windowShown, _windowFrame;
+    /// The video that this view has the call receive, and the call it told.
+    std::optional<VideoId> _shown;
+    QPointer<CallView> _shownBy;
     QString _identity;
     bool _screen = false;
 };
