@@ -70,7 +70,9 @@ protected:
 
 TEST_F(RoomBrowser, PagesTheWholeHistoryKeepsTheListsWhenAPageFailsAndResumesOnRetry) {
     fill();
-    for (int i = 0; i < 300; ++i) user.sendText(room, "Filler " + QString::number(i));
+    QStringList fillers;
+    for (int i = 0; i < 300; ++i) fillers.append("Filler " + QString::number(i));
+    user.sendTexts(room, fillers);
     user.sendText(room, "Newest: https://newest.example.org");
 
     // The second page of the search waits until the progress has been seen, and then fails. The chat and the
