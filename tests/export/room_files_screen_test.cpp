@@ -104,7 +104,8 @@ TEST_F(RoomBrowser, PagesTheWholeHistoryKeepsTheListsWhenAPageFailsAndResumesOnR
     (*app)->waitFor("Media 35");
     EXPECT_FALSE((*app)->shows("Older messages could not be loaded, so the lists may be incomplete."));
     (*app)->waitUntilGone("No photos or videos in this chat.");
-    EXPECT_TRUE((*app)->shows("photo-29.png")) << "the newest photo comes first";
+    // The newest photo comes first. Its tile is made at the list's next layout, after the count has changed.
+    (*app)->waitFor("photo-29.png");
     (*app)->click("Files 5");
     for (const QString& chip : QStringList{"All 5", "PDF 1", "Documents 1", "Audio 1", "Other 2"})
         (*app)->waitFor(chip);
