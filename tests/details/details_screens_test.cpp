@@ -66,7 +66,7 @@ TEST_F(Details, PinsResolveTheFirstTwentyOnceAndFollowNewOnes) {
     admin.setState(room, "m.room.pinned_events", Json::object({{"pinned", pins}}));
     // Out of reach of the first sync and of the media grid's one page of history, so that each pin is looked
     // up on the server.
-    for (int i = 0; i < 140; ++i) admin.sendText(room, "filler");
+    admin.sendTexts(room, QStringList(140, "filler"));
     ScriptedServer proxy({.upstream = sharedHomeserver()});
     const auto lookups = [&] { return proxy.count("GET", "/rooms/[^/]+/event/"); };
 

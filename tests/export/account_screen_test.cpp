@@ -7,12 +7,12 @@
 #include "core/l10n/locale_controller.h"
 #include "core/overlays/overlays.h"
 #include "core/theme/theme_controller.h"
+#include "export/account_page.h"
 #include "features/settings/account/account_controller.h"
 #include "matrix/rooms/rooms.h"
 #include "support/await.h"
 #include "support/scripted_server.h"
 #include "window/fake_ports.h"
-#include "window/signed_in_app.h"
 
 namespace ostrel::test {
 namespace {
@@ -39,8 +39,7 @@ protected:
 
     void open() {
         app->start();
-        app->go("/settings/account");
-        (*app)->waitFor("Matrix ID");
+        openAccountPage(*app);
     }
 
     /// The card's title says the same as its button, which is below it.
@@ -90,8 +89,7 @@ TEST_F(AccountScreen, ANameOrStatusAnsweredAfterThePageHasGoneIsNotWritten) {
         (*app)->waitUntilGone(hint);
     }
     proxy.clearRequests();
-    app->go("/settings/account");
-    (*app)->waitFor("Matrix ID");
+    openAccountPage(*app);
     EXPECT_EQ(proxy.count("PUT", "/displayname$"), 0);
     EXPECT_EQ(proxy.count("PUT", "/presence/"), 0);
     const QString path = "/_matrix/client/v3/profile/" + app->user.id + "/displayname";

@@ -6,9 +6,9 @@
 #include "core/l10n/locale_controller.h"
 #include "core/matrix/generated_password_store.h"
 #include "core/theme/theme_controller.h"
+#include "export/account_page.h"
 #include "platform/secure_store.h"
 #include "support/await.h"
-#include "window/signed_in_app.h"
 
 namespace ostrel::test {
 namespace {
@@ -42,8 +42,7 @@ protected:
         app->start();
         // As if Ostrel had made up the password that the account was registered with.
         await(app->get(generatedPasswordStoreProvider).write(app->client().userId(), app->user.password));
-        app->go("/settings/account");
-        (*app)->waitFor("Matrix ID");
+        openAccountPage(*app);
     }
 
     std::optional<QString> storedPassword() {
@@ -99,8 +98,7 @@ TEST_F(OwnPassword, AChangeTheServerTookCountsAsSavedThoughTheStoredPasswordCann
     store->refusesRemoval = false;
     app->go("/settings");
     (*app)->waitUntilGone("Matrix ID");
-    app->go("/settings/account");
-    (*app)->waitFor("Matrix ID");
+    openAccountPage(*app);
     EXPECT_TRUE(eventually([&] { return !storedPassword(); })) << "removed at the next question";
     EXPECT_FALSE((*app)->shows("Set a password"));
 }

@@ -70,7 +70,9 @@ protected:
 
 TEST_F(RoomBrowser, PagesTheWholeHistoryKeepsTheListsWhenAPageFailsAndResumesOnRetry) {
     fill();
-    for (int i = 0; i < 300; ++i) user.sendText(room, "Filler " + QString::number(i));
+    QStringList fillers;
+    for (int i = 0; i < 300; ++i) fillers.append("Filler " + QString::number(i));
+    user.sendTexts(room, fillers);
     user.sendText(room, "Newest: https://newest.example.org");
 
     // The second page of the search waits until the progress has been seen, and then fails. The chat and the
@@ -102,7 +104,8 @@ TEST_F(RoomBrowser, PagesTheWholeHistoryKeepsTheListsWhenAPageFailsAndResumesOnR
     (*app)->waitFor("Media 35");
     EXPECT_FALSE((*app)->shows("Older messages could not be loaded, so the lists may be incomplete."));
     (*app)->waitUntilGone("No photos or videos in this chat.");
-    (*app)->waitFor("photo-29.png");  // the newest photo comes first
+    // The newest photo comes first. Its tile is made at the list's next layout, after the count has changed.
+    (*app)->waitFor("photo-29.png");
     (*app)->click("Files 5");
     for (const QString& chip : QStringList{"All 5", "PDF 1", "Documents 1", "Audio 1", "Other 2"})
         (*app)->waitFor(chip);

@@ -198,7 +198,9 @@ TEST(RoomFilesController, PagesTheWholeHistoryAndResumesAfterAFailedPage) {
         room, "m.room.message",
         Json::object(
             {{"msgtype", "m.audio"}, {"body", "voice.ogg"}, {"org.matrix.msc3245.voice", Json::object()}}));
-    for (int i = 0; i < 560; ++i) raw.sendText(room, "Filler " + QString::number(i));
+    QStringList fillers;
+    for (int i = 0; i < 560; ++i) fillers.append("Filler " + QString::number(i));
+    raw.sendTexts(room, fillers);
 
     ScriptedServer proxy{{.upstream = homeserver.url()}};
     const MatrixUser user(raw, {.via = proxy.url()});

@@ -241,8 +241,16 @@ TEST_F(Faults, AFullDiskIsReportedAndDoesNotAdvanceTheToken) {
     EXPECT_TRUE(bodies(*timeline) == (QStringList{large, large + "!"}));
 }
 
-class Crashes : public InRoomStepwise {
+/// Made before the fixture that uses it.
+struct OwnHomeserver {
+    const PrivateHomeserver homeserver;
+};
+
+/// Each round asks the server several times, and a shared one, busy with the other tests, answers slowly.
+class Crashes : private OwnHomeserver, public InRoom {
 protected:
+    Crashes() : InRoom({.syncsInBackground = false}, homeserver.url()) {}
+
     static constexpr int kKills = 50;
 
     int random(int below) { return std::uniform_int_distribution(0, below - 1)(_random); }

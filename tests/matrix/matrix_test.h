@@ -96,8 +96,10 @@ inline void limitSyncs(Exchange& exchange, int limit) {
 /// Alice's client behind a proxy, and Bob on the bare API, in a room that Alice has made.
 class InRoom : public testing::Test {
 protected:
-    explicit InRoom(MatrixUser::Options options = {})
-        : alice(RawUser::create("alice"), throughProxy(std::move(options))) {
+    explicit InRoom(MatrixUser::Options options = {}, const QUrl& homeserver = sharedHomeserver())
+        : proxy({.upstream = homeserver}),
+          alice(RawUser::create("alice", homeserver), throughProxy(std::move(options))),
+          bob(RawUser::create("bob", homeserver)) {
         bob.join(roomId);
         alice.sync();
     }
@@ -115,9 +117,9 @@ protected:
 
     Room& room() const { return alice.room(roomId); }
 
-    ScriptedServer proxy{{.upstream = sharedHomeserver()}};
+    ScriptedServer proxy;
     MatrixUser alice;
-    const RawUser bob = RawUser::create("bob");
+    const RawUser bob;
     const QString roomId = alice.raw.createRoom(Json::object({{"invite", QStringList{bob.id}}}));
 };
 

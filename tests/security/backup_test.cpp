@@ -192,7 +192,7 @@ TEST(KeyBackup, ADismissedPasswordPromptStillShowsTheKeyAndTheNextAttemptFinishe
 }
 
 /// The requests are dealt out to this many cases, which run side by side.
-constexpr int kStride = 3;
+constexpr int kStride = 6;
 
 /// The parameters: whether the server acts on the request that fails, and the first request to fail.
 using FailingSetUp = testing::TestWithParam<std::tuple<bool, int>>;

@@ -18,14 +18,27 @@ QString roomPath(const QString& room, const QString& rest) {
     return "v3/rooms/" + segment(room) + u'/' + rest;
 }
 
-RawUser::Response perform(const RawUser& user, const QString& path, HttpRequest request) {
+HttpRequest addressed(const RawUser& user, const QString& path, HttpRequest request) {
     request.url =
         QUrl(user.homeserver.toString() + (path.startsWith(u'/') ? path : "/_matrix/client/" + path));
     if (!user.accessToken.isEmpty())
         request.headers.insert("Authorization", "Bearer " + user.accessToken.toUtf8());
+    return request;
+}
+
+HttpRequest withJson(const QByteArray& method, const Json& body) {
+    HttpRequest request{.method = method};
+    if (method != "GET") {
+        request.headers.insert("Content-Type", "application/json");
+        request.body = body.view().isNull() ? "{}" : body.serialize();
+    }
+    return request;
+}
+
+RawUser::Response perform(const RawUser& user, const QString& path, HttpRequest request) {
     SystemClock clock;
     NetworkHttpClient http(clock);
-    const HttpResponse response = await(http.send(std::move(request)));
+    const HttpResponse response = await(http.send(addressed(user, path, std::move(request))));
     return {response.status, Json::tryParse(response.body).value_or(Json())};
 }
 
@@ -105,12 +118,7 @@ Json RawUser::request(const QByteArray& method, const QString& path, const Json&
 }
 
 RawUser::Response RawUser::tryRequest(const QByteArray& method, const QString& path, const Json& body) const {
-    HttpRequest request{.method = method};
-    if (method != "GET") {
-        request.headers.insert("Content-Type", "application/json");
-        request.body = body.view().isNull() ? "{}" : body.serialize();
-    }
-    return perform(*this, path, std::move(request));
+    return perform(*this, path, withJson(method, body));
 }
 
 QString RawUser::createRoom(const Json& options) const {
@@ -148,6 +156,21 @@ QString RawUser::send(const QString& room, const QString& type, const Json& cont
 
 QString RawUser::sendText(const QString& room, const QString& body) const {
     return send(room, "m.room.message", Json::object({{"msgtype", "m.text"}, {"body", body}}));
+}
+
+void RawUser::sendTexts(const QString& room, const QStringList& bodies) const {
+    SystemClock clock;
+    NetworkHttpClient http(clock);
+    QList<std::pair<QString, Task<HttpResponse>>> sending;
+    for (const QString& body : bodies) {
+        const QString path = roomPath(room, "send/m.room.message/" + uniqueName("txn"));
+        const Json content = Json::object({{"msgtype", "m.text"}, {"body", body}});
+        sending.append({path, http.send(addressed(*this, path, withJson("PUT", content)))});
+    }
+    for (auto& [path, answer] : sending) {
+        const HttpResponse response = await(std::move(answer));
+        accepted({response.status, Json::tryParse(response.body).value_or(Json())}, path);
+    }
 }
 
 QString RawUser::setState(const QString& room, const QString& type, const Json& content,

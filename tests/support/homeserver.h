@@ -70,6 +70,8 @@ struct RawUser {
     /// These three return the event id.
     QString send(const QString& room, const QString& type, const Json& content) const;
     QString sendText(const QString& room, const QString& body) const;
+    /// Sends the texts several at a time: much faster when there are many, and they arrive in any order.
+    void sendTexts(const QString& room, const QStringList& bodies) const;
     QString setState(const QString& room, const QString& type, const Json& content,
                      const QString& stateKey = {}) const;
 
