@@ -692,6 +692,18 @@ TEST_F(CallScreens, PushToTalkTakesAFunctionKeyAndClosesTheMicrophoneWhenTheWind
     EXPECT_EQ(session().fakeMedia.operations.count("microphone on"), 1);
 }
 
+TEST_F(CallScreens, RemoteControlRequestsAreAllowedUntilTheirSwitchIsTurnedOff) {
+    app.start();
+    app.go(settingsLocation("chat"));
+    app->waitFor(
+        "While you share your screen, others in the call can ask to control it – you decide every time");
+    EXPECT_TRUE(app.get(callPrefsProvider).prefs().remoteControl);
+    app->centreOf("Allow remote-control requests");
+    app->screenshot("call-settings-remote-control");
+    app->click("Allow remote-control requests");
+    EXPECT_TRUE(eventually([&] { return !app.get(callPrefsProvider).prefs().remoteControl; }));
+}
+
 TEST_F(CallScreens, PushToTalkTellsTheRightControlKeyFromTheLeftOne) {
     // The scan codes of this system's windowing, which Qt's key ids do not carry.
     constexpr quint32 kLeftControl = 37;

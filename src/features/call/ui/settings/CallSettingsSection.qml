@@ -63,6 +63,14 @@ Item {
                 showChevron: true
                 onClicked: root.controller.choosePushToTalkKey()
             }
+            // Only while this device can be controlled, which on this platform it always can.
+            SettingsSwitchTile {
+                iconName: "mouse"
+                title: CallStrings.remoteControlRequests
+                subtitle: CallStrings.remoteControlRequestsSummary
+                value: root.controller.remoteControl
+                onChanged: on => root.controller.remoteControl = on
+            }
         }
     }
 }

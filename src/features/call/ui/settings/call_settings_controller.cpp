@@ -55,6 +55,14 @@ void CallSettingsController::setVoiceSounds(bool on) {
     _prefs.setVoiceSounds(on);
 }
 
+bool CallSettingsController::remoteControl() const {
+    return _prefs.prefs().remoteControl;
+}
+
+void CallSettingsController::setRemoteControl(bool on) {
+    _prefs.setRemoteControl(on);
+}
+
 QString CallSettingsController::pushToTalkSummary() const {
     const std::optional<int> key = _prefs.prefs().pushToTalkKey;
     return key ? CallStrings().pushToTalkOn(pushToTalkKeyLabel(*key, Strings::current()))

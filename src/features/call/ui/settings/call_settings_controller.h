@@ -22,6 +22,7 @@ class CallSettingsController : public QObject {
     Q_PROPERTY(bool echoCancellation READ echoCancellation WRITE setEchoCancellation NOTIFY changed FINAL)
     Q_PROPERTY(bool ringtone READ ringtone WRITE setRingtone NOTIFY changed FINAL)
     Q_PROPERTY(bool voiceSounds READ voiceSounds WRITE setVoiceSounds NOTIFY changed FINAL)
+    Q_PROPERTY(bool remoteControl READ remoteControl WRITE setRemoteControl NOTIFY changed FINAL)
     Q_PROPERTY(QString pushToTalkSummary READ pushToTalkSummary NOTIFY changed FINAL)
 
 public:
@@ -37,6 +38,8 @@ public:
     void setRingtone(bool on);
     bool voiceSounds() const;
     void setVoiceSounds(bool on);
+    bool remoteControl() const;
+    void setRemoteControl(bool on);
     QString pushToTalkSummary() const;
 
     /// Captures the push-to-talk key, or turns it off.
