@@ -313,9 +313,10 @@ Detached RoomFilesController::collect() {
     // once would hold the event loop for all their slices in a row.
     _collecting.request_stop();
     _collecting = {};
+    const QPointer<RoomFilesController> alive(this);
     RoomFiles files =
         co_await collectRoomFilesInSlices(events, complete, _error, _timeline.get(), _collecting.get_token());
-    if (collection != _collection || generation != _generation) co_return;
+    if (!alive || collection != _collection || generation != _generation) co_return;
     _state = std::move(files);
     emit changed();
 }

@@ -1,5 +1,6 @@
 #include "features/room_details/files/room_files_screen.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 
@@ -170,9 +171,11 @@ bool RoomFilesScreenController::buildRows() {
 }
 
 Detached RoomFilesScreenController::finishRows(int generation) {
+    // The screen may close between two turns, and its controller with it.
+    const QPointer<RoomFilesScreenController> alive(this);
     do {
         co_await nextTurn();
-        if (generation != _rowsGeneration) co_return;
+        if (!alive || generation != _rowsGeneration) co_return;
     } while (!buildRows());
 }
 
