@@ -158,7 +158,11 @@ const commands = {
         await client.queueToDevice(await crypto().encryptToDeviceMessages(type, [{ userId: user, deviceId: device }], content));
     },
 
-    readToDevice: ({ type }) => until(type, () => toDeviceEvents.find((event) => event.type === type)),
+    // A failure names what did arrive, since an undecryptable message arrives as "m.room.encrypted".
+    readToDevice: ({ type }) =>
+        until(type, () => toDeviceEvents.find((event) => event.type === type)).catch((error) => {
+            throw new Error(`${error.message}; to-device messages received: ${JSON.stringify(toDeviceEvents.map((event) => event.type))}`);
+        }),
 
     // Creates cross-signing, secret storage and a backup; returns the recovery key.
     async bootstrap({ passphrase }) {

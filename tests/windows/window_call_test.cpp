@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 
 #include "base/digest.h"
 #include "base/files.h"
@@ -177,11 +180,21 @@ public:
         const QPoint at = beside.right() + 40 + kChartSize.width() <= GetSystemMetrics(SM_CXSCREEN)
                               ? QPoint(beside.right() + 40, beside.top())
                               : QPoint(beside.left(), beside.bottom() + 40);
-        // No frame: what is captured is the bars alone.
+        // No frame: what is captured is the bars alone. It opens without taking the focus from the program,
+        // as a window that the user had open beside it.
         _window = CreateWindowExW(0, MAKEINTATOM(kind), reinterpret_cast<const wchar_t*>(kChartTitle.utf16()),
-                                  WS_POPUP | WS_VISIBLE, at.x(), at.y(), kChartSize.width(),
-                                  kChartSize.height(), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                  WS_POPUP, at.x(), at.y(), kChartSize.width(), kChartSize.height(), nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(_window, SW_SHOWNOACTIVATE);
         UpdateWindow(_window);
+        _area = QRect(at, kChartSize);
+    }
+    /// Whether the desktop shows the bars where the window is.
+    bool isShown() const {
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, _area.x(), _area.y(), _area.width(), _area.height())
+                                 .toImage();
+        return barsAcross(shown) == kChartBars;
     }
     ~ChartWindow() { DestroyWindow(_window); }
     Q_DISABLE_COPY_MOVE(ChartWindow)
@@ -208,6 +221,7 @@ private:
     }
 
     HWND _window = nullptr;
+    QRect _area;
 };
 
 /// Where `find` sees something in two screenshots in a row at the same place, once it has stopped sliding and
@@ -219,6 +233,23 @@ std::optional<QPoint> steadily(const std::function<std::optional<QPoint>()>& fin
         return found && found == before;
     });
     return steady ? found : std::nullopt;
+}
+
+/// What the picker shows after the click on "Windows" at the end of the chosen "Screens" chip, for a
+/// failure's message.
+std::string pickerState(const QImage& before, const QImage& after, QColor tint, QPoint screens,
+                        QPoint screensEnd) {
+    if (after == before) return "the window is drawn as before the click";
+    if (!isColour(after.pixel(screens), tint) && !areaIn(after, tint, {30, 6})) return "the picker is gone";
+    if (isColour(after.pixel(screens), tint)) return "\"Screens\" is still chosen";
+    QStringList rows;
+    for (int y = screens.y() + 40; y < after.height(); y += 20) {
+        QStringList colours;
+        for (const Bar& bar : barsAlong(after, y)) colours << bar.colour;
+        if (colours.size() > 1) rows << QString::number(y) + ": " + colours.join(' ');
+    }
+    return "\"Windows\" is chosen (it begins after column " + std::to_string(screensEnd.x()) +
+           "); the bars in it: " + rows.join("; ").toStdString();
 }
 
 /// Shares the chart window through the call screen's picker: the share button, the windows, the chart's
@@ -247,9 +278,13 @@ void shareTheChart(Program& program) {
     while (windows.x() < picker.width() && isColour(picker.pixel(windows), tint)) windows.rx()++;
     program.click(windows + QPoint(8 + 24, 0));
 
-    const std::optional<QPoint> thumbnail =
-        steadily([&] { return chartIn(program.screenshot("windows-picker-windows")); });
-    ASSERT_TRUE(thumbnail) << "the picker lists no window of the chart";
+    QImage listed;
+    const std::optional<QPoint> thumbnail = steadily([&] {
+        listed = program.screenshot("windows-picker-windows");
+        return chartIn(listed);
+    });
+    ASSERT_TRUE(thumbnail) << "the picker lists no window of the chart: "
+                           << pickerState(picker, listed, tint, *screens, windows);
     program.click(*thumbnail);
     // "Share" is filled in the accent once a source is chosen.
     const std::optional<QPoint> share = steadily(
@@ -386,6 +421,7 @@ TEST_F(WindowCall, AnswersARingIsHeardAndSeenEncryptedAndOutlivesItsMediaHelper)
 
     // Without a camera under Wine, the peer sees Ostrel through a shared window.
     const ChartWindow chart(frameOf(program.window()));
+    ASSERT_TRUE(checkUntil([&] { return chart.isShown(); })) << "the chart window does not appear";
     ASSERT_NO_FATAL_FAILURE(shareTheChart(program));
     EXPECT_TRUE(checkUntil([&] {
         const Json seen = media.receivedFrom(ostrelIdentity);

@@ -82,6 +82,9 @@ test_under_wine() (
     start_sound_server "$scratch/sound"
     # Wine 8 has no bcryptprimitives.dll, which the media library needs; this prefix alone gets a stand-in.
     xvfb-run -a -s "-screen 0 2560x1440x24" wine wineboot --init &>/dev/null
+    # Its services hold on to that display for a few seconds after it is gone; the tests get a server of
+    # their own, on theirs.
+    wineserver -w
     cp "$root/build/windows/bin/bcryptprimitives.dll" "$WINEPREFIX/drive_c/windows/system32"
 
     place="$scratch/Prüfung 試験"
