@@ -3,7 +3,9 @@
 // messages in all four formats, against the least that it must cost.
 
 #include <cstdio>
-#include <limits>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QDirIterator>
@@ -53,35 +55,114 @@ qint64 bytesIn(const QString& folder) {
     return total;
 }
 
-/// One query that reads the same events from SQLite, and one write of as many bytes as the export wrote.
-double floorMs(const GeneratedAccount& account, qint64 exportedBytes) {
-    const QTemporaryDir folder;
-    const auto database = matrix::Database::openUnencrypted(folder.filePath("floor.sqlite"));
-    database->migrate("floor", {"CREATE TABLE events (room TEXT, ts INTEGER, json TEXT)",
-                                "CREATE INDEX events_by_room ON events (room, ts)"});
-    const Json sync = Json::parse(account.firstSync());
-    {
-        matrix::Transaction transaction(*database);
+/// How often each export and its floor are measured, one after the other, after one of each that warms the
+/// caches for both.
+constexpr int kExportRuns = 5;
+
+/// One query that reads the same events from SQLite, and one write of as many bytes as the export wrote, into
+/// a new file as the export writes new files.
+class ExportFloor {
+public:
+    explicit ExportFloor(const GeneratedAccount& account)
+        : _database(matrix::Database::openUnencrypted(_folder.filePath("floor.sqlite"))) {
+        _database->migrate("floor", {"CREATE TABLE events (room TEXT, ts INTEGER, json TEXT)",
+                                     "CREATE INDEX events_by_room ON events (room, ts)"});
+        const Json sync = Json::parse(account.firstSync());
+        matrix::Transaction transaction(*_database);
         for (const auto& [id, room] : sync["rooms"]["join"].members())
             for (const JsonView event : room["timeline"]["events"].elements())
-                database->execute("INSERT INTO events VALUES (?, ?, ?)", id,
-                                  event["origin_server_ts"].toInt(), event);
+                _database->execute("INSERT INTO events VALUES (?, ?, ?)", id,
+                                   event["origin_server_ts"].toInt(), event);
         transaction.commit();
     }
-    const QByteArray written(exportedBytes, 'x');
-    qint64 read = 0;
-    const double ms = millisecondsOf([&] {
-        for (auto rows =
-                 database->query("SELECT json FROM (SELECT json, row_number() OVER (PARTITION BY room "
-                                 "ORDER BY ts DESC) AS n FROM events) WHERE n <= 5000");
-             rows.next();)
-            read += rows.bytes(0).size();
-        QFile out(folder.filePath("floor.out"));
-        if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size() || !out.flush())
-            throw FileError("Could not write the floor's bytes");
+
+    double ms(qint64 exportedBytes) {
+        const QByteArray written(exportedBytes, 'x');
+        const QString path = _folder.filePath("floor.out");
+        qint64 read = 0;
+        const double ms = millisecondsOf([&] {
+            for (auto rows =
+                     _database->query("SELECT json FROM (SELECT json, row_number() OVER (PARTITION BY room "
+                                      "ORDER BY ts DESC) AS n FROM events) WHERE n <= 5000");
+                 rows.next();)
+                read += rows.bytes(0).size();
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+                out.write(written) != written.size() || !out.flush())
+                throw FileError("Could not write the floor's bytes");
+        });
+        QFile::remove(path);
+        std::printf("floor: read %lld bytes of events and wrote %lld in %.0f ms\n", read, exportedBytes, ms);
+        return ms;
+    }
+
+private:
+    QTemporaryDir _folder;
+    std::unique_ptr<matrix::Database> _database;
+};
+
+/// One export of every room in all four formats, into a folder of its own.
+struct ExportRun {
+    double ms = 0;
+    double longestStallMs = 0;
+    double peakMegabytes = 0;
+    qint64 bytes = 0;
+};
+
+ExportRun exportOnce(test::SignedInApp& app) {
+    const QTemporaryDir folder;
+    AllRoomsExport request{
+        .formats = QList<ExportFormat>(std::begin(kExportFormats), std::end(kExportFormats)),
+        .folder = folder.path(),
+        .clock = &app.get(clockProvider),
+        .strings = StringsEn};
+    for (matrix::Room* room : exportableRooms(app.client())) request.rooms.append(room);
+
+    resetPeakResident();
+    const double processorBefore = processorSeconds(QCoreApplication::applicationPid());
+    ExportRun run;
+    AllRoomsExportResult result;
+    run.ms = millisecondsOf([&] {
+        const StallMeter stalls;
+        result = test::await(writeAllRoomsExport(request, [](int, int) {}), std::chrono::minutes(10));
+        run.longestStallMs = stalls.longestMs();
     });
-    std::printf("floor: read %lld bytes of events and wrote %lld in %.0f ms\n", read, exportedBytes, ms);
-    return ms;
+    run.peakMegabytes = peakResidentMegabytes();
+    const double processorMs =
+        (processorSeconds(QCoreApplication::applicationPid()) - processorBefore) * 1000;
+    run.bytes = bytesIn(folder.path());
+    // Its threads make its time depend on how many processors are free, more than the floor's does.
+    std::printf(
+        "exported %d chats with %d messages, %lld bytes, in %.0f ms, with %.0f ms of processor time; peak "
+        "resident memory %.0f MB\n",
+        result.roomCount, result.messageCount, run.bytes, run.ms, processorMs, run.peakMegabytes);
+    if (result.messageCount != kRooms * kFullExportEvents)
+        throw std::runtime_error("expected " + std::to_string(kRooms * kFullExportEvents) + " messages");
+    return run;
+}
+
+/// The exports against their floors, measured in turns so that both see the same load.
+void benchExport(test::SignedInApp& app, const GeneratedAccount& account, Report& report) {
+    ExportFloor floor(account);
+    const double residentBefore = residentMegabytes(QCoreApplication::applicationPid());
+    const ExportRun warming = exportOnce(app);
+    floor.ms(warming.bytes);
+    std::vector<double> exportMs;
+    std::vector<double> floorMs;
+    double longestStallMs = warming.longestStallMs;
+    double peak = warming.peakMegabytes;
+    for (int run = 0; run < kExportRuns; ++run) {
+        const ExportRun measured = exportOnce(app);
+        exportMs.push_back(measured.ms);
+        floorMs.push_back(floor.ms(measured.bytes));
+        longestStallMs = std::max(longestStallMs, measured.longestStallMs);
+        peak = std::max(peak, measured.peakMegabytes);
+    }
+    std::printf("resident memory: %.0f MB before, peak %.0f MB during an export\n", residentBefore, peak);
+    report.atMostTimes("exporting 10 rooms of 5,000 events in four formats, the median of " +
+                           std::to_string(kExportRuns) + " against that of their floors",
+                       percentile(exportMs, 0.5), 3, percentile(floorMs, 0.5), "ms");
+    report.atMost("the longest that an export holds the UI thread", longestStallMs, 50, "ms");
 }
 
 /// The content of the `i`th message of a generated history: a fifth of them photos, files or links.
@@ -119,35 +200,89 @@ QList<matrix::EventPtr> generatedHistory(int count) {
     return events;
 }
 
-struct CollectionCost {
-    double firstMs;   ///< Parses every message's links.
-    double repeatMs;  ///< As after every later page: the links come from the cache.
+/// Each size of history is measured for at least this long and this often, so that the size that lasts a
+/// millisecond is judged by its median as the one that lasts fifty is.
+constexpr std::chrono::milliseconds kMeasuredFor{300};
+constexpr std::size_t kLeastRuns = 5;
+/// Sizes measured in turns take turns of at least this long: longer than a run of the larger one, shorter
+/// than a spell of load elsewhere on the machine.
+constexpr std::chrono::milliseconds kTurn{30};
+
+/// The durations of one piece of work, with `prepare` before each run and not timed.
+class Measurement {
+public:
+    explicit Measurement(std::function<void()> work, std::function<void()> prepare = {})
+        : _work(std::move(work)), _prepare(std::move(prepare)) {}
+
+    bool isDone() const { return _samples.size() >= kLeastRuns && _measuredMs >= kMeasuredFor.count(); }
+
+    void runFor(std::chrono::milliseconds least) {
+        const double untilMs = _measuredMs + least.count();
+        while (_measuredMs < untilMs || _samples.size() < kLeastRuns) {
+            if (_prepare) _prepare();
+            _samples.push_back(millisecondsOf(_work));
+            _measuredMs += _samples.back();
+        }
+    }
+
+    double medianMs() const { return percentile(_samples, 0.5); }
+    std::size_t runs() const { return _samples.size(); }
+
+private:
+    std::function<void()> _work;
+    std::function<void()> _prepare;
+    std::vector<double> _samples;
+    double _measuredMs = 0;
 };
 
-CollectionCost collectionCost(const QList<matrix::EventPtr>& events) {
+/// A history of one size, and what its last collection found.
+struct Sorted {
+    int count;
+    QList<matrix::EventPtr> events;
     RoomFiles files;
-    CollectionCost cost{};
-    cost.firstMs = millisecondsOf([&] { files = collectRoomFiles(events, false, nullptr, nullptr); });
-    // The best of three, since one at 10,000 events lasts only a few milliseconds.
-    cost.repeatMs = std::numeric_limits<double>::max();
-    for (int run = 0; run < 3; ++run)
-        cost.repeatMs =
-            std::min(cost.repeatMs,
-                     millisecondsOf([&] { files = collectRoomFiles(events, false, nullptr, nullptr); }));
-    if (files.media.size() + files.files.size() + files.links.size() != events.size() / 5)
-        throw std::runtime_error("The generated history was sorted wrongly");
-    return cost;
-}
+
+    void collect() { files = collectRoomFiles(events, false, nullptr, nullptr); }
+    /// Each first collection is of a history made anew, which no cache knows yet.
+    Measurement firstCollections() {
+        Measurement first([this] { collect(); },
+                          [this] {
+                              files = {};
+                              events = generatedHistory(count);
+                          });
+        first.runFor(kMeasuredFor);
+        return first;
+    }
+};
 
 void benchCollection(Report& report) {
-    const CollectionCost small = collectionCost(generatedHistory(10'000));
-    const CollectionCost large = collectionCost(generatedHistory(100'000));
-    std::printf("collecting 10,000 events: %.1f ms, again %.1f ms; 100,000 events: %.1f ms, again %.1f ms\n",
-                small.firstMs, small.repeatMs, large.firstMs, large.repeatMs);
+    Sorted small{.count = 10'000};
+    Sorted large{.count = 100'000};
+    // One size after the other: a first collection also sweeps the cache of the histories before it.
+    const Measurement smallFirst = small.firstCollections();
+    const Measurement largeFirst = large.firstCollections();
+    // Nothing is added to the cache any more, so the sizes take turns, and a spell of load falls on both.
+    Measurement smallAgain([&] { small.collect(); });
+    Measurement largeAgain([&] { large.collect(); });
+    while (!smallAgain.isDone() || !largeAgain.isDone()) {
+        smallAgain.runFor(kTurn);
+        largeAgain.runFor(kTurn);
+    }
+    for (const Sorted* sorted : {&small, &large}) {
+        const RoomFiles& files = sorted->files;
+        if (files.media.size() + files.files.size() + files.links.size() != sorted->count / 5)
+            throw std::runtime_error("The generated history was sorted wrongly");
+    }
+    std::printf(
+        "collecting 10,000 events: %.2f ms, the median of %zu runs, again %.3f ms (%zu runs); 100,000 "
+        "events: %.1f ms (%zu runs), again %.2f ms (%zu runs)\n",
+        smallFirst.medianMs(), smallFirst.runs(), smallAgain.medianMs(), smallAgain.runs(),
+        largeFirst.medianMs(), largeFirst.runs(), largeAgain.medianMs(), largeAgain.runs());
     report.atMostTimes("collecting the files of 100,000 events, per event, against 10,000",
-                       large.firstMs * 1000 / 100'000, 2, small.firstMs * 1000 / 10'000, "µs");
+                       largeFirst.medianMs() * 1000 / 100'000, 2, smallFirst.medianMs() * 1000 / 10'000,
+                       "µs");
+    // In nanoseconds, since sorting a known event again costs a few tens of them.
     report.atMostTimes("collecting them again after a page, per event, against 10,000",
-                       large.repeatMs * 1000 / 100'000, 2, small.repeatMs * 1000 / 10'000, "µs");
+                       largeAgain.medianMs() * 1e6 / 100'000, 2, smallAgain.medianMs() * 1e6 / 10'000, "ns");
     // Each page of history is followed by one collection on the UI thread, a slice at a time: the longest
     // that paging holds it.
     const QList<matrix::EventPtr> events = generatedHistory(100'000);
@@ -235,36 +370,7 @@ int main(int argc, char** argv) {
     app.start();
     app->centreOf("All");
 
-    const QTemporaryDir folder;
-    AllRoomsExport request{
-        .formats = QList<ExportFormat>(std::begin(kExportFormats), std::end(kExportFormats)),
-        .folder = folder.path(),
-        .clock = &app.get(clockProvider),
-        .strings = StringsEn};
-    for (matrix::Room* room : exportableRooms(app.client())) request.rooms.append(room);
-
-    resetPeakResident();
-    const double residentBefore = residentMegabytes(QCoreApplication::applicationPid());
-    AllRoomsExportResult result;
-    double longestStallMs = 0;
-    const double exportMs = millisecondsOf([&] {
-        const StallMeter stalls;
-        result = test::await(writeAllRoomsExport(request, [](int, int) {}), std::chrono::minutes(10));
-        longestStallMs = stalls.longestMs();
-    });
-    const double peak = peakResidentMegabytes();
-    const qint64 written = bytesIn(folder.path());
-    std::printf("exported %d chats with %d messages, %lld bytes, in %.0f ms\n", result.roomCount,
-                result.messageCount, written, exportMs);
-    std::printf("resident memory: %.0f MB before, peak %.0f MB during the export\n", residentBefore, peak);
-    if (result.messageCount != kRooms * kFullExportEvents) {
-        std::printf("expected %d messages\n", kRooms * kFullExportEvents);
-        return 1;
-    }
-
-    const double floor = floorMs(server.account(), written);
-    report.atMostTimes("exporting 10 rooms of 5,000 events in four formats", exportMs, 3, floor, "ms");
-    report.atMost("the longest that the export holds the UI thread", longestStallMs, 50, "ms");
+    benchExport(app, server.account(), report);
 
     // Last, since a staged room ends the client's sync.
     benchBrowser(app, report);

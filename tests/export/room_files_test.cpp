@@ -187,13 +187,15 @@ TEST(RoomFilesController, PagesTheWholeHistoryAndResumesAfterAFailedPage) {
     for (int i = 0; i < 30; ++i)
         raw.send(room, "m.room.message", file("m.image", QString("p%1.png").arg(i), "image/png"));
     const QString edited = raw.sendText(room, "see https://old.example.org");
-    raw.send(
-        room, "m.room.message",
-        Json::object({{"msgtype", "m.text"},
-                      {"body", "* see https://new.example.org"},
-                      {"m.new_content",
-                       Json::object({{"msgtype", "m.text"}, {"body", "see https://new.example.org"}})},
+    const auto edit = [&](const QString& text) {
+        raw.send(room, "m.room.message",
+                 Json::object(
+                     {{"msgtype", "m.text"},
+                      {"body", "* " + text},
+                      {"m.new_content", Json::object({{"msgtype", "m.text"}, {"body", text}})},
                       {"m.relates_to", Json::object({{"rel_type", "m.replace"}, {"event_id", edited}})}}));
+    };
+    edit("see https://new.example.org");
     raw.send(
         room, "m.room.message",
         Json::object(
@@ -234,6 +236,13 @@ TEST(RoomFilesController, PagesTheWholeHistoryAndResumesAfterAFailedPage) {
     EXPECT_EQ(files.scannedMessages, 30 + 2 + 2 + 1 + 560);
     for (const ServedRequest& request : proxy.requests("GET", "/messages"))
         EXPECT_LE(request.query("limit").toInt(), RoomFilesController::kPageEvents);
+
+    // A message sorted before is sorted anew when an edit comes.
+    edit("see https://newer.example.org");
+    EXPECT_TRUE(eventually([&] {
+        const QList<RoomLink>& links = controller.state().links;
+        return links.size() == 1 && links[0].url == "https://newer.example.org";
+    }));
 }
 
 TEST(RoomFilesController, AnUnknownRoomIsCompleteAndEmpty) {

@@ -1,6 +1,6 @@
 #include "features/room_details/files/room_files.h"
 
-#include <unordered_map>
+#include <cstdint>
 
 #include <QFileInfo>
 
@@ -8,6 +8,7 @@
 #include "core/matrix/active_client.h"
 #include "core/matrix/message_content.h"
 #include "features/chat/bubbles/html/web_links.h"
+#include "features/room_details/files/event_cache.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/rooms.h"
@@ -25,7 +26,7 @@ struct CachedLink {
 };
 
 /// The list that a displayed message belongs in.
-enum class FileList { none, media, files };
+enum class FileList : std::uint8_t { none, media, files };
 
 /// What one displayed message contributes.
 struct SortedMessage {
@@ -33,44 +34,47 @@ struct SortedMessage {
     QList<CachedLink> links;
 };
 
-/// How each displayed event is sorted and its links, found once per event object and forgotten with it.
-class LinkCache {
-public:
-    const SortedMessage* find(const matrix::EventPtr& displayed) const {
-        const auto entry = _entries.find(displayed.get());
-        if (entry == _entries.end() || entry->second.key.lock() != displayed) return nullptr;
-        return &entry->second.sorted;
-    }
-
-    const SortedMessage& put(const matrix::EventPtr& displayed, SortedMessage sorted) {
-        sweep();
-        return _entries.insert_or_assign(displayed.get(), Entry{displayed, std::move(sorted)})
-            .first->second.sorted;
-    }
-
-private:
-    struct Entry {
-        std::weak_ptr<const matrix::Event> key;
-        SortedMessage sorted;
-    };
-
-    /// Forgets the entries of a few buckets whose events are gone. An entry at a time, the cache is swept
-    /// faster than it grows, and no entry pays for all the events of a room that was closed.
-    void sweep() {
-        constexpr int kBucketsPerEntry = 4;
-        for (int swept = 0; swept < kBucketsPerEntry && !_entries.empty(); ++swept) {
-            const std::size_t bucket = _nextBucket++ % _entries.bucket_count();
-            for (auto entry = _entries.begin(bucket); entry != _entries.end(bucket); ++entry)
-                if (entry->second.key.expired()) _gone.push_back(entry->first);
-            for (const matrix::Event* key : _gone) _entries.erase(key);
-            _gone.clear();
-        }
-    }
-
-    std::unordered_map<const matrix::Event*, Entry> _entries;
-    std::size_t _nextBucket = 0;
-    std::vector<const matrix::Event*> _gone;
+/// What the collection makes of an event as sent.
+enum class EventKind : std::uint8_t {
+    other,    ///< Not a message: not counted.
+    skipped,  ///< A deleted message or an edit: counted, and in no list.
+    message,
 };
+
+/// The links of a message, and the version of it that was sorted when that is not the message as sent.
+struct SortedDetail {
+    /// Null when the message was sorted as sent.
+    const matrix::Event* displayed = nullptr;
+    std::weak_ptr<const matrix::Event> displayedOwner;
+    QList<CachedLink> links;
+};
+
+/// How one event is sorted. The kind is of the event as sent; the list and links of the version that it
+/// was displayed as, found again while the timeline displays that same version.
+struct SortedEvent {
+    EventKind kind = EventKind::other;
+    /// Whether `list` and `detail` hold anything: not before a message is sorted, nor when that failed.
+    bool isSorted = false;
+    FileList list = FileList::none;
+    /// Null for a message without links that was sorted as sent, most messages.
+    std::unique_ptr<const SortedDetail> detail;
+
+    bool isSortedAs(const matrix::EventPtr& sent, const matrix::EventPtr& displayed) const {
+        if (!isSorted) return false;
+        if (displayed == sent) return !detail || !detail->displayed;
+        return detail && detail->displayed == displayed.get() &&
+               !detail->displayedOwner.owner_before(displayed) &&
+               !displayed.owner_before(detail->displayedOwner);
+    }
+
+    const QList<CachedLink>& links() const {
+        static const QList<CachedLink> kNone;
+        return detail ? detail->links : kNone;
+    }
+};
+
+/// Each event's sorting, found once per event object and forgotten with it.
+using LinkCache = EventCache<SortedEvent>;
 
 LinkCache& linkCache() {
     static LinkCache cache;
@@ -168,6 +172,25 @@ SortedMessage sortMessage(const matrix::Event& displayed) {
     return sorted;
 }
 
+EventKind kindOf(const matrix::Event& sent) {
+    if (sent.type != u"m.room.message") return EventKind::other;
+    if (sent.isRedacted() || sent.relationType() == u"m.replace") return EventKind::skipped;
+    return EventKind::message;
+}
+
+SortedEvent sortedAs(const matrix::EventPtr& sent, const matrix::EventPtr& displayed) {
+    SortedMessage message = sortMessage(*displayed);
+    SortedEvent sorted{.kind = EventKind::message, .isSorted = true, .list = message.list};
+    if (displayed != sent || !message.links.isEmpty()) {
+        const bool isSent = displayed == sent;
+        sorted.detail = std::make_unique<const SortedDetail>(
+            SortedDetail{.displayed = isSent ? nullptr : displayed.get(),
+                         .displayedOwner = isSent ? std::weak_ptr<const matrix::Event>() : displayed,
+                         .links = std::move(message.links)});
+    }
+    return sorted;
+}
+
 QList<RoomLink> withEvent(const QList<CachedLink>& links, const matrix::EventPtr& sent) {
     QList<RoomLink> result;
     result.reserve(links.size());
@@ -183,21 +206,25 @@ QList<RoomLink> linksOf(const matrix::EventPtr& sent, const matrix::Event& displ
 
 namespace {
 
-/// Sorts one message into `files`; a message that cannot be read is left out.
+/// Sorts one event into `files`; a message that cannot be read is left out.
 void sortInto(RoomFiles& files, const matrix::EventPtr& event, const matrix::Timeline* timeline) {
-    if (event->type != u"m.room.message") return;
+    LinkCache& cache = linkCache();
+    const SortedEvent* sorted = cache.find(event);
+    if (!sorted) sorted = &cache.put(event, SortedEvent{.kind = kindOf(*event)});
+    if (sorted->kind == EventKind::other) return;
     ++files.scannedMessages;
-    if (event->isRedacted() || event->relationType() == u"m.replace") return;
+    if (sorted->kind == EventKind::skipped) return;
     try {
-        const matrix::EventPtr displayed = timeline ? timeline->displayEvent(event) : event;
-        LinkCache& cache = linkCache();
-        const SortedMessage* sorted = cache.find(displayed);
-        if (!sorted) sorted = &cache.put(displayed, sortMessage(*displayed));
+        // Copying the event would write to its reference count, a line of memory more per message.
+        const matrix::EventPtr edited = timeline ? timeline->displayEvent(event) : nullptr;
+        const matrix::EventPtr& displayed = timeline ? edited : event;
+        if (!sorted->isSortedAs(event, displayed)) sorted = &cache.put(event, sortedAs(event, displayed));
         if (sorted->list == FileList::media)
             files.media.append(event);
         else if (sorted->list == FileList::files)
             files.files.append(event);
-        if (!sorted->links.isEmpty()) files.links.append(withEvent(sorted->links, event));
+        for (const CachedLink& link : sorted->links())
+            files.links.append({link.url, event, link.title, link.text});
     } catch (const std::exception&) {
         // It was looked at all the same.
     }
