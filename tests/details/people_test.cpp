@@ -40,6 +40,13 @@ protected:
 
 TEST_F(People, TheDirectoryIsAskedOnceTheTypingRests) {
     const RawUser gardener = RawUser::create("gardener");
+    // The server lists a new user in its directory a moment after the registration.
+    ASSERT_TRUE(checkUntil([&] {
+        return app.user
+                   .request("POST", "v3/user_directory/search",
+                            Json::object({{"search_term", gardener.name}}))["results"]
+                   .size() > 0;
+    }));
     // The whole name, since earlier runs leave other gardeners in the directory.
     app->fill(kSearch, gardener.name.chopped(3));
     app->type(gardener.name.right(3));
