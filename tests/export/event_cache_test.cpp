@@ -79,6 +79,11 @@ TEST(EventCache, ForgetsEventsThatAreGone) {
     }
     EXPECT_LT(cache.size(), 10'000u);
     expectFound(cache, later, values);
+
+    // A browser that is closed lets go of the rest at once.
+    cache.forgetGone();
+    EXPECT_EQ(cache.size(), 200u);
+    expectFound(cache, later, values);
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ public:
     /// The events remembered, some of them gone but not yet forgotten.
     std::size_t size() const { return _count; }
 
+    /// Forgets at once all events that are gone, and gives back the memory that they took: the control
+    /// blocks that the entries kept, and the room of the entries themselves.
+    void forgetGone() {
+        rebuild();
+        _entries.shrink_to_fit();
+    }
+
 private:
     struct Entry {
         /// Null once forgotten.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "base/async.h"
@@ -278,6 +279,10 @@ RoomFilesController::RoomFilesController(matrix::Client& client, matrix::RoomId 
 
 RoomFilesController::~RoomFilesController() {
     stop();
+    // Once the events that this collection held are let go of, their entries need not wait for later
+    // collections to sweep them out.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QTimer::singleShot(0, application, [] { linkCache().forgetGone(); });
 }
 
 void RoomFilesController::stop() {
