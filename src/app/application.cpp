@@ -36,6 +36,10 @@ void preloadFirstScreen(QQmlEngine& engine) {
         new QQmlComponent(&engine, View(type).source(), QQmlComponent::Asynchronous, &engine);
 }
 
+/// The modules of Qt that the first screen imports, and those that they import, whose plugins are libraries.
+constexpr char kPluginImports[] =
+    "import QtQuick\nimport QtQuick.Layouts\nimport QtQuick.Templates\nQtObject {}";
+
 }  // namespace
 
 Application::Application(QWindow* parent, QString qmlFolder)
@@ -59,6 +63,11 @@ QQmlEngine& Application::engine() {
             _engine->setImportPathList({"qrc:/qt/qml", "qrc:/qt-project.org/imports", _qmlFolder});
     }
     return *_engine;
+}
+
+void Application::loadQmlPlugins() {
+    // A missing module is reported by the screen that imports it.
+    QQmlComponent(&engine()).setData(kPluginImports, {});
 }
 
 void Application::prepareView(QSize size) {

@@ -25,6 +25,10 @@ public:
     ProviderScope& scope() { return _scope; }
     /// Made on first use, with the thread on which it loads QML.
     QQmlEngine& engine();
+    /// Loads the plugins of the QML modules that the first screen imports, which are libraries of their own,
+    /// on this thread and at once. Otherwise the engine's loader thread loads them as it reads the first
+    /// screen, and would have to wait for any other library that is loading meanwhile.
+    void loadQmlPlugins();
     /// Loads what must come before any window, has the QML engine's loader thread read the first screen, and
     /// notes the size of the view to be. `view` does it itself if it has not been done.
     void prepareView(QSize size);

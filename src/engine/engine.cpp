@@ -52,10 +52,13 @@ private:
         claimDataFolder();
         const bool loadsDriver = _instance && canLoadGraphicsDriverAhead();
         if (loadsDriver) {
-            // While a library loads, the system's loader keeps new threads from starting. So the threads that
-            // the start needs come first: the stores' (which the claim has set off), the QML engine's, and
-            // the D-Bus thread of the accessibility bridge, which Qt makes as its loop begins.
+            // While a library loads, the system's loader keeps new threads from starting, and other libraries
+            // from loading. So the threads that the start needs come first: the stores' (which the claim has
+            // set off), the QML engine's, and the D-Bus thread of the accessibility bridge, which Qt makes as
+            // its loop begins. So do the plugins of the QML modules, which the engine's loader thread would
+            // otherwise load while the driver loads, and the first screen with them.
             _application->engine();
+            _application->loadQmlPlugins();
             QAccessible::setRootObject(qApp);  // as QGuiApplication::exec does first
             _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
         }

@@ -33,20 +33,26 @@ struct StoredAccount {
 
 namespace {
 
-std::optional<StoredAccount> loadAccount(StoreContext& context, const QStringList& importantStateTypes) {
+std::optional<StoredAccount> loadAccount(StoreContext& context, const QStringList& importantStateTypes,
+                                         StandbyThreads& helpers) {
     const SessionStore store(context);
     std::optional<Session> session = store.device();
     if (!session) return std::nullopt;
     context.ownUserId = session->userId;
 
     StoredAccount account{std::move(*session), store.sealedAccessToken(), store.accountData()};
-    account.rooms = StoredRoom::listings(context, importantStateTypes);
+    account.rooms = StoredRoom::listings(context, importantStateTypes, helpers);
     return account;
 }
 
-Task<std::optional<StoredAccount>> readAccount(Store& store, const ClientConfig& config) {
-    return store.transact(
-        [types = config.importantStateTypes](StoreContext& context) { return loadAccount(context, types); });
+Task<std::optional<StoredAccount>> readAccount(Store& store, const ClientConfig& config,
+                                               std::unique_ptr<StandbyThreads> helpers) {
+    return store.transact([types = config.importantStateTypes, helpers = std::move(helpers)](
+                              StoreContext& context) { return loadAccount(context, types, *helpers); });
+}
+
+std::unique_ptr<StandbyThreads> listingHelpers() {
+    return std::make_unique<StandbyThreads>(StoredRoom::mostListingHelpers());
 }
 
 void checkStoreKey(const ClientConfig& config) {
@@ -69,12 +75,13 @@ Task<std::unique_ptr<Client>> Client::open(ClientConfig config, Clock& clock) {
 Task<std::unique_ptr<Client>> Client::openToRestore(ClientConfig config, Task<QByteArray> storeKey,
                                                     Clock& clock) {
     // The key may come while the graphics driver loads, which would hold back the start of the worker's
-    // thread.
+    // thread, and of those that list the rooms with it.
     std::unique_ptr<Store> store = Store::prepare();
+    std::unique_ptr<StandbyThreads> helpers = listingHelpers();
     config.storeKey = co_await std::move(storeKey);
     checkStoreKey(config);
     store->openSoon(config.databasePath, config.storeKey);
-    Task<std::optional<StoredAccount>> reading = readAccount(*store, config);
+    Task<std::optional<StoredAccount>> reading = readAccount(*store, config, std::move(helpers));
     std::unique_ptr<Client> client(new Client(std::move(config), std::move(store), clock));
     client->_reading.emplace(std::move(reading));
     co_return client;
@@ -120,8 +127,9 @@ Task<> Client::restore() {
     const auto turn = co_await _sessionChanges.lock();
     if (_loginState != LoginState::loggedOut) co_return;
 
-    std::optional<StoredAccount> stored = co_await (
-        _reading ? std::move(*std::exchange(_reading, std::nullopt)) : readAccount(*_store, _config));
+    std::optional<StoredAccount> stored =
+        co_await (_reading ? std::move(*std::exchange(_reading, std::nullopt))
+                           : readAccount(*_store, _config, listingHelpers()));
     if (!stored) co_return;
     if (!stored->sealedAccessToken.isEmpty())
         stored->session.accessToken = QString::fromUtf8(unseal(stored->sealedAccessToken, _config.storeKey));

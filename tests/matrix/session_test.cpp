@@ -229,7 +229,7 @@ TEST(Store, ALargeCommitLeavesTheCopyIntoTheFileToACheckpointOfItsOwn) {
 }
 
 TEST(Restore, ListsEveryRoomOfALongListOnce) {
-    // Enough rooms for the store to read them in several shares side by side.
+    // Enough rooms for the store to read them with several connections side by side.
     constexpr int kRooms = 1'100;
     const auto idOf = [](int room) { return QString("!r%1:x").arg(room); };
     QByteArrayList joined;

@@ -18,6 +18,7 @@ Item {
         height: root.size
         sourceSize.width: root.size
         sourceSize.height: root.size
-        source: root.name ? `image://icon/${root.name}/${root.color.toString().slice(1)}` : ""
+        // A hidden icon is drawn once it shows: the drawing is quick, and there are many hidden icons.
+        source: root.name && root.visible ? `image://icon/${root.name}/${root.color.toString().slice(1)}` : ""
     }
 }

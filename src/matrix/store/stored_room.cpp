@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
+#include <atomic>
 
+#include <QScopeGuard>
 #include <QThread>
 
 #include "matrix/errors.h"
@@ -21,6 +22,8 @@ constexpr int kSmallRoomMemberLimit = 8;
 /// A start lists every room before it can show any. Below this many rooms for each, more readers cost
 /// more than they save; at 2,000 rooms eight readers list them in two thirds of the time that four take.
 constexpr qsizetype kRoomsPerReader = 250;
+/// What a reader takes at a time: short enough that none is left with much when the others are done.
+constexpr qsizetype kRoomsPerRun = 25;
 constexpr qsizetype kMostReaders = 8;
 
 bool isListedType(const QString& type) {
@@ -67,42 +70,60 @@ std::vector<StoredRoom> StoredRoom::all(StoreContext& context) {
     return rooms;
 }
 
-QList<RoomUpdate> StoredRoom::listings(StoreContext& context, const QStringList& importantStateTypes) {
+qsizetype StoredRoom::mostListingHelpers() {
+    // Readers beyond the processor's cores would only take turns, with the UI thread as well.
+    return std::clamp<qsizetype>(QThread::idealThreadCount(), 1, kMostReaders) - 1;
+}
+
+QList<RoomUpdate> StoredRoom::listings(StoreContext& context, const QStringList& importantStateTypes,
+                                       StandbyThreads& helpers) {
     QList<qint64> keys;
     for (auto rows = context.database->query("SELECT key FROM rooms ORDER BY key"); rows.next();)
         keys.append(rows.integer(0));
     if (keys.isEmpty()) return {};
 
-    // Nothing writes to the file meanwhile: this worker is its only writer, and it waits here. So every
-    // reader sees what this transaction sees.
-    // Readers beyond the processor's cores would only take turns, with the UI thread as well.
-    const qsizetype most = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, kMostReaders);
-    const qsizetype wanted = std::clamp(keys.size() / kRoomsPerReader, qsizetype{1}, most);
-    std::vector<StoreContext> readers;
-    while (std::ssize(readers) + 1 < wanted) {
-        std::unique_ptr<Database> reader;
-        try {
-            reader = context.database->openReader();
-        } catch (const StoreError&) {
+    // Rooms differ in what they hold, so the readers take short runs of them in turn until none is left.
+    const qsizetype runs = (keys.size() + kRoomsPerRun - 1) / kRoomsPerRun;
+    std::vector<QList<RoomUpdate>> listed(runs);
+    std::atomic<qsizetype> nextRun = 0;
+    const auto readRuns = [&](StoreContext& reader) {
+        for (qsizetype run = nextRun++; run < runs; run = nextRun++) {
+            const qsizetype first = run * kRoomsPerRun;
+            const qsizetype last = std::min(first + kRoomsPerRun, keys.size()) - 1;
+            listed[run] = listKeys(reader, keys[first], keys[last], importantStateTypes);
         }
-        if (!reader) break;  // then fewer read more
-        readers.push_back({.database = std::move(reader), .ownUserId = context.ownUserId});
-    }
-    const qsizetype shares = std::ssize(readers) + 1;
-    const auto firstKey = [&](qsizetype share) { return keys[share * keys.size() / shares]; };
-    const auto lastKey = [&](qsizetype share) { return keys[(share + 1) * keys.size() / shares - 1]; };
+    };
 
-    std::vector<std::future<QList<RoomUpdate>>> others;
-    for (qsizetype share = 1; share < shares; ++share) {
-        others.push_back(std::async(std::launch::async, [&, share] {
-            StoreContext& reader = readers[share - 1];
+    const qsizetype readers = std::clamp(keys.size() / kRoomsPerReader, qsizetype{1},
+                                         std::min(mostListingHelpers(), helpers.idle()) + 1);
+    std::vector<std::future<void>> others;
+    // The other readers use what lies here, also when this one fails.
+    const auto waitForOthers = qScopeGuard([&] {
+        for (auto& other : others) {
+            if (other.valid()) other.wait();
+        }
+    });
+    for (qsizetype i = 1; i < readers; ++i) {
+        others.push_back(helpers.run([&] {
+            StoreContext reader{.ownUserId = context.ownUserId};
+            try {
+                reader.database = context.database->openReader();
+            } catch (const StoreError&) {
+            }
+            if (!reader.database) return;  // then the others read more
+            // Nothing writes to the file meanwhile: this worker is its only writer, and it waits here. So
+            // every reader sees what this transaction sees.
             const Transaction snapshot(*reader.database);
-            return listKeys(reader, firstKey(share), lastKey(share), importantStateTypes);
+            readRuns(reader);
         }));
     }
-    QList<RoomUpdate> listed = listKeys(context, firstKey(0), lastKey(0), importantStateTypes);
-    for (auto& other : others) listed += other.get();
-    return listed;
+    readRuns(context);
+    for (auto& other : others) other.get();
+
+    QList<RoomUpdate> all;
+    all.reserve(keys.size());
+    for (QList<RoomUpdate>& run : listed) all += std::move(run);
+    return all;
 }
 
 QList<RoomUpdate> StoredRoom::listKeys(StoreContext& context, qint64 first, qint64 last,

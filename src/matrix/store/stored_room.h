@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "base/standby_threads.h"
 #include "matrix/rooms/last_event.h"
 #include "matrix/store/stored_state.h"
 #include "matrix/store/stored_timeline.h"
@@ -19,8 +20,11 @@ public:
     /// Adds the room if it is new.
     static StoredRoom obtain(StoreContext& context, const RoomId& id);
     static std::vector<StoredRoom> all(StoreContext& context);
-    /// The `listing` of every room. A long list is read by several connections side by side.
-    static QList<RoomUpdate> listings(StoreContext& context, const QStringList& importantStateTypes);
+    /// The `listing` of every room. A long list is read by several connections side by side, on `helpers`
+    /// beside the worker: at most `mostListingHelpers` of them are used.
+    static QList<RoomUpdate> listings(StoreContext& context, const QStringList& importantStateTypes,
+                                      StandbyThreads& helpers);
+    static qsizetype mostListingHelpers();
 
     const RoomId& id() const { return _id; }
     StoreContext& context() const { return _context; }

@@ -20,7 +20,7 @@ FocusScope {
 
         OstrelLoader {
             Layout.fillWidth: true
-            active: root.controller.remoteControl !== null
+            active: root.controller.remoteControl !== null && root.controller.remoteControl.controlled
             sourceComponent: RemoteControlBanner {
                 controller: root.controller.remoteControl
             }
@@ -41,58 +41,65 @@ FocusScope {
                 }
             }
 
-            Tappable {
+            // Made only while the bar shows, as most of the time there is no call.
+            OstrelLoader {
                 anchors.fill: parent
-                text: root.controller.barTitle
-                onClicked: root.controller.openCall()
-            }
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 8
-                spacing: 12
+                active: bar.visible
+                sourceComponent: Item {
+                    Tappable {
+                        anchors.fill: parent
+                        text: root.controller.barTitle
+                        onClicked: root.controller.openCall()
+                    }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 8
+                        spacing: 12
 
-                Icon {
-                    name: root.controller.barIcon
-                    size: 20
-                    color: Theme.accentText
-                }
-                OstrelText {
-                    Layout.fillWidth: true
-                    singleLine: true
-                    text: root.controller.barTitle
-                    textStyle: Theme.titleSmall
-                    color: Theme.accentText
-                }
-                OstrelText {
-                    singleLine: true
-                    text: root.call.status
-                    textStyle: Theme.bodySmall
-                    color: Theme.accentText
-                }
-                CallRoundButton {
-                    size: 32
-                    enabled: root.call.active
-                    active: !root.call.micOn
-                    iconName: root.call.micOn ? "mic" : "mic_off"
-                    text: root.call.micOn ? CallStrings.mute : CallStrings.unmute
-                    onClicked: root.controller.toggleMic()
-                }
-                CallRoundButton {
-                    visible: root.controller.voiceChannel
-                    size: 32
-                    enabled: root.call.active
-                    active: root.call.deafened
-                    iconName: root.call.deafened ? "headset_off" : "headset"
-                    text: root.call.deafened ? CallStrings.undeafen : CallStrings.deafen
-                    onClicked: root.controller.toggleDeafen()
-                }
-                CallRoundButton {
-                    size: 32
-                    fixedColor: Theme.danger
-                    iconName: "call_end"
-                    text: CallStrings.hangUp
-                    onClicked: root.controller.hangUp()
+                        Icon {
+                            name: root.controller.barIcon
+                            size: 20
+                            color: Theme.accentText
+                        }
+                        OstrelText {
+                            Layout.fillWidth: true
+                            singleLine: true
+                            text: root.controller.barTitle
+                            textStyle: Theme.titleSmall
+                            color: Theme.accentText
+                        }
+                        OstrelText {
+                            singleLine: true
+                            text: root.call.status
+                            textStyle: Theme.bodySmall
+                            color: Theme.accentText
+                        }
+                        CallRoundButton {
+                            size: 32
+                            enabled: root.call.active
+                            active: !root.call.micOn
+                            iconName: root.call.micOn ? "mic" : "mic_off"
+                            text: root.call.micOn ? CallStrings.mute : CallStrings.unmute
+                            onClicked: root.controller.toggleMic()
+                        }
+                        CallRoundButton {
+                            visible: root.controller.voiceChannel
+                            size: 32
+                            enabled: root.call.active
+                            active: root.call.deafened
+                            iconName: root.call.deafened ? "headset_off" : "headset"
+                            text: root.call.deafened ? CallStrings.undeafen : CallStrings.deafen
+                            onClicked: root.controller.toggleDeafen()
+                        }
+                        CallRoundButton {
+                            size: 32
+                            fixedColor: Theme.danger
+                            iconName: "call_end"
+                            text: CallStrings.hangUp
+                            onClicked: root.controller.hangUp()
+                        }
+                    }
                 }
             }
         }
@@ -104,17 +111,20 @@ FocusScope {
             focus: true
         }
     }
-    IncomingCallPanel {
+    OstrelLoader {
         id: incoming
 
         readonly property bool shown: root.controller.showsIncoming
 
         width: root.width
         height: root.height
-        visible: incoming.shown || slide.running
+        active: incoming.shown || slide.running
+        visible: incoming.active
         enabled: incoming.shown
-        controller: root.controller
         onShownChanged: if (incoming.shown) slide.restart()
+        sourceComponent: IncomingCallPanel {
+            controller: root.controller
+        }
 
         NumberAnimation {
             id: slide

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ostrel.Core
 import Ostrel.Call
@@ -10,9 +12,11 @@ Item {
 
     visible: LockState.locked && root.controller.showsIncoming
 
-    IncomingCallPanel {
+    OstrelLoader {
         anchors.fill: parent
-        visible: root.visible
-        controller: root.controller
+        active: root.visible
+        sourceComponent: IncomingCallPanel {
+            controller: root.controller
+        }
     }
 }
