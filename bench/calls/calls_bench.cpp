@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <tuple>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,16 +54,6 @@ QString peerProgram() {
 
 QString identityOf(const test::RawUser& user) {
     return user.id + u':' + user.deviceId;
-}
-
-/// The processor time that process `id` has used so far, in milliseconds; its threads included.
-double cpuMs(qint64 id) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(id));
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray stat = file.readAll();
-    // After the name in parentheses, which may hold spaces: utime and stime are the 12th and 13th fields.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 /// From "start" to the first frame of Ostrel's tone that the peer decrypts, with a real peer on the Matrix
@@ -161,6 +153,15 @@ public:
         return media;
     }
 
+    /// The last `count` participants leave the call.
+    void removeLast(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            _media.pop_back();
+            _users.pop_back();
+            _keys.pop_back();
+        }
+    }
+
     HelperCallMedia& at(std::size_t index) { return *_media.at(index); }
     QString identity(std::size_t index) const { return identityOf(_users.at(index)); }
     std::size_t size() const { return _media.size(); }
@@ -195,42 +196,70 @@ std::vector<double> clickDelaysMs(test::CallRig& rig) {
 
 struct Load {
     double ostrelCpu = 0;  ///< Share of one core.
+    double appCpu = 0;     ///< Of that, the side in this process.
     double ostrelMb = 0;
     double peerCpu = 0;
     double peerMb = 0;
+    double pictures = 0;     ///< How many pictures a second Ostrel's helper received from everyone.
+    double machineLoad = 0;  ///< The machine's load average over the last minute, at the end.
 };
 
-constexpr auto kLoadSample = 5s;
+/// The first 9 of the call; those that join later come and go in the samples.
+constexpr std::size_t kLargeCall = 9;
+/// Long enough that the machine's other work, which comes and goes in bursts of seconds, evens out.
+constexpr auto kLoadSample = 10s;
 /// From the first time that 12 are in the call to the first sample: the library's memory grows for a while
 /// after each join.
 constexpr auto kSettle = 10s;
-/// After a later join or leave, for the processor alone.
-constexpr auto kResettle = 4s;
-/// How often the call goes from 12 to 9 and back.
-constexpr int kCycles = 5;
+/// After three more join or leave, for the processor alone: connecting and the first pictures cost more for a
+/// few seconds.
+constexpr auto kResettle = 6s;
+/// How often the call goes from 9 to 12 and back.
+constexpr int kCycles = 7;
 
-/// Over one sample: Ostrel's helper and its side in this process, against the median peer. This process
-/// also drives the peers, whose side costs it next to nothing: they only report who is in the call.
+double processorMs(qint64 processId) {
+    return processorSeconds(processId) * 1000;
+}
+
+double machineLoad() {
+    QFile file("/proc/loadavg");
+    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : 0;
+}
+
+int picturesReceived(HelperCallMedia& media) {
+    int pictures = 0;
+    const Json all = await(media.reception());
+    for (const auto& [identity, seen] : all.view().members()) pictures += int(seen["videoFrames"].toInt());
+    return pictures;
+}
+
+/// Over one sample, from each process's own processor time: Ostrel's helper and its side in this process,
+/// against the median of the peers that were in the call of 9 (those that joined later have not settled).
+/// This process also drives the peers, whose side costs it little: they only report who is in the call.
 Load sampleLoad(MediaRoom& room, double ownIdleCpu) {
     const qint64 self = QCoreApplication::applicationPid();
+    const int picturesBefore = picturesReceived(room.at(0));
     std::vector<double> before;
-    for (std::size_t i = 0; i < room.size(); ++i) before.push_back(cpuMs(room.at(i).processId()));
-    const double selfBefore = cpuMs(self);
+    for (std::size_t i = 0; i < room.size(); ++i) before.push_back(processorMs(room.at(i).processId()));
+    const double selfBefore = processorMs(self);
     QElapsedTimer elapsed;
     elapsed.start();
     wait(kLoadSample);
     const double wallMs = double(elapsed.elapsed());
     std::vector<double> peerCpu, peerMb;
-    for (std::size_t i = 1; i < room.size(); ++i) {
-        peerCpu.push_back((cpuMs(room.at(i).processId()) - before[i]) / wallMs);
+    for (std::size_t i = 1; i < std::min(room.size(), kLargeCall); ++i) {
+        peerCpu.push_back((processorMs(room.at(i).processId()) - before[i]) / wallMs);
         peerMb.push_back(residentMegabytes(room.at(i).processId()));
     }
-    const double selfCpu = (cpuMs(self) - selfBefore) / wallMs;
-    return {.ostrelCpu =
-                (cpuMs(room.at(0).processId()) - before[0]) / wallMs + std::max(0.0, selfCpu - ownIdleCpu),
+    const double ostrelCpu = (processorMs(room.at(0).processId()) - before[0]) / wallMs;
+    const double appCpu = std::max(0.0, (processorMs(self) - selfBefore) / wallMs - ownIdleCpu);
+    return {.ostrelCpu = ostrelCpu + appCpu,
+            .appCpu = appCpu,
             .ostrelMb = residentMegabytes(room.at(0).processId()),
             .peerCpu = percentile(peerCpu, 0.5),
-            .peerMb = percentile(peerMb, 0.5)};
+            .peerMb = percentile(peerMb, 0.5),
+            .pictures = (picturesReceived(room.at(0)) - picturesBefore) * 1000 / wallMs,
+            .machineLoad = machineLoad()};
 }
 
 /// Connections to the media server were lost.
@@ -247,51 +276,48 @@ struct Growth {
     int cycles = 0;  ///< Those in which nobody lost the connection.
 };
 
-/// Three more participants join, then fall silent and speak again, their cameras off and on with their
-/// microphones; each sample while they speak is set against the two around it while they do not, so that the
-/// machine's other work, which comes and goes, falls on both alike. (The media server here does not take a
-/// leave and a join again well, and a silent participant costs next to nothing.)
+/// Three more participants join and leave again, several times, three new ones each time; each sample with
+/// them is set against the two around it without them, so that the machine's other work, which comes and
+/// goes, falls on both alike. The median of those differences is the figure.
 Growth measureGrowth(MediaRoom& room, double ownIdleCpu, const Load& nine) {
     constexpr int kMore = 3;
-    const auto speak = [&](bool on) {
-        for (std::size_t peer = room.size() - kMore; peer < room.size(); ++peer) {
-            await(room.at(peer).setMicrophone(on));
-            await(room.at(peer).setCamera(on));
-        }
-    };
     std::vector<Load> without{nine}, with;
     // Whether nobody lost the connection from the start of each cycle to the end of its sample without them.
     std::vector<bool> steady;
     int interruptions = room.interruptions();
-    for (int peer = 0; peer < kMore; ++peer) room.add({.program = peerProgram()});
     for (int cycle = 0; cycle < kCycles; ++cycle) {
-        if (cycle > 0) speak(true);
+        for (int peer = 0; peer < kMore; ++peer) room.add({.program = peerProgram()});
         wait(cycle == 0 ? kSettle : kResettle);
         with.push_back(sampleLoad(room, ownIdleCpu));
-        speak(false);
+        room.removeLast(kMore);
         wait(kResettle);
         without.push_back(sampleLoad(room, ownIdleCpu));
         steady.push_back(std::exchange(interruptions, room.interruptions()) == room.interruptions());
     }
     std::vector<double> ostrel, peer;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
-        // A participant that connects anew works harder for a while: such a cycle says nothing.
+        // A participant that lost its connection works harder for a while once back: such a cycle says
+        // nothing.
         if (!steady[cycle] || (cycle > 0 && !steady[cycle - 1])) continue;
         const auto each = [&](double Load::* figure) {
             const double around = (without[cycle].*figure + without[cycle + 1].*figure) / 2;
-            return (with[cycle].*figure - around) * 100 / kMore;
+            return (with[cycle].*figure - around) / kMore;
         };
-        ostrel.push_back(each(&Load::ostrelCpu));
-        peer.push_back(each(&Load::peerCpu));
-        std::cout << "       (cycle " << cycle + 1 << ": Ostrel " << with[cycle].ostrelCpu * 100
-                  << " % of a core with them, " << without[cycle].ostrelCpu * 100 << " and "
-                  << without[cycle + 1].ostrelCpu * 100 << " without; the bare peer "
-                  << with[cycle].peerCpu * 100 << ", " << without[cycle].peerCpu * 100 << " and "
-                  << without[cycle + 1].peerCpu * 100 << ")\n";
+        ostrel.push_back(each(&Load::ostrelCpu) * 100);
+        peer.push_back(each(&Load::peerCpu) * 100);
+        const auto [in, before, after] = std::tuple{with[cycle], without[cycle], without[cycle + 1]};
+        std::cout << std::fixed << std::setprecision(2) << "       (cycle " << cycle + 1 << ": Ostrel "
+                  << in.ostrelCpu * 100 << " % of a core with them, " << before.ostrelCpu * 100 << " and "
+                  << after.ostrelCpu * 100 << " without (this process " << in.appCpu * 100 << ", "
+                  << before.appCpu * 100 << " and " << after.appCpu * 100 << "), " << ostrel.back()
+                  << " for each; the bare peer " << in.peerCpu * 100 << ", " << before.peerCpu * 100
+                  << " and " << after.peerCpu * 100 << ", " << peer.back() << " for each; pictures a second "
+                  << std::setprecision(0) << in.pictures << ", " << before.pictures << " and "
+                  << after.pictures << "; load " << std::setprecision(1) << in.machineLoad << ")\n";
     }
     if (ostrel.size() < 2)
         throw Interrupted("Participants lost their connection to the media server too often");
-    // Memory is not given back at once when someone falls silent: the join is what counts.
+    // Memory is not given back at once when someone leaves: the first join is what counts.
     return {.ostrelCpu = percentile(ostrel, 0.5),
             .peerCpu = percentile(peer, 0.5),
             .ostrelMb = (with[0].ostrelMb - nine.ostrelMb) / kMore,
@@ -317,7 +343,7 @@ private:
 void measureLargeCall(Report& report, test::CallRig& rig, double ownIdleCpu) {
     MediaRoom room(rig);
     const Views views(room.add({.arguments = {"--test-tone", QString::number(kOstrelTone)}}));
-    for (int peer = 1; peer < 9; ++peer) room.add({.program = peerProgram()});
+    for (std::size_t peer = 1; peer < kLargeCall; ++peer) room.add({.program = peerProgram()});
     wait(kSettle);
     const Load nine = sampleLoad(room, ownIdleCpu);
     if (room.interruptions()) throw Interrupted("A participant lost its connection to the media server");
@@ -329,11 +355,11 @@ void measureLargeCall(Report& report, test::CallRig& rig, double ownIdleCpu) {
     report.atMost("Each participant beyond 9: Ostrel's processor, median of " + std::to_string(each.cycles),
                   each.ostrelCpu, 2, "% of a core");
     report.atMost("Each participant beyond 9: Ostrel's memory", each.ostrelMb, 3, "MB");
-    std::cout << "       (each participant beyond 9: the bare peer's processor " << each.peerCpu
-              << " % of a core and " << each.peerMb << " MB; Ostrel's processor beyond the peer's "
-              << each.ostrelCpu - each.peerCpu << " %)\n";
+    std::cout << std::setprecision(2) << "       (each participant beyond 9: the bare peer's processor "
+              << each.peerCpu << " % of a core and " << each.peerMb
+              << " MB; Ostrel's processor beyond the peer's " << each.ostrelCpu - each.peerCpu << " %)\n";
 
-    // With the call screen hidden no video is shown, and none received. The last three are silent now.
+    // With the call screen hidden no video is shown, and none received. The three have left by now.
     const int interruptions = room.interruptions();
     const Load shown = sampleLoad(room, ownIdleCpu);
     room.at(0).showVideos({});
@@ -362,11 +388,11 @@ void measure(Report& report) {
 
     // This process idle, before the large call.
     const qint64 self = QCoreApplication::applicationPid();
-    const double idleBefore = cpuMs(self);
+    const double idleBefore = processorMs(self);
     QElapsedTimer idle;
     idle.start();
     wait(5s);
-    const double ownIdleCpu = (cpuMs(self) - idleBefore) / double(idle.elapsed());
+    const double ownIdleCpu = (processorMs(self) - idleBefore) / double(idle.elapsed());
 
     // Ostrel plays everyone it hears, as on a user's machine; the bare peer plays nothing.
     test::SoundServer sound(kOstrelTone);

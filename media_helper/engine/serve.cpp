@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/base64.h"
+#include "engine/event_writer.h"
 #include "engine/media_room.h"
 
 namespace ostrel::media {
@@ -58,12 +59,9 @@ private:
     bool _stopped = false;
 };
 
-std::mutex outputMutex;
-
 void writeLine(const json::object& line) {
-    const auto text = json::serialize(line);
-    const std::scoped_lock lock(outputMutex);
-    std::cout << text << '\n' << std::flush;
+    static EventWriter writer([](const std::string& lines) { std::cout << lines << std::flush; });
+    writer.write(line);
 }
 
 bool flag(const json::object& arguments, const char* name, bool fallback) {
