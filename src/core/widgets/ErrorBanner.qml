@@ -44,7 +44,7 @@ Item {
 
             InlineSpinner {
                 // A banner can stay for hours, and must not keep the window drawing all that time.
-                turns: 3
+                turns: 2
                 visible: root.busy
                 size: 20
                 color: root.toneColor
