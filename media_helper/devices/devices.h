@@ -16,7 +16,8 @@ namespace ostrel::media::devices {
 // windows that can be shared. One implementation per platform stands behind this header (devices_linux.cpp,
 // devices_windows.cpp); the engine knows only this.
 //
-// Sound is 48 kHz, mono, 16-bit, in frames of 10 ms (480 samples). Pictures are RGBA, 8 bits a channel,
+// Sound is 48 kHz, mono, 16-bit; the microphone captures in frames of 10 ms (480 samples), playback takes
+// any whole number of them. Pictures are RGBA, 8 bits a channel,
 // rows without padding.
 
 inline constexpr int kSampleRate = 48000;
@@ -76,7 +77,7 @@ public:
 class Playback {
 public:
     virtual ~Playback() = default;
-    /// Any thread. One 10 ms frame.
+    /// Any thread. A frame of a multiple of 10 ms.
     virtual void write(std::span<const std::int16_t> samples) = 0;
 };
 

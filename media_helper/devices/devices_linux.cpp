@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kApplication = "Ostrel";
 constexpr std::size_t kFrameBytes = kFrameSamples * sizeof(std::int16_t);
-constexpr int kMostBufferedFrames = 10;  // 100 ms
+constexpr std::size_t kMostBufferedSamples = kSampleRate / 10;  // 100 ms
 
 // ---- Sound ----------------------------------------------------------------------------------------------
 
@@ -200,7 +200,11 @@ public:
         {
             const std::scoped_lock lock(_mutex);
             _frames.emplace_back(samples.begin(), samples.end());
-            while (_frames.size() > kMostBufferedFrames) _frames.pop_front();
+            _buffered += samples.size();
+            while (_buffered > kMostBufferedSamples && _frames.size() > 1) {
+                _buffered -= _frames.front().size();
+                _frames.pop_front();
+            }
         }
         _wake.notify_one();
     }
@@ -213,6 +217,7 @@ private:
             if (_stop) return;
             auto frame = std::move(_frames.front());
             _frames.pop_front();
+            _buffered -= frame.size();
             lock.unlock();
             int error = 0;
             const bool played =
@@ -226,6 +231,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<std::vector<std::int16_t>> _frames;
+    std::size_t _buffered = 0;  ///< Samples in `_frames`.
     bool _stop = false;
     std::thread _thread;
 };

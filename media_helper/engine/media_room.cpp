@@ -296,17 +296,20 @@ void MediaRoom::setOutput(const std::string& id) {
     if (std::ranges::any_of(_streams, hearing)) openPlayback();
 }
 
+// The echo canceller takes 10 ms at a time.
 void MediaRoom::play(const std::vector<std::int16_t>& mix) {
     _playback->write(mix);
     if (!_processing) return;
-    call(_library, [&](proto::FfiRequest& request) {
-        auto& reverse = *request.mutable_apm_process_reverse_stream();
-        reverse.set_apm_handle(_processing);
-        reverse.set_data_ptr(reinterpret_cast<std::uint64_t>(mix.data()));
-        reverse.set_size(std::uint32_t(mix.size() * sizeof(std::int16_t)));
-        reverse.set_sample_rate(kSampleRate);
-        reverse.set_num_channels(1);
-    });
+    for (std::size_t start = 0; start + kSamplesPerFrame <= mix.size(); start += kSamplesPerFrame) {
+        call(_library, [&](proto::FfiRequest& request) {
+            auto& reverse = *request.mutable_apm_process_reverse_stream();
+            reverse.set_apm_handle(_processing);
+            reverse.set_data_ptr(reinterpret_cast<std::uint64_t>(mix.data() + start));
+            reverse.set_size(std::uint32_t(kSamplesPerFrame * sizeof(std::int16_t)));
+            reverse.set_sample_rate(kSampleRate);
+            reverse.set_num_channels(1);
+        });
+    }
 }
 
 void MediaRoom::dropStreams(const std::function<bool(const Stream&)>& gone) {
@@ -714,6 +717,7 @@ void MediaRoom::subscribed(const proto::TrackSubscribed& subscribed) {
                                  audio.set_type(proto::AUDIO_STREAM_NATIVE);
                                  audio.set_sample_rate(kSampleRate);
                                  audio.set_num_channels(1);
+                                 audio.set_frame_size_ms(kReceivedSoundFrameMs);
                              })
                             .new_audio_stream()
                             .stream()
@@ -834,35 +838,42 @@ void MediaRoom::audioFrame(const proto::AudioStreamEvent& event) {
     const auto& frame = event.frame_received().frame();
     const auto stream = _streams.find(event.stream_handle());
     if (stream != _streams.end() && !_deafened) {
+        const std::span samples(
+            reinterpret_cast<const std::int16_t*>(frame.info().data_ptr()),
+            std::size_t(frame.info().samples_per_channel()) * frame.info().num_channels());
         auto& received = _received[stream->second.identity];
-        const auto* samples = reinterpret_cast<const std::int16_t*>(frame.info().data_ptr());
-        const auto count = std::size_t(frame.info().samples_per_channel()) * frame.info().num_channels();
-        double power = 0;
-        int crossings = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            power += double(samples[i]) * samples[i];
-            crossings += received.lastSample < 0 && samples[i] >= 0;
-            received.lastSample = samples[i];
-        }
-        ++received.audioFrames;
+        for (std::size_t start = 0; start < samples.size(); start += kSamplesPerFrame)
+            listen(received,
+                   samples.subspan(start, std::min<std::size_t>(kSamplesPerFrame, samples.size() - start)));
         if (_playback) {
-            for (const auto& mix : _mixer.add(stream->first, {samples, count})) play(mix);
-        }
-        const bool loud = count && std::sqrt(power / double(count)) > kLoudness;
-        if (loud && !received.wasLoud) {
-            if (received.onsets.size() == 100) received.onsets.erase(received.onsets.begin());
-            received.onsets.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-        }
-        received.wasLoud = loud;
-        if (loud) {
-            if (!received.firstAudioMs) received.firstAudioMs = elapsedMs();
-            ++received.loudFrames;
-            received.crossings += crossings;
+            for (const auto& mix : _mixer.add(stream->first, samples)) play(mix);
         }
     }
     _library.release(frame.handle().id());
+}
+
+void MediaRoom::listen(Received& received, std::span<const std::int16_t> samples) {
+    double power = 0;
+    int crossings = 0;
+    for (const auto sample : samples) {
+        power += double(sample) * sample;
+        crossings += received.lastSample < 0 && sample >= 0;
+        received.lastSample = sample;
+    }
+    ++received.audioFrames;
+    const bool loud = !samples.empty() && std::sqrt(power / double(samples.size())) > kLoudness;
+    if (loud && !received.wasLoud) {
+        if (received.onsets.size() == 100) received.onsets.erase(received.onsets.begin());
+        received.onsets.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
+    }
+    received.wasLoud = loud;
+    if (loud) {
+        if (!received.firstAudioMs) received.firstAudioMs = elapsedMs();
+        ++received.loudFrames;
+        received.crossings += crossings;
+    }
 }
 
 void MediaRoom::videoFrame(const proto::VideoStreamEvent& event) {

@@ -22,6 +22,12 @@
 
 namespace ostrel::media {
 
+/// How much of a remote voice the library hands over at a time. Each frame costs an event, a handle and a
+/// step of the mix whatever its length, and a call hears many voices: 20 ms frames halve that work of 10 ms
+/// ones, for 10 ms more delay.
+inline constexpr int kReceivedSoundFrameMs = 20;
+inline constexpr int kReceivedSoundFrameSamples = kSampleRate / 1000 * kReceivedSoundFrameMs;
+
 /// One participant's camera or screen share.
 struct VideoId {
     std::string identity;
@@ -170,6 +176,8 @@ private:
     void dropPicture(const VideoId& video);
     void roomEvent(const proto::RoomEvent& event);
     void audioFrame(const proto::AudioStreamEvent& event);
+    /// Notes what a remote voice sent, 10 ms at a time.
+    void listen(Received& received, std::span<const std::int16_t> samples);
     void videoFrame(const proto::VideoStreamEvent& event);
     void dataPacket(const proto::DataPacketReceived& packet);
     void deafen(Publication& publication);
@@ -198,7 +206,7 @@ private:
     std::uint64_t _microphoneTrack = 0;
     std::unique_ptr<SoundPusher> _pusher;
     std::uint64_t _processing = 0;  ///< The audio processing of a voice, when there is one.
-    SoundMixer _mixer{kSamplesPerFrame};
+    SoundMixer _mixer{kReceivedSoundFrameSamples};
     std::unique_ptr<devices::Playback> _playback;  ///< Once someone is heard, if the output opened.
     std::unique_ptr<devices::Capture> _microphone;
     OwnVideo _camera, _screen;

@@ -8,15 +8,16 @@
 
 namespace ostrel::media {
 
-/// Mixes the sound of every remote participant into one stream of 10 ms frames, so that a call plays on one
-/// output stream however many speak. Each participant's frames wait in a queue of their own; a frame of the
-/// mix takes one frame from each queue once every queue holds one, or as soon as one queue holds more than
-/// `kMostWaiting`, with silence for the queues that are empty: a participant whose frames are late then
+/// Mixes the sound of every remote participant into one stream of frames of one size, so that a call plays
+/// on one output stream however many speak. Each participant's frames wait in a queue of their own; a frame
+/// of the mix takes one frame from each queue once every queue holds one, or as soon as one queue holds more
+/// than `kMostWaiting`, with silence for the queues that are empty: a participant whose frames are late then
 /// holds the others back by at most that much.
 class SoundMixer {
 public:
-    /// How many frames one participant may be ahead before the mix goes on without the others.
-    static constexpr std::size_t kMostWaiting = 3;
+    /// How many frames one participant may be ahead before the mix goes on without the others: 40 ms of the
+    /// call's 20 ms frames.
+    static constexpr std::size_t kMostWaiting = 2;
 
     explicit SoundMixer(std::size_t frameSamples) : _frameSamples(frameSamples) {}
 
