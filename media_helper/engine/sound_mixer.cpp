@@ -1,15 +1,16 @@
 #include "engine/sound_mixer.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace ostrel::media {
 
 std::vector<std::vector<std::int16_t>> SoundMixer::add(std::uint64_t stream,
                                                        std::span<const std::int16_t> samples) {
+    auto& waiting = _waiting[stream];
+    waiting.insert(waiting.end(), samples.begin(), samples.end());
     std::vector<std::vector<std::int16_t>> mixed;
-    if (samples.size() != _frameSamples) return mixed;
-    _waiting[stream].emplace_back(samples.begin(), samples.end());
     while (ready()) mixed.push_back(mixOne());
     return mixed;
 }
@@ -20,24 +21,27 @@ void SoundMixer::remove(std::uint64_t stream) {
 
 bool SoundMixer::ready() const {
     if (_waiting.empty()) return false;
-    const auto full = [](const auto& entry) { return !entry.second.empty(); };
-    const auto behind = [](const auto& entry) { return entry.second.size() > kMostWaiting; };
+    const auto full = [this](const auto& entry) { return entry.second.size() >= _frameSamples; };
+    const auto behind = [this](const auto& entry) {
+        return entry.second.size() > kMostWaiting * _frameSamples;
+    };
     return std::ranges::all_of(_waiting, full) || std::ranges::any_of(_waiting, behind);
 }
 
 std::vector<std::int16_t> SoundMixer::mixOne() {
     std::vector<std::int32_t> sum(_frameSamples);
-    for (auto& [stream, frames] : _waiting) {
-        if (frames.empty()) continue;
-        const auto& frame = frames.front();
-        for (std::size_t i = 0; i < _frameSamples; ++i) sum[i] += frame[i];
-        frames.pop_front();
+    for (auto& [stream, samples] : _waiting) {
+        const auto taken = std::min(_frameSamples, samples.size());
+        const auto end = samples.begin() + std::ptrdiff_t(taken);
+        std::transform(samples.begin(), end, sum.begin(), sum.begin(), std::plus<>());
+        samples.erase(samples.begin(), end);
     }
     std::vector<std::int16_t> mix(_frameSamples);
-    constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min();
-    constexpr std::int32_t kHighest = std::numeric_limits<std::int16_t>::max();
-    for (std::size_t i = 0; i < _frameSamples; ++i)
-        mix[i] = std::int16_t(std::clamp(sum[i], kLowest, kHighest));
+    static constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min();
+    static constexpr std::int32_t kHighest = std::numeric_limits<std::int16_t>::max();
+    std::ranges::transform(sum, mix.begin(), [](std::int32_t value) {
+        return std::int16_t(std::clamp(value, kLowest, kHighest));
+    });
     return mix;
 }
 

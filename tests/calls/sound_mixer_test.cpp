@@ -34,16 +34,26 @@ TEST(SoundMixer, someoneWhoseSoundStopsHoldsTheOthersBackOnlyBriefly) {
     EXPECT_EQ(mixer.add(1, frame(1)), Mix{frame(1)});
 }
 
-TEST(SoundMixer, loudVoicesTogetherAreClippedNotWrappedAndOddFramesAreDropped) {
+TEST(SoundMixer, loudVoicesTogetherAreClippedNotWrapped) {
     SoundMixer mixer(kSamples);
     mixer.add(1, frame(0));
     mixer.add(2, frame(30000));
     EXPECT_EQ(mixer.add(1, frame(30000)), Mix{frame(32767)});
     mixer.add(2, frame(-30000));
     EXPECT_EQ(mixer.add(1, frame(-30000)), Mix{frame(-32768)});
-    EXPECT_TRUE(mixer.add(2, std::vector<std::int16_t>(kSamples + 1, 5)).empty());
-    mixer.add(2, frame(7));
-    EXPECT_EQ(mixer.add(1, frame(1)), Mix{frame(8)}) << "the odd frame was not queued";
+}
+
+TEST(SoundMixer, soundThatComesInShorterPiecesMixesIntoWholeFrames) {
+    SoundMixer mixer(kSamples);
+    const std::vector<std::int16_t> half(kSamples / 2, 3);
+    EXPECT_TRUE(mixer.add(1, half).empty()) << "half a frame waits for the rest";
+    EXPECT_EQ(mixer.add(1, half), Mix{frame(3)});
+    mixer.add(2, frame(10));
+    mixer.add(1, half);
+    const Mix joined{{13, 13, 14, 14}};
+    EXPECT_EQ(mixer.add(1, std::vector<std::int16_t>{4, 4, 5}), joined)
+        << "a piece longer than the rest of a frame leaves its end for the next";
+    EXPECT_TRUE(mixer.add(2, frame(10)).empty()) << "one sample of the first voice waits";
 }
 
 }  // namespace
