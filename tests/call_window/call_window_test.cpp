@@ -48,8 +48,7 @@ protected:
         app.start();
         app.room(room);
         other = std::make_unique<CallPeer>(bob, rig, room);
-        other->peer.call("knowDevice",
-                         Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
+        other->peer.knowDevice(app.user, app.client().deviceId());
         membership = other->joinCall({rig.focus().toString()});
     }
 

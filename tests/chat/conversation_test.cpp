@@ -32,7 +32,7 @@ protected:
         app->waitFor("2 members");
         // The peer gives the room's key only to the devices that it knows of when it sends; it may have
         // looked before the application's keys were up.
-        peer.call("knowDevice", Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
+        peer.knowDevice(app.user, app.client().deviceId());
     }
 
     Room& room() { return app.room(roomId); }

@@ -63,7 +63,7 @@ QByteArray EncryptedChat::fileOf(JsonView content) {
 }
 
 QString EncryptedChat::receive(const QString& body) {
-    peer.call("knowDevice", Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
+    peer.knowDevice(app.user, app.client().deviceId());
     const QString id = peer.sendText(room, body);
     require("the peer's message", [&] {
         const auto view = chat().viewFor(matrix::EventId(id));

@@ -217,7 +217,7 @@ TEST_F(Verifying, ANewSessionOfOursGetsSignatureSecretsAndHistoryFromThePeer) {
     ASSERT_TRUE(checkUntil([&] { return keysInBackup(bob) == 1; }));
 
     CryptoDevice fresh(bob);
-    peer.call("knowDevice", Json::object({{"user", bob.id}, {"device", fresh.keys().id}}));
+    peer.knowDevice(bob, fresh.keys().id);
     confirm(peer, ask(peer, fresh.crypto().verifyOwnDevice()));
     EXPECT_TRUE(eventually(
         [&] { return fresh.crypto().areCrossSigningKeysCached() && fresh.crypto().isBackupKeyCached(); }));

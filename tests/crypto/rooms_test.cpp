@@ -155,7 +155,7 @@ TEST_F(Rooms, NewDevicesAreServedAndARemovedOrBlockedOneEndsTheKey) {
     EXPECT_EQ(sessionOf(second), sessionOf(first));
     peer.read(room, second);
     laptop.read(room, second);
-    peer.call("knowDevice", Json::object({{"user", alice.user.id}, {"device", laptop.keys().id}}));
+    peer.knowDevice(alice.user, laptop.keys().id);
     laptop.read(room, peer.sendText(room, "hello both"));
 
     peer.call("client", Json::object({{"method", "logout"}, {"args", Json::array()}}));

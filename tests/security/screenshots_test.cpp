@@ -60,7 +60,7 @@ TEST(Security, ScreenshotsOfSessionsAndLock) {
     app->click("Not verified");
     app->waitFor("Verify session");
     picture(app, "session-sheet");
-    peer.call("knowDevice", Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
+    peer.knowDevice(app.user, app.client().deviceId());
     app->click("Verify session");
     peer.call("acceptVerification");
     app->waitFor("Start");

@@ -23,7 +23,7 @@ struct Verifying : testing::Test {
                        {"args", Json::array({peer.deviceId(), Json::object({{"display_name", "Phone"}})})}}));
         // The peer ignores a request from a session whose keys it has not fetched, and it fetches ours only
         // once a sync reports them, which may come with the request itself.
-        peer.call("knowDevice", Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
+        peer.knowDevice(app.user, app.client().deviceId());
     }
 
     void peerAsks() {

@@ -148,6 +148,16 @@ void RawUser::setDisplayName(const QString& displayName) const {
             Json::object({{"displayname", displayName}}));
 }
 
+void RawUser::announceKeysOf(const QString& device) const {
+    const auto isPublished = [&] {
+        const Json keys = request("POST", "v3/keys/query", Json().setAt({"device_keys", id}, Json::array()));
+        return keys["device_keys"][id][device].exists();
+    };
+    if (!checkUntil(isPublished)) throw Error("The keys of the device did not reach the server");
+    // Even an empty change of a device counts as one.
+    request("PUT", "v3/devices/" + segment(deviceId), Json::object());
+}
+
 QString RawUser::send(const QString& room, const QString& type, const Json& content) const {
     return request("PUT", roomPath(room, "send/" + segment(type) + u'/' + uniqueName("txn")),
                    content)["event_id"]

@@ -66,6 +66,10 @@ struct RawUser {
     void join(const QString& room) const;
     void leave(const QString& room) const;
     void setDisplayName(const QString& displayName) const;
+    /// Returns once the server holds the keys of `device`, one of this user's, and has reported a change of
+    /// the user's devices since. Other clients fetch a user's keys when a sync reports such a change, and now
+    /// and then none reports the upload of a new device's keys, only the device's creation just before it.
+    void announceKeysOf(const QString& device) const;
 
     /// These three return the event id.
     QString send(const QString& room, const QString& type, const Json& content) const;

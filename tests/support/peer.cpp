@@ -49,6 +49,11 @@ void Peer::resume() {
     ::kill(pid_t(_process.processId()), SIGCONT);
 }
 
+void Peer::knowDevice(const RawUser& owner, const QString& device) {
+    owner.announceKeysOf(device);
+    call("knowDevice", Json::object({{"user", owner.id}, {"device", device}}));
+}
+
 void Peer::join(const QString& room) {
     call("join", Json::object({{"room", room}}));
 }

@@ -30,6 +30,9 @@ public:
     void suspend();
     void resume();
 
+    /// Returns once the peer holds the keys of `device`, one of `owner`'s; with a foreign owner they need an
+    /// encrypted room in common.
+    void knowDevice(const RawUser& owner, const QString& device);
     void join(const QString& room);
     /// Both return the event id, and encrypt if the room is encrypted.
     QString send(const QString& room, const QString& type, const Json& content);

@@ -96,6 +96,7 @@ TEST_F(SignIn, ExchangesEncryptedMessagesAndIsStillSignedInAtTheNextStart) {
         ASSERT_NO_FATAL_FAILURE(signIn(program, user));
         ASSERT_TRUE(checkUntil([&] { return !(signedIn = devices()).isEmpty(); }));
 
+        user.announceKeysOf(signedIn.first());
         askPeer("knowDevice", Json::object({{"user", user.id}, {"device", signedIn.first()}}));
         const QString event = peerSends(greeting);
         ASSERT_EQ(Program(packageFolder(), openRoomArguments()).exitCode(), 0u);  // hands over to the first

@@ -398,6 +398,7 @@ TEST_F(WindowCall, AnswersARingIsHeardAndSeenEncryptedAndOutlivesItsMediaHelper)
     ASSERT_NO_FATAL_FAILURE(signIn(program, user));
     QStringList signedIn;
     ASSERT_TRUE(checkUntil([&] { return !(signedIn = devices()).isEmpty(); }));
+    user.announceKeysOf(signedIn.first());
     askPeer("knowDevice", Json::object({{"user", user.id}, {"device", signedIn.first()}}));
 
     peerRings();

@@ -23,7 +23,7 @@ protected:
         start();
         peer.join(room);
         app.openRoom(room);
-        peer.call("knowDevice", Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
+        peer.knowDevice(app.user, app.client().deviceId());
     }
 
     QString send(const Json& content) { return peer.send(room, "m.room.message", content); }
