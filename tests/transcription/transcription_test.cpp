@@ -132,6 +132,9 @@ protected:
     void SetUp() override {
         Transcription::SetUp();
         partnerDevice.join(room);
+        // Both came before the application's device, and each sends to it.
+        partnerDevice.knowDevice(app.user, app.client().deviceId());
+        otherDevice.knowDevice(app.user, app.client().deviceId());
     }
 
     QString sendVoice(const QByteArray& sound) {
