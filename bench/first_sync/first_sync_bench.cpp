@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "first_sync/first_sync_run.h"
+#include "platform/gui_application.h"
 #include "support/account_server.h"
 #include "support/await.h"
 #include "support/first_sync_clock.h"
@@ -34,6 +35,9 @@ Run measureInProcess(int rooms, bool measuresMemory) {
     test::settle();
     FirstSyncClock times;
     serveFirstSync(server, response, times);
+    // The sign-in screen without what the runs before and the floor have left free, which the application
+    // hands back once the sync is in.
+    releaseFreedMemory();
     const double before = residentMegabytes(QCoreApplication::applicationPid());
     {
         const InputProbe probe(app->window());

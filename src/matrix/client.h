@@ -59,6 +59,9 @@ struct ClientConfig {
     std::function<std::unique_ptr<HttpClient>()> makeHttpClient;
     /// Builds end-to-end encryption. Without it the client refuses to send into encrypted rooms.
     std::function<std::unique_ptr<Encryption>(Client&)> makeEncryption;
+    /// Hands what the process has freed back to the system, once a large sync update is gone; called on a
+    /// pool thread.
+    std::function<void()> releaseFreedMemory;
 };
 
 /// One Matrix account on this device. It owns the parts that do the work, one per concern, each declared in a

@@ -266,6 +266,31 @@ TEST(Restore, ListsEveryRoomOfALongListOnce) {
     }
 }
 
+TEST(Sync, HandsWhatALargeUpdateFreedBackToTheSystemOnceTheUpdateIsGone) {
+    std::atomic<int> releases = 0;
+    ScriptedHomeserver server;
+    MatrixUser me{
+        server.user(),
+        {.configure = [&](ClientConfig& config) { config.releaseFreedMemory = [&] { ++releases; }; },
+         .syncsInBackground = false}};
+    const auto syncOfRooms = [&](int rooms) {
+        QByteArrayList joined;
+        for (int room = 0; room < rooms; ++room) joined.append("\"!r" + QByteArray::number(room) + ":x\":{}");
+        server.queueSync(R"({"next_batch":"n)" + QByteArray::number(rooms) + R"(","rooms":{"join":{)" +
+                         joined.join(',') + "}}}");
+        me.sync();
+    };
+    // Small ones are freed where they are let go of, and what they leave is not worth a search.
+    syncOfRooms(20);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(releases, 0);
+
+    syncOfRooms(21);
+    EXPECT_TRUE(eventually([&] { return releases == 1; }));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(releases, 1);
+}
+
 TEST_F(Session, AnotherStoreKeyOpensNothingAndDestroysNothing) {
     alice.stop();
     SystemClock clock;

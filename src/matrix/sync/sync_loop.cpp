@@ -38,12 +38,19 @@ QString filter(int timelineLimit) {
     return QString::fromUtf8(filter.serialize());
 }
 
-/// Whoever lets go of a first sync last would otherwise pay for freeing tens of thousands of events.
-SyncUpdatePtr share(SyncUpdate update) {
-    return {new SyncUpdate(std::move(update)), [](const SyncUpdate* update) {
-                QThreadPool* pool =
-                    update->rooms.size() > kLargeUpdateRooms ? QThreadPool::globalInstance() : nullptr;
-                pool ? pool->start([update] { delete update; }) : delete update;
+/// Whoever lets go of a first sync last would otherwise pay for freeing tens of thousands of events. Their
+/// memory lies among what stays, where the allocator would keep it.
+SyncUpdatePtr share(SyncUpdate update, std::function<void()> releaseFreedMemory) {
+    return {new SyncUpdate(std::move(update)),
+            [release = std::move(releaseFreedMemory)](const SyncUpdate* update) {
+                if (update->rooms.size() <= kLargeUpdateRooms) {
+                    delete update;
+                    return;
+                }
+                QThreadPool::globalInstance()->start([update, release] {
+                    delete update;
+                    if (release) release();
+                });
             }};
 }
 
@@ -137,10 +144,11 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
         // From here on an abort waits: memory must follow what the store commits.
         isCommitting = true;
         // The worker frees the response, which for a first sync is tens of megabytes.
-        auto stored = _client.store().transact([response = std::move(response), since,
-                                                now = _client.clock().now()](StoreContext& context) mutable {
-            return share(storeSync(context, std::exchange(response, {}), since, now));
-        });
+        auto stored = _client.store().transact(
+            [response = std::move(response), since, now = _client.clock().now(),
+             release = _client.config().releaseFreedMemory](StoreContext& context) mutable {
+                return share(storeSync(context, std::exchange(response, {}), since, now), std::move(release));
+            });
         setStatus({SyncPhase::processing});
         SyncUpdatePtr update = co_await std::move(stored);
         if (session == _session) _since = update->storedToken;
