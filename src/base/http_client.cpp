@@ -1,10 +1,11 @@
 #include "base/http_client.h"
 
+#include <algorithm>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 #include "base/event_loop.h"
-#include "base/worker.h"
 
 namespace ostrel {
 namespace {
@@ -154,7 +155,12 @@ private:
 
         _headDeadline.stop();
         startDeadline(_stallDeadline, _request.stallTimeout);
-        if (_request.method != "HEAD") checkSize(announcedSize());
+        if (_request.method != "HEAD") {
+            checkSize(announcedSize());
+            // Read straight into its place: a first sync is tens of megabytes, and a second copy would touch
+            // as much fresh memory again.
+            if (!_request.onData && announcedSize() > 0) _body.reserve(announcedSize());
+        }
         if (_request.onHead) _request.onHead(_response);
     }
 
@@ -169,18 +175,37 @@ private:
     /// A piece per turn of the event loop: a fast line delivers more at once than can be copied unnoticed.
     void readBody() {
         if (_isReading) return;
-        QByteArray piece = _reply->isOpen() ? _reply->read(kBytesPerTurn) : QByteArray();
-        if (piece.isEmpty()) return _isComplete ? conclude() : void();
-        piece.squeeze();
+        const qint64 read = _request.onData ? readPiece() : readIntoBody();
+        if (read == 0) return _isComplete ? conclude() : void();
         _isReading = true;
         post(*this, [this] {
             _isReading = false;
             step(&Exchange::readBody);
         });
         startDeadline(_stallDeadline, _request.stallTimeout);
-        checkSize(_received += piece.size());
-        _request.onData ? _request.onData(piece) : _pieces.append(piece);
         if (_request.onDownloadProgress) _request.onDownloadProgress(_received, announcedSize());
+    }
+
+    qint64 readPiece() {
+        QByteArray piece = _reply->isOpen() ? _reply->read(kBytesPerTurn) : QByteArray();
+        piece.squeeze();
+        checkSize(_received += piece.size());
+        if (!piece.isEmpty()) _request.onData(piece);
+        return piece.size();
+    }
+
+    /// The body grows as Qt's arrays do, so that one of unannounced length is copied a few times in all, not
+    /// with every piece.
+    qint64 readIntoBody() {
+        const qint64 wanted = _reply->isOpen() ? std::min(_reply->bytesAvailable(), kBytesPerTurn) : 0;
+        if (wanted <= 0) return 0;
+        checkSize(_received + wanted);
+        const qsizetype start = _body.size();
+        _body.resize(start + wanted);
+        const qint64 read = std::max<qint64>(_reply->read(_body.data() + start, wanted), 0);
+        _body.truncate(start + read);
+        _received += read;
+        return read;
     }
 
     void finish() {
@@ -194,22 +219,7 @@ private:
             throw HttpError(Kind::cutOff,
                             QStringLiteral("The answer of %1 was cut off").arg(_request.url.host()));
         }
-        if (_received > kBytesPerTurn) {
-            completeInBackground();
-        } else {
-            complete(_pieces.join());
-        }
-    }
-
-    Detached completeInBackground() {
-        _stallDeadline.stop();
-        QByteArray body = co_await runInBackground(
-            [pieces = std::move(_pieces)]() mutable { return std::exchange(pieces, {}).join(); });
-        step([&](auto) { complete(std::move(body)); });
-    }
-
-    void complete(QByteArray body) {
-        _response.body = std::move(body);
+        _response.body = std::exchange(_body, {});
         _outcome.complete(std::move(_response));
     }
 
@@ -244,7 +254,7 @@ private:
     std::stop_callback<std::function<void()>> _onAbort;
     QNetworkReply* _reply = nullptr;
     HttpResponse _response;
-    QByteArrayList _pieces;  ///< Joined at the end: a growing array would be copied whole again and again.
+    QByteArray _body;  ///< Unless the request takes it piece by piece.
     qint64 _received = 0;
     bool _isReading = false;
     bool _isComplete = false;  ///< Nothing more will arrive, though not all may have been read.

@@ -141,6 +141,28 @@ TEST_F(Http, EndsWhenAbortedOrWhenTheClientGoes) {
     EXPECT_THROW(await(std::move(orphan)), Cancelled);
 }
 
+TEST_F(Http, ALargeBodyArrivesWholeAnnouncedOrInChunksAndNotBeyondItsBound) {
+    QByteArray body(3 << 19, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i) body[i] = char('a' + (i * 7 + i / 4093) % 26);
+    // Chunks of odd sizes, of a length that the head does not announce.
+    server.on("GET", "/chunked", [&](Exchange& exchange) {
+        exchange.write("HTTP/1.1 200 Scripted\r\nTransfer-Encoding: chunked\r\n\r\n");
+        for (qsizetype at = 0; at < body.size(); at += 70001) {
+            const QByteArray chunk = body.mid(at, 70001);
+            exchange.write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        }
+        exchange.write("0\r\n\r\n");
+        exchange.close();
+    });
+    server.on("GET", "/announced", script::answer({.body = body}));
+
+    for (const QString& path : {QStringLiteral("/announced"), QStringLiteral("/chunked")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(await(client.send({.url = server.url(path)})).body, body);
+        EXPECT_EQ(failureOf({.url = server.url(path), .maxBodyBytes = body.size() - 1}), Kind::tooLarge);
+    }
+}
+
 TEST_F(Http, StreamsWithProgressAndSendsForms) {
     const QByteArray large(1 << 20, 'x');
     server.on("POST", "/", script::answer({.body = large}));
