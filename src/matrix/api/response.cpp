@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/json_in_parts.h"
 #include "matrix/errors.h"
 
 namespace ostrel::matrix {
@@ -102,13 +103,16 @@ void dropInfinities(boost::json::value& value) {
 
 }  // namespace
 
-Json parseResponse(const QByteArray& text) {
-    std::optional<Json> json = Json::tryParse(text);
-    if (!json) json = Json::tryParse(Repair(text).run());
+Json parseResponse(const QByteArray& text, std::span<const std::string_view> inPartsAt) {
+    const auto finish = [](Json& json) { dropInfinities(json.raw()); };
+    std::optional<Json> json = tryParseInParts(text, inPartsAt, finish);
+    if (!json) {
+        json = Json::tryParse(Repair(text).run());
+        if (json) finish(*json);
+    }
     if (!json || !json->view().isObject()) {
         throw BadResponseError(QStringLiteral("The homeserver's answer could not be read."));
     }
-    dropInfinities(json->raw());
     return std::move(*json);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -10,8 +12,10 @@ namespace ostrel::matrix {
 
 /// Parses a server's answer, in which anybody's events are embedded. One value that a strict parser refuses
 /// must not cost the whole answer, so what is nested too deeply and numbers out of all range become null, and
-/// broken Unicode becomes U+FFFD. Fails with `BadResponseError` when the text is still no JSON object.
-Json parseResponse(const QByteArray& text);
+/// broken Unicode becomes U+FFFD. Fails with `BadResponseError` when the text is still no JSON object. The
+/// members of the object at `inPartsAt`, where a large answer holds most of its text, are parsed on several
+/// threads.
+Json parseResponse(const QByteArray& text, std::span<const std::string_view> inPartsAt = {});
 
 /// Moves a member out of `object` instead of copying it; null when there is none.
 Json take(Json& object, const JsonKey& key);

@@ -1,6 +1,7 @@
 #include "matrix/sync/sync_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 
@@ -278,7 +279,9 @@ private:
 
 SyncUpdate storeSync(StoreContext& context, const QByteArray& response, const QString& since,
                      const QDateTime& now) {
-    return SyncWriter(context, parseResponse(response), since, now).write();
+    // The joined rooms are most of a large response, and each of them stands on its own.
+    static constexpr std::array<std::string_view, 2> kJoinedRooms{"rooms", "join"};
+    return SyncWriter(context, parseResponse(response, kJoinedRooms), since, now).write();
 }
 
 }  // namespace ostrel::matrix
