@@ -188,6 +188,40 @@ TEST_F(Session, EncryptsTheUnencryptedDatabaseOfAnEarlierVersionOnceAndKeepsAll)
     EXPECT_EQ(storedBytes(alice.config()).first(16), encrypted.first(16)) << "encrypted only once";
 }
 
+TEST_F(Session, OpensTheDatabaseThatAnEarlierVersionEncryptedInSmallerPagesAndKeepsAll) {
+    bob.sendText(roomId, "before the new pages");
+    alice.sync();
+    alice.stop();
+    const ClientConfig config = alice.config();
+    const QByteArray key = Store::databaseKey(config.storeKey);
+    const QString earlier = config.databasePath + ".earlier";
+    {
+        const auto database = Database::open(config.databasePath, key);
+        database->execute("ATTACH DATABASE ? AS earlier KEY ?", earlier, "x'" + key.toHex() + "'");
+        database->execute("PRAGMA earlier.cipher_use_hmac = OFF");
+        database->execute("PRAGMA earlier.cipher_page_size = 4096");
+        database->execute("SELECT sqlcipher_export('earlier')");
+        database->execute("DETACH DATABASE earlier");
+    }
+    Database::deleteFiles(config.databasePath);
+    ASSERT_TRUE(QFile::rename(earlier, config.databasePath));
+    const QByteArray before = storedBytes(config);
+
+    alice.restart();
+    EXPECT_TRUE(alice->isLoggedIn());
+    EXPECT_THAT(bodies(*await(room().openTimeline())), TextsAre("before the new pages"));
+    const QByteArray salt = storedBytes(config).first(16);
+    EXPECT_NE(salt, before.first(16)) << "encrypted anew";
+    EXPECT_FALSE(storedBytes(config).contains("before the new pages"));
+    EXPECT_FALSE(QFile::exists(config.databasePath + ".encrypting"));
+    alice.restart();
+    EXPECT_EQ(storedBytes(config).first(16), salt) << "encrypted only once";
+
+    alice.stop();
+    EXPECT_THROW(Database::open(config.databasePath, QByteArray(32, 'w')), StoreError);
+    EXPECT_EQ(storedBytes(config).first(16), salt) << "a wrong key changes nothing";
+}
+
 constexpr int kLargeCommitRows = 2'000;
 constexpr qsizetype kLargeRowBytes = 4'000;
 

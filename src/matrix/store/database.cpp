@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -26,12 +27,19 @@ const char* nonNull(const char* data) {
 }
 
 constexpr qsizetype kDatabaseKeySize = 32;
-/// SQLite's own threshold for copying the write-ahead log into the file.
-constexpr int kCheckpointPages = 1000;
+/// SQLite's own threshold for copying the write-ahead log into the file: 1,000 of its usual pages of 4 KB.
+constexpr qint64 kCheckpointBytes = 1000 * 4096;
 constexpr auto kEncryptingSuffix = QLatin1StringView(".encrypting");
+/// In bytes, of the databases that this version encrypts, and of those that earlier ones did.
+constexpr int kPageSize = 16384;
+constexpr int kEarlierPageSize = 4096;
 
 /// Where SQLite's files begin; an encrypted one begins with its salt.
 constexpr QByteArrayView kUnencryptedHeader("SQLite format 3\0", 16);
+
+StoreError unreadable() {
+    return StoreError(QStringLiteral("The local database is damaged, or was encrypted under another key."));
+}
 
 bool isUnencrypted(const QString& path) {
     QFile file(path);
@@ -47,9 +55,12 @@ QByteArray rawKeyLiteral(const QByteArray& key) {
 /// as the header that would tell them is encrypted too. Without an HMAC of each page, which doubled the time
 /// to read a page and added half to the time to write one, each page is still encrypted under a fresh IV, so
 /// a copy of the file reads as noise; only a change made to the file by someone else is no longer told apart
-/// from other damage.
-QByteArray cipherSettings(const char* schema) {
-    return QByteArray("PRAGMA ") + schema + ".cipher_use_hmac = OFF";
+/// from other damage. Each page is encrypted on its own, and pages of 16 KB instead of SQLite's 4 KB take a
+/// quarter less time to store a first sync of thousands of rooms; a small change writes a little more.
+QByteArray cipherSettings(const char* schema, int pageSize) {
+    const QByteArray pragma = QByteArray("PRAGMA ") + schema;
+    return pragma + ".cipher_use_hmac = OFF; " + pragma +
+           ".cipher_page_size = " + QByteArray::number(pageSize);
 }
 
 QByteArrayView columnBytes(sqlite3_stmt* statement, int column) {
@@ -130,8 +141,15 @@ void Rows::bind(int index, JsonView json) {
 std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& key) {
     if (key.size() != kDatabaseKeySize)
         throw StoreError(QStringLiteral("The local database's key is missing."));
-    if (isUnencrypted(path)) encryptInPlace(path, key);
-    return configure(connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key));
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (isUnencrypted(path)) encryptInPlace(path, {}, key);
+    std::unique_ptr<Database> database = tryConnect(path, kFlags, key, kPageSize);
+    if (!database && tryConnect(path, SQLITE_OPEN_READWRITE, key, kEarlierPageSize)) {
+        encryptInPlace(path, key, key, kEarlierPageSize);
+        database = tryConnect(path, kFlags, key, kPageSize);
+    }
+    if (!database) throw unreadable();
+    return configure(std::move(database));
 }
 
 std::unique_ptr<Database> Database::openUnencrypted(const QString& path) {
@@ -145,7 +163,8 @@ void Database::deleteFiles(const QString& path) {
     }
 }
 
-std::unique_ptr<Database> Database::connect(const QString& path, int flags, const QByteArray& key) {
+std::unique_ptr<Database> Database::tryConnect(const QString& path, int flags, const QByteArray& key,
+                                               int pageSize) {
     // SQLite counts the memory of all connections under one lock, which readers side by side would take in
     // turns for every allocation. Possible only before its first use.
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -159,15 +178,18 @@ std::unique_ptr<Database> Database::connect(const QString& path, int flags, cons
     database->run("PRAGMA busy_timeout = 5000");
     if (key.isEmpty()) return database;
     database->run(("PRAGMA key = \"" + rawKeyLiteral(key) + "\"").constData());
-    database->run(cipherSettings("main").constData());
-    // SQLCipher reads the file only now, and a wrong key shows as a file that is no database.
+    database->run(cipherSettings("main", pageSize).constData());
+    // SQLCipher reads the file only now, and a wrong key or format shows as a file that is no database.
     const int read =
         sqlite3_exec(connection, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-    if (read == SQLITE_NOTADB) {
-        throw StoreError(
-            QStringLiteral("The local database is damaged, or was encrypted under another key."));
-    }
+    if (read == SQLITE_NOTADB) return nullptr;
     check(read);
+    return database;
+}
+
+std::unique_ptr<Database> Database::connect(const QString& path, int flags, const QByteArray& key) {
+    std::unique_ptr<Database> database = tryConnect(path, flags, key, kPageSize);
+    if (!database) throw unreadable();
     return database;
 }
 
@@ -183,18 +205,20 @@ std::unique_ptr<Database> Database::configure(std::unique_ptr<Database> database
     return database;
 }
 
-void Database::encryptInPlace(const QString& path, const QByteArray& key) {
+void Database::encryptInPlace(const QString& path, const QByteArray& oldKey, const QByteArray& key,
+                              int oldPageSize) {
     const QString encrypted = path + kEncryptingSuffix;
     deleteFiles(encrypted);
     {
         // An attached file is opened with the flags of the connection.
-        const auto plain = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, {});
+        const auto old = tryConnect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, oldKey, oldPageSize);
+        if (!old) throw StoreError(QStringLiteral("The local database is damaged."));
         // Moves what the write-ahead log holds into the file, which then is the whole database: so the log
         // cannot outlive it beside the encrypted file that replaces it.
-        plain->run("PRAGMA journal_mode = DELETE");
-        plain->execute("ATTACH DATABASE ? AS encrypted KEY ?", encrypted, rawKeyLiteral(key));
-        plain->run(cipherSettings("encrypted").constData());
-        plain->run("SELECT sqlcipher_export('encrypted'); DETACH DATABASE encrypted;");
+        old->run("PRAGMA journal_mode = DELETE");
+        old->execute("ATTACH DATABASE ? AS encrypted KEY ?", encrypted, rawKeyLiteral(key));
+        old->run(cipherSettings("encrypted", kPageSize).constData());
+        old->run("SELECT sqlcipher_export('encrypted'); DETACH DATABASE encrypted;");
     }
     std::error_code failure;
     std::filesystem::rename(std::filesystem::path(encrypted.toStdU16String()),
@@ -259,6 +283,9 @@ void Database::wipe() {
 
 void Database::deferCheckpoints() {
     run("PRAGMA wal_autocheckpoint = 0");
+    auto pageSize = query("PRAGMA page_size");
+    _checkpointPages =
+        int(kCheckpointBytes / (pageSize.next() ? std::max(pageSize.integer(0), qint64{512}) : 4096));
     // Replaces the hook through which SQLite would have copied the log itself.
     sqlite3_wal_hook(
         _connection,
@@ -270,7 +297,7 @@ void Database::deferCheckpoints() {
 }
 
 bool Database::isCheckpointDue() const {
-    return _logPages >= kCheckpointPages;
+    return _logPages >= _checkpointPages;
 }
 
 void Database::checkpoint() {

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,9 +84,9 @@ public:
     };
 
     /// Opens or creates the database at `path`, encrypted under `key` (32 random bytes). A database that an
-    /// earlier version left unencrypted is encrypted first, into a file beside it that replaces it only once
-    /// complete: a crash meanwhile leaves the old one, which the next open encrypts again. A key that is not
-    /// the file's fails, and changes nothing.
+    /// earlier version left unencrypted, or encrypted in its smaller pages, is encrypted first, into a file
+    /// beside it that replaces it only once complete: a crash meanwhile leaves the old one, which the next
+    /// open encrypts again. A key that is not the file's fails, and changes nothing.
     static std::unique_ptr<Database> open(const QString& path, const QByteArray& key);
     /// SQLite as it comes, without encryption: the floor against which the store's cost is measured.
     static std::unique_ptr<Database> openUnencrypted(const QString& path);
@@ -144,8 +145,14 @@ private:
 
     /// Opens one connection, and with a key proves that it is the file's. `flags` are SQLite's.
     static std::unique_ptr<Database> connect(const QString& path, int flags, const QByteArray& key);
+    /// The same, null where the key, or the size of the encrypted pages, is not the file's.
+    static std::unique_ptr<Database> tryConnect(const QString& path, int flags, const QByteArray& key,
+                                                int pageSize);
     static std::unique_ptr<Database> configure(std::unique_ptr<Database> database);
-    static void encryptInPlace(const QString& path, const QByteArray& key);
+    /// Encrypts the database at `path`, unencrypted when `oldKey` is empty, under `key` in pages of the
+    /// current size.
+    static void encryptInPlace(const QString& path, const QByteArray& oldKey, const QByteArray& key,
+                               int oldPageSize = 0);
 
     Rows prepare(Sql sql);
     void run(const char* script);
@@ -157,6 +164,8 @@ private:
     int _openTransactions = 0;
     /// Pages in the write-ahead log after the last commit, while checkpoints are deferred.
     int _logPages = 0;
+    /// So many pages in the log make a checkpoint due.
+    int _checkpointPages = std::numeric_limits<int>::max();
     std::unordered_map<const char*, Prepared> _prepared;
 };
 
