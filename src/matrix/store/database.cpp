@@ -30,7 +30,8 @@ constexpr qsizetype kDatabaseKeySize = 32;
 /// SQLite's own threshold for copying the write-ahead log into the file: 1,000 of its usual pages of 4 KB.
 constexpr qint64 kCheckpointBytes = 1000 * 4096;
 constexpr auto kEncryptingSuffix = QLatin1StringView(".encrypting");
-/// In bytes, of the databases that this version encrypts, and of those that earlier ones did.
+/// The size of an encrypted page in bytes, in the databases that this version writes and in those of earlier
+/// ones.
 constexpr int kPageSize = 16384;
 constexpr int kEarlierPageSize = 4096;
 
@@ -283,9 +284,9 @@ void Database::wipe() {
 
 void Database::deferCheckpoints() {
     run("PRAGMA wal_autocheckpoint = 0");
-    auto pageSize = query("PRAGMA page_size");
-    _checkpointPages =
-        int(kCheckpointBytes / (pageSize.next() ? std::max(pageSize.integer(0), qint64{512}) : 4096));
+    auto rows = query("PRAGMA page_size");
+    const qint64 pageSize = rows.next() ? rows.integer(0) : 0;
+    _checkpointPages = int(kCheckpointBytes / std::max(pageSize, qint64{512}));
     // Replaces the hook through which SQLite would have copied the log itself.
     sqlite3_wal_hook(
         _connection,
