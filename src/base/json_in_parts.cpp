@@ -193,8 +193,9 @@ std::optional<Json> tryParseWhole(QByteArrayView utf8, const std::function<void(
 
 std::optional<Json> tryParseInParts(QByteArrayView utf8, std::span<const std::string_view> path,
                                     const std::function<void(Json&)>& finish, qsizetype leastBytesOfAPart) {
+    // One core stays for the window.
     const qsizetype threads = std::min(
-        {kMostThreads, qsizetype(std::thread::hardware_concurrency()), utf8.size() / leastBytesOfAPart});
+        {kMostThreads, qsizetype(std::thread::hardware_concurrency()) - 1, utf8.size() / leastBytesOfAPart});
     Outline outline(utf8);
     if (threads < 2 || path.empty() || !outline.find(path) || outline.members.size() < 2)
         return tryParseWhole(utf8, finish);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <set>
@@ -90,11 +91,13 @@ TEST(JsonInParts, GivesWhatTheWholeTextParsesTo) {
         {R"([{"rooms":{"join":{"!a:x":1,"!b:x":0}}}])", 1},
         {"", 1},
     };
+    // One core stays for the window.
+    const bool canPart = std::thread::hardware_concurrency() >= 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const Parsed parsed = inParts(c.text);
         EXPECT_EQ(parsed.json, whole(c.text));
-        if (parsed.json) EXPECT_EQ(parsed.parts, c.parts);
+        if (parsed.json) EXPECT_EQ(parsed.parts, canPart ? c.parts : 1);
     }
 }
 
@@ -110,8 +113,9 @@ TEST(JsonInParts, ALargeTextIsParsedOnSeveralThreadsAndASmallOneOnOne) {
 
     const Parsed large = inParts(text, text.size() / 4);
     EXPECT_EQ(large.json, whole(text));
-    EXPECT_EQ(large.parts, 401);
-    if (std::thread::hardware_concurrency() >= 4) EXPECT_EQ(large.threads.size(), 4u);
+    const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()) - 1, 1, 4);
+    EXPECT_EQ(large.parts, threads > 1 ? 401 : 1);
+    EXPECT_EQ(std::ssize(large.threads), threads);
 
     const Parsed small = inParts(text, text.size());
     EXPECT_EQ(small.json, whole(text));
