@@ -3,7 +3,6 @@
 #include <boost/json/object.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <future>
 #include <thread>
