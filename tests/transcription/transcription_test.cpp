@@ -432,10 +432,12 @@ TEST_F(ClockedTranscription, Screenshots) {
     });
     sendVoice(room, call);
     sendVoice(room, tooLong);
-    sendVoice(room, spoken(kFriday), 20'000);
     app.openRoom(room);
     app->waitFor(kCall);
     app->waitFor(texts.failedTooLarge());
+    // The server never answers this one, and jobs run one at a time: it comes once the others are done, so
+    // that it cannot hold them up.
+    sendVoice(room, spoken(kFriday), 20'000);
     app->waitForPart(texts.usuallyTakes("0:20", "0:40"));
     clock->advance(7s);
 
