@@ -17,8 +17,8 @@ add_compile_definitions(QT_NO_FOREACH QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEAR
 # One code model for libraries and programs, so that they can share precompiled headers.
 if(NOT WIN32)
     add_compile_options(-fPIC -pthread -fstack-protector-strong)
-    # The static initializers of all files side by side, and not each among its file's code, where they mapped
-    # most of the application library's code pages into every start.
+    # The static initializers of all files side by side: each among its own file's code, they made every start
+    # map half of the application library's code.
     add_link_options(LINKER:-z,keep-text-section-prefix)
 endif()
 
