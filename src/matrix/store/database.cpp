@@ -310,6 +310,10 @@ void Database::checkpoint() {
     }
 }
 
+void Database::releaseCache() {
+    sqlite3_db_release_memory(_connection);
+}
+
 Rows Database::prepare(Sql sql) {
     // After some failures SQLite rolls back by itself. Whoever carries on must not write outside the
     // transaction.

@@ -132,6 +132,9 @@ public:
     /// Copies the log into the file, as far as no reader still needs it. A failure is left for the next
     /// one. Not within a transaction.
     void checkpoint();
+    /// Hands the cached pages back, after a pass that read each page about once and will not soon read them
+    /// again.
+    void releaseCache();
 
 private:
     friend class Transaction;

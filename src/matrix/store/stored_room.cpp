@@ -119,6 +119,8 @@ QList<RoomUpdate> StoredRoom::listings(StoreContext& context, const QStringList&
     }
     readRuns(context);
     for (auto& other : others) other.get();
+    // What the pass left in the cache is scattered over every room, and a sync writes to few of them.
+    context.database->releaseCache();
 
     QList<RoomUpdate> all;
     all.reserve(keys.size());
