@@ -60,8 +60,8 @@ Task<std::unique_ptr<Timeline>> Room::openTimeline() {
 Outbox& Room::outbox() {
     if (!_outbox) {
         _outbox = std::make_unique<Outbox>(*this);
-        connect(_outbox.get(), &Outbox::echoChanged, this, &Room::changed);
-        connect(_outbox.get(), &Outbox::echoRemoved, this, &Room::changed);
+        connect(_outbox.get(), &Outbox::echoChanged, this, &Room::announceChange);
+        connect(_outbox.get(), &Outbox::echoRemoved, this, &Room::announceChange);
     }
     return *_outbox;
 }
@@ -234,6 +234,11 @@ void Room::apply(const RoomUpdate& update) {
     for (const EventPtr& event : update.state) emit stateChanged(event);
     if (!update.receipts.isEmpty()) emit receiptsChanged();
     if (update.typingUsers) emit typingChanged();
+    announceChange();
+}
+
+void Room::announceChange() {
+    _client.rooms().reorder(*this);
     emit changed();
 }
 

@@ -133,6 +133,9 @@ private:
     using StateKeyView = std::pair<QAnyStringView, QStringView>;
 
     void applyState(const RoomUpdate& update);
+    /// Emits `changed`, once the list of rooms has put this one in order: every listener finds it in place.
+    /// The list is told directly, as a connection to each of thousands of rooms would cost memory.
+    void announceChange();
     QString nameFromMembers() const;
 
     Client& _client;

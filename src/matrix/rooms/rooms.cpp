@@ -157,13 +157,15 @@ void Rooms::applyNow(const RoomUpdate& update) {
     if (!room) {
         room =
             _rooms.emplace(update.roomId, std::make_unique<Room>(_client, update.roomId)).first->second.get();
-        // Connected before anybody else, so that every listener finds the lists in order.
-        connect(room, &Room::changed, this, [this, room] {
-            place(*room);
-            emit roomChanged(room);
-        });
     }
     room->apply(update);
+    emit applied(room, update);
+}
+
+void Rooms::reorder(Room& room) {
+    if (find(room.id()) != &room) return;
+    place(room);
+    emit roomChanged(&room);
 }
 
 void Rooms::clear() {

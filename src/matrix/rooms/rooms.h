@@ -93,11 +93,17 @@ public:
 signals:
     /// `room` is new, or its `Room::changed` was emitted; `all` and `archive` are already in order.
     void roomChanged(ostrel::matrix::Room* room);
+    /// `room` has taken in `update`, after its own signals: `Room::applied` for every room at once.
+    void applied(ostrel::matrix::Room* room, const ostrel::matrix::RoomUpdate& update);
     /// The room is no longer listed, and is about to be deleted.
     void roomRemoved(const ostrel::matrix::RoomId& id);
 
 private:
+    friend class Room;
+
     Task<RoomId> requestCreation(NewRoom room);
+    /// Puts a room of these in order and tells of it, before the room's own listeners hear of the change.
+    void reorder(Room& room);
     void applyNow(const RoomUpdate& update);
     void place(Room& room);
     void remove(const RoomId& id);

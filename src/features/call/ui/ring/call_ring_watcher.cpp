@@ -51,16 +51,10 @@ void CallRingWatcher::watch(matrix::Client& client) {
             });
     // A ring in an encrypted room whose key comes after the ring is read only then, in a later sync or when
     // a backup or another device hands the key over; while it is fresh it rings all the same.
-    const auto follow = [this](matrix::Room* room) {
-        connect(room, &matrix::Room::applied, this, &CallRingWatcher::takeReplaced, Qt::UniqueConnection);
-    };
-    for (matrix::Room* room : client.rooms().all()) follow(room);
-    connect(&client.rooms(), &matrix::Rooms::roomChanged, this, follow);
+    connect(&client.rooms(), &matrix::Rooms::applied, this, &CallRingWatcher::takeReplaced);
 }
 
-void CallRingWatcher::takeReplaced(const matrix::RoomUpdate& update) {
-    auto* room = qobject_cast<matrix::Room*>(sender());
-    if (!room) return;
+void CallRingWatcher::takeReplaced(matrix::Room* room, const matrix::RoomUpdate& update) {
     // Redacted versions come this way too; they ring nothing and decline nothing.
     for (const matrix::EventPtr& event : update.replaced) {
         if (!event->isRedacted()) takeEvent(room->client(), event);

@@ -20,6 +20,7 @@ struct NotificationTarget;
 
 namespace ostrel::matrix {
 class Client;
+class Room;
 struct RoomUpdate;
 }  // namespace ostrel::matrix
 
@@ -63,7 +64,7 @@ private:
     void watch(matrix::Client& client);
     void takeEvent(matrix::Client& client, const matrix::EventPtr& event);
     /// The events of a room that a late key has made readable, as if they had only now arrived.
-    void takeReplaced(const matrix::RoomUpdate& update);
+    void takeReplaced(matrix::Room* room, const matrix::RoomUpdate& update);
     void takeState(matrix::Client& client, const matrix::RoomId& room);
     void follow(const CallState& next);
     void answer(const QString& action, const NotificationTarget& target);
