@@ -130,9 +130,16 @@ TEST_F(RoomBrowser, FilesOpenOrAreSavedAndLinksOpenOrAreCopied) {
     (*app)->waitFor("Media 35");
     (*app)->click("Files 5");
 
-    // A program is never started: it is saved instead.
+    // A program is never started: it is saved instead. The saving is held up, since once it is done its own
+    // snack takes the place of this one.
+    std::function<void()> release;
+    proxy.once("GET", "/media/download/", [&](Exchange& exchange) {
+        exchange.forward([&](Answer answer) { release = [&exchange, answer] { exchange.answer(answer); }; });
+    });
     (*app)->click("setup.exe");
     (*app)->waitFor("No app here opens this file, so it is saved instead.");
+    ASSERT_TRUE(eventually([&] { return bool(release); }));
+    release();
     ASSERT_TRUE(eventually([&] { return QDir(app->profile().folders.downloads).exists("setup.exe"); }));
     EXPECT_TRUE(app->profile().launcher->files.isEmpty());
 
