@@ -325,6 +325,33 @@ TEST(Sync, HandsWhatALargeUpdateFreedBackToTheSystemOnceTheUpdateIsGone) {
     EXPECT_EQ(releases, 1);
 }
 
+TEST(Sync, AsksForTheNextLongPollWhileTheUpdateBeforeItIsHandedOn) {
+    ScriptedHomeserver server;
+    MatrixUser me{server.user()};
+    ASSERT_TRUE(eventually([&] { return me->sync().status().phase == SyncPhase::waitingForResponse; }));
+    const auto asked = [&](const QString& since) {
+        return std::ranges::any_of(server.requests("GET", "/sync"), [&](const ServedRequest& request) {
+            return request.query("since") == since;
+        });
+    };
+    std::optional<bool> askedWhileHandingOn;
+    const QObject listener;
+    QObject::connect(&me->rooms(), &Rooms::roomChanged, &listener, [&] {
+        if (!askedWhileHandingOn) askedWhileHandingOn = eventually([&] { return asked("second"); }, 5s);
+    });
+    server.queueSync(R"({"next_batch":"second","rooms":{"join":{"!r:x":{}}}})");
+    ASSERT_TRUE(eventually([&] { return askedWhileHandingOn.has_value(); }));
+    EXPECT_TRUE(*askedWhileHandingOn);
+
+    // The answer to the poll asked ahead is taken as any other.
+    server.queueSync(
+        R"({"next_batch":"third","rooms":{"join":{"!r:x":{"timeline":{"events":[{"type":"m.room.message",
+        "sender":"@bob:x","origin_server_ts":1,"event_id":"$m","content":{"msgtype":"m.text","body":"hi"}}]}}}}})");
+    ASSERT_TRUE(eventually([&] { return me.room("!r:x").lastEvent() && asked("third"); }));
+    EXPECT_EQ(me.room("!r:x").lastEvent()->body(), "hi");
+    EXPECT_NE(me->sync().status().phase, SyncPhase::error);
+}
+
 TEST_F(Session, AnotherStoreKeyOpensNothingAndDestroysNothing) {
     alice.stop();
     SystemClock clock;

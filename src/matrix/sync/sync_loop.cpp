@@ -98,6 +98,7 @@ void SyncLoop::endSession() {
     _inSession = false;
     _hasSynced = false;
     _since.reset();
+    _ahead.reset();
     ++_session;
     stopAndRenew(_stopPoll);
     stopAndRenew(_stopOneShots);
@@ -116,7 +117,7 @@ Detached SyncLoop::poll() {
         try {
             // Until one has succeeded, the news that the connection works is worth more than a saved request.
             const bool isUpToDate = _status.phase == SyncPhase::finished || !_hasSynced;
-            co_await sync(isUpToDate ? kLongPoll : 0s, stop);
+            co_await sync(isUpToDate ? kLongPoll : 0s, stop, true);
             backOff = kFirstBackOff;
         } catch (const std::exception&) {
             failure = std::current_exception();
@@ -128,7 +129,7 @@ Detached SyncLoop::poll() {
     _polling = false;
 }
 
-Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
+Task<> SyncLoop::sync(Duration timeout, std::stop_token stop, bool asksAhead) {
     const auto turn = co_await _syncing.lock();
     const int session = _session;
     bool isCommitting = false;
@@ -138,7 +139,16 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
         });
         throwIfStopped(stop);
         setStatus({SyncPhase::waitingForResponse});
-        QByteArray response = co_await fetch(since, timeout, stop);
+        QByteArray response;
+        if (std::optional<Ahead> ahead = std::exchange(_ahead, std::nullopt);
+            ahead && ahead->since == since && ahead->stop == stop) {
+            Fetched fetched = co_await std::move(ahead->response);
+            if (const auto* failure = std::get_if<std::exception_ptr>(&fetched))
+                std::rethrow_exception(*failure);
+            response = std::move(std::get<QByteArray>(fetched));
+        } else {
+            response = co_await fetch(since, timeout, stop);
+        }
         throwIfStopped(stop);
 
         // From here on an abort waits: memory must follow what the store commits.
@@ -152,6 +162,9 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop) {
         setStatus({SyncPhase::processing});
         SyncUpdatePtr update = co_await std::move(stored);
         if (session == _session) _since = update->storedToken;
+        // Once a sync has succeeded, the next one is a long poll.
+        if (asksAhead && session == _session && !_since->isEmpty() && !stop.stop_requested())
+            _ahead = Ahead{*_since, stop, fetchAhead(*_since, kLongPoll, stop)};
         co_await publish(std::move(update), session);
     } catch (const std::exception& error) {
         if (session == _session && (isCommitting || !stop.stop_requested())) {
@@ -171,6 +184,14 @@ Task<QByteArray> SyncLoop::fetch(QString since, Duration timeout, std::stop_toke
     HttpRequest request = _client.api().request("GET", Path("v3/sync"), query);
     request.abort = std::move(stop);
     co_return (co_await _client.api().send(std::move(request))).body;
+}
+
+Task<SyncLoop::Fetched> SyncLoop::fetchAhead(QString since, Duration timeout, std::stop_token stop) {
+    try {
+        co_return co_await fetch(std::move(since), timeout, std::move(stop));
+    } catch (...) {
+        co_return std::current_exception();
+    }
 }
 
 Task<> SyncLoop::publish(SyncUpdatePtr update, int session) {

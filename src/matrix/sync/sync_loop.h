@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <stop_token>
+#include <variant>
 
 #include <QObject>
 
@@ -65,9 +66,22 @@ private:
     void beginSession(bool hasSynced);
     void endSession();
 
+    /// A response, or why there is none.
+    using Fetched = std::variant<QByteArray, std::exception_ptr>;
+    /// The long poll that the background sync asks for once an update is stored, while that update is still
+    /// being handed on: a message sent meanwhile comes without waiting for the window.
+    struct Ahead {
+        QString since;
+        std::stop_token stop;
+        Task<Fetched> response;
+    };
+
     Detached poll();
-    Task<> sync(Duration timeout, std::stop_token stop);
+    /// `asksAhead`: the next long poll follows once this sync is stored.
+    Task<> sync(Duration timeout, std::stop_token stop, bool asksAhead = false);
     Task<QByteArray> fetch(QString since, Duration timeout, std::stop_token stop);
+    /// A fetch whose failure is kept for whoever takes it, and dropped with it.
+    Task<Fetched> fetchAhead(QString since, Duration timeout, std::stop_token stop);
     Task<> publish(SyncUpdatePtr update, int session);
     void setStatus(SyncStatus status);
 
@@ -81,6 +95,7 @@ private:
     /// The token that the last sync of this session committed. The store has it too, but its worker may be
     /// busy with what that sync set off, and the next request should not wait for it.
     std::optional<QString> _since;
+    std::optional<Ahead> _ahead;
     /// Counts ended sessions; what a sync brings for an earlier one is dropped.
     int _session = 0;
     std::stop_source _stopPoll;
