@@ -59,9 +59,9 @@ struct ClientConfig {
     std::function<std::unique_ptr<HttpClient>()> makeHttpClient;
     /// Builds end-to-end encryption. Without it the client refuses to send into encrypted rooms.
     std::function<std::unique_ptr<Encryption>(Client&)> makeEncryption;
-    /// Hands what the process has freed back to the system, once a large sync update is gone; called on a
-    /// pool thread.
-    std::function<void()> releaseFreedMemory;
+    /// Runs the function that frees a large sync update, and hands what it freed back to the system; called
+    /// on a pool thread. Without it the update is freed there all the same.
+    std::function<void(const std::function<void()>& free)> freeLargeUpdate;
 };
 
 /// One Matrix account on this device. It owns the parts that do the work, one per concern, each declared in a

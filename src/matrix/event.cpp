@@ -56,9 +56,8 @@ std::optional<QString> stateKeyOf(JsonView stateKey, JsonView sender, const QStr
     return stateKey.asString();
 }
 
-}  // namespace
-
-std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
+/// The event without its content and unsigned data; none unless it is well-formed.
+std::optional<Event> headerOf(JsonView json, RoomId roomId) {
     const JsonView stateKey = json["state_key"];
     if (stateKey.exists() && !stateKey.isString()) return std::nullopt;
 
@@ -72,10 +71,29 @@ std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
         .originServerTs = std::clamp(json["origin_server_ts"].toInt(), qint64{0}, kLatestTimestamp),
     };
     if (event.type.isEmpty() || event.sender.isEmpty() || !json["content"].isObject()) return std::nullopt;
-
     if (event.type == event_type::kRedaction) event.redacts = redactedIdOf(json);
-    event.content = take(json, "content");
-    if (json["unsigned"].isObject()) event.unsignedData = take(json, "unsigned");
+    return event;
+}
+
+}  // namespace
+
+std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
+    return takenFrom(json, std::move(roomId));
+}
+
+std::optional<Event> Event::takenFrom(Json& json, RoomId roomId) {
+    std::optional<Event> event = headerOf(json, std::move(roomId));
+    if (!event) return std::nullopt;
+    event->content = take(json, "content");
+    if (json["unsigned"].isObject()) event->unsignedData = take(json, "unsigned");
+    return event;
+}
+
+std::optional<Event> Event::copiedFrom(JsonView json, RoomId roomId) {
+    std::optional<Event> event = headerOf(json, std::move(roomId));
+    if (!event) return std::nullopt;
+    event->content = Json(json["content"]);
+    if (json["unsigned"].isObject()) event->unsignedData = Json(json["unsigned"]);
     return event;
 }
 
@@ -86,6 +104,32 @@ Json Event::toJson() const {
     if (!redacts.isEmpty()) json.set("redacts", redacts);
     if (unsignedData.view().isObject()) json.set("unsigned", unsignedData);
     return json;
+}
+
+Event Event::detached() const {
+    const auto copy = [](const QString& text) {
+        return text.isNull() ? text : QString(text.data(), text.size());
+    };
+    const auto copyOf = [&](const auto& id) { return std::decay_t<decltype(id)>(copy(id.toString())); };
+    Event detached{
+        .id = copyOf(id),
+        .roomId = copyOf(roomId),
+        .sender = copyOf(sender),
+        .type = copy(type),
+        .originServerTs = originServerTs,
+        .content = Json(content.view()),
+        .unsignedData = Json(unsignedData.view()),
+        .redacts = copyOf(redacts),
+        .status = status,
+        .uploadStage = uploadStage,
+        .position = position,
+    };
+    if (stateKey) detached.stateKey = copy(*stateKey);
+    if (encryptedContent) detached.encryptedContent = Json(encryptedContent->view());
+    if (encryption)
+        detached.encryption = {copy(encryption->senderDeviceId), copy(encryption->senderKey),
+                               encryption->trust};
+    return detached;
 }
 
 QString Event::transactionId() const {

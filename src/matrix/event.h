@@ -70,8 +70,15 @@ struct Event {
 
     /// Reads the client-server form. None unless "type" and "sender" are texts and "content" is an object.
     static std::optional<Event> fromJson(Json json, RoomId roomId);
+    /// The same, with the content and the unsigned data moved out of `json`; the rest of it stays there.
+    static std::optional<Event> takenFrom(Json& json, RoomId roomId);
+    /// The same, with the content and the unsigned data copied: the event shares no memory with `json`.
+    static std::optional<Event> copiedFrom(JsonView json, RoomId roomId);
     /// The client-server form, with the decrypted type and content.
     Json toJson() const;
+    /// A copy that shares no memory with this event, for one that is kept long after those that came with it
+    /// are gone.
+    Event detached() const;
 
     QDateTime time() const { return QDateTime::fromMSecsSinceEpoch(originServerTs); }
     /// Shared by an own message's local echo and its server copy; empty for everything else.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QGuiApplication>
@@ -14,6 +15,9 @@ std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv);
 /// Hands the memory that the start has used and freed back to the system, which the allocator would keep for
 /// later. For once the first frame is shown.
 void releaseFreedMemory();
+
+/// Runs `free`, which lets go of much memory at once, and hands what it freed back to the system.
+void freeAndRelease(const std::function<void()>& free);
 
 /// Shows a failure with the system's own means, for when ours did not come up. Finishes when it is dismissed.
 Task<> showFatalError(QString title, QString message);

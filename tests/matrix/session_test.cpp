@@ -303,10 +303,15 @@ TEST(Restore, ListsEveryRoomOfALongListOnce) {
 TEST(Sync, HandsWhatALargeUpdateFreedBackToTheSystemOnceTheUpdateIsGone) {
     std::atomic<int> releases = 0;
     ScriptedHomeserver server;
-    MatrixUser me{
-        server.user(),
-        {.configure = [&](ClientConfig& config) { config.releaseFreedMemory = [&] { ++releases; }; },
-         .syncsInBackground = false}};
+    MatrixUser me{server.user(),
+                  {.configure =
+                       [&](ClientConfig& config) {
+                           config.freeLargeUpdate = [&](const std::function<void()>& free) {
+                               free();
+                               ++releases;
+                           };
+                       },
+                   .syncsInBackground = false}};
     const auto syncOfRooms = [&](int rooms) {
         QByteArrayList joined;
         for (int room = 0; room < rooms; ++room) joined.append("\"!r" + QByteArray::number(room) + ":x\":{}");

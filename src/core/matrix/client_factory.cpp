@@ -91,7 +91,7 @@ matrix::ClientConfig ClientFactory::configFor(const QString& name) const {
     // The sticker picker offers the packs of rooms that have not been opened.
     config.importantStateTypes << "m.room.image_pack" << "im.ponies.room_emotes";
     if (_canEncrypt) config.makeEncryption = matrix::Crypto::create;
-    config.releaseFreedMemory = releaseFreedMemory;
+    config.freeLargeUpdate = freeAndRelease;
     config.makeHttpClient = [&clock = _clock, report = _reportHttpFailure] {
         return std::make_unique<FullRequestTimeoutHttpClient>(std::make_unique<NetworkHttpClient>(clock),
                                                               report);

@@ -131,6 +131,16 @@ std::vector<Json> takeElements(Json array) {
     return elements;
 }
 
+void forEachElement(Json& array, const std::function<void(Json&)>& visit) {
+    boost::json::array* elements = array.raw().if_array();
+    if (!elements) return;
+    for (boost::json::value& element : *elements) {
+        Json json(std::move(element));
+        visit(json);
+        element = std::move(json.raw());
+    }
+}
+
 std::vector<std::pair<QString, Json>> takeMembers(Json object) {
     std::vector<std::pair<QString, Json>> members;
     if (auto* raw = object.raw().if_object()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ Json take(Json& object, const JsonKey& key);
 
 /// The elements of `array`, moved out; none when it is no array.
 std::vector<Json> takeElements(Json array);
+
+/// Calls `visit` with each element of `array` in turn, which stays in `array` with what `visit` leaves of it.
+void forEachElement(Json& array, const std::function<void(Json&)>& visit);
 
 /// The members of `object`, moved out; none when it is no object.
 std::vector<std::pair<QString, Json>> takeMembers(Json object);

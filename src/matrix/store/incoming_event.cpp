@@ -7,18 +7,30 @@
 namespace ostrel::matrix {
 
 std::vector<IncomingEvent> readEvents(Json array, const RoomId& room, const UserId& ownUserId) {
+    return readEventsInPlace(array, room, ownUserId, EventContent::taken);
+}
+
+std::vector<IncomingEvent> readEventsInPlace(Json& array, const RoomId& room, const UserId& ownUserId,
+                                             EventContent content) {
     std::vector<IncomingEvent> events;
     events.reserve(array.view().size());
-    for (Json& json : takeElements(std::move(array))) {
+    readEventsInPlace(array, room, ownUserId, content,
+                      [&](IncomingEvent event) { events.push_back(std::move(event)); });
+    return events;
+}
+
+void readEventsInPlace(Json& array, const RoomId& room, const UserId& ownUserId, EventContent content,
+                       const std::function<void(IncomingEvent)>& receive) {
+    forEachElement(array, [&](Json& json) {
         if (json["unsigned"]["transaction_id"].exists() &&
             json["sender"].toString() != ownUserId.toString()) {
             json.set("unsigned", take(json, "unsigned").remove("transaction_id"));
         }
         QByteArray wire = json.serialize();
-        std::optional<Event> event = Event::fromJson(std::move(json), room);
-        if (event && !event->id.isEmpty()) events.push_back({std::move(*event), std::move(wire)});
-    }
-    return events;
+        std::optional<Event> event =
+            content == EventContent::copied ? Event::copiedFrom(json, room) : Event::takenFrom(json, room);
+        if (event && !event->id.isEmpty()) receive(IncomingEvent{std::move(*event), std::move(wire)});
+    });
 }
 
 std::optional<DecryptionResult> tryToDecrypt(StoreContext& context, const Event& event) {

@@ -132,6 +132,9 @@ RoomUpdate RoomWriter::finish() && {
     if (_lastEventIsStale) findLastEvent();
     _room.save();
     _update.summary = _room.shownSummary();
+    // The room keeps its last event long after the update's other events are gone.
+    if (const EventPtr& last = _update.summary->lastEvent; last && !_update.timeline.isEmpty())
+        _update.summary->lastEvent = std::make_shared<const Event>(last->detached());
     if (!_update.replacesState) loadNeededMembers();
     return std::move(_update);
 }

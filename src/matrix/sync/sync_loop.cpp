@@ -1,6 +1,7 @@
 #include "matrix/sync/sync_loop.h"
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 #include "matrix/account/account_data.h"
@@ -38,18 +39,20 @@ QString filter(int timelineLimit) {
     return QString::fromUtf8(filter.serialize());
 }
 
-/// Whoever lets go of a first sync last would otherwise pay for freeing tens of thousands of events. Their
-/// memory lies among what stays, where the allocator would keep it.
-SyncUpdatePtr share(SyncUpdate update, std::function<void()> releaseFreedMemory) {
-    return {new SyncUpdate(std::move(update)),
-            [release = std::move(releaseFreedMemory)](const SyncUpdate* update) {
-                if (update->rooms.size() <= kLargeUpdateRooms) {
-                    delete update;
-                    return;
-                }
-                QThreadPool::globalInstance()->start([update, release] {
-                    delete update;
-                    if (release) release();
+/// Whoever lets go of a first sync last would otherwise pay for freeing tens of thousands of events, and the
+/// worker for freeing what is left of the parsed response. Both go together, in the background.
+SyncUpdatePtr share(SyncUpdate update, std::deque<Json> leftovers,
+                    const std::function<void(const std::function<void()>&)>& freeLargeUpdate) {
+    if (update.rooms.size() <= kLargeUpdateRooms)
+        return std::make_shared<const SyncUpdate>(std::move(update));
+    auto left = std::make_shared<std::deque<Json>>(std::move(leftovers));
+    return {new SyncUpdate(std::move(update)), [left, freeLargeUpdate](const SyncUpdate* update) {
+                QThreadPool::globalInstance()->start([update, left, freeLargeUpdate] {
+                    const auto free = [&] {
+                        delete update;
+                        left->clear();
+                    };
+                    freeLargeUpdate ? freeLargeUpdate(free) : free();
                 });
             }};
 }
@@ -153,11 +156,14 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop, bool asksAhead) {
 
         // From here on an abort waits: memory must follow what the store commits.
         isCommitting = true;
-        // The worker frees the response, which for a first sync is tens of megabytes.
+        // The worker parses the response, which for a first sync is tens of megabytes; what is left of it
+        // once it is stored goes with the update.
         auto stored = _client.store().transact(
             [response = std::move(response), since, now = _client.clock().now(),
-             release = _client.config().releaseFreedMemory](StoreContext& context) mutable {
-                return share(storeSync(context, std::exchange(response, {}), since, now), std::move(release));
+             freeLargeUpdate = _client.config().freeLargeUpdate](StoreContext& context) mutable {
+                std::deque<Json> leftovers;
+                SyncUpdate update = storeSync(context, std::exchange(response, {}), since, now, &leftovers);
+                return share(std::move(update), std::move(leftovers), freeLargeUpdate);
             });
         setStatus({SyncPhase::processing});
         SyncUpdatePtr update = co_await std::move(stored);

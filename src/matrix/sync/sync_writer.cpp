@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <limits>
 #include <map>
 
@@ -30,18 +31,21 @@ QList<UserId> userIds(const QStringList& texts) {
     return {texts.begin(), texts.end()};
 }
 
-/// The "events" of a section such as "state" or "account_data".
+/// The "events" of a section such as "state" or "account_data", moved out of `parent`.
 Json takeEvents(Json& parent, const char* section) {
-    Json content = take(parent, section);
-    return take(content, "events");
+    boost::json::object* members = parent.raw().if_object();
+    boost::json::value* content = members ? members->if_contains(section) : nullptr;
+    boost::json::value* events =
+        content && content->is_object() ? content->get_object().if_contains("events") : nullptr;
+    return events ? Json(std::move(*events)) : Json();
 }
 
-QHash<QString, Json> takeAccountData(Json& parent) {
+/// The contents of account data events, by type.
+QHash<QString, Json> accountDataOf(JsonView events) {
     QHash<QString, Json> contents;
-    for (Json& event : takeElements(takeEvents(parent, "account_data"))) {
-        if (event["type"].isString() && event["content"].isObject()) {
-            contents.insert(event["type"].toString(), take(event, "content"));
-        }
+    for (const JsonView event : events.elements()) {
+        if (event["type"].isString() && event["content"].isObject())
+            contents.insert(event["type"].toString(), Json(event["content"]));
     }
     return contents;
 }
@@ -81,6 +85,11 @@ void readEphemeral(RoomWriter& room, JsonView events) {
 
 /// Writes one response. Rooms are finished last, because keys, sections and echoes may each touch the same
 /// one.
+///
+/// Nothing of the response is freed before all rooms are written. The allocator hands a piece that is freed
+/// out again at once, for what is allocated next, and that is often what stays in memory: the rooms' state
+/// and summaries. Parts of the response were parsed on other threads, in heaps of their own, which a few
+/// such pieces would then keep in memory whole.
 class SyncWriter {
 public:
     SyncWriter(StoreContext& context, Json response, QString since, QDateTime now)
@@ -90,7 +99,7 @@ public:
           _now(std::move(now)),
           _update{.nextBatch = requiredText(_response, "next_batch"), .isFirstSync = _since.isEmpty()} {}
 
-    SyncUpdate write() && {
+    SyncUpdate write(std::deque<Json>* leftovers) && {
         receiveToDevice();
         writeRooms();
         dropOvertakenEchoes();
@@ -98,6 +107,10 @@ public:
         writeAccountDataAndToken();
         takeToDeviceFromInbox();
         for (auto& [id, room] : _rooms) _update.rooms.append(std::move(room).finish());
+        if (leftovers) {
+            _read.push_back(std::move(_response));
+            *leftovers = std::move(_read);
+        }
         return std::move(_update);
     }
 
@@ -139,23 +152,38 @@ private:
         _update.lastToDevice = last;
     }
 
+    /// Holds `json` until the writing is done.
+    Json& keep(Json json) { return _read.emplace_back(std::move(json)); }
+
     void writeRooms() {
-        Json sections = take(_response, "rooms");
+        Json& sections = keep(take(_response, "rooms"));
         if (_update.isFirstSync) leaveRoomsMissingFrom(sections);
 
         const auto forEachRoom = [&](const char* section, auto write) {
             for (auto& [id, json] : takeMembers(take(sections, section))) {
-                if (RoomId(id).isValid() && json.view().isObject()) write(room(RoomId(id)), std::move(json));
+                if (RoomId(id).isValid() && json.view().isObject())
+                    write(room(RoomId(id)), keep(std::move(json)));
             }
         };
-        forEachRoom("leave", [this](RoomWriter& room, Json json) { writeLeft(room, std::move(json)); });
-        forEachRoom("knock", [this](RoomWriter& room, Json json) {
-            writePreview(room, Membership::knock, takeEvents(json, "knock_state"));
+        forEachRoom("leave", [this](RoomWriter& room, Json& json) { writeLeft(room, json); });
+        forEachRoom("knock", [this](RoomWriter& room, Json& json) {
+            writePreview(room, Membership::knock, keep(takeEvents(json, "knock_state")));
         });
-        forEachRoom("invite", [this](RoomWriter& room, Json json) {
-            writePreview(room, Membership::invite, takeEvents(json, "invite_state"));
+        forEachRoom("invite", [this](RoomWriter& room, Json& json) {
+            writePreview(room, Membership::invite, keep(takeEvents(json, "invite_state")));
         });
-        forEachRoom("join", [this](RoomWriter& room, Json json) { writeJoined(room, std::move(json)); });
+        // The timelines come last: what the rooms keep in memory is then of a piece, and so is what their
+        // events leave free once the update has been handed on, which the allocator can then give back.
+        struct Joined {
+            RoomWriter& room;
+            Json& json;
+            bool startsAfresh;
+        };
+        std::vector<Joined> joined;
+        forEachRoom("join", [&](RoomWriter& room, Json& json) {
+            joined.push_back({room, json, writeJoined(room, json)});
+        });
+        for (const Joined& room : joined) writeTimeline(room.room, room.json, room.startsAfresh);
     }
 
     /// A sync that starts over does not say which rooms were left in between.
@@ -175,56 +203,62 @@ private:
         room.setTypingUsers({});
     }
 
-    void writeLeft(RoomWriter& room, Json json) {
+    void writeLeft(RoomWriter& room, Json& json) {
         const Membership before = room.summary().membership;
-        writeEvents(room, json,
-                    !room.hasTimeline() || before == Membership::invite || before == Membership::knock);
+        writeState(room, json);
+        writeTimeline(room, json,
+                      !room.hasTimeline() || before == Membership::invite || before == Membership::knock);
         markLeft(room);
     }
 
     /// The few stripped state events that are shown to someone who has not joined.
-    void writePreview(RoomWriter& room, Membership membership, Json events) {
+    void writePreview(RoomWriter& room, Membership membership, Json& events) {
         room.clearState();
         room.summary().membership = membership;
-        for (Json& json : takeElements(std::move(events))) {
+        forEachElement(events, [&](Json& json) {
             if (!json["origin_server_ts"].exists()) json.set("origin_server_ts", _now.toMSecsSinceEpoch());
             QByteArray wire = json.serialize();
-            if (auto event = Event::fromJson(std::move(json), room.roomId())) {
+            if (auto event = Event::copiedFrom(json, room.roomId())) {
                 room.setState({std::move(*event), std::move(wire)});
             }
-        }
+        });
     }
 
-    void writeJoined(RoomWriter& room, Json json) {
+    /// All but the timeline. Whether the timeline starts afresh.
+    bool writeJoined(RoomWriter& room, Json& json) {
         const bool startsAfresh = _update.isFirstSync || room.summary().membership != Membership::join;
         if (startsAfresh) room.clearState();
         if (_update.isFirstSync && room.hasTimeline()) room.clearTimeline();
         room.summary().membership = Membership::join;
         readSummary(room.summary(), json);
-        writeEvents(room, json, startsAfresh);
+        writeState(room, json);
         readEphemeral(room, json["ephemeral"]["events"]);
+        return startsAfresh;
     }
 
-    void writeEvents(RoomWriter& room, Json& json, bool startsAfresh) {
-        for (IncomingEvent& state :
-             readEvents(takeEvents(json, "state"), room.roomId(), _context.ownUserId)) {
-            room.setState(std::move(state));
-        }
+    void writeState(RoomWriter& room, Json& json) {
+        // One by one, so that each event's transient memory is used again for the next, not left among
+        // what the room keeps.
+        readEventsInPlace(keep(takeEvents(json, "state")), room.roomId(), _context.ownUserId,
+                          EventContent::copied,
+                          [&](IncomingEvent state) { room.setState(std::move(state)); });
+        QHash<QString, Json> accountData = accountDataOf(json["account_data"]["events"]);
+        for (auto [type, content] : accountData.asKeyValueRange())
+            room.setAccountData(type, std::move(content));
+    }
 
+    void writeTimeline(RoomWriter& room, Json& json, bool startsAfresh) {
         const bool isLimited = json["timeline"]["limited"].toBool();
         QString token = json["timeline"]["prev_batch"].toString();
         // Paging from the sync's own end works too: it passes over the events that are known.
         if (token.isEmpty()) token = _update.nextBatch;
-        auto events = readEvents(takeEvents(json, "timeline"), room.roomId(), _context.ownUserId);
+        auto events = readEventsInPlace(keep(takeEvents(json, "timeline")), room.roomId(), _context.ownUserId,
+                                        EventContent::taken);
         if (isLimited || startsAfresh) {
             room.appendAfterGap(std::move(events), token);
         } else {
             room.append(std::move(events));
         }
-
-        QHash<QString, Json> accountData = takeAccountData(json);
-        for (auto [type, content] : accountData.asKeyValueRange())
-            room.setAccountData(type, std::move(content));
     }
 
     void dropOvertakenEchoes() {
@@ -243,7 +277,7 @@ private:
 
     void writeAccountDataAndToken() {
         SessionStore session(_context);
-        _update.accountData = takeAccountData(_response);
+        _update.accountData = accountDataOf(_response["account_data"]["events"]);
         bool restartDue =
             !_update.isFirstSync && (session.syncPosition().restartDue || changesIgnoreList(session));
         for (const auto& [type, content] : _update.accountData.asKeyValueRange())
@@ -269,6 +303,8 @@ private:
 
     StoreContext& _context;
     Json _response;
+    /// What has been moved out of `_response`. A deque, so that what it holds stays where it is.
+    std::deque<Json> _read;
     const QString _since;
     const QDateTime _now;
     SyncUpdate _update;
@@ -278,10 +314,10 @@ private:
 }  // namespace
 
 SyncUpdate storeSync(StoreContext& context, const QByteArray& response, const QString& since,
-                     const QDateTime& now) {
+                     const QDateTime& now, std::deque<Json>* leftovers) {
     // The joined rooms are most of a large response, and each of them stands on its own.
     static constexpr std::array<std::string_view, 2> kJoinedRooms{"rooms", "join"};
-    return SyncWriter(context, parseResponse(response, kJoinedRooms), since, now).write();
+    return SyncWriter(context, parseResponse(response, kJoinedRooms), since, now).write(leftovers);
 }
 
 }  // namespace ostrel::matrix

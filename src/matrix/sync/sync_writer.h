@@ -1,8 +1,11 @@
 #pragma once
 
+#include <deque>
+
 #include <QByteArray>
 #include <QDateTime>
 
+#include "base/json.h"
 #include "matrix/sync/sync_update.h"
 
 namespace ostrel::matrix {
@@ -11,8 +14,9 @@ struct StoreContext;
 
 /// Parses the response to a sync from `since` and stores all of it with its token, within the caller's
 /// transaction on the worker. What is malformed inside it is skipped; only a response that is unreadable as a
-/// whole, or a failing store, fails.
+/// whole, or a failing store, fails. `leftovers`, when given, takes what is left of the parsed response, much
+/// memory for a large one, for the caller to free where it suits; else it is freed before this returns.
 SyncUpdate storeSync(StoreContext& context, const QByteArray& response, const QString& since,
-                     const QDateTime& now);
+                     const QDateTime& now, std::deque<Json>* leftovers = nullptr);
 
 }  // namespace ostrel::matrix

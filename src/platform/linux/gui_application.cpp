@@ -29,8 +29,21 @@ std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv) {
 
 void releaseFreedMemory() {
 #ifdef __GLIBC__
-    malloc_trim(0);  // all threads' heaps, which `M_TOP_PAD` lets keep that much each
+    malloc_trim(0);  // what lies between the blocks in use, in every thread's heap
 #endif
+}
+
+void freeAndRelease(const std::function<void()>& free) {
+#ifdef __GLIBC__
+    // The end of a thread's heap keeps up to `M_TOP_PAD` of what is freed there, and `malloc_trim` does not
+    // give back that end of any heap but the main thread's. A heap that `free` empties would keep all of it.
+    mallopt(M_TOP_PAD, 0);
+    free();
+    mallopt(M_TOP_PAD, kHeapGrowthBytes);
+#else
+    free();
+#endif
+    releaseFreedMemory();
 }
 
 Task<> showFatalError(QString title, QString message) {

@@ -22,6 +22,11 @@ void releaseFreedMemory() {
     _heapmin();
 }
 
+void freeAndRelease(const std::function<void()>& free) {
+    free();
+    releaseFreedMemory();
+}
+
 Task<> showFatalError(QString title, QString message) {
     return runInBackground([title = title.toStdWString(), message = message.toStdWString()] {
         MessageBoxW(nullptr, message.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
