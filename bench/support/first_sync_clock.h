@@ -10,7 +10,7 @@
 namespace ostrel::bench {
 
 /// What the server sees of a first sync: when it answered it, and when the client asked for the next one,
-/// which it does once the first is stored and shown.
+/// which it does once the first is stored and the UI thread has taken it, before handing it on.
 struct FirstSyncClock {
     using Clock = std::chrono::steady_clock;
 
