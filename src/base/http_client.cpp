@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -13,7 +14,11 @@ namespace {
 using Kind = HttpError::Kind;
 
 constexpr int kMaxRedirects = 5;
-constexpr qint64 kBytesPerTurn = 256 * 1024;
+constexpr qint64 kBytesPerPiece = 256 * 1024;
+/// How long a turn of the event loop goes on reading a body: about a frame. A fast line delivers more at once
+/// than can be copied unnoticed, but a window that is busy drawing turns its loop seldom, and each turn more
+/// may wait for a frame to be drawn. Real time, not the `Clock`'s: the real event loop must keep turning.
+constexpr Duration kReadingPerTurn = 16ms;
 
 bool isWebUrl(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http");
@@ -172,10 +177,16 @@ private:
         open();
     }
 
-    /// A piece per turn of the event loop: a fast line delivers more at once than can be copied unnoticed.
+    /// What has arrived, piece by piece, for up to `kReadingPerTurn`; the rest in the next turn.
     void readBody() {
         if (_isReading) return;
-        const qint64 read = _request.onData ? readPiece() : readIntoBody();
+        const QDeadlineTimer turn(kReadingPerTurn);
+        qint64 read = 0;
+        do {
+            const qint64 piece = _request.onData ? readPiece() : readIntoBody();
+            if (piece == 0) break;
+            read += piece;
+        } while (!turn.hasExpired());
         if (read == 0) return _isComplete ? conclude() : void();
         _isReading = true;
         post(*this, [this] {
@@ -187,7 +198,7 @@ private:
     }
 
     qint64 readPiece() {
-        QByteArray piece = _reply->isOpen() ? _reply->read(kBytesPerTurn) : QByteArray();
+        QByteArray piece = _reply->isOpen() ? _reply->read(kBytesPerPiece) : QByteArray();
         piece.squeeze();
         checkSize(_received += piece.size());
         if (!piece.isEmpty()) _request.onData(piece);
@@ -197,7 +208,7 @@ private:
     /// The body grows as Qt's arrays do, so that one of unannounced length is copied a few times in all, not
     /// with every piece.
     qint64 readIntoBody() {
-        const qint64 wanted = _reply->isOpen() ? std::min(_reply->bytesAvailable(), kBytesPerTurn) : 0;
+        const qint64 wanted = _reply->isOpen() ? std::min(_reply->bytesAvailable(), kBytesPerPiece) : 0;
         if (wanted <= 0) return 0;
         checkSize(_received + wanted);
         const qsizetype start = _body.size();

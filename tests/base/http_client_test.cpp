@@ -38,34 +38,75 @@ TEST_F(Http, ErrorStatusesAreResponsesWithTheirBody) {
     }
 }
 
-TEST_F(Http, ARequestWithoutABodyLeavesWhileTheEventLoopIsHeld) {
-    QThread thread;
-    QObject context;
-    context.moveToThread(&thread);
-    thread.start();
-    const auto onThread = [&](const std::function<void()>& work) {
-        QMetaObject::invokeMethod(&context, work, Qt::BlockingQueuedConnection);
-    };
-    std::unique_ptr<ScriptedServer> elsewhere;
-    std::atomic<bool> arrived = false;
-    onThread([&] {
-        elsewhere = std::make_unique<ScriptedServer>();
-        elsewhere->on("GET", "/x", [&](Exchange& exchange) {
-            arrived = true;
-            exchange.answer({.body = "x"});
+/// A server on a thread of its own, which answers while the test holds the event loop, as a window that
+/// builds a screen holds it.
+class ServerElsewhere {
+public:
+    ServerElsewhere() {
+        _context.moveToThread(&_thread);
+        _thread.start();
+        onThread([this] { _server = std::make_unique<ScriptedServer>(); });
+    }
+
+    ~ServerElsewhere() {
+        onThread([this] { _server.reset(); });
+        _thread.quit();
+        _thread.wait();
+    }
+
+    /// Has `handler` answer on the server's thread.
+    void on(const QByteArray& method, const QString& path, Handler handler) {
+        onThread([&] {
+            _server->on(method, path, [this, handler](Exchange& exchange) {
+                handler(exchange);
+                _answered = true;
+            });
         });
-    });
+    }
 
-    auto response = client.send({.url = elsewhere->url("/x")});
-    // As a window that builds a screen holds it: the event loop does not turn meanwhile.
-    const QDeadlineTimer patience(5s);
-    while (!arrived && !patience.hasExpired()) QThread::msleep(5);
-    EXPECT_TRUE(arrived);
+    QUrl url(const QString& path) const { return _server->url(path); }
+
+    /// Holds the event loop until the server has answered, then for `after` more.
+    void holdUntilAnswered(Duration after = 0ms) const {
+        const QDeadlineTimer patience(5s);
+        while (!_answered && !patience.hasExpired()) QThread::msleep(5);
+        EXPECT_TRUE(_answered);
+        QThread::msleep(after.count());
+    }
+
+private:
+    void onThread(const std::function<void()>& work) {
+        QMetaObject::invokeMethod(&_context, work, Qt::BlockingQueuedConnection);
+    }
+
+    QThread _thread;
+    QObject _context;
+    std::unique_ptr<ScriptedServer> _server;
+    std::atomic<bool> _answered = false;
+};
+
+TEST_F(Http, ARequestWithoutABodyLeavesWhileTheEventLoopIsHeld) {
+    ServerElsewhere elsewhere;
+    elsewhere.on("GET", "/x", script::answer({.body = "x"}));
+    auto response = client.send({.url = elsewhere.url("/x")});
+    elsewhere.holdUntilAnswered();
     EXPECT_EQ(await(std::move(response)).body, "x");
+}
 
-    onThread([&] { elsewhere.reset(); });
-    thread.quit();
-    thread.wait();
+TEST_F(Http, WhatArrivedWhileTheEventLoopWasHeldIsReadInAFewTurns) {
+    ServerElsewhere elsewhere;
+    const QByteArray large(4 << 20, 'x');
+    elsewhere.on("GET", "/x", script::answer({.body = large}));
+    int turns = 0;
+    auto response =
+        client.send({.url = elsewhere.url("/x"), .onDownloadProgress = [&](qint64, qint64) { ++turns; }});
+    // Long enough for the whole answer to come in meanwhile.
+    elsewhere.holdUntilAnswered(500ms);
+    const QByteArray body = await(std::move(response)).body;
+    EXPECT_EQ(body.size(), large.size());
+    EXPECT_TRUE(body == large);
+    // A piece of 256 KB a turn would take 16.
+    EXPECT_LE(turns, 3);
 }
 
 TEST_F(Http, EachStallEndsAtItsOwnDeadline) {
