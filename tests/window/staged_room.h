@@ -23,8 +23,9 @@ public:
 
     const matrix::RoomId id;
     const QString me;
-    /// The time of the next event; each moves it on by a second.
-    QDateTime time = QDateTime::currentDateTime().addDays(-30);
+    /// The time of the next event; each moves it on by a second. It starts early on a day a month ago, so
+    /// that the events of a test share their day at whatever hour the test runs.
+    QDateTime time{QDate::currentDate().addDays(-30), QTime(8, 0)};
 
     matrix::EventId send(const QString& sender, const QString& type, Json content);
     matrix::EventId setState(const QString& sender, const QString& type, Json content,
