@@ -270,8 +270,9 @@ TEST_F(RoomList, MutesForAPeriodOrUntilAPickedMoment) {
     EXPECT_FALSE(row(0).muted);
 
     pick("All messages", 1);
+    // Just after midnight "For 1 day" ends at the same minute, and the closing sheet says so too.
+    EXPECT_TRUE(eventually([&] { return mutedUntil() == QDate::currentDate().addDays(1).startOfDay(); }));
     app->waitFor("Muted until tomorrow at 00:00");
-    EXPECT_EQ(mutedUntil(), QDate::currentDate().addDays(1).startOfDay());
     EXPECT_TRUE(row(0).muted);
 
     fromMenu("Team", "Notifications: Muted");
