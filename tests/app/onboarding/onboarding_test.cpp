@@ -74,6 +74,34 @@ TEST_F(FirstRun, FitsTheDefaultWindowInEitherLanguage) {
     }
 }
 
+TEST_F(FirstRun, ShowsEveryThemesNameWholeWhicheverIsChosen) {
+    app.get(onboardingStepProvider).goTo(OnboardingStep::layout);
+    app->waitFor("Make it yours");
+    const auto shownNames = [&] {
+        QList<QQuickItem*> items{app->window().contentItem()};
+        for (qsizetype i = 0; i < items.size(); ++i) items += items[i]->childItems();
+        QStringList names;
+        for (const QQuickItem* item : items) {
+            const QString text = item->property("text").toString();
+            const bool isName = std::ranges::any_of(kPalettes, [&](const auto& p) { return p.name == text; });
+            if (isName && item->inherits("QQuickText") && item->isVisible() &&
+                !item->property("truncated").toBool()) {
+                names.append(text);
+            }
+        }
+        return names;
+    };
+    for (const QSize size : {QSize(1280, 720), QSize(380, 720)}) {
+        app->resize(size);
+        for (const AppPalette& palette : kPalettes) {
+            app.get(themeControllerProvider).setThemeId(palette.id);
+            EXPECT_TRUE(eventually([&] { return shownNames().size() == std::ssize(kPalettes); }))
+                << palette.id.toStdString() << " chosen at " << size.width()
+                << " wide: " << shownNames().join(", ").toStdString();
+        }
+    }
+}
+
 TEST_F(FirstRun, CanBeSkipped) {
     app->click("Skip");
     EXPECT_EQ(location(), kRoomsLocation);

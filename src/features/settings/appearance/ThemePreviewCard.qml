@@ -26,19 +26,27 @@ PressableScale {
             preview: root.preview
         }
         RowLayout {
+            id: label
+
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: false
             Layout.maximumWidth: root.availableWidth
             spacing: 4
 
             Icon {
-                visible: root.selected
+                id: check
+
+                // On a card too narrow for a word of the name beside it, the frame and the colour of the
+                // name mark the choice alone, and the name stays whole.
+                visible: root.selected && besideCheck.contentWidth <= besideCheck.width
                 name: "check_circle"
                 size: 15
                 color: Theme.accent
             }
             // Two lines, so that a long name such as "Midnight OLED" shows whole on a narrow card.
             OstrelText {
+                id: nameText
+
                 Layout.fillWidth: true
                 text: root.preview.name
                 horizontalAlignment: Text.AlignHCenter
@@ -49,6 +57,16 @@ PressableScale {
                 color: root.selected ? Theme.accent : Theme.textSecondary
                 Accessible.ignored: true
             }
+        }
+        // The name as it would be set beside the check; a word longer than the line stands out past it.
+        Text {
+            id: besideCheck
+
+            visible: false
+            width: root.availableWidth - check.size - label.spacing
+            text: nameText.text
+            font: nameText.font
+            wrapMode: Text.WordWrap
         }
     }
 
