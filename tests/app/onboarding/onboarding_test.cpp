@@ -19,6 +19,17 @@ struct FirstRun : testing::Test {
 
     QString location() { return app.get(routerProvider).location(); }
 
+    /// The visible texts of the window.
+    QList<const QQuickItem*> shownTexts() {
+        QList<QQuickItem*> items{app->window().contentItem()};
+        for (qsizetype i = 0; i < items.size(); ++i) items += items[i]->childItems();
+        QList<const QQuickItem*> texts;
+        for (const QQuickItem* item : items) {
+            if (item->inherits("QQuickText") && item->isVisible()) texts.append(item);
+        }
+        return texts;
+    }
+
     SignedInApp app;
 };
 
@@ -63,13 +74,11 @@ TEST_F(FirstRun, FitsTheDefaultWindowInEitherLanguage) {
 
         app.get(onboardingStepProvider).goTo(layout);
         app->waitFor(texts.layoutHeading());
-        QList<QQuickItem*> items{app->window().contentItem()};
-        for (qsizetype i = 0; i < items.size(); ++i) items += items[i]->childItems();
-        const auto name = std::ranges::find_if(items, [](const QQuickItem* item) {
-            return item->inherits("QQuickText") && item->property("text").toString() == u"Midnight OLED" &&
-                   item->isVisible();
+        const QList<const QQuickItem*> shown = shownTexts();
+        const auto name = std::ranges::find_if(shown, [](const QQuickItem* item) {
+            return item->property("text").toString() == u"Midnight OLED";
         });
-        ASSERT_NE(name, items.end());
+        ASSERT_NE(name, shown.end());
         EXPECT_FALSE((*name)->property("truncated").toBool());
     }
 }
@@ -78,16 +87,11 @@ TEST_F(FirstRun, ShowsEveryThemesNameWholeWhicheverIsChosen) {
     app.get(onboardingStepProvider).goTo(OnboardingStep::layout);
     app->waitFor("Make it yours");
     const auto shownNames = [&] {
-        QList<QQuickItem*> items{app->window().contentItem()};
-        for (qsizetype i = 0; i < items.size(); ++i) items += items[i]->childItems();
         QStringList names;
-        for (const QQuickItem* item : items) {
+        for (const QQuickItem* item : shownTexts()) {
             const QString text = item->property("text").toString();
             const bool isName = std::ranges::any_of(kPalettes, [&](const auto& p) { return p.name == text; });
-            if (isName && item->inherits("QQuickText") && item->isVisible() &&
-                !item->property("truncated").toBool()) {
-                names.append(text);
-            }
+            if (isName && !item->property("truncated").toBool()) names.append(text);
         }
         return names;
     };
