@@ -13,6 +13,16 @@ SettingsGroup {
         title: ChatExportStrings.exportChat
         subtitle: ChatExportStrings.exportChatSubtitle
         showChevron: true
+        trailing: [
+            InlineSpinner {
+                visible: root.controller.exporting
+            },
+            Icon {
+                visible: !root.controller.exporting
+                name: "chevron_right"
+                color: Theme.textMuted
+            }
+        ]
         onClicked: root.controller.exportChat()
     }
 }
