@@ -161,6 +161,24 @@ TEST_F(Delivery, AReportGoesOnAfterItsSheetHasClosed) {
     EXPECT_TRUE(app.get(jobsProvider).running(app.client()).isEmpty());
 }
 
+TEST_F(Delivery, AStoppedReportIsAbortedAndSaysNothing) {
+    QPointer<Exchange> posted;
+    proxy.on("POST", kEndpoint, [&posted](Exchange& exchange) { posted = &exchange; });
+    app.start();
+    openSheet();
+    app->click(kTexts.sendReport());
+    ASSERT_TRUE(eventually([&] { return posted != nullptr; }));
+    Jobs& jobs = app.get(jobsProvider);
+    ASSERT_EQ(jobs.running(app.client()).size(), 1);
+    jobs.running(app.client()).first()->stop();
+
+    ASSERT_TRUE(eventually([&] { return jobs.running(app.client()).isEmpty(); }));
+    settle();
+    EXPECT_FALSE(app.get(overlaysProvider).isSnackShown());
+    EXPECT_EQ(proxy.count("POST", "/createRoom"), 0) << "it fell back to a direct message";
+    EXPECT_TRUE(app->waitFor(kTexts.sendReport()).isEnabled()) << "the sheet stayed busy";
+}
+
 TEST_F(Delivery, ARefusalSaysWhyAndSendsNothingElse) {
     app.start();
     app->click(RoomsStrings().reportAProblem());  // the button of the room list
