@@ -13,16 +13,9 @@ SettingsGroup {
         title: ChatExportStrings.exportChat
         subtitle: ChatExportStrings.exportChatSubtitle
         showChevron: true
-        trailing: [
-            InlineSpinner {
-                visible: root.controller.exporting
-            },
-            Icon {
-                visible: !root.controller.exporting
-                name: "chevron_right"
-                color: Theme.textMuted
-            }
-        ]
+        trailing: InlineSpinner {
+            visible: root.controller.exporting
+        }
         onClicked: root.controller.exportChat()
     }
 }
