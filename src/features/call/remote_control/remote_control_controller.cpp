@@ -37,6 +37,15 @@ platform::PointerButton platformButton(RcButton button) {
     return platform::PointerButton::left;
 }
 
+/// A key's text as it may be typed: none when it holds a control character, which would act as a key of its
+/// own (a line break, an escape) that the key's code does not show.
+std::optional<QString> typable(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const bool control =
+        std::ranges::any_of(*text, [](QChar unit) { return unit.category() == QChar::Other_Control; });
+    return control ? std::nullopt : text;
+}
+
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size()) return false;
     unsigned char difference = 0;
@@ -450,9 +459,14 @@ void RemoteControlController::inject(const RcInput& input) {
                 } else if constexpr (std::is_same_v<Record, RcWheel>) {
                     _injector->wheel(record.dx, record.dy);
                 } else {
-                    std::erase(_heldKeys, record.code);
-                    if (record.down) _heldKeys.push_back(record.code);
-                    _injector->key(evdevForHidUsage(record.code), record.down, record.text);
+                    // Held keys are kept by the key they press, of which there are few, whatever the peer
+                    // claims as its usage.
+                    const std::optional<int> code = evdevForHidUsage(record.code);
+                    if (code) {
+                        std::erase(_heldKeys, *code);
+                        if (record.down) _heldKeys.push_back(*code);
+                    }
+                    _injector->key(code, record.down, typable(record.text));
                 }
             },
             input.record);
@@ -528,14 +542,20 @@ void RemoteControlController::closeSession() {
     _bucket.reset();
     std::unique_ptr<platform::InputInjector> injector = std::move(_injector);
     if (!injector) return;
-    try {
-        for (quint32 usage : std::exchange(_heldKeys, {}))
-            injector->key(evdevForHidUsage(usage), false, std::nullopt);
-        for (RcButton button : std::exchange(_heldButtons, {}))
+    // Each release goes out whatever became of the others.
+    const auto release = [](const std::function<void()>& up) {
+        try {
+            up();
+        } catch (const std::exception& error) {
+            warn("release failed", error);
+        }
+    };
+    for (const int code : std::exchange(_heldKeys, {}))
+        release([&] { injector->key(code, false, std::nullopt); });
+    for (const RcButton button : std::exchange(_heldButtons, {}))
+        release([&] {
             injector->pressButton(platformButton(button), false, _lastPointer.x(), _lastPointer.y());
-    } catch (const std::exception& error) {
-        warn("release failed", error);
-    }
+        });
 }
 
 bool RemoteControlController::eventFilter(QObject* watched, QEvent* event) {
