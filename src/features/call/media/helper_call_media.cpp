@@ -214,8 +214,11 @@ void HelperCallMedia::takeEvent(const Json& event) {
                            .topic = event["topic"].toString(),
                            .bytes = QByteArray::fromBase64(event["bytes"].toString().toLatin1())});
     } else if (kind == u"deviceUnavailable") {
-        qWarning().noquote() << QStringLiteral("Ostrel: %1 unavailable (%2)")
-                                    .arg(event["device"].toString(), event["error"].toString());
+        const QString device = event["device"].toString();
+        const QString line = device == u"camera"       ? QStringLiteral("Ostrel: camera unavailable (%1)")
+                             : device == u"microphone" ? QStringLiteral("Ostrel: microphone unavailable (%1)")
+                                                       : QStringLiteral("Ostrel: output unavailable (%1)");
+        qWarning().noquote() << line.arg(event["error"].toString());
     } else if (kind == u"videoFrame" || kind == u"videoEnded") {
         takePicture(event);
     } else if (kind == u"screenShareEnded") {
