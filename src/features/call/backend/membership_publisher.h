@@ -39,7 +39,7 @@ public:
     Task<> leave();
 
     /// To be called when the room's call memberships changed. When the own one was overwritten by another
-    /// member, or removed, it is published again.
+    /// member, removed, or has expired, it is published again.
     void membershipsChanged();
 
 private:
