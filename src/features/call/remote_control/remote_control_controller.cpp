@@ -18,8 +18,10 @@ namespace {
 constexpr Duration kTick = 1s;
 constexpr Duration kPanicPoll = 100ms;
 
-void warn(const char* what, const std::exception& error) {
-    std::fprintf(stderr, "Ostrel: %s (%s)\n", what, error.what());
+/// `line` holds "%1" where the error goes.
+void warn(const char* line, const std::exception& error) {
+    const QByteArray text = QString::fromUtf8(line).arg(QString::fromUtf8(error.what())).toUtf8();
+    std::fprintf(stderr, "%s\n", text.constData());
 }
 
 QByteArray randomBytes(qsizetype count) {
@@ -289,7 +291,7 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
         if (!injector) throw Error(QStringLiteral("No input injection on this desktop"));
         surface = injector->surfaceSize();
     } catch (const std::exception& error) {
-        warn("remote control unavailable", error);
+        warn("Ostrel: remote control unavailable (%1)", error);
         refuse(RcDenyReason::unsupported);
         co_return;
     }
@@ -319,7 +321,7 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
         co_await _account.sendGrant(user->toString(), *deviceId,
                                     buildGrantContent(peer, grant, *_room, *own));
     } catch (const std::exception& error) {
-        warn("remote control grant not sent", error);
+        warn("Ostrel: remote control grant not sent (%1)", error);
         if (_state == granted) {
             // The requester cannot open a sealed revoke without the grant, so it is told in plain words.
             sendSignal(peer, RcSignalType::deny, requestId, RcDenyReason::failed);
@@ -436,7 +438,7 @@ void RemoteControlController::sendPacket(const QString& peer, const QByteArray& 
     try {
         _channel->send(peer, bytes);
     } catch (const std::exception& error) {
-        warn("remote control packet not sent", error);
+        warn("Ostrel: remote control packet not sent (%1)", error);
     }
 }
 
@@ -471,7 +473,7 @@ void RemoteControlController::inject(const RcInput& input) {
             },
             input.record);
     } catch (const std::exception& error) {
-        warn("input not injected", error);
+        warn("Ostrel: input not injected (%1)", error);
     }
 }
 
@@ -547,7 +549,7 @@ void RemoteControlController::closeSession() {
         try {
             up();
         } catch (const std::exception& error) {
-            warn("release failed", error);
+            warn("Ostrel: release failed (%1)", error);
         }
     };
     for (const int code : std::exchange(_heldKeys, {}))
