@@ -28,7 +28,7 @@ start_calls() {
     local log=$demo/calls/media-server.log secret tries
     # The media library ignores the loopback device, so a call's media goes through another one, even when it
     # stays on this machine.
-    ip -o address show scope global | grep -q . ||
+    [[ -n $(hostname -I | tr -d "[:space:]") ]] ||
         say "This machine has no network address besides loopback: calls in the demo will not connect"
     secret=$(head -c 18 /dev/urandom | base64 | tr '+/' '-_')
     "$root/scripts/media-server" run "$secret" "$2" "$1" >"$log" 2>&1 &
