@@ -33,7 +33,7 @@ start_calls() {
     secret=$(head -c 18 /dev/urandom | base64 | tr '+/' '-_')
     "$root/scripts/media-server" run "$secret" "$2" "$1" >"$log" 2>&1 &
     media_server=$!
-    for ((tries = 0; tries < 100; tries++)); do
+    for ((tries = 0; tries < 300; tries++)); do
         grep -q '^ready ' "$log" && break
         kill -0 "$media_server" 2>/dev/null || break
         sleep 0.1
