@@ -230,15 +230,23 @@ TEST(CallEvents, callsForEveryoneKeepTheRestOfThePowerLevels) {
               R"({"m.relates_to":{"event_id":"$ring","rel_type":"m.reference"}})");
 }
 
-TEST(CallEvents, onlyHttpsLivekitFociCount) {
+TEST(CallEvents, onlyLivekitFociOverHttpsOrOnThisMachineCount) {
     const Json document = Json::parse(R"({"org.matrix.msc4143.rtc_foci":[
         {"type":"nextgen","livekit_service_url":"https://a.example.org"},
         {"type":"livekit","livekit_service_url":"http://b.example.org"},
+        {"type":"livekit","livekit_service_url":"http://10.0.0.7:8080"},
+        {"type":"livekit","livekit_service_url":"ftp://127.0.0.1"},
         {"type":"livekit","livekit_service_url":"https:///nohost"},
         {"type":"livekit","livekit_service_url":"https://c.example.org/"},
+        {"type":"livekit","livekit_service_url":"http://127.0.0.1:8090"},
+        {"type":"livekit","livekit_service_url":"http://[::1]:8090/"},
+        {"type":"livekit","livekit_service_url":"http://localhost:8090"},
         {"type":"livekit","livekit_service_url":"https://d.example.org"}]})");
-    EXPECT_EQ(parseRtcFoci(document),
-              (QList<LivekitFocus>{{"https://c.example.org"}, {"https://d.example.org"}}));
+    EXPECT_EQ(parseRtcFoci(document), (QList<LivekitFocus>{{"https://c.example.org"},
+                                                           {"http://127.0.0.1:8090"},
+                                                           {"http://[::1]:8090"},
+                                                           {"http://localhost:8090"},
+                                                           {"https://d.example.org"}}));
     EXPECT_TRUE(parseRtcFoci(Json::parse(R"({"org.matrix.msc4143.rtc_foci":{}})")).isEmpty());
 }
 
