@@ -15,11 +15,12 @@ namespace ostrel::call {
 void installCallBackend(ProviderScope& scope) {
     if (scope.has(callBackendProvider)) return;
     AccountsController& accounts = scope.get(accountsProvider);
+    Clock& clock = scope.get(clockProvider);
     scope.override(callBackendProvider,
                    std::make_shared<MatrixCallBackend>(
                        [&accounts](const QString& account) { return accounts.state().find(account); },
-                       [] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{}); },
-                       scope.get(focusDirectoryProvider), scope.get(clockProvider)));
+                       [&clock] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{.clock = &clock}); },
+                       scope.get(focusDirectoryProvider), clock));
 }
 
 void leaveCallBeforeExit(ProviderScope& scope, Duration limit) {
