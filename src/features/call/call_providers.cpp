@@ -16,11 +16,12 @@ void installCallBackend(ProviderScope& scope) {
     if (scope.has(callBackendProvider)) return;
     AccountsController& accounts = scope.get(accountsProvider);
     Clock& clock = scope.get(clockProvider);
-    scope.override(callBackendProvider,
-                   std::make_shared<MatrixCallBackend>(
-                       [&accounts](const QString& account) { return accounts.state().find(account); },
-                       [&clock] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{.clock = &clock}); },
-                       scope.get(focusDirectoryProvider), clock));
+    scope.override(
+        callBackendProvider,
+        std::make_shared<MatrixCallBackend>(
+            [&accounts](const QString& account) { return accounts.state().find(account); },
+            [&clock] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{.clock = &clock}); },
+            scope.get(focusDirectoryProvider), clock));
 }
 
 void leaveCallBeforeExit(ProviderScope& scope, Duration limit) {
