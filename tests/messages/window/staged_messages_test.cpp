@@ -276,6 +276,10 @@ TEST_F(StagedMessages, Screenshots) {
     room->react(bo, hello, "👍");
     room->react(room->me, hello, "👍");
     room->react(bo, hello, "🌱");
+    // A key longer than the bubble is wide: whole in the senders sheet, elided in its pill.
+    room->react(kAnn, hello,
+                "👩🏽‍👩🏽‍👧🏽‍👦🏽 so glad to see them after the long winter, thank you all for the watering "
+                "and for the new fence, and for keeping the snails away from the young plants all spring long");
     room->replyInThread(bo, hello, "Already?");
     room->edit(room->me, room->reply(room->me, hello, "Lovly"), "Lovely!");
     stage(htmlMessage(
