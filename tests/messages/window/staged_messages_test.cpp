@@ -277,9 +277,9 @@ TEST_F(StagedMessages, Screenshots) {
     room->react(room->me, hello, "👍");
     room->react(bo, hello, "🌱");
     // A key longer than the bubble is wide: whole in the senders sheet, elided in its pill.
-    room->react(kAnn, hello,
-                "👩🏽‍👩🏽‍👧🏽‍👦🏽 so glad to see them after the long winter, thank you all for the watering "
-                "and for the new fence, and for keeping the snails away from the young plants all spring long");
+    const QString longKey = "👩🏽‍👩🏽‍👧🏽‍👦🏽 " +
+                            QString("so glad to see them after the long winter, ").repeated(4);
+    room->react(kAnn, hello, longKey);
     room->replyInThread(bo, hello, "Already?");
     room->edit(room->me, room->reply(room->me, hello, "Lovly"), "Lovely!");
     stage(htmlMessage(
