@@ -80,6 +80,21 @@ TEST_F(AiChat, ChipsAnswerTheNewestMessageAfterAQuietMomentAndFillTheComposer) {
     EXPECT_EQ(service.completions().size(), 1);
 }
 
+TEST_F(AiChat, TheTimelineStaysPutWhenTheChipsCome) {
+    QPointer<Exchange> waiting;
+    service.server.once("POST", "/v1/chat/completions$", [&](Exchange& exchange) { waiting = &exchange; });
+    open(3);
+    awaitChips();
+    ASSERT_TRUE(eventually([&] { return !waiting.isNull(); }));
+    app->waitFor(texts.thinking());
+    app->waitForFrame();
+    const QPoint before = app->centreOf("Message 2");
+    waiting->answer(AiStandIn::completion(kReply));
+    app->waitFor("Third one");
+    app->waitForFrame();
+    EXPECT_EQ(app->centreOf("Message 2"), before);
+}
+
 TEST_F(AiChat, NotHereStopsAllRequestsForTheRoomUntilTurnedBackOn) {
     service.reply(kReply, 2);
     open();
