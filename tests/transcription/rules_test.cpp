@@ -108,7 +108,7 @@ TEST(TranscriptStores, LiveInTheEncryptedDatabaseAndTakeOverTheFilesOfEarlierVer
     writeFileAtomically(shared, R"({"$old": "of all accounts"})");
 
     {
-        AccountTranscriptStore store(*client, folder.path(), files);
+        FileTranscriptStore store(*client, folder.path(), files);
         await(store.write("$early", "before the load"));
         EXPECT_EQ(await(store.count()), 2000);
         EXPECT_EQ(await(store.read("500")), std::nullopt);
@@ -118,7 +118,7 @@ TEST(TranscriptStores, LiveInTheEncryptedDatabaseAndTakeOverTheFilesOfEarlierVer
         EXPECT_FALSE(QFile::exists(shared));
         await(store.write("$new", "the quince harvest"));
     }
-    const auto reopened = [&] { return AccountTranscriptStore(*client, folder.path(), files); };
+    const auto reopened = [&] { return FileTranscriptStore(*client, folder.path(), files); };
     EXPECT_EQ(await(reopened().read("$new")), "the quince harvest");
     EXPECT_EQ(await(reopened().read("2499")), "text 2499");
 
@@ -134,9 +134,9 @@ TEST(TranscriptStores, LiveInTheEncryptedDatabaseAndTakeOverTheFilesOfEarlierVer
     EXPECT_FALSE(QFile::exists(old));
 
     client.reset();
-    AccountTranscriptStore orphan = [&] {
+    FileTranscriptStore orphan = [&] {
         auto other = await(matrix::Client::open(config, clock));
-        return AccountTranscriptStore(*other, folder.path(), files);
+        return FileTranscriptStore(*other, folder.path(), files);
     }();
     await(orphan.write("$a", "in memory"));
     EXPECT_EQ(await(orphan.read("$a")), "in memory");

@@ -86,15 +86,15 @@ QString transcriptFileName(const std::optional<QString>& account) {
     return account ? u"ostrel_transcripts."_qs + *account + u".json"_qs : u"ostrel_transcripts.json"_qs;
 }
 
-AccountTranscriptStore::AccountTranscriptStore(matrix::Client& client, QString folder, Worker& files)
+FileTranscriptStore::FileTranscriptStore(matrix::Client& client, QString folder, Worker& files)
     : _client(&client), _account(client.name()), _folder(std::move(folder)), _files(files) {}
 
-Task<> AccountTranscriptStore::loaded() {
+Task<> FileTranscriptStore::loaded() {
     if (!_loading) _loading = load();
     co_await Task<>(*_loading);
 }
 
-Task<> AccountTranscriptStore::load() {
+Task<> FileTranscriptStore::load() {
     struct Found {
         QString path;
         std::optional<Entries> entries;
@@ -153,31 +153,31 @@ Task<> AccountTranscriptStore::load() {
     });
 }
 
-Task<std::optional<QString>> AccountTranscriptStore::read(QString eventId) {
+Task<std::optional<QString>> FileTranscriptStore::read(QString eventId) {
     co_await loaded();
     co_return _memory.find(eventId);
 }
 
-Task<int> AccountTranscriptStore::count() {
+Task<int> FileTranscriptStore::count() {
     co_await loaded();
     co_return _memory.size();
 }
 
-Task<> AccountTranscriptStore::write(QString eventId, QString text) {
+Task<> FileTranscriptStore::write(QString eventId, QString text) {
     co_await loaded();
     _memory.put(eventId, text);
     emit changed();
     co_await save();
 }
 
-Task<> AccountTranscriptStore::clear() {
+Task<> FileTranscriptStore::clear() {
     co_await loaded();
     _memory.removeAll();
     emit changed();
     co_await save();
 }
 
-Task<> AccountTranscriptStore::save() {
+Task<> FileTranscriptStore::save() {
     if (!_isStored || _abandoned || !_client) co_return;
     // The store's worker runs its jobs in the order given, so the last save holds the newest state.
     try {
@@ -197,10 +197,9 @@ TranscriptStores::TranscriptStores(AccountsController& accounts, ActiveClient& a
 
 TranscriptStores::~TranscriptStores() = default;
 
-std::shared_ptr<AccountTranscriptStore> TranscriptStores::of(matrix::Client& client) {
+std::shared_ptr<FileTranscriptStore> TranscriptStores::of(matrix::Client& client) {
     auto& store = _stores[&client];
-    if (!store)
-        store = std::make_shared<AccountTranscriptStore>(client, _folders.applicationSupport, *_files);
+    if (!store) store = std::make_shared<FileTranscriptStore>(client, _folders.applicationSupport, *_files);
     return store;
 }
 

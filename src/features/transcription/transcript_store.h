@@ -69,11 +69,11 @@ QString transcriptFileName(const std::optional<QString>& account);
 /// The store of one account: in memory, and as a document of the account's encrypted database, read once,
 /// on first use, and rewritten whole after each change. The first load moves a transcript file of an
 /// earlier version into the database, and deletes it only once they are there.
-class AccountTranscriptStore final : public TranscriptStore {
+class FileTranscriptStore final : public TranscriptStore {
 public:
     /// `folder` is where an earlier version kept its files; the transcripts stay in memory once the
     /// client is gone or its database fails.
-    AccountTranscriptStore(matrix::Client& client, QString folder, Worker& files);
+    FileTranscriptStore(matrix::Client& client, QString folder, Worker& files);
 
     const QString& account() const { return _account; }
 
@@ -110,7 +110,7 @@ public:
     ~TranscriptStores() override;
 
     /// Made on first use, with the client's account name.
-    std::shared_ptr<AccountTranscriptStore> of(matrix::Client& client);
+    std::shared_ptr<FileTranscriptStore> of(matrix::Client& client);
     /// The store of the active account; without one, a store in memory.
     std::shared_ptr<TranscriptStore> active();
     /// Null while no account is active.
@@ -127,7 +127,7 @@ private:
     ActiveClient& _active;
     const StandardFolders& _folders;
     std::unique_ptr<Worker> _files;
-    QHash<const matrix::Client*, std::shared_ptr<AccountTranscriptStore>> _stores;
+    QHash<const matrix::Client*, std::shared_ptr<FileTranscriptStore>> _stores;
     std::shared_ptr<MemoryTranscriptStore> _withoutAccount;
 };
 
