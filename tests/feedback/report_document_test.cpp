@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "base/http_client.h"
 #include "core/analyse/schwaerzung.h"
 #include "features/feedback/bildschirmfoto.h"
 #include "features/feedback/fehlermeldung.h"
 #include "features/feedback/fehlermeldung_versand.h"
 #include "features/feedback/protokoll.h"
 #include "features/feedback/selbsttest.h"
+#include "support/await.h"
+#include "support/fake_clock.h"
+#include "support/scripted_server.h"
 
 namespace ostrel::test {
 namespace {
@@ -197,6 +201,20 @@ TEST(ReportDelivery, KnowsAReceipt) {
         EXPECT_EQ(istQuittung(status, body), quittung) << body.toStdString();
     EXPECT_EQ(FehlermeldungVersand::endpunkt(QUrl("https://hs.example:8448/base/?q=1")).toString(),
               "https://hs.example:8448/_ostrel/v1/fehlermeldung");
+}
+
+TEST(ReportDelivery, AnAnswerTooLongForAReceiptIsNone) {
+    ScriptedServer endpoint;
+    FakeClock clock;
+    NetworkHttpClient http{clock};
+    FehlermeldungVersand versand(http);
+    const Absender absender{.homeserver = endpoint.url(), .zugangsToken = "token"};
+    const QByteArray receipt = R"({"id": "abc"})";
+    endpoint.once("POST", "/_ostrel/v1/fehlermeldung",
+                  script::answer({202, receipt + QByteArray(100'000, ' ')}));
+    EXPECT_FALSE(await(versand.posten(absender, "{}")).quittiert);
+    endpoint.once("POST", "/_ostrel/v1/fehlermeldung", script::answer({202, receipt}));
+    EXPECT_TRUE(await(versand.posten(absender, "{}")).quittiert);
 }
 
 TEST(SelfTest, JudgesEveryAnswer) {

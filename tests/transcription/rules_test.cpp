@@ -6,13 +6,17 @@
 #include "base/clock.h"
 #include "base/digest.h"
 #include "base/files.h"
+#include "base/http_client.h"
 #include "base/worker.h"
+#include "features/transcription/server_transcriber.h"
 #include "features/transcription/transcript.h"
 #include "features/transcription/transcript_sharing.h"
 #include "features/transcription/transcript_store.h"
 #include "matrix/client.h"
 #include "matrix/store/store.h"
 #include "support/await.h"
+#include "support/fake_clock.h"
+#include "support/scripted_server.h"
 
 namespace ostrel::test {
 namespace {
@@ -78,6 +82,21 @@ TEST(TranscriptionRules, StatusReplies) {
     EXPECT_EQ(parsed(R"({"laeuft_seit_s": -1})"), ServerTranscriptionStatus{});
     EXPECT_EQ(parsed(R"({"laeuft_seit_s": "12"})"), ServerTranscriptionStatus{});
     EXPECT_EQ(parsed("[1]"), std::nullopt);
+}
+
+TEST(TranscriptionRules, AnAnswerIsReadOnlyAsFarAsATranscriptReaches) {
+    ScriptedServer homeserver;
+    FakeClock clock;
+    NetworkHttpClient http{clock};
+    const ServerTranscriber transcriber(http, clock);
+    const QByteArray text = R"({"text": "hello"})";
+    homeserver.on("POST", "/_ostrel/v1/transcribe$", script::answer({200, text + QByteArray(2 << 20, ' ')}));
+    const auto transcribe = [&] {
+        return transcriber.transcribe("token", "audio", homeserver.url(), "de", 60s, {});
+    };
+    EXPECT_THROW(await(transcribe()), TranscriptionException);
+    homeserver.on("POST", "/_ostrel/v1/transcribe$", script::answer({200, text}));
+    EXPECT_EQ(await(transcribe()), "hello");
 }
 
 TEST(TranscriptStores, MemoryKeepsTheNewest2000) {
