@@ -185,7 +185,7 @@ void StyleLearning::load() {
 Task<std::optional<QByteArray>> StyleLearning::takeOver(matrix::Client& client, quint64 generation,
                                                         QString document, std::optional<QByteArray> old) {
     auto stored = co_await matrix::readDocument(client.store(), document);
-    if (stored || !old || !isCurrent(client, generation)) co_return stored;
+    if (stored || !old || !isStillFor(client, generation)) co_return stored;
     // Whatever comes later in the store's order (a rebuild, a clear) comes after this.
     co_await matrix::writeDocument(client.store(), document, *old);
     co_return old;
@@ -215,12 +215,12 @@ Task<> StyleLearning::loadStored(matrix::Client& client, quint64 generation) {
                                     error.message() + ")";
         co_return;
     }
-    if (!isCurrent(client, generation)) co_return;
+    if (!isStillFor(client, generation)) co_return;
     // They went into the database, before the unencrypted copies go.
     _prefs.remove(names.profile);
     _prefs.remove(names.rooms);
     if (oldCorpus) co_await deleteCorpusFile(corpusFile);
-    if (!isCurrent(client, generation)) co_return;
+    if (!isStillFor(client, generation)) co_return;
     try {
         if (profile) _profile = StyleProfile::fromJson(Json::parse(*profile));
     } catch (const Error&) {
@@ -253,11 +253,12 @@ QString StyleLearning::profileSummary() const {
     return _profile.summary(!Strings::current().isGerman());
 }
 
-Task<> StyleLearning::refresh() {
+Task<> StyleLearning::refresh(std::stop_token stop) {
     if (_running) {
         co_await Task<>(*_running);
         co_return;
     }
+    _stop = std::move(stop);
     _running = rebuild(_generation);
     emit changed();
     co_await Task<>(*_running);
@@ -283,7 +284,7 @@ Task<> StyleLearning::rebuild(quint64 generation) {
         co_return;
     }
     StoredEvents read;
-    const BodiesByRoom bodies = co_await readOwnTexts(client, read);
+    const BodiesByRoom bodies = co_await readOwnTexts(client, generation, read);
     if (bodies.empty()) {
         _lastRebuild = {isCurrent(client, generation) ? StyleRebuild::Outcome::nothingFound
                                                       : StyleRebuild::Outcome::overtaken};
@@ -300,13 +301,19 @@ Task<> StyleLearning::rebuild(quint64 generation) {
     co_await storeProfile(client, generation, std::move(building));
 }
 
-bool StyleLearning::isCurrent(const matrix::Client& client, quint64 generation) const {
+bool StyleLearning::isStillFor(const matrix::Client& client, quint64 generation) const {
     return generation == _generation && &_active.client() == &client;
 }
 
-Task<BodiesByRoom> StyleLearning::readOwnTexts(matrix::Client& client, StoredEvents& read) {
+bool StyleLearning::isCurrent(const matrix::Client& client, quint64 generation) const {
+    return generation == _generation && &_active.client() == &client && !_stop.stop_requested();
+}
+
+Task<BodiesByRoom> StyleLearning::readOwnTexts(matrix::Client& client, quint64 generation,
+                                               StoredEvents& read) {
     BodiesByRoom bodies;
     for (matrix::Room* room : activeRooms(client, kProfileRooms)) {
+        if (!isCurrent(client, generation)) break;
         // Only what this device has stored; the profile pages in no history.
         QStringList texts;
         const matrix::RoomId id = room->id();
@@ -355,6 +362,7 @@ Task<> StyleLearning::storeProfile(matrix::Client& client, quint64 generation, T
 Task<> StyleLearning::rebuildCorpus(matrix::Client& client, quint64 generation, StoredEvents read) {
     std::vector<ReplyPair> pairs;
     for (matrix::Room* room : activeRooms(client, kCorpusRooms)) {
+        if (!isCurrent(client, generation)) co_return;
         const matrix::RoomId id = room->id();
         try {
             QList<matrix::EventPtr> events = read[id].mid(0, kCorpusDepth);
