@@ -138,7 +138,7 @@ Task<> FileTranscriptStore::load() {
     for (const auto& [eventId, text] : old.entries.value_or(Entries{})) _memory.put(eventId, text);
     for (const auto& [eventId, text] : stored) _memory.put(eventId, text);
     for (const auto& [eventId, text] : early) _memory.put(eventId, text);
-    if (!_isStored || (!old.entries && !old.readError)) co_return;
+    if (!_isStored || !_client || (!old.entries && !old.readError)) co_return;
     // The file goes only once what it held is in the database; a crash before that reads it again.
     try {
         co_await matrix::writeDocument(_client->store(), kDocument,
