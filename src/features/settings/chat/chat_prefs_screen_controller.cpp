@@ -20,10 +20,6 @@ ChatPrefsScreenController::ChatPrefsScreenController(Services services, QString 
     connect(&services.calls, &Port::changed, this, &ChatPrefsScreenController::refreshSections);
     connect(&services.prefs, &ChatPrefsController::changed, this,
             &ChatPrefsScreenController::downloadFolderChanged);
-    connect(&services.prefs, &ChatPrefsController::saveFailed, this, [this](const QString& reason) {
-        const QString message = ChatPrefsStrings().notSaved(reason);
-        _services.overlays.showErrorSnack(std::make_exception_ptr(Error(message)), message);
-    });
     Strings::installed().watch(this, [this](Strings) { emit downloadFolderChanged(); });
 }
 
