@@ -35,7 +35,6 @@
 #include "features/settings/home/settings_home_controller.h"
 #include "features/settings/notifications/notifications_controller.h"
 #include "platform/file_dialogs.h"
-#include "platform/preference_store.h"
 #include "platform/standard_folders.h"
 #include "platform/system_appearance.h"
 #include "views/settings.h"
@@ -112,8 +111,8 @@ View hiddenChatsScreen(ProviderScope& scope) {
 
 View chatPrefsScreen(ProviderScope& scope) {
     const ChatPrefsScreenController::Services services{
-        scope.get(chatPrefsProvider), scope.get(sharedPreferencesProvider), scope.get(fileDialogsProvider),
-        scope.get(overlaysProvider),  scope.get(stickersPortProvider),      scope.get(callPortProvider)};
+        scope.get(chatPrefsProvider), scope.get(fileDialogsProvider), scope.get(overlaysProvider),
+        scope.get(stickersPortProvider), scope.get(callPortProvider)};
     const StandardFolders& folders = scope.get(standardFoldersProvider);
     const QString defaultFolder = folders.downloads.isEmpty() ? folders.documents : folders.downloads;
     return View(

@@ -7,7 +7,6 @@
 #include "core/ports/stickers_port.h"
 #include "features/settings/chat/chat_prefs_strings.h"
 #include "platform/file_dialogs.h"
-#include "platform/preference_store.h"
 
 namespace ostrel {
 
