@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "base/error.h"
+#include "features/call/media/helper_reception.h"
 #include "helper_frames.h"
 #include "helper_protocol.pb.h"
 
@@ -69,26 +70,6 @@ QString encryptionStateName(protocol::EncryptionState state) {
         case protocol::ENCRYPTION_KEY_RATCHETED: return QStringLiteral("key ratcheted");
         default: return QStringLiteral("internal error");
     }
-}
-
-Json receptionOf(const protocol::Received& received) {
-    Json bars = Json::array();
-    for (const std::uint32_t bar : received.bars())
-        bars.append(Json::array({int(bar >> 16 & 0xff), int(bar >> 8 & 0xff), int(bar & 0xff)}));
-    Json onsets = Json::array();
-    for (const std::int64_t onset : received.onsets()) onsets.append(onset);
-    Json entry = Json::object({{"audioFrames", received.audio_frames()},
-                               {"loudFrames", received.loud_frames()},
-                               {"hz", received.hz()},
-                               {"videoFrames", received.video_frames()},
-                               {"width", received.width()},
-                               {"height", received.height()},
-                               {"bars", std::move(bars)},
-                               {"dataPackets", received.data_packets()},
-                               {"onsets", std::move(onsets)}});
-    if (received.has_first_audio_ms()) entry.set("firstAudioMs", received.first_audio_ms());
-    if (received.has_first_video_ms()) entry.set("firstVideoMs", received.first_video_ms());
-    return entry;
 }
 
 /// The helpers that are ending, each until it has; held here so that quitting meanwhile leaves them be.
@@ -267,10 +248,7 @@ Task<Json> HelperCallMedia::reception() {
     protocol::Command request;
     request.mutable_get_reception();
     const protocol::Answer answer = co_await command(std::move(request));
-    Json all = Json::object();
-    for (const auto& [identity, received] : answer.reception().participants())
-        all.set(textOf(identity), receptionOf(received));
-    co_return all;
+    co_return receptionJson(answer.reception());
 }
 
 Task<protocol::Answer> HelperCallMedia::command(protocol::Command request) {
