@@ -573,7 +573,8 @@ void MediaRoom::publishMicrophone(Done done) {
         options.set_red(true);
         options.set_preconnect_buffer(false);
     });
-    _publishRequests[publish.publish_track().async_id()] = {proto::SOURCE_MICROPHONE, std::move(done)};
+    _publishRequests[publish.publish_track().async_id()] = {proto::SOURCE_MICROPHONE, _microphoneTrack,
+                                                            std::move(done)};
     if (!_micOn) setMicrophone(false);
 }
 
@@ -660,7 +661,7 @@ void MediaRoom::publishVideo(const OwnVideo& video, proto::TrackSource source, s
         encoding.set_max_bitrate(bitrate);
         encoding.set_max_framerate(fps);
     });
-    _publishRequests[publish.publish_track().async_id()] = {source, std::move(done)};
+    _publishRequests[publish.publish_track().async_id()] = {source, video.track, std::move(done)};
 }
 
 // Unpublished, the library stops the track; the capture stops first, so nothing feeds a released source.
@@ -687,18 +688,19 @@ void MediaRoom::releaseVideo(OwnVideo& video) {
 void MediaRoom::published(const proto::PublishTrackCallback& callback) {
     const auto request = _publishRequests.find(callback.async_id());
     if (request == _publishRequests.end()) return;
-    const auto [source, done] = std::move(request->second);
+    const auto [source, track, done] = std::move(request->second);
     _publishRequests.erase(request);
     if (callback.has_error()) {
         const std::string error =
             callback.error().empty() ? "the media server did not take the track" : callback.error();
-        // What was to be published is off again, so that turning it on tries afresh.
-        if (source == proto::SOURCE_MICROPHONE) releaseMicrophone();
-        if (source == proto::SOURCE_CAMERA) {
+        // What was to be published is off again, so that turning it on tries afresh; unless it has been
+        // replaced meanwhile.
+        if (source == proto::SOURCE_MICROPHONE && track == _microphoneTrack) releaseMicrophone();
+        if (source == proto::SOURCE_CAMERA && track == _camera.track) {
             releaseVideo(_camera);
             _cameraOn = false;
         }
-        if (source == proto::SOURCE_SCREENSHARE) {
+        if (source == proto::SOURCE_SCREENSHARE && track == _screen.track) {
             ++_shareGeneration;
             releaseVideo(_screen);
         }

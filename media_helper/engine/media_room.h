@@ -221,6 +221,7 @@ private:
     /// A publication in flight: which own track it is for, and who waits for it.
     struct PublishRequest {
         proto::TrackSource source = proto::SOURCE_UNKNOWN;
+        std::uint64_t track = 0;
         Done done;
     };
     std::map<std::uint64_t, PublishRequest> _publishRequests;  ///< By request.
