@@ -341,8 +341,10 @@ void HelperCallMedia::takeData(const Event& event) {
         {.identity = textOf(data.identity()), .topic = textOf(data.topic()), .bytes = bytesOf(data.bytes())});
 }
 
+// For the console, where a report of a call that was silent shows whose keys were missing or failed.
 void HelperCallMedia::takeEncryption(const Event& event) {
     const auto& change = event.encryption();
+    if (change.state() == protocol::ENCRYPTION_NEW) return;
     qInfo().noquote() << QStringLiteral("Ostrel: the call's encryption for %1: %2")
                              .arg(textOf(change.identity()), encryptionStateName(change.state()));
 }
