@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include "base/async.h"
 #include "base/error.h"
 #include "features/call/media/helper_reception.h"
 #include "helper_frames.h"
@@ -106,7 +107,7 @@ QString HelperCallMedia::besideApplication() {
     return QCoreApplication::applicationDirPath() + "/ostrel-media";
 }
 
-HelperCallMedia::HelperCallMedia(Options options) {
+HelperCallMedia::HelperCallMedia(Options options) : _clock(options.clock ? *options.clock : _systemClock) {
     _process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(_process.get(), &QProcess::readyReadStandardOutput, this, &HelperCallMedia::takeFrames);
     QObject::connect(_process.get(), &QProcess::finished, this, &HelperCallMedia::ended);
@@ -132,7 +133,7 @@ Task<> HelperCallMedia::connect(bool encrypted, MediaOptions options, QString to
     connect.set_camera_on(options.cameraOn);
     connect.set_noise_suppression(options.noiseSuppression);
     connect.set_echo_cancellation(options.echoCancellation);
-    co_await command(std::move(request));
+    co_await command("connect", std::move(request), kConnectLimit);
     _connected = true;
 }
 
@@ -143,7 +144,7 @@ Task<> HelperCallMedia::disconnect() {
     protocol::Command request;
     request.mutable_disconnect();
     try {
-        co_await command(std::move(request));
+        co_await command("disconnect", std::move(request), kDisconnectLimit);
     } catch (const Error&) {
         // The helper has ended meanwhile, which leaves the room all the same.
     }
@@ -154,14 +155,14 @@ Task<> HelperCallMedia::setMicrophone(bool on) {
     if (_disconnected || !_connected) co_return;
     protocol::Command request;
     request.mutable_set_microphone()->set_on(on);
-    co_await command(std::move(request));
+    co_await command("setMicrophone", std::move(request), kPublishLimit);
 }
 
 Task<> HelperCallMedia::setCamera(bool on) {
     if (_disconnected || !_connected) co_return;
     protocol::Command request;
     request.mutable_set_camera()->set_on(on);
-    co_await command(std::move(request));
+    co_await command("setCamera", std::move(request), kPublishLimit);
 }
 
 Task<> HelperCallMedia::setScreenShare(bool on, QString sourceId) {
@@ -169,13 +170,13 @@ Task<> HelperCallMedia::setScreenShare(bool on, QString sourceId) {
     protocol::Command request;
     request.mutable_set_screen_share()->set_on(on);
     request.mutable_set_screen_share()->set_source(sourceId.toStdString());
-    co_await command(std::move(request));
+    co_await command("setScreenShare", std::move(request), kPublishLimit);
 }
 
 Task<QList<AudioOutput>> HelperCallMedia::audioOutputs() {
     protocol::Command request;
     request.mutable_list_audio_outputs();
-    const protocol::Answer answer = co_await command(std::move(request));
+    const protocol::Answer answer = co_await command("audioOutputs", std::move(request));
     QList<AudioOutput> outputs;
     for (const auto& entry : answer.audio_outputs().outputs())
         outputs.append({.id = textOf(entry.id()), .label = textOf(entry.label())});
@@ -193,7 +194,7 @@ Task<QList<CaptureSource>> HelperCallMedia::captureSources(bool windows) {
     protocol::Command request;
     request.mutable_list_capture_sources()->set_kind(windows ? protocol::CAPTURE_WINDOWS
                                                              : protocol::CAPTURE_SCREENS);
-    const protocol::Answer answer = co_await command(std::move(request));
+    const protocol::Answer answer = co_await command("captureSources", std::move(request));
     QList<CaptureSource> sources;
     for (const auto& entry : answer.capture_sources().sources()) {
         sources.append({.id = textOf(entry.id()),
@@ -208,7 +209,7 @@ Task<> HelperCallMedia::setDeafened(bool deafened) {
     if (_disconnected) co_return;
     protocol::Command request;
     request.mutable_set_deafened()->set_deafened(deafened);
-    co_await command(std::move(request));
+    co_await command("setDeafened", std::move(request));
 }
 
 void HelperCallMedia::showVideos(const QList<VideoId>& videos) {
@@ -247,11 +248,11 @@ void HelperCallMedia::sendData(const QByteArray& bytes, const QStringList& desti
 Task<Json> HelperCallMedia::reception() {
     protocol::Command request;
     request.mutable_get_reception();
-    const protocol::Answer answer = co_await command(std::move(request));
+    const protocol::Answer answer = co_await command("reception", std::move(request));
     co_return receptionJson(answer.reception());
 }
 
-Task<protocol::Answer> HelperCallMedia::command(protocol::Command request) {
+Task<protocol::Answer> HelperCallMedia::command(QString what, protocol::Command request, Duration limit) {
     if (!_failure.isEmpty()) throw Error(_failure);
     request.set_id(++_lastId);
     const std::string message = request.SerializeAsString();
@@ -260,14 +261,26 @@ Task<protocol::Answer> HelperCallMedia::command(protocol::Command request) {
             QStringLiteral("A command of %1 bytes is more than the call's media takes").arg(message.size()));
     auto answer = _pending[_lastId].task();
     _process->write(bytesOf(protocol::frame(message)));
-    protocol::Answer answered = co_await std::move(answer);
-    if (!answered.error().empty()) throw Error(textOf(answered.error()));
-    co_return answered;
+    std::optional<protocol::Answer> answered;
+    try {
+        answered = co_await withTimeout(_clock, limit, std::move(answer));
+    } catch (const TimeoutError&) {
+        endHung(what);
+        throw Error(_failure);
+    }
+    if (!answered->error().empty()) throw Error(textOf(answered->error()));
+    co_return *std::move(answered);
+}
+
+void HelperCallMedia::endHung(const QString& command) {
+    if (_failure.isEmpty()) _failure = QStringLiteral("The call's media stopped answering (%1)").arg(command);
+    // Its end fails what else waits on it, and ends the call, as when it dies.
+    if (_process->state() != QProcess::NotRunning) _process->kill();
 }
 
 Detached HelperCallMedia::tell(QString what, protocol::Command request) {
     try {
-        co_await command(std::move(request));
+        co_await command(what, std::move(request));
     } catch (const Error& error) {
         qWarning().noquote()
             << QStringLiteral("Ostrel: call media refused %1 (%2)").arg(what, error.message());

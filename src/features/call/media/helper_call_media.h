@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QProcess>
 
+#include "base/clock.h"
 #include "base/json.h"
 #include "base/task.h"
 #include "features/call/media/call_media.h"
@@ -33,7 +34,18 @@ public:
         QString program = besideApplication();
         /// "--test-tone 440" makes the microphone a tone and the camera colour bars.
         QStringList arguments;
+        /// What the waits for its answers are timed by; the system's clock when none is given.
+        Clock* clock = nullptr;
     };
+
+    /// How long the helper may take to answer before it counts as hung: it is then ended, and the call with
+    /// it, as when it dies. Joining the media room takes longest, and so does turning on the microphone, the
+    /// camera or a share, which is answered once the media server has taken its track; a leave must not hold
+    /// up the withdrawal of the membership, nor the next call, which waits for it.
+    static constexpr Duration kConnectLimit = 30s;
+    static constexpr Duration kPublishLimit = 30s;
+    static constexpr Duration kAnswerLimit = 10s;
+    static constexpr Duration kDisconnectLimit = 5s;
 
     /// How long a helper whose input has closed may take to leave the room and end before it is killed.
     static constexpr auto kEndLimit = std::chrono::seconds(3);
@@ -71,7 +83,11 @@ public:
     static EventHandler handlerOf(int eventCase);
 
 private:
-    Task<media::protocol::Answer> command(media::protocol::Command command);
+    /// Sends the command, named `what` for the console, and waits for its answer at most `limit`.
+    Task<media::protocol::Answer> command(QString what, media::protocol::Command command,
+                                          Duration limit = kAnswerLimit);
+    /// Ends a helper that did not answer `command` in time.
+    void endHung(const QString& command);
     /// Sends a command whose answer nobody waits for; a refusal is written to the console.
     Detached tell(QString what, media::protocol::Command command);
     void takeFrames();
@@ -93,6 +109,8 @@ private:
 
     using Pictures = std::map<std::pair<QString, VideoKind>, std::unique_ptr<SharedPictureReader>>;
 
+    SystemClock _systemClock;
+    Clock& _clock;
     std::unique_ptr<QProcess> _process = std::make_unique<QProcess>();
     QHash<quint64, Completer<media::protocol::Answer>> _pending;
     quint64 _lastId = 0;
