@@ -12,7 +12,7 @@ SettingsPageScaffold {
     required property RoomDetailsController controller
     property bool topicExpanded: false
 
-    title: RoomDetailsStrings.roomInfo
+    title: root.controller.found ? RoomDetailsStrings.roomInfo : RoomDetailsStrings.roomDetails
     parentLocation: "/rooms/" + encodeURIComponent(root.controller.roomId)
     actions: IconButton {
         visible: root.controller.found
