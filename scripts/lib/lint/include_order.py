@@ -32,41 +32,44 @@ class Target:
     depends: list = dataclasses.field(default_factory=list)  # (name, line)
 
 
+def uncommented(text):
+    """The text of a CMake list with its comments blanked out, its lines where they were."""
+    kept, quoted, index = [], False, 0
+    while index < len(text):
+        char = text[index]
+        if char == "#" and not quoted:
+            index = text.find("\n", index)
+            if index < 0:
+                break
+            continue
+        quoted = quoted != (char == '"')
+        kept.append(char)
+        index += 1
+    return "".join(kept)
+
+
 def commands(path):
-    """The commands of a CMake list as (name, arguments, line), with comments and quotes taken care of."""
-    text = path.read_text(encoding="utf-8")
+    """The commands of a CMake list as (name, arguments, line)."""
+    text = uncommented(path.read_text(encoding="utf-8"))
     position = 0
     while match := COMMAND.search(text, position):
-        if "#" in text[text.rfind("\n", 0, match.start()) + 1 : match.start()]:
-            position = text.find("\n", match.start()) + 1 or len(text)
-            continue
-        line = text.count("\n", 0, match.start()) + 1
-        arguments, depth, word, index, quoted = [], 1, "", match.end(), False
+        arguments, word, depth, quoted = [], "", 1, False
+        index = match.end()
         while index < len(text) and depth:
             char = text[index]
-            if quoted:
-                quoted, word = char != '"', word + (char if char != '"' else "")
-            elif char == '"':
-                quoted = True
-            elif char == "#":
-                index = text.find("\n", index)
-                index = len(text) if index < 0 else index
-                continue
-            elif char in "()":
-                depth += 1 if char == "(" else -1
-                if depth and word:
-                    arguments.append(word)
-                    word = ""
-            elif char.isspace():
+            index += 1
+            if char == '"':
+                quoted = not quoted
+            elif quoted:
+                word += char
+            elif char in "()" or char.isspace():
+                depth += {"(": 1, ")": -1}.get(char, 0)
                 if word:
                     arguments.append(word)
                 word = ""
             else:
                 word += char
-            index += 1
-        if word:
-            arguments.append(word)
-        yield match[1].lower(), arguments, line
+        yield match[1].lower(), arguments, text.count("\n", 0, match.start()) + 1
         position = index
 
 
