@@ -22,7 +22,7 @@ TREE = {
         # The floors, lowest first (each after what it builds on).
         add_subdirectory(view)
         add_subdirectory(prefs)
-        ostrel_add_module(core URI Ostrel.Core DEPENDS ostrel_core_prefs)
+        ostrel_add_module(core URI Ostrel.Core PASS_ON_IMPORTS DEPENDS ostrel_core_prefs)
     """,
     "src/core/view/CMakeLists.txt": "ostrel_add_module(core_view URI Ostrel.Core.View DEPENDS ostrel_base)",
     "src/core/view/view.h": '#include "base/task.h"',

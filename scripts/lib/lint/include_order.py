@@ -17,7 +17,7 @@ import re
 import sys
 
 DEFINING = ("ostrel_add_library", "ostrel_add_module")
-KEYWORDS = {"DEPENDS", "URI", "PCH", "PUBLIC", "PRIVATE", "INTERFACE"}
+KEYWORD = re.compile(r"[A-Z][A-Z_]*")  # the options and keywords of a call, as cmake_parse_arguments reads them
 COMMAND = re.compile(r"([A-Za-z_]\w*)\s*\(")
 INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+/[^"]+)"')
 
@@ -133,7 +133,7 @@ class Reader:
             target = Target("ostrel_" + arguments[0], folder.relative_to(self.src), lists, line)
             key = None
             for word in arguments[1:]:
-                if word in KEYWORDS:
+                if KEYWORD.fullmatch(word):
                     key = word
                 elif key == "URI":
                     target.uri = word
