@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 
 #include "core/analyse/nutzer_analyse.h"
+#include "core/jobs/jobs.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
 #include "features/feedback/bildschirmfoto.h"
@@ -27,6 +28,7 @@ const Provider<FehlerMelden> fehlerMeldenProvider([](ProviderScope& scope) {
         .speicher = scope.get(feedbackSpeicherProvider),
         .overlays = scope.get(overlaysProvider),
         .client = scope.get(clientProvider),
+        .jobs = scope.get(jobsProvider),
         .window = scope.get(mainWindowProvider),
     });
 });
@@ -39,7 +41,7 @@ Task<> FehlerMelden::oeffne(MeldeAnlass anlass) {
     const QString route = _dienste.dienst.analyse().aktuelleRoute();
     auto controller = std::make_shared<FeedbackSheetController>(
         FeedbackSheetController::Dienste{_dienste.dienst, _dienste.speicher, _dienste.overlays,
-                                         _dienste.client},
+                                         _dienste.client, _dienste.jobs},
         anlass, route, png);
     co_await _dienste.overlays.showOstrelSheet(View(views::feedback::FeedbackSheet, controller),
                                                FeedbackStrings().reportProblem());

@@ -11,6 +11,7 @@ namespace ostrel {
 class ActiveClient;
 class FeedbackDienst;
 class FeedbackSpeicher;
+class Jobs;
 class LockState;
 class MainWindow;
 class Overlays;
@@ -23,6 +24,7 @@ public:
         FeedbackSpeicher& speicher;
         Overlays& overlays;
         ActiveClient& client;
+        Jobs& jobs;
         MainWindow& window;
     };
 

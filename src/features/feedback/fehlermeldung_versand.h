@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 
 #include <QUrl>
 
@@ -42,14 +43,16 @@ bool istQuittung(int status, const QString& koerper);
 class FehlermeldungVersand {
 public:
     static constexpr auto kZeitlimit = std::chrono::seconds(30);
+    /// A receipt is a few bytes, and the answer is read whole.
+    static constexpr qint64 kMaxAntwort = qint64{64} << 10;
 
     explicit FehlermeldungVersand(HttpClient& http) : _http(http) {}
 
     static QUrl endpunkt(QUrl homeserver);
 
-    /// `body` as `kodiereMeldung` makes it.
-    Task<RoheAntwort> postenRoh(Absender absender, QByteArray body);
-    Task<GepruefteAntwort> posten(Absender absender, QByteArray body);
+    /// `body` as `kodiereMeldung` makes it. A stop aborts the request, which then had no answer.
+    Task<RoheAntwort> postenRoh(Absender absender, QByteArray body, std::stop_token stop = {});
+    Task<GepruefteAntwort> posten(Absender absender, QByteArray body, std::stop_token stop = {});
 
 private:
     HttpClient& _http;

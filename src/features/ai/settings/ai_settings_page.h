@@ -13,6 +13,7 @@
 namespace ostrel {
 
 class ChatPrefsController;
+class Jobs;
 class Launcher;
 class Overlays;
 class StyleLearning;
@@ -70,6 +71,7 @@ public:
         StyleLearning& style;
         ChatPrefsController& chatPrefs;
         Overlays& overlays;
+        Jobs& jobs;
         Launcher& launcher;
         Clock& clock;
         matrix::Client& client;
@@ -112,6 +114,7 @@ public:
     Q_INVOKABLE void forgetProvider();
     Q_INVOKABLE void confirmHost();
     Q_INVOKABLE void openDocs();
+    /// As a job of the account, which says what it found whatever screen is open by then.
     Q_INVOKABLE void rebuildProfile();
     Q_INVOKABLE void clearProfile();
     Q_INVOKABLE void unmute(const QString& roomId);
@@ -138,7 +141,6 @@ private:
     Task<> runClearKey();
     Task<> runForget();
     Task<> runPreset(QString id);
-    Task<> runRebuild();
 
     Services _services;
     QString _baseUrl;
