@@ -1,48 +1,31 @@
 #include "features/call/call_providers.h"
 
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
-
 #include "core/matrix/accounts.h"
 #include "features/call/backend/focus_directory.h"
 #include "features/call/backend/matrix_call_backend.h"
+#include "features/call/controller/call_controller.h"
 #include "features/call/media/helper_call_media.h"
-#include "features/call/prefs/call_prefs.h"
 
 namespace ostrel::call {
 
-const Provider<CallBackend> callBackendProvider([](ProviderScope& scope) {
+void installCallBackend(ProviderScope& scope) {
+    if (scope.has(callBackendProvider)) return;
     AccountsController& accounts = scope.get(accountsProvider);
     Clock& clock = scope.get(clockProvider);
-    return std::make_unique<MatrixCallBackend>(
-        [&accounts](const QString& account) { return accounts.state().find(account); },
-        [&clock] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{.clock = &clock}); },
-        scope.get(focusDirectoryProvider), clock);
-});
+    scope.override(
+        callBackendProvider,
+        std::make_shared<MatrixCallBackend>(
+            [&accounts](const QString& account) { return accounts.state().find(account); },
+            [&clock] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{.clock = &clock}); },
+            scope.get(focusDirectoryProvider), clock));
+}
 
-const Provider<CallController> callControllerProvider([](ProviderScope& scope) {
-    return std::make_unique<CallController>(scope.get(callBackendProvider), scope.get(callPrefsProvider),
-                                            scope.get(clockProvider));
-});
-
-void leaveCallBeforeExit(ProviderScope& scope, Duration limit) {
+void leaveCallBeforeExit(ProviderScope& scope) {
     if (!scope.has(callControllerProvider)) return;
     CallController& controller = scope.get(callControllerProvider);
-    // Also a call that was hung up just before is still leaving.
-    QEventLoop loop;
-    // The loop may be gone when a leave that took too long finishes after all.
-    Task<> leaving = [](CallController& controller, QPointer<QEventLoop> loop) -> Task<> {
-        co_await controller.leaveForExit();
-        if (loop) loop->quit();
-    }(controller, &loop);
-    if (leaving.isFinished()) return;
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(limit), &loop,
-                       &QEventLoop::quit);
-    loop.exec();
-    if (!leaving.isFinished())
-        qWarning().noquote()
-            << "Ostrel: the call's leave did not finish before the quit; the server withdraws it";
+    if (!isActive(controller.state().phase)) return;
+    controller.hangUp();
+    qInfo().noquote() << "Ostrel: the call ends with the quit; the server withdraws its membership";
 }
 
 }  // namespace ostrel::call

@@ -2,21 +2,16 @@
 
 #include "base/clock.h"
 #include "base/provider.h"
-#include "features/call/controller/call_backend.h"
-#include "features/call/controller/call_controller.h"
 
 namespace ostrel::call {
 
-/// Calls over MatrixRTC on the accounts' clients, with the media in ostrel-media.
-extern const Provider<CallBackend> callBackendProvider;
-/// The application's one call.
-extern const Provider<CallController> callControllerProvider;
+/// Makes calls go over MatrixRTC on the accounts' clients, with the media in ostrel-media, unless a test has
+/// put its own backend there first. For `app/`, before anything asks for the call.
+void installCallBackend(ProviderScope& scope);
 
-/// How long the quit of the application waits for the call's leave.
-inline constexpr Duration kExitLeaveLimit = 3s;
-
-/// Hangs up the call of `scope`, if any, and runs the event loop until its leave has reached the server, at
-/// most `limit`. For the quit, after the message loop has ended.
-void leaveCallBeforeExit(ProviderScope& scope, Duration limit = kExitLeaveLimit);
+/// Hangs up the call of `scope`, if any, for the quit, after the message loop has ended. Nothing waits: the
+/// media helper, whose input closes as the call's objects go, leaves the media room by itself, and the
+/// membership's delayed leave withdraws it at the server within seconds.
+void leaveCallBeforeExit(ProviderScope& scope);
 
 }  // namespace ostrel::call
