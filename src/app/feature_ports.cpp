@@ -45,7 +45,7 @@ public:
 
     bool isInstalled() const override { return true; }
     int waitingCount() const override { return static_cast<int>(_scheduled.messages().size()); }
-    void showAll() override { showAllScheduledMessages(_scope); }
+    Detached showAll() override { co_await showAllScheduledMessages(_scope); }
 
 private:
     ProviderScope& _scope;

@@ -4,12 +4,12 @@
 
 namespace ostrel {
 
-void FeedbackPort::reportProblem() {
-    _melden.oeffne().detach();
+Detached FeedbackPort::reportProblem() {
+    co_await _melden.oeffne();
 }
 
-void FeedbackPort::reportFailedView() {
-    _melden.oeffne(MeldeAnlass::fehlergrenze).detach();
+Detached FeedbackPort::reportFailedView() {
+    co_await _melden.oeffne(MeldeAnlass::fehlergrenze);
 }
 
 }  // namespace ostrel

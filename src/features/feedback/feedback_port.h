@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/ports/report_port.h"
 
 namespace ostrel {
@@ -15,8 +16,8 @@ public:
         : _melden(melden), _diagnose(std::move(diagnose)) {}
 
     bool isInstalled() const override { return true; }
-    void reportProblem() override;
-    void reportFailedView() override;
+    Detached reportProblem() override;
+    Detached reportFailedView() override;
     View diagnosticsSection() override { return _diagnose(); }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/media/picture_view.h"
 #include "core/overlays/overlay_controller.h"
 #include "features/feedback/fehlermeldung.h"
@@ -58,9 +59,9 @@ public:
     QStringList gesendetZeilen() const;
     const QString& betreiberHost() const;
 
-    Q_INVOKABLE void senden() { ausfuehren(Aktion::senden).detach(); }
-    Q_INVOKABLE void speichern() { ausfuehren(Aktion::speichern).detach(); }
-    Q_INVOKABLE void teilen() { ausfuehren(Aktion::teilen).detach(); }
+    Q_INVOKABLE Detached senden() { return ausfuehren(Aktion::senden); }
+    Q_INVOKABLE Detached speichern() { return ausfuehren(Aktion::speichern); }
+    Q_INVOKABLE Detached teilen() { return ausfuehren(Aktion::teilen); }
 
     /// The report as built, for tests; none until then.
     const std::optional<FeedbackBericht>& bericht() const { return _bericht; }
@@ -72,7 +73,7 @@ private:
     enum class Aktion { senden, speichern, teilen };
 
     Task<> bauen(MeldeAnlass anlass, QString route);
-    Task<> ausfuehren(Aktion aktion);
+    Detached ausfuehren(Aktion aktion);
     Task<FeedbackAblageAntwort> lauf(Aktion aktion, FeedbackBericht bericht);
     void zeige(const FeedbackAblageAntwort& antwort);
 

@@ -26,9 +26,10 @@ void installFeedback(ProviderScope& scope) {
     qGuiApp->installEventFilter(new FehlerMeldenTaste(melden, scope.get(lockStateProvider), port.get()));
 
     AutomatischeMeldung& automatisch = scope.get(automatischeMeldungProvider);
+    QObject::connect(&automatisch, &AutomatischeMeldung::hinweisFaellig, &melden,
+                     &FehlerMelden::zeigeHinweis);
     automatisch.starten();
     ActiveClient& active = scope.get(clientProvider);
-    automatisch.hinweis = [&melden](bool gesendet) { melden.zeigeHinweis(gesendet).detach(); };
     automatisch.setClientQuelle([&active] { return &active.client(); });
 }
 

@@ -45,7 +45,7 @@ Task<> FehlerMelden::oeffne(MeldeAnlass anlass) {
                                                FeedbackStrings().reportProblem());
 }
 
-Task<> FehlerMelden::zeigeHinweis(bool gesendet) {
+Detached FehlerMelden::zeigeHinweis(bool gesendet) {
     const FeedbackStrings texte;
     const bool melden = co_await _dienste.overlays.showSnack(
         {.text = gesendet ? texte.somethingWentWrongSent() : texte.somethingWentWrong(),

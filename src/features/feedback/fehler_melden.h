@@ -32,7 +32,7 @@ public:
     Task<> oeffne(MeldeAnlass anlass = MeldeAnlass::knopf);
 
     /// The snack that follows an uncaught error, with a way to report it.
-    Task<> zeigeHinweis(bool gesendet);
+    Detached zeigeHinweis(bool gesendet);
 
 private:
     Dienste _dienste;

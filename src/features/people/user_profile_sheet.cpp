@@ -166,7 +166,10 @@ Task<> ProfileSheet::ghostChats(bool unhide) {
     QList<matrix::RoomId> chats;
     for (const matrix::Room* room : directChatsWith(_services.client, _person.userId))
         chats.append(room->id());
-    if (chats.isEmpty()) co_return _services.overlays.showInfoSnack(texts.nothingToHide());
+    if (chats.isEmpty()) {
+        _services.overlays.showInfoSnack(texts.nothingToHide());
+        co_return;
+    }
     // Brought back chats stay silent: they return to the list, not to every alert.
     const RoomNotifyLevel level = unhide ? RoomNotifyLevel::muted : RoomNotifyLevel::ghost;
     int failed = 0;

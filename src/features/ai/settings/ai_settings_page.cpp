@@ -128,20 +128,7 @@ void AiSettingsPageController::clearStatus() {
     setStatus({}, AiStatusTone::busy);
 }
 
-void AiSettingsPageController::testConnection() {
-    runTest().detach();
-}
-
-void AiSettingsPageController::fetchModels() {
-    runFetch().detach();
-}
-
-void AiSettingsPageController::retry() {
-    if (_retry == Operation::test) testConnection();
-    if (_retry == Operation::fetch) fetchModels();
-}
-
-Task<> AiSettingsPageController::runTest() {
+Detached AiSettingsPageController::testConnection() {
     if (_busy) co_return;
     _busy = true;
     const AiStrings texts;
@@ -158,7 +145,7 @@ Task<> AiSettingsPageController::runTest() {
     emit statusChanged();
 }
 
-Task<> AiSettingsPageController::runFetch() {
+Detached AiSettingsPageController::fetchModels() {
     if (_busy) co_return;
     _busy = true;
     const AiStrings texts;
@@ -188,12 +175,14 @@ Task<> AiSettingsPageController::runFetch() {
     }
 }
 
-void AiSettingsPageController::saveApiKey() {
-    const QString key = _apiKey.trimmed();
-    if (!key.isEmpty()) runSaveKey(key).detach();
+void AiSettingsPageController::retry() {
+    if (_retry == Operation::test) testConnection();
+    if (_retry == Operation::fetch) fetchModels();
 }
 
-Task<> AiSettingsPageController::runSaveKey(QString key) {
+Detached AiSettingsPageController::saveApiKey() {
+    const QString key = _apiKey.trimmed();
+    if (key.isEmpty()) co_return;
     // The key is bound to the base URL in the field, so that one must be saved first.
     savePending();
     if (co_await _services.overlays.runWithFeedback(this, _services.settings.setApiKey(key),
@@ -204,22 +193,14 @@ Task<> AiSettingsPageController::runSaveKey(QString key) {
     }
 }
 
-void AiSettingsPageController::clearApiKey() {
-    runClearKey().detach();
-}
-
-Task<> AiSettingsPageController::runClearKey() {
+Detached AiSettingsPageController::clearApiKey() {
     if (co_await _services.overlays.runWithFeedback(this, _services.settings.clearApiKey())) {
         _apiKey.clear();
         emit fieldsChanged();
     }
 }
 
-void AiSettingsPageController::forgetProvider() {
-    runForget().detach();
-}
-
-Task<> AiSettingsPageController::runForget() {
+Detached AiSettingsPageController::forgetProvider() {
     if (co_await _services.overlays.runWithFeedback(this, _services.settings.clearAll())) {
         _saveTimers.clear();
         _baseUrl.clear();
@@ -230,11 +211,7 @@ Task<> AiSettingsPageController::runForget() {
     }
 }
 
-void AiSettingsPageController::applyPreset(const QString& id) {
-    runPreset(id).detach();
-}
-
-Task<> AiSettingsPageController::runPreset(QString id) {
+Detached AiSettingsPageController::applyPreset(QString id) {
     _saveTimers.erase(Field::baseUrl);
     co_await _services.settings.setPreset(id);
     _baseUrl = _services.settings.baseUrl();
@@ -242,8 +219,8 @@ Task<> AiSettingsPageController::runPreset(QString id) {
     clearStatus();
 }
 
-void AiSettingsPageController::confirmHost() {
-    _services.settings.confirmBaseUrl().detach();
+Detached AiSettingsPageController::confirmHost() {
+    co_await _services.settings.confirmBaseUrl();
 }
 
 void AiSettingsPageController::openDocs() {
@@ -253,11 +230,7 @@ void AiSettingsPageController::openDocs() {
         _services.overlays.showErrorSnack(std::make_exception_ptr(Error(u"Could not open "_qs + url.host())));
 }
 
-void AiSettingsPageController::rebuildProfile() {
-    runRebuild().detach();
-}
-
-Task<> AiSettingsPageController::runRebuild() {
+Detached AiSettingsPageController::rebuildProfile() {
     if (!co_await _services.overlays.runWithFeedback(this, _services.style.refresh())) co_return;
     const AiStrings texts;
     // Only a rebuild that ran to its end says what it found; one overtaken by a clear says nothing.
@@ -268,8 +241,8 @@ Task<> AiSettingsPageController::runRebuild() {
         _services.overlays.showInfoSnack(texts.nothingToLearn());
 }
 
-void AiSettingsPageController::clearProfile() {
-    _services.style.clear().detach();
+Detached AiSettingsPageController::clearProfile() {
+    co_await _services.style.clear();
 }
 
 void AiSettingsPageController::unmute(const QString& roomId) {

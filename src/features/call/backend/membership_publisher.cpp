@@ -138,13 +138,13 @@ Detached CallMembershipPublisher::renewDelayedLeave() {
     }
 }
 
-void CallMembershipPublisher::membershipsChanged() {
-    if (_leaving || !_createdTs || _republishing) return;
+Detached CallMembershipPublisher::membershipsChanged() {
+    if (_leaving || !_createdTs || _republishing) co_return;
     const matrix::EventPtr own = _room.state(QString::fromLatin1(kCallMemberType), _stateKey);
     const auto& client = _room.client();
     const bool ours = own && own->sender == client.userId() &&
                       parseCallMember(own->content, _stateKey, client.userId(), nowMs()).has_value();
-    if (!ours) republish().detach();
+    if (!ours) co_await republish();
 }
 
 Task<> CallMembershipPublisher::republish() {

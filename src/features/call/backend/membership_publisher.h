@@ -39,7 +39,7 @@ public:
 
     /// To be called when the room's call memberships changed. When the own one was overwritten by another
     /// member, or removed, it is published again.
-    void membershipsChanged();
+    Detached membershipsChanged();
 
 private:
     Task<matrix::EventId> send();

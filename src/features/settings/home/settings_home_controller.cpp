@@ -68,7 +68,10 @@ bool SettingsHomeController::canReportProblem() const {
 
 void SettingsHomeController::open(const QString& id) {
     if (id == kReplayRow) return replayOnboarding();
-    if (id == kScheduledRow) return _services.scheduled.showAll();
+    if (id == kScheduledRow) {
+        _services.scheduled.showAll();
+        return;
+    }
     if (const SettingsEntry* page = findSettingsEntry(id))
         page->open(_services.router, _services.overlays, _services.locale);
 }

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/provider.h"
+#include "base/task.h"
 #include "features/call/controller/call_state.h"
 #include "matrix/event.h"
 
@@ -67,7 +68,7 @@ private:
     void takeReplaced(matrix::Room* room, const matrix::RoomUpdate& update);
     void takeState(matrix::Client& client, const matrix::RoomId& room);
     void follow(const CallState& next);
-    void answer(const QString& action, const NotificationTarget& target);
+    Detached answer(QString action, NotificationTarget target);
     /// Whether the user hears nothing of the room.
     bool isQuiet(const matrix::Client& client, const matrix::RoomId& room) const;
     void announceMissed(const matrix::Client& client, const matrix::RoomId& room,
