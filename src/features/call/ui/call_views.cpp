@@ -2,7 +2,6 @@
 
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
-#include "core/shell/shell_layers.h"
 #include "features/call/backend/call_focus.h"
 #include "features/call/backend/room_call_members.h"
 #include "features/call/call_providers.h"
@@ -55,21 +54,28 @@ View callSettingsSection(ProviderScope& scope) {
         std::make_shared<CallSettingsController>(scope.get(callPrefsProvider), scope.get(overlaysProvider)));
 }
 
-void addCallLayers(ProviderScope& scope) {
-    ShellLayers& layers = scope.get(shellLayersProvider);
-    const auto overlay = [&scope](CallOverlayController::Place place) {
-        return std::make_shared<CallOverlayController>(callFlowServices(scope), scope.get(callSoundsProvider),
-                                                       scope.get(clockProvider), place);
-    };
-    layers.add(ShellPlace::callRingWatcher, makeCallRingWatcher(scope));
-    auto pages = overlay(CallOverlayController::Place::pages);
+namespace {
+
+std::shared_ptr<CallOverlayController> callOverlayController(ProviderScope& scope,
+                                                             CallOverlayController::Place place) {
+    return std::make_shared<CallOverlayController>(callFlowServices(scope), scope.get(callSoundsProvider),
+                                                   scope.get(clockProvider), place);
+}
+
+}  // namespace
+
+View callOverlayLayer(ProviderScope& scope) {
+    auto pages = callOverlayController(scope, CallOverlayController::Place::pages);
     if (RemoteControlController* control = installedRemoteControl(scope))
         pages->setRemoteControl(std::make_unique<RemoteControlPromptController>(
             *control, scope.get(callControllerProvider), scope.get(mainWindowProvider),
             scope.get(overlaysProvider), scope.get(clockProvider)));
-    layers.add(ShellPlace::callOverlay, View(views::call::CallOverlay, std::move(pages)));
-    layers.add(ShellPlace::lockedRingPanel,
-               View(views::call::LockedRingPanel, overlay(CallOverlayController::Place::aboveLock)));
+    return View(views::call::CallOverlay, std::move(pages));
+}
+
+View lockedRingPanelLayer(ProviderScope& scope) {
+    return View(views::call::LockedRingPanel,
+                callOverlayController(scope, CallOverlayController::Place::aboveLock));
 }
 
 }  // namespace ostrel::call

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/task.h"
 #include "core/ports/report_port.h"
 
 namespace ostrel {
@@ -8,21 +7,20 @@ namespace ostrel {
 class FehlerMelden;
 
 /// Bug reports and diagnostics, as earlier features reach them.
-class FeedbackPort : public ReportPort {
+class ReportFeaturePort final : public ReportPort {
     Q_OBJECT
 
 public:
-    FeedbackPort(FehlerMelden& melden, std::function<View()> diagnose)
-        : _melden(melden), _diagnose(std::move(diagnose)) {}
+    explicit ReportFeaturePort(ProviderScope& scope);
 
     bool isInstalled() const override { return true; }
     Detached reportProblem() override;
     Detached reportFailedView() override;
-    View diagnosticsSection() override { return _diagnose(); }
+    View diagnosticsSection() override;
 
 private:
+    ProviderScope& _scope;
     FehlerMelden& _melden;
-    std::function<View()> _diagnose;
 };
 
 }  // namespace ostrel
