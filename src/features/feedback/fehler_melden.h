@@ -4,25 +4,19 @@
 
 #include "base/provider.h"
 #include "base/task.h"
+#include "features/feedback/feedback_sheet_controller.h"
 #include "features/feedback/fehlermeldung.h"
 
 namespace ostrel {
 
-class ActiveClient;
-class FeedbackDienst;
-class FeedbackSpeicher;
 class LockState;
 class MainWindow;
-class Overlays;
 
 /// Opens the report sheet, with a screenshot taken before it covers anything.
 class FehlerMelden : public QObject {
 public:
     struct Dienste {
-        FeedbackDienst& dienst;
-        FeedbackSpeicher& speicher;
-        Overlays& overlays;
-        ActiveClient& client;
+        FeedbackSheetController::Dienste blatt;
         MainWindow& window;
     };
 

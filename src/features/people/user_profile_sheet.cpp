@@ -49,13 +49,13 @@ QList<ProfileAction> profileActionsFor(const ProfileFacts& facts) {
 
 ProfileSheetHeader::ProfileSheetHeader(const matrix::Profile& person, const ProfileFacts& facts, bool encrypt,
                                        Callbacks callbacks)
-    : encrypt(encrypt),
-      _name(shownNameOf(person)),
-      _userId(person.userId.toString()),
-      _avatarUrl(person.avatarUrl),
-      _ignored(facts.ignored),
-      _offersEncryption(!facts.own && !facts.hasDirectChat),
-      _callbacks(std::move(callbacks)) {
+    : PersonSheetHeader({.name = shownNameOf(person),
+                         .userId = person.userId.toString(),
+                         .avatarUrl = person.avatarUrl,
+                         .ignored = facts.ignored},
+                        std::move(callbacks)),
+      encrypt(encrypt),
+      _offersEncryption(!facts.own && !facts.hasDirectChat) {
     const PeopleStrings texts;
     if (facts.sharedRooms == 1) _sharedRoomsText = texts.oneRoomInCommon();
     if (facts.sharedRooms > 1) _sharedRoomsText = texts.roomsInCommon(facts.sharedRooms);
