@@ -175,9 +175,10 @@ Detached AiSettingsPageController::fetchModels() {
     }
 }
 
-void AiSettingsPageController::retry() {
-    if (_retry == Operation::test) testConnection();
-    if (_retry == Operation::fetch) fetchModels();
+Detached AiSettingsPageController::retry() {
+    if (_retry == Operation::test) return testConnection();
+    if (_retry == Operation::fetch) return fetchModels();
+    return {};
 }
 
 Detached AiSettingsPageController::saveApiKey() {

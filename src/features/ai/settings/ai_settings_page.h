@@ -109,7 +109,7 @@ public:
     Q_INVOKABLE Detached applyPreset(QString id);
     Q_INVOKABLE Detached testConnection();
     Q_INVOKABLE Detached fetchModels();
-    Q_INVOKABLE void retry();
+    Q_INVOKABLE Detached retry();
     Q_INVOKABLE Detached forgetProvider();
     Q_INVOKABLE Detached confirmHost();
     Q_INVOKABLE void openDocs();

@@ -35,7 +35,7 @@ class ReactionsController : public ostrel::MessagePart {
 public:
     QAbstractListModel* pills() { return &_pills; }
 
-    Q_INVOKABLE Detached showReactionSendersSheet(ReactionSummary summary, bool use24HourTime);
+    Q_INVOKABLE Detached showReactionSendersSheet(ostrel::ReactionSummary summary, bool use24HourTime);
 
 private:
     void bind(ProviderScope& scope) override;

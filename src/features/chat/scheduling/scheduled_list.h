@@ -48,7 +48,7 @@ public:
                             std::optional<matrix::RoomId> room);
 
     QAbstractListModel* rows() { return &_rows; }
-    Q_INVOKABLE Detached cancel(ScheduledRow row);
+    Q_INVOKABLE Detached cancel(ostrel::ScheduledRow row);
     Q_INVOKABLE Detached openList();
 
 signals:

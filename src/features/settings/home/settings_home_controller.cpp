@@ -76,8 +76,8 @@ void SettingsHomeController::open(const QString& id) {
         page->open(_services.router, _services.overlays, _services.locale);
 }
 
-void SettingsHomeController::reportProblem() {
-    if (canReportProblem()) _services.reports.reportProblem();
+Detached SettingsHomeController::reportProblem() {
+    return canReportProblem() ? _services.reports.reportProblem() : Detached();
 }
 
 void SettingsHomeController::refreshRows() {

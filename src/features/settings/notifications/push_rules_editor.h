@@ -45,9 +45,9 @@ public:
     QStringList keywords() const { return keywordsFrom(ruleSet()); }
 
     Q_INVOKABLE Detached setMaster(bool on);
-    Q_INVOKABLE void setDirectMessages(bool on) { setToggle(PushToggle::directMessages, on); }
-    Q_INVOKABLE void setMentions(bool on) { setToggle(PushToggle::mentions, on); }
-    Q_INVOKABLE void setInvites(bool on) { setToggle(PushToggle::invites, on); }
+    Q_INVOKABLE Detached setDirectMessages(bool on) { return setToggle(PushToggle::directMessages, on); }
+    Q_INVOKABLE Detached setMentions(bool on) { return setToggle(PushToggle::mentions, on); }
+    Q_INVOKABLE Detached setInvites(bool on) { return setToggle(PushToggle::invites, on); }
     Q_INVOKABLE Detached setSound(bool on);
 
     /// Returns whether `typed` has been dealt with, so that the field can be emptied.
