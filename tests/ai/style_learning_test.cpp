@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/jobs/jobs.h"
 #include "core/overlays/overlays.h"
 #include "features/ai/ai_strings.h"
 #include "platform/preference_store.h"
+#include "window/job_watch.h"
 #include "window/signed_in_app.h"
 #include "window/staged_room.h"
 
@@ -63,6 +65,22 @@ TEST_F(Learning, WithoutOwnMessagesThereIsNothingToLearn) {
     app->click(texts.rebuildNow());
     app->waitFor(texts.nothingToLearn());
     EXPECT_EQ(style().profile().sampleCount, 0);
+}
+
+TEST_F(Learning, AStoppedRebuildSaysNothingAndStoresNothing) {
+    converse(8);
+    app.go("/settings/ai");
+    app->waitFor("Not built yet");
+    const JobWatch stops(app.get(jobsProvider), [](Job& job) { job.stop(); });
+    app->click(texts.rebuildNow());
+    ASSERT_TRUE(eventually([&] { return app.get(jobsProvider).running(app.client()).isEmpty(); }));
+    settle();
+    EXPECT_EQ(style().lastRebuild().outcome, StyleRebuild::Outcome::overtaken);
+    EXPECT_FALSE(app.get(overlaysProvider).isSnackShown());
+    EXPECT_FALSE(style().isRefreshing());
+    EXPECT_EQ(style().profile().sampleCount, 0);
+    EXPECT_FALSE(prefs().contains(profileKey()));
+    EXPECT_TRUE(app->shows("Not built yet"));
 }
 
 TEST_F(Learning, AClearOvertakesARunningRebuild) {

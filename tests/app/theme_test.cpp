@@ -30,6 +30,23 @@ TEST(Theme, ResolvesPaletteAccentAndSenderColours) {
     EXPECT_EQ(senderColorFor("abc").rgb(), 0xFFFF9BB0);
 }
 
+TEST(Theme, TextInTheLightPaletteIsLegibleAndTheDarkOnesAreAsTheyAre) {
+    const AppPalette& daylight = paletteById("daylight");
+    // The sender colours, the status colours and the muted grey, each too pale on a light card by itself.
+    for (const QRgb pale : {0x7DB3FFU, 0x6EE7C8U, 0xC4A7FFU, 0xFF9BB0U, 0xFFD166U, 0x8AE68AU, 0xFFB27AU,
+                            0x7FDBFFU, 0x34D399U, 0xFBBF24U, 0xF87171U, 0x8A92A6U}) {
+        const QColor shown = daylight.legible(QColor(pale));
+        for (const QColor& surface :
+             {daylight.surface1, daylight.surface2, daylight.background, daylight.otherBubble})
+            EXPECT_GE(contrastRatio(shown, surface), kLegibleContrast) << Qt::hex << pale;
+        EXPECT_LT(contrastRatio(shown, daylight.otherBubble), kLegibleContrast + 0.5)
+            << "no darker than needed";
+    }
+    EXPECT_EQ(daylight.legible(daylight.text), daylight.text);
+    EXPECT_EQ(paletteById("navy").legible(QColor(0xF87171)), QColor(0xF87171));
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21, 0.01);
+}
+
 TEST(Theme, DamagedValuesGiveTheDefaultsAndAreNotRewritten) {
     TestApp app;
     app.start();

@@ -53,6 +53,34 @@ TEST_F(Details, TheTopicFoldsOnlyWhenLong) {
     (*app)->waitUntilGone("Show more");
 }
 
+TEST_F(Details, WithoutTheServersSummaryTheMemberChipCountsInvitedMembersToo) {
+    admin.invite(room, RawUser::create("guest").id);
+    ScriptedServer proxy({.upstream = sharedHomeserver()});
+    proxy.on("GET", "/sync", script::rewriteAnswer([](Json& sync) {
+                 boost::json::value* rooms = sync.raw().as_object().if_contains("rooms");
+                 boost::json::value* joined = rooms ? rooms->as_object().if_contains("join") : nullptr;
+                 if (!joined) return;
+                 for (auto& member : joined->as_object()) member.value().as_object().erase("summary");
+             }));
+    startAs(admin, "/details", proxy.url());
+    (*app)->waitFor("4 members");
+}
+
+TEST_F(Details, AFailedAddressListIsAskedForOnceARun) {
+    ScriptedServer proxy({.upstream = sharedHomeserver()});
+    proxy.on("GET", "/rooms/[^/]+/aliases", script::json(Json::object({{"errcode", "M_FORBIDDEN"}}), 403));
+    const auto asked = [&] { return proxy.count("GET", "/rooms/[^/]+/aliases"); };
+    startAs(admin, "/details", proxy.url());
+    ASSERT_TRUE(eventually([&] { return asked() == 1; }));
+    (*app)->waitFor("No published address");
+    app->go("/rooms/" + room);
+    // Time for the refusal to come back, which the proxy has counted before it answered.
+    EXPECT_FALSE(eventually([&] { return asked() > 1; }, 1s));
+    app->go("/rooms/" + room + "/details");
+    (*app)->waitFor("No published address");
+    EXPECT_FALSE(eventually([&] { return asked() > 1; }, 2s)) << "the failure counts for the rest of the run";
+}
+
 TEST_F(Details, ShareRoomCopiesTheRoomsLink) {
     startAs(member);
     (*app)->click("Share room");

@@ -3,9 +3,11 @@
 #include <QDir>
 
 #include "base/files.h"
+#include "core/jobs/jobs.h"
 #include "core/l10n/locale_controller.h"
 #include "core/overlays/overlays.h"
 #include "core/theme/theme_controller.h"
+#include "window/job_watch.h"
 #include "window/signed_in_app.h"
 
 namespace ostrel::test {
@@ -56,6 +58,16 @@ TEST_F(ChatExport, TheChosenFormatsOfTheNewestMessagesGoToTheDownloadsFolder) {
     EXPECT_TRUE(csv.contains(u',' + localpart + u',' + partner.id + ",\"Seeds, or \"\"plants\"\"?\",false\n"))
         << csv.toStdString();
     EXPECT_TRUE(csv.contains(",Plants.,true\n")) << csv.toStdString();
+}
+
+TEST_F(ChatExport, TellsHowItWentAfterTheDetailsHaveClosed) {
+    const JobWatch leaves(app->get(jobsProvider), [this](Job&) { app->go("/rooms"); });
+    (*app)->click("Export chat");
+    (*app)->waitFor("Choose export format");
+    (*app)->click("Export");
+    (*app)->waitUntilGone("Export chat");
+    (*app)->waitFor("Exported Allotment");
+    EXPECT_EQ(QDir(downloads()).entryList(QDir::Files).size(), 2) << "HTML and JSON";
 }
 
 TEST_F(ChatExport, ADismissedPickerWritesNothing) {

@@ -55,6 +55,10 @@ TEST(RoomFiles, FileCategoryFollowsMimeTypeMessageTypeAndExtension) {
     EXPECT_EQ(attachmentSizeOf(*file), 2048);
     EXPECT_EQ(fileCategoryOf(*file), FileCategory::pdf);
     EXPECT_EQ(attachmentSizeOf(*message(Json::object({{"info", "big"}}))), std::nullopt);
+    // Any member can declare a size; one beyond what 64 bits hold is unknown, not a wrapped negative number.
+    for (const double huge : {1e300, -1e300, 0x1p63})
+        EXPECT_EQ(attachmentSizeOf(*message(Json::object({{"info", Json::object({{"size", huge}})}}))),
+                  std::nullopt);
 }
 
 TEST(RoomFiles, TheKindOfAFileIsItsShortExtensionElseItsCategory) {
@@ -89,6 +93,8 @@ TEST(RoomFiles, MessagesAreSortedIntoMediaFilesAndLinks) {
     const matrix::EventPtr song = message(Json::object({{"msgtype", "m.audio"}, {"body", "s.mp3"}}));
     const matrix::EventPtr voice = message(Json::object(
         {{"msgtype", "m.audio"}, {"body", "v.ogg"}, {"org.matrix.msc3245.voice", Json::object()}}));
+    const matrix::EventPtr nullVoice = message(
+        Json::object({{"msgtype", "m.audio"}, {"body", "n.ogg"}, {"org.matrix.msc3245.voice", nullptr}}));
     const matrix::EventPtr titled =
         message(Json::object({{"msgtype", "m.text"},
                               {"body", "https://a.org and https://b.org, https://a.org"},
@@ -106,13 +112,14 @@ TEST(RoomFiles, MessagesAreSortedIntoMediaFilesAndLinks) {
     auto state = std::make_shared<matrix::Event>(*message(Json::object({{"body", "https://state.org"}})));
     state->type = "m.room.topic";
 
-    const QList<matrix::EventPtr> events{photo,  video,   file, song,     voice,
+    const QList<matrix::EventPtr> events{photo,  video,   file, song,     voice, nullVoice,
                                          titled, matched, edit, redacted, state};
     for (int pass = 0; pass < 2; ++pass) {  // the second reads the links from the cache
         const RoomFiles files = collectRoomFiles(events, true, nullptr, nullptr);
         EXPECT_EQ(files.media, (QList<matrix::EventPtr>{photo, video}));
-        EXPECT_EQ(files.files, (QList<matrix::EventPtr>{file, song}));
-        EXPECT_EQ(files.scannedMessages, 9) << "edits and deleted messages count, state events do not";
+        EXPECT_EQ(files.files, (QList<matrix::EventPtr>{file, song, nullVoice}))
+            << "a null marker is no voice";
+        EXPECT_EQ(files.scannedMessages, 10) << "edits and deleted messages count, state events do not";
         EXPECT_TRUE(files.complete);
         ASSERT_EQ(files.links.size(), 4);
         EXPECT_EQ(files.links[0].url, "https://a.org");

@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/analyse/protokoll_puffer.h"
+#include "core/jobs/jobs.h"
 #include "core/lock/app_lock.h"
 #include "core/lock/lock_state.h"
 #include "core/overlays/overlays.h"
@@ -143,6 +144,39 @@ TEST_F(Delivery, WithoutAReceiptItGoesAsAnEncryptedDirectMessage) {
 
     for (const JsonView event : recipient.events(plain).view().elements())
         EXPECT_NE(event["sender"].toString(), app.user.id) << "the unencrypted chat was used";
+}
+
+TEST_F(Delivery, AReportGoesOnAfterItsSheetHasClosed) {
+    QPointer<Exchange> posted;
+    proxy.on("POST", kEndpoint, [&posted](Exchange& exchange) { posted = &exchange; });
+    app.start();
+    openSheet();
+    app->click(kTexts.sendReport());
+    ASSERT_TRUE(eventually([&] { return posted != nullptr; }));
+    app->press(Qt::Key_Escape);
+    app->waitUntilGone(kTexts.whatGetsSent());
+
+    posted->answer(Answer::json(Json::object({{"id", "abc"}}), 202));
+    app->waitFor(kTexts.reportSent());
+    EXPECT_TRUE(app.get(jobsProvider).running(app.client()).isEmpty());
+}
+
+TEST_F(Delivery, AStoppedReportIsAbortedAndSaysNothing) {
+    QPointer<Exchange> posted;
+    proxy.on("POST", kEndpoint, [&posted](Exchange& exchange) { posted = &exchange; });
+    app.start();
+    openSheet();
+    app->click(kTexts.sendReport());
+    ASSERT_TRUE(eventually([&] { return posted != nullptr; }));
+    Jobs& jobs = app.get(jobsProvider);
+    ASSERT_EQ(jobs.running(app.client()).size(), 1);
+    jobs.running(app.client()).first()->stop();
+
+    ASSERT_TRUE(eventually([&] { return jobs.running(app.client()).isEmpty(); }));
+    settle();
+    EXPECT_FALSE(app.get(overlaysProvider).isSnackShown());
+    EXPECT_EQ(proxy.count("POST", "/createRoom"), 0) << "it fell back to a direct message";
+    EXPECT_TRUE(app->waitFor(kTexts.sendReport()).isEnabled()) << "the sheet stayed busy";
 }
 
 TEST_F(Delivery, ARefusalSaysWhyAndSendsNothingElse) {

@@ -111,6 +111,13 @@ TEST_F(Cards, InvitationsOfTheOwnBridgeAreCountedAndJoinedOnce) {
     EXPECT_EQ(app.client().room(matrix::RoomId(refused))->membership(), matrix::Membership::invite);
 }
 
+TEST_F(Cards, ADesktopWithoutNotificationsIsNotAskedToTurnThemOn) {
+    app.profile().notifications->isAvailable = false;
+    app.start();
+    app->centreOf("All");
+    EXPECT_FALSE(app->shows("Notifications are off"));
+}
+
 TEST_F(Cards, ADismissedReleaseStaysAwayUntilANewerOne) {
     app.start();
     app->centreOf("All");

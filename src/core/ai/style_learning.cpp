@@ -204,11 +204,12 @@ QString StyleLearning::profileSummary() const {
     return _profile.summary(!Strings::current().isGerman());
 }
 
-Task<> StyleLearning::refresh() {
+Task<> StyleLearning::refresh(std::stop_token stop) {
     if (_running) {
         co_await Task<>(*_running);
         co_return;
     }
+    _stop = std::move(stop);
     _running = rebuild(_generation);
     emit changed();
     co_await Task<>(*_running);
@@ -232,7 +233,7 @@ Task<> StyleLearning::rebuild(quint64 generation) {
         co_return;
     }
     StoredEvents read;
-    const BodiesByRoom bodies = co_await readOwnTexts(client, read);
+    const BodiesByRoom bodies = co_await readOwnTexts(client, generation, read);
     if (bodies.empty()) {
         _lastRebuild = {isCurrent(client, generation) ? StyleRebuild::Outcome::nothingFound
                                                       : StyleRebuild::Outcome::overtaken};
@@ -250,12 +251,14 @@ Task<> StyleLearning::rebuild(quint64 generation) {
 }
 
 bool StyleLearning::isCurrent(const matrix::Client& client, quint64 generation) const {
-    return generation == _generation && &_active.client() == &client;
+    return generation == _generation && &_active.client() == &client && !_stop.stop_requested();
 }
 
-Task<BodiesByRoom> StyleLearning::readOwnTexts(matrix::Client& client, StoredEvents& read) {
+Task<BodiesByRoom> StyleLearning::readOwnTexts(matrix::Client& client, quint64 generation,
+                                               StoredEvents& read) {
     BodiesByRoom bodies;
     for (matrix::Room* room : activeRooms(client, kProfileRooms)) {
+        if (!isCurrent(client, generation)) break;
         // Only what this device has stored; the profile pages in no history.
         QStringList texts;
         const matrix::RoomId id = room->id();
@@ -301,6 +304,7 @@ Task<> StyleLearning::storeProfile(matrix::Client& client, quint64 generation, T
 Task<> StyleLearning::rebuildCorpus(matrix::Client& client, quint64 generation, StoredEvents read) {
     std::vector<ReplyPair> pairs;
     for (matrix::Room* room : activeRooms(client, kCorpusRooms)) {
+        if (!isCurrent(client, generation)) co_return;
         const matrix::RoomId id = room->id();
         try {
             QList<matrix::EventPtr> events = read[id].mid(0, kCorpusDepth);

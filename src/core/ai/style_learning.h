@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <stop_token>
 
 #include <QQmlEngine>
 
@@ -70,8 +71,9 @@ public:
     int pairCount() const { return static_cast<int>(_corpus.pairs().size()); }
     bool isRefreshing() const { return _running.has_value(); }
 
-    /// Both rebuilds; a call while they run joins them.
-    Task<> refresh();
+    /// Both rebuilds; a call while they run joins them. A stop of the caller that started them ends them
+    /// before the next room, as if overtaken.
+    Task<> refresh(std::stop_token stop = {});
     /// Of the profile, once `refresh` has finished.
     const StyleRebuild& lastRebuild() const { return _lastRebuild; }
     /// Starts `refresh` if either is missing or old; never waits, never fails.
@@ -95,9 +97,10 @@ private:
 
     using BuiltProfiles = std::pair<StyleProfile, std::map<QString, StyleProfile>>;
 
-    Task<BodiesByRoom> readOwnTexts(matrix::Client& client, StoredEvents& read);
+    Task<BodiesByRoom> readOwnTexts(matrix::Client& client, quint64 generation, StoredEvents& read);
     Task<> storeProfile(matrix::Client& client, quint64 generation, Task<BuiltProfiles> building);
     Task<> rebuildCorpus(matrix::Client& client, quint64 generation, StoredEvents read);
+    /// Whether the rebuild of `generation` for `client` was neither overtaken nor stopped.
     bool isCurrent(const matrix::Client& client, quint64 generation) const;
 
     ActiveClient& _active;
@@ -110,6 +113,8 @@ private:
     /// Counts the clears and switches of account, so that a rebuild knows whether it was overtaken.
     quint64 _generation = 0;
     std::optional<Task<>> _running;
+    /// That of the caller that started the running rebuilds.
+    std::stop_token _stop;
     StyleRebuild _lastRebuild;
     /// Writes and deletes the corpus files in the order they were asked for.
     Worker _files{QStringLiteral("reply corpus")};

@@ -192,6 +192,7 @@ Task<> runQuickExport(QuickExport request) {
                             .now = request.now,
                             .strings = request.strings};
         files.messages = co_await storedMessagesForExport(*room, kQuickExportEvents, request.strings);
+        if (request.stop.stop_requested()) throw Cancelled{};
         co_await runInBackground([files] { return writeExportFiles(files); });
         ++written;
     }

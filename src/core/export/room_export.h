@@ -77,11 +77,13 @@ struct QuickExport {
     QString folder;
     QDateTime now;
     Strings strings;
+    std::stop_token stop;
 };
 
 /// Writes each room's newest stored events straight into the folder, off the UI thread. Spaces and rooms
 /// that have gone meanwhile are passed over; when no room is left, fails with "There is nothing to export
-/// yet.". A failure ends the export; what was written stays.
+/// yet.". A failure ends the export, and a stop ends it with `Cancelled` before it writes the next room;
+/// what was written stays.
 Task<> runQuickExport(QuickExport request);
 
 }  // namespace ostrel

@@ -16,7 +16,8 @@ namespace matrix {
 class Client;
 }
 
-/// Long work of one account that outlives the screen that started it: an export, an upload, a transcription.
+/// Long work of one account that outlives the screen that started it: an export, a report's upload, the
+/// rebuild of the writing style.
 ///
 /// The work is a coroutine that takes its `Job` by reference, so that it dies with the job, and yields the
 /// line that tells the user it is done:

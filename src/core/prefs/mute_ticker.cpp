@@ -35,11 +35,17 @@ void MuteTicker::watch(matrix::Client& client) {
 Detached MuteTicker::tick() {
     if (std::exchange(_running, true)) co_return;
     const Finally done(this, [this] { _running = false; });
-    for (size_t i = 0; i < _accounts.state().clients.size(); ++i) {
-        matrix::Client& client = *_accounts.state().clients[i];
-        // Until a sync of this run is in, the rooms and rules are those of the last run, which may not yet
-        // hold its last mutes: such a room would count as no longer silenced, lose its timer and stay muted.
-        if (client.isLoggedIn() && _heardFrom.contains(client.name())) co_await endDueMutes(client);
+    try {
+        for (size_t i = 0; i < _accounts.state().clients.size(); ++i) {
+            matrix::Client& client = *_accounts.state().clients[i];
+            // Until a sync of this run is in, the rooms and rules are those of the last run, which may not
+            // yet hold its last mutes: such a room would count as no longer silenced, lose its timer and stay
+            // muted.
+            if (client.isLoggedIn() && _heardFrom.contains(client.name())) co_await endDueMutes(client);
+        }
+    } catch (const std::exception& error) {
+        // The next tick tries again.
+        qWarning("Ostrel: timed mutes (%s)", error.what());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/theme/palette.h"
 
+#include <cmath>
+
 namespace ostrel {
 namespace {
 
@@ -82,6 +84,15 @@ const std::array<AccentOption, 6> kAccents = {{
     {"green", "Green", 0x34D399U, 0x05291DU},
 }};
 
+QColor AppPalette::legible(const QColor& color) const {
+    if (isDark()) return color;
+    // Whatever holds it, from the page to a field or a bubble, the darkest of them decides.
+    QColor result = color;
+    for (const QColor& surface : {background, surface1, surface2, otherBubble})
+        result = legibleOn(result, surface);
+    return result;
+}
+
 QColor AppPalette::accentTint() const {
     return colorOver(accent, isDark() ? 0.18 : 0.14, surface1);
 }
@@ -123,6 +134,30 @@ QColor senderColorFor(const QString& id) {
     quint32 hash = 0x811C9DC5;  // FNV-1a
     for (const QChar unit : id) hash = (hash ^ unit.unicode()) * 16777619;
     return kSenderColors[hash % kSenderColors.size()];
+}
+
+qreal contrastRatio(const QColor& first, const QColor& second) {
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](qreal channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+               0.0722 * linear(color.blueF());
+    };
+    const auto [darker, lighter] = std::minmax(luminance(first), luminance(second));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+QColor legibleOn(const QColor& color, const QColor& background, qreal ratio) {
+    constexpr float kStep = 0.01F;
+    float hue = 0, saturation = 0, lightness = 0, alpha = 0;
+    color.getHslF(&hue, &saturation, &lightness, &alpha);
+    QColor shown = color;
+    while (contrastRatio(shown, background) < ratio && lightness > 0) {
+        lightness = std::max(0.0F, lightness - kStep);
+        shown = QColor::fromHslF(hue, saturation, lightness, alpha);
+    }
+    return shown;
 }
 
 QColor colorOver(const QColor& color, qreal opacity, const QColor& base) {

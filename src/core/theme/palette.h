@@ -48,6 +48,9 @@ public:
     QColor danger = 0xF87171U;
 
     bool isDark() const { return brightness == Brightness::dark; }
+    /// `color` as text on this palette's surfaces. The status and sender colours are made for the dark
+    /// palettes, and on a light one too pale to read, so there they are darkened until they can be.
+    QColor legible(const QColor& color) const;
     QColor accentTint() const;
     QColor ownBubble() const;
     AppPalette withAccent(const QColor& newAccent, const QColor& newOnAccent) const;
@@ -90,6 +93,15 @@ QString resolveThemeId(bool followSystem, Brightness brightness, const QString& 
 
 /// The colour of a user or room: the same on every device.
 QColor senderColorFor(const QString& id);
+
+/// Text reads well at this contrast or more.
+inline constexpr qreal kLegibleContrast = 4.5;
+
+/// How far apart two colours are in luminance: from 1, the same, to 21, black on white.
+qreal contrastRatio(const QColor& first, const QColor& second);
+
+/// `color`, darkened as little as it takes to reach `ratio` on the lighter `background`.
+QColor legibleOn(const QColor& color, const QColor& background, qreal ratio = kLegibleContrast);
 
 /// `color` at `opacity`, laid over the opaque `base`.
 QColor colorOver(const QColor& color, qreal opacity, const QColor& base);

@@ -95,6 +95,10 @@ public:
     int motion() const { return _reduceMotion ? 0 : 1; }
 
     Q_INVOKABLE QColor senderColorFor(const QString& id) const { return ostrel::senderColorFor(id); }
+    /// `senderColorFor`, for a name written in it.
+    Q_INVOKABLE QColor senderTextColorFor(const QString& id) const {
+        return _shown.legible(ostrel::senderColorFor(id));
+    }
     Q_INVOKABLE QColor over(const QColor& color, qreal opacity, const QColor& base) const {
         return colorOver(color, opacity, base);
     }
@@ -107,15 +111,15 @@ public:
     QColor surface4() const { return _shown.surface4; }
     QColor text() const { return _shown.text; }
     QColor textSecondary() const { return _shown.textSecondary; }
-    QColor textMuted() const { return _shown.textMuted; }
+    QColor textMuted() const { return _shown.legible(_shown.textMuted); }
     QColor accent() const { return _shown.accent; }
     QColor accentText() const { return _shown.onAccent; }
     QColor accentTint() const { return _shown.accentTint(); }
     QColor ownBubble() const { return _shown.ownBubble(); }
     QColor otherBubble() const { return _shown.otherBubble; }
-    QColor success() const { return _shown.success; }
-    QColor warning() const { return _shown.warning; }
-    QColor danger() const { return _shown.danger; }
+    QColor success() const { return _shown.legible(_shown.success); }
+    QColor warning() const { return _shown.legible(_shown.warning); }
+    QColor danger() const { return _shown.legible(_shown.danger); }
 
     TextStyle displayLarge() const { return style(34, QFont::Bold, text()); }
     TextStyle displayMedium() const { return style(30, QFont::Bold, text()); }

@@ -1,6 +1,7 @@
 #include "features/ai/ai_views.h"
 
 #include "core/ai/style_learning.h"
+#include "core/jobs/jobs.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
 #include "core/ports/transcription_port.h"
@@ -19,6 +20,7 @@ View aiSettingsScreen(ProviderScope& scope) {
                     .style = scope.get(styleLearningProvider),
                     .chatPrefs = scope.get(chatPrefsProvider),
                     .overlays = scope.get(overlaysProvider),
+                    .jobs = scope.get(jobsProvider),
                     .launcher = scope.get(launcherProvider),
                     .clock = scope.get(clockProvider),
                     .client = activeClient(scope),

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include "core/jobs/jobs.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
 #include "features/feedback/feedback_dienst.h"
@@ -18,6 +19,21 @@ qreal seitenverhaeltnis(const std::optional<QByteArray>& png) {
     puffer.setData(*png);
     const QSize groesse = QImageReader(&puffer, "PNG").size();
     return groesse.isEmpty() ? 1 : qreal(groesse.width()) / groesse.height();
+}
+
+/// Yields the thanks once the report has gone, and closes the sheet if it is still open; a refusal or a
+/// failure of the fallback fails the job with its message, and the sheet stays open.
+Task<QString> sendeBericht(Job& job, FeedbackSpeicher& speicher, FeedbackBericht bericht,
+                           std::optional<QByteArray> png, Strings strings,
+                           QPointer<FeedbackSheetController> sheet) {
+    const FeedbackStrings texte(strings);
+    const FeedbackAblageAntwort antwort = co_await speicher.einreichen(
+        job.account(), std::move(bericht), std::move(png), strings, job.stopToken());
+    if (antwort.ergebnis == FeedbackAblageErgebnis::fehler)
+        throw Error(antwort.meldung.value_or(texte.unknownError()));
+    if (antwort.ergebnis != FeedbackAblageErgebnis::gesendet) co_return QString();
+    if (sheet) sheet->close();
+    co_return texte.reportSent();
 }
 
 }  // namespace
@@ -72,35 +88,40 @@ Task<> FeedbackSheetController::bauen(MeldeAnlass, QString) {
 
 Detached FeedbackSheetController::ausfuehren(Aktion aktion) {
     if (_beschaeftigt) co_return;
-    _beschaeftigt = true;
-    emit changed();
-    const auto frei = [this] {
-        _beschaeftigt = false;
-        emit changed();
-    };
+    setBeschaeftigt(true);
     FeedbackAblageAntwort antwort;
     try {
         const FeedbackBericht gebaut = co_await Task<FeedbackBericht>(*_bau);
         const QString text = _beschreibung.trimmed();
         const auto beschreibung = text.isEmpty() ? std::nullopt : std::optional(text);
-        antwort = co_await lauf(aktion, mitBeschreibung(gebaut, beschreibung, _kategorie, betreiberHost()));
+        FeedbackBericht bericht = mitBeschreibung(gebaut, beschreibung, _kategorie, betreiberHost());
+        if (aktion == Aktion::senden) {
+            reicheEin(std::move(bericht));
+            co_return;
+        }
+        antwort = co_await lauf(aktion, std::move(bericht));
     } catch (...) {
-        frei();
+        setBeschaeftigt(false);
         throw;
     }
-    frei();
+    setBeschaeftigt(false);
     zeige(antwort);
 }
 
+void FeedbackSheetController::reicheEin(FeedbackBericht bericht) {
+    Job* job = _dienste.jobs.start(
+        _dienste.client.client(),
+        [&speicher = _dienste.speicher, bericht = std::move(bericht), png = _mitFoto ? _png : std::nullopt,
+         strings = Strings::current(), sheet = QPointer(this)](Job& job) {
+            return sendeBericht(job, speicher, bericht, png, strings, sheet);
+        });
+    connect(job, &QObject::destroyed, this, [this] { setBeschaeftigt(false); });
+}
+
 Task<FeedbackAblageAntwort> FeedbackSheetController::lauf(Aktion aktion, FeedbackBericht bericht) {
-    switch (aktion) {
-        case Aktion::senden:
-            return _dienste.speicher.einreichen(_dienste.client.client(), std::move(bericht),
-                                                _mitFoto ? _png : std::nullopt, Strings::current());
-        case Aktion::speichern: return _dienste.speicher.speichern(std::move(bericht), Strings::current());
-        case Aktion::teilen: return _dienste.speicher.teilen(this, std::move(bericht), Strings::current());
-    }
-    Q_UNREACHABLE();
+    if (aktion == Aktion::speichern)
+        return _dienste.speicher.speichern(std::move(bericht), Strings::current());
+    return _dienste.speicher.teilen(this, std::move(bericht), Strings::current());
 }
 
 void FeedbackSheetController::zeige(const FeedbackAblageAntwort& antwort) {
@@ -112,10 +133,7 @@ void FeedbackSheetController::zeige(const FeedbackAblageAntwort& antwort) {
                                                 : texte.reportSavedPlain());
             break;
         case FeedbackAblageErgebnis::geteilt: overlays.showInfoSnack(texte.reportShared()); break;
-        case FeedbackAblageErgebnis::gesendet:
-            overlays.showInfoSnack(texte.reportSent());
-            close();
-            break;
+        case FeedbackAblageErgebnis::gesendet:  // the job of sending says so
         case FeedbackAblageErgebnis::abgebrochen: break;
         case FeedbackAblageErgebnis::fehler: {
             const QString meldung = antwort.meldung.value_or(texte.unknownError());
@@ -123,6 +141,11 @@ void FeedbackSheetController::zeige(const FeedbackAblageAntwort& antwort) {
             break;
         }
     }
+}
+
+void FeedbackSheetController::setBeschaeftigt(bool beschaeftigt) {
+    _beschaeftigt = beschaeftigt;
+    emit changed();
 }
 
 }  // namespace ostrel

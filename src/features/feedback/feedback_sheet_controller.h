@@ -10,11 +10,13 @@ namespace ostrel {
 class ActiveClient;
 class FeedbackDienst;
 class FeedbackSpeicher;
+class Jobs;
 class Overlays;
 struct FeedbackAblageAntwort;
 
 /// The sheet in which a user writes, reviews and sends, saves or shares a report. The report is built as the
-/// sheet opens, and what it shows is what goes.
+/// sheet opens, and what it shows is what goes. Sending is a job of the account, which goes on when the sheet
+/// is closed and tells its outcome whatever screen is open by then.
 class FeedbackSheetController : public OverlayController {
     Q_OBJECT
     QML_ELEMENT
@@ -38,6 +40,7 @@ public:
         FeedbackSpeicher& speicher;
         Overlays& overlays;
         ActiveClient& client;
+        Jobs& jobs;
     };
 
     FeedbackSheetController(Dienste dienste, MeldeAnlass anlass, QString route,
@@ -74,8 +77,11 @@ private:
 
     Task<> bauen(MeldeAnlass anlass, QString route);
     Detached ausfuehren(Aktion aktion);
+    /// Busy until the job of sending ends.
+    void reicheEin(FeedbackBericht bericht);
     Task<FeedbackAblageAntwort> lauf(Aktion aktion, FeedbackBericht bericht);
     void zeige(const FeedbackAblageAntwort& antwort);
+    void setBeschaeftigt(bool beschaeftigt);
 
     Dienste _dienste;
     std::optional<QByteArray> _png;

@@ -70,14 +70,17 @@ Task<matrix::RoomId> verschluesselterDirektchat(matrix::Client& client, matrix::
 }
 
 Task<FeedbackAblageAntwort> FeedbackSpeicher::einreichen(matrix::Client& client, FeedbackBericht bericht,
-                                                         std::optional<QByteArray> png, Strings strings) {
+                                                         std::optional<QByteArray> png, Strings strings,
+                                                         std::stop_token stop) {
     GepruefteAntwort antwort;
     if (const auto absender = absenderFuer(client, _einstellungen.betreiberHost)) {
         QByteArray body = co_await runInBackground(
             [meldung = bericht.meldung, png] { return kodiereMeldung(mitBildschirmfoto(meldung, png)); });
-        antwort = co_await _versand.posten(*absender, std::move(body));
+        antwort = co_await _versand.posten(*absender, std::move(body), stop);
     }
     if (antwort.quittiert) co_return FeedbackAblageAntwort{.ergebnis = FeedbackAblageErgebnis::gesendet};
+    if (stop.stop_requested())
+        co_return FeedbackAblageAntwort{.ergebnis = FeedbackAblageErgebnis::abgebrochen};
 
     const FeedbackStrings texte(strings);
     switch (antwort.status.value_or(0)) {

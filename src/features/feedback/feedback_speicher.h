@@ -40,9 +40,11 @@ public:
           _dokumente(std::move(dokumente)) {}
 
     /// To the operator's endpoint when the account is on its homeserver; else, or when that gives no receipt,
-    /// as an encrypted direct message. A refusal of the endpoint stops it.
+    /// as an encrypted direct message. A refusal of the endpoint stops it; a stop aborts the request and
+    /// yields `abgebrochen` before the direct message.
     Task<FeedbackAblageAntwort> einreichen(matrix::Client& client, FeedbackBericht bericht,
-                                           std::optional<QByteArray> png, Strings strings);
+                                           std::optional<QByteArray> png, Strings strings,
+                                           std::stop_token stop = {});
     /// As an encrypted direct message to the recipient, with the report as a file and the screenshot.
     Task<FeedbackAblageAntwort> senden(matrix::Client& client, FeedbackBericht bericht, Strings strings,
                                        std::optional<QByteArray> png);

@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 
 #include "core/analyse/nutzer_analyse.h"
+#include "core/jobs/jobs.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
 #include "features/feedback/bildschirmfoto.h"
@@ -26,7 +27,8 @@ const Provider<FehlerMelden> fehlerMeldenProvider([](ProviderScope& scope) {
         .blatt = {.dienst = scope.get(feedbackDienstProvider),
                   .speicher = scope.get(feedbackSpeicherProvider),
                   .overlays = scope.get(overlaysProvider),
-                  .client = scope.get(clientProvider)},
+                  .client = scope.get(clientProvider),
+                  .jobs = scope.get(jobsProvider)},
         .window = scope.get(mainWindowProvider),
     });
 });

@@ -51,7 +51,7 @@ QUrl FehlermeldungVersand::endpunkt(QUrl homeserver) {
     return homeserver;
 }
 
-Task<RoheAntwort> FehlermeldungVersand::postenRoh(Absender absender, QByteArray body) {
+Task<RoheAntwort> FehlermeldungVersand::postenRoh(Absender absender, QByteArray body, std::stop_token stop) {
     try {
         const HttpResponse antwort = co_await _http.send({
             .method = "POST",
@@ -60,6 +60,7 @@ Task<RoheAntwort> FehlermeldungVersand::postenRoh(Absender absender, QByteArray 
                         {"Content-Type", "application/json; charset=utf-8"}},
             .body = std::move(body),
             .totalTimeout = kZeitlimit,
+            .abort = std::move(stop),
         });
         co_return RoheAntwort{entschluesselt(antwort), antwort.status};
     } catch (const std::exception&) {
@@ -67,8 +68,9 @@ Task<RoheAntwort> FehlermeldungVersand::postenRoh(Absender absender, QByteArray 
     }
 }
 
-Task<GepruefteAntwort> FehlermeldungVersand::posten(Absender absender, QByteArray body) {
-    const RoheAntwort antwort = co_await postenRoh(std::move(absender), std::move(body));
+Task<GepruefteAntwort> FehlermeldungVersand::posten(Absender absender, QByteArray body,
+                                                    std::stop_token stop) {
+    const RoheAntwort antwort = co_await postenRoh(std::move(absender), std::move(body), std::move(stop));
     co_return GepruefteAntwort{antwort.status && istQuittung(*antwort.status, antwort.koerper),
                                antwort.status};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 
 #include <QUrl>
 
@@ -47,9 +48,9 @@ public:
 
     static QUrl endpunkt(QUrl homeserver);
 
-    /// `body` as `kodiereMeldung` makes it.
-    Task<RoheAntwort> postenRoh(Absender absender, QByteArray body);
-    Task<GepruefteAntwort> posten(Absender absender, QByteArray body);
+    /// `body` as `kodiereMeldung` makes it. A stop aborts the request, which then had no answer.
+    Task<RoheAntwort> postenRoh(Absender absender, QByteArray body, std::stop_token stop = {});
+    Task<GepruefteAntwort> posten(Absender absender, QByteArray body, std::stop_token stop = {});
 
 private:
     HttpClient& _http;

@@ -4,7 +4,7 @@ import Ostrel.Core
 import Ostrel.People
 
 // The row of one person: picture, name, a second line, and their role or a selection mark at the end.
-Tappable {
+PressableScale {
     id: root
 
     property string title
@@ -17,6 +17,7 @@ Tappable {
     property bool selectable: false
 
     text: root.title
+    pressedScale: 0.99
     horizontalPadding: 12
     verticalPadding: 8
     down: root.pressed

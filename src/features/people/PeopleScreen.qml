@@ -10,6 +10,7 @@ PageScaffold {
 
     required property PeopleScreenController controller
 
+    showBack: true
     title: root.controller.multiSelect ? PeopleStrings.createGroup : PeopleStrings.newChat
     actions: IconButton {
         iconName: root.controller.multiSelect ? "person" : "group_add"

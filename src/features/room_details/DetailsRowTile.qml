@@ -15,17 +15,10 @@ SettingsTile {
     subtitle: root.row.subtitle
     interactive: root.row.tappable
     showChevron: root.row.chevron
+    value: root.row.value
 
-    trailing: [
-        OstrelText {
-            visible: root.row.value !== ""
-            text: root.row.value
-            textStyle: Theme.bodyMedium
-            color: Theme.textSecondary
-        },
-        InfoChip {
-            visible: root.row.chip !== ""
-            text: root.row.chip
-        }
-    ]
+    trailing: InfoChip {
+        visible: root.row.chip !== ""
+        text: root.row.chip
+    }
 }

@@ -45,13 +45,16 @@ DialogFrame {
                     Layout.fillWidth: true
                     spacing: 2
 
+                    // Texts that fill the column let it take the row's width, so every radio stands at its end.
                     OstrelText {
+                        Layout.fillWidth: true
                         text: preset.modelData.label
                         textStyle: Theme.titleSmall
                         color: preset.enabled ? Theme.text : Theme.textMuted
                         Accessible.ignored: true
                     }
                     OstrelText {
+                        Layout.fillWidth: true
                         text: preset.modelData.levelText
                         textStyle: Theme.bodySmall
                         color: Theme.textSecondary

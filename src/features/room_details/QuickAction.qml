@@ -8,7 +8,8 @@ Tappable {
     property string iconName
     property bool active: false
 
-    implicitWidth: 76
+    // A long label widens its tile rather than being cut: the row scrolls sideways where it is too narrow.
+    implicitWidth: Math.max(76, label.implicitWidth + 8)
     implicitHeight: tile.height + 6 + label.implicitHeight
     Accessible.checkable: root.active
     Accessible.checked: root.active

@@ -12,7 +12,7 @@ SettingsPageScaffold {
     required property RoomDetailsController controller
     property bool topicExpanded: false
 
-    title: RoomDetailsStrings.roomInfo
+    title: root.controller.found ? RoomDetailsStrings.roomInfo : RoomDetailsStrings.roomDetails
     parentLocation: "/rooms/" + encodeURIComponent(root.controller.roomId)
     actions: IconButton {
         visible: root.controller.found
@@ -137,18 +137,31 @@ SettingsPageScaffold {
                 iconName: "group"
             }
         }
-        OstrelText {
-            id: topic
+        // Unfolding and folding the topic changes its height smoothly.
+        Item {
             Layout.fillWidth: true
             Layout.topMargin: 12
             visible: root.controller.topic !== ""
-            horizontalAlignment: Text.AlignHCenter
-            text: root.controller.topic
-            textStyle: Theme.bodyMedium
-            wrapMode: Text.Wrap
-            maximumLineCount: root.topicExpanded ? 1000 : 3
-            elide: Text.ElideRight
+            implicitHeight: topic.implicitHeight
             clip: true
+
+            Behavior on implicitHeight {
+                NumberAnimation {
+                    duration: 200 * Theme.motion
+                    easing.type: Easing.OutCubic
+                }
+            }
+
+            OstrelText {
+                id: topic
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: root.controller.topic
+                textStyle: Theme.bodyMedium
+                wrapMode: Text.Wrap
+                maximumLineCount: root.topicExpanded ? 1000 : 3
+                elide: Text.ElideRight
+            }
         }
         TextButton {
             Layout.alignment: Qt.AlignHCenter
@@ -213,25 +226,30 @@ SettingsPageScaffold {
                 onClicked: root.controller.openMembers()
 
                 trailing: Row {
-                    spacing: -5
+                    spacing: 4
 
-                    Repeater {
-                        model: root.controller.avatarStack
+                    Row {
+                        // Each ringed avatar starts 19 pixels after the one before it.
+                        spacing: 19 - 28
 
-                        Rectangle {
-                            id: ring
-                            required property avatarStackEntry modelData
-                            width: 28
-                            height: 28
-                            radius: 14
-                            color: Theme.surface1
+                        Repeater {
+                            model: root.controller.avatarStack
 
-                            OstrelAvatar {
-                                anchors.centerIn: parent
-                                size: 24
-                                displayName: ring.modelData.name
-                                seed: ring.modelData.userId
-                                source: ring.modelData.avatarUrl
+                            Rectangle {
+                                id: ring
+                                required property avatarStackEntry modelData
+                                width: 28
+                                height: 28
+                                radius: 14
+                                color: Theme.surface1
+
+                                OstrelAvatar {
+                                    anchors.centerIn: parent
+                                    size: 24
+                                    displayName: ring.modelData.name
+                                    seed: ring.modelData.userId
+                                    source: ring.modelData.avatarUrl
+                                }
                             }
                         }
                     }

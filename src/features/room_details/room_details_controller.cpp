@@ -143,7 +143,15 @@ bool RoomDetailsController::encrypted() const {
 }
 
 QString RoomDetailsController::memberCountText() const {
-    return _room ? formatMemberCount(_room->members().joinedCount(), Strings::current()) : QString();
+    if (!_room) return {};
+    // Without the server's count, everyone who is or may soon be in the room counts, not only who has joined.
+    const std::optional<int> joined = _room->summary().joinedMemberCount;
+    const int count = joined ? *joined
+                             : int(_room->members()
+                                       .known({matrix::Membership::join, matrix::Membership::invite,
+                                               matrix::Membership::knock})
+                                       .size());
+    return formatMemberCount(count, Strings::current());
 }
 
 bool RoomDetailsController::canChangePicture() const {
@@ -269,8 +277,9 @@ Task<> RoomDetailsController::loadAliases() {
         try {
             cache.aliases = co_await room->actions().localAliases();
         } catch (const std::exception&) {
-            // The canonical alias stands in.
-            co_return;
+            // The canonical alias stands in, for the rest of the run as a list would: a server that failed
+            // once is not asked again at every visit.
+            cache.aliases = QStringList();
         }
     }
     if (room != _room) co_return;

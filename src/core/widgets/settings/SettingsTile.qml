@@ -10,9 +10,11 @@ Tappable {
     property color iconColor: root.destructive ? Theme.danger : Theme.accent
     property string title
     property string subtitle
+    // A short text at the row's end, before `trailing` and the chevron.
+    property string value
     property alias trailing: trailingRow.data
     property bool destructive: false
-    // It shows only on an interactive row without `trailing` items.
+    // It shows only on an interactive row without a visible `trailing` item.
     property bool showChevron: false
     property bool interactive: true
 
@@ -67,13 +69,20 @@ Tappable {
                 textStyle: Theme.bodyMedium
             }
         }
+        OstrelText {
+            visible: root.value !== ""
+            text: root.value
+            textStyle: Theme.bodyMedium
+            color: Theme.textSecondary
+        }
         RowLayout {
             id: trailingRow
             Layout.fillWidth: false
             visible: trailingRow.children.length > 0
         }
         Icon {
-            visible: root.showChevron && root.interactive && trailingRow.children.length === 0
+            // A layout leaves out the items that are not visible, so it is as wide as those that are.
+            visible: root.showChevron && root.interactive && trailingRow.implicitWidth === 0
             name: "chevron_right"
             color: Theme.textMuted
         }

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "core/ai/style_learning.h"
+#include "core/jobs/jobs.h"
 #include "core/matrix/display_names.h"
 #include "core/overlays/overlays.h"
 #include "core/utils/describe_error.h"
@@ -15,6 +16,24 @@
 #include "views/ai.h"
 
 namespace ostrel {
+namespace {
+
+/// Yields what the rebuild found. One that was overtaken by a clear or a change of account, or stopped,
+/// says nothing.
+Task<QString> rebuildStyle(Job& job, StyleLearning& style) {
+    co_await style.refresh(job.stopToken());
+    const AiStrings texts;
+    const StyleRebuild& rebuild = style.lastRebuild();
+    switch (rebuild.outcome) {
+        case StyleRebuild::Outcome::rebuilt: co_return texts.rebuilt(static_cast<int>(rebuild.samples));
+        case StyleRebuild::Outcome::nothingFound: co_return texts.nothingToLearn();
+        case StyleRebuild::Outcome::none:
+        case StyleRebuild::Outcome::overtaken: break;
+    }
+    co_return QString();
+}
+
+}  // namespace
 
 AiSettingsPageController::AiSettingsPageController(Services services) : _services(services) {
     const AiProviderConfig& config = _services.settings.config();
@@ -231,15 +250,9 @@ void AiSettingsPageController::openDocs() {
         _services.overlays.showErrorSnack(std::make_exception_ptr(Error(u"Could not open "_qs + url.host())));
 }
 
-Detached AiSettingsPageController::rebuildProfile() {
-    if (!co_await _services.overlays.runWithFeedback(this, _services.style.refresh())) co_return;
-    const AiStrings texts;
-    // Only a rebuild that ran to its end says what it found; one overtaken by a clear says nothing.
-    const StyleRebuild& rebuild = _services.style.lastRebuild();
-    if (rebuild.outcome == StyleRebuild::Outcome::rebuilt)
-        _services.overlays.showInfoSnack(texts.rebuilt(static_cast<int>(rebuild.samples)));
-    else if (rebuild.outcome == StyleRebuild::Outcome::nothingFound)
-        _services.overlays.showInfoSnack(texts.nothingToLearn());
+void AiSettingsPageController::rebuildProfile() {
+    _services.jobs.start(_services.client,
+                         [&style = _services.style](Job& job) { return rebuildStyle(job, style); });
 }
 
 Detached AiSettingsPageController::clearProfile() {

@@ -14,6 +14,7 @@
 namespace ostrel {
 
 class ChatPrefsController;
+class Jobs;
 class Launcher;
 class Overlays;
 class StyleLearning;
@@ -71,6 +72,7 @@ public:
         StyleLearning& style;
         ChatPrefsController& chatPrefs;
         Overlays& overlays;
+        Jobs& jobs;
         Launcher& launcher;
         Clock& clock;
         matrix::Client& client;
@@ -113,7 +115,8 @@ public:
     Q_INVOKABLE Detached forgetProvider();
     Q_INVOKABLE Detached confirmHost();
     Q_INVOKABLE void openDocs();
-    Q_INVOKABLE Detached rebuildProfile();
+    /// As a job of the account, which says what it found whatever screen is open by then.
+    Q_INVOKABLE void rebuildProfile();
     Q_INVOKABLE Detached clearProfile();
     Q_INVOKABLE void unmute(const QString& roomId);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/json_number.h"
 #include "core/matrix/message_content.h"
 #include "matrix/timeline/message_body.h"
 
@@ -124,10 +125,7 @@ Coordinates coordinatesOf(const Event& event) {
 }
 
 std::optional<qint64> lenientInteger(JsonView value) {
-    constexpr double kIntegerLimit = 0x1p63;
-    if (const auto integer = value.asInt()) return integer;
-    if (const auto real = value.asDouble(); real && std::abs(*real) < kIntegerLimit)
-        return static_cast<qint64>(*real);
+    if (const auto number = wholeNumberOf(value)) return number;
     bool isInteger = false;
     const qint64 parsed = value.toString().toLongLong(&isInteger);
     return isInteger ? std::optional(parsed) : std::nullopt;

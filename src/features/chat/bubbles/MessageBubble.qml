@@ -73,7 +73,7 @@ Item {
             singleLine: true
             textStyle: Theme.labelMedium
             font.weight: Font.DemiBold
-            color: root.options.showSenderColours ? Theme.senderColorFor(root.view.senderId) : Theme.textSecondary
+            color: root.options.showSenderColours ? Theme.senderTextColorFor(root.view.senderId) : Theme.textSecondary
         }
     }
     BubbleBody {

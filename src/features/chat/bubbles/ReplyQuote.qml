@@ -7,7 +7,7 @@ Tappable {
     id: root
 
     required property replyPreview preview
-    readonly property color senderColor: root.preview.senderId ? Theme.senderColorFor(root.preview.senderId) : Theme.accent
+    readonly property color senderColor: root.preview.senderId ? Theme.senderTextColorFor(root.preview.senderId) : Theme.accent
 
     leftPadding: 11
     rightPadding: 8

@@ -6,6 +6,7 @@
 #include "base/deployment.h"
 #include "base/file_names.h"
 #include "base/files.h"
+#include "base/json_number.h"
 #include "base/worker.h"
 #include "core/matrix/active_client.h"
 #include "core/prefs/chat_prefs.h"
@@ -23,12 +24,6 @@ constexpr qint64 kSniffedBytes = 1024;
 QString idAsFileName(const matrix::EventId& id) {
     static const QRegularExpression kUnsafe(QStringLiteral("[^A-Za-z0-9_-]"));
     return safeFileName(QString(id.toString()).replace(kUnsafe, "_"));
-}
-
-std::optional<qint64> statedSize(const matrix::Event& event) {
-    constexpr double kLargest = 1e18;
-    const auto size = event.content["info"]["size"].asDouble();
-    return size && std::abs(*size) < kLargest ? std::optional(static_cast<qint64>(*size)) : std::nullopt;
 }
 
 bool isPresent(const QString& path) {
@@ -92,9 +87,8 @@ const Provider<AttachmentFiles> attachmentFilesProvider([](ProviderScope& scope)
 Task<QByteArray> AttachmentFiles::download(matrix::EventPtr event, AttachmentProgress onProgress) {
     matrix::Transfer transfer;
     if (onProgress) {
-        transfer.onProgress = [onProgress, total = statedSize(*event)](qint64 received, qint64) {
-            onProgress(received, total);
-        };
+        transfer.onProgress = [onProgress, total = wholeNumberOf(event->content["info"]["size"])](
+                                  qint64 received, qint64) { onProgress(received, total); };
     }
     return _services.loadBytes(event, matrix::AttachmentPart::file, transfer);
 }

@@ -13,6 +13,9 @@ SettingsGroup {
         title: ChatExportStrings.exportChat
         subtitle: ChatExportStrings.exportChatSubtitle
         showChevron: true
+        trailing: InlineSpinner {
+            visible: root.controller.exporting
+        }
         onClicked: root.controller.exportChat()
     }
 }

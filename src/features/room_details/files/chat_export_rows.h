@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QQmlEngine>
 
 #include "base/task.h"
@@ -10,6 +11,8 @@ namespace ostrel {
 
 class ChatPrefsController;
 class Clock;
+class Job;
+class Jobs;
 class Overlays;
 struct StandardFolders;
 
@@ -18,16 +21,20 @@ class Client;
 }
 
 /// The row of a room's details that exports its chat: the formats are asked for, then the newest stored
-/// events are written into the export folder, and a snack tells how it went.
+/// events are written into the export folder by a job of the account, whose snack tells how it went
+/// whatever screen is open by then.
 class ChatExportRows : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
+    /// While the export that this row started runs.
+    Q_PROPERTY(bool exporting READ isExporting NOTIFY exportingChanged FINAL)
 
 public:
     struct Services {
         matrix::Client& client;
         Overlays& overlays;
+        Jobs& jobs;
         const ChatPrefsController& prefs;
         const StandardFolders& folders;
         const Clock& clock;
@@ -35,13 +42,18 @@ public:
 
     ChatExportRows(Services services, matrix::RoomId room);
 
-    Q_INVOKABLE void exportChat() { run(); }
+    bool isExporting() const { return !_job.isNull(); }
+
+    /// Does nothing while the row's export runs.
+    Q_INVOKABLE Detached exportChat();
+
+signals:
+    void exportingChanged();
 
 private:
-    Detached run();
-
     Services _services;
     matrix::RoomId _room;
+    QPointer<Job> _job;
 };
 
 /// Shows the format picker; absent when it was closed without Export.

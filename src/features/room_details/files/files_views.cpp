@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "core/analyse/nutzer_analyse.h"
+#include "core/jobs/jobs.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
@@ -21,6 +22,7 @@ namespace ostrel {
 View chatExportRows(ProviderScope& scope, const matrix::RoomId& room) {
     const ChatExportRows::Services services{.client = activeClient(scope),
                                             .overlays = scope.get(overlaysProvider),
+                                            .jobs = scope.get(jobsProvider),
                                             .prefs = scope.get(chatPrefsProvider),
                                             .folders = scope.get(standardFoldersProvider),
                                             .clock = scope.get(clockProvider)};

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "base/async.h"
+#include "base/json_number.h"
 #include "core/matrix/active_client.h"
 #include "core/matrix/message_content.h"
 #include "features/chat/bubbles/html/web_links.h"
@@ -123,10 +124,7 @@ QString attachmentMimeOf(const matrix::Event& event) {
 }
 
 std::optional<qint64> attachmentSizeOf(const matrix::Event& event) {
-    const JsonView size = event.content["info"]["size"];
-    if (const auto whole = size.asInt()) return whole;
-    if (const auto fraction = size.asDouble()) return static_cast<qint64>(*fraction);
-    return std::nullopt;
+    return wholeNumberOf(event.content["info"]["size"]);
 }
 
 QDateTime monthOf(const matrix::Event& event) {
@@ -168,7 +166,7 @@ SortedMessage sortMessage(const matrix::Event& displayed) {
     if (type == u"m.image" || type == u"m.video")
         sorted.list = FileList::media;
     else if (type == u"m.file" ||
-             (type == u"m.audio" && !displayed.content["org.matrix.msc3245.voice"].exists()))
+             (type == u"m.audio" && displayed.content["org.matrix.msc3245.voice"].isNull()))
         sorted.list = FileList::files;
     return sorted;
 }

@@ -88,7 +88,9 @@ void NotificationsNudge::dismiss() {
 }
 
 CardContent NotificationsNudge::describe() const {
-    if (!_client.isLoggedIn() || _notifications.decided(_client.name())) return {};
+    // Where the system shows no notifications there is nothing to turn on.
+    if (!_notifications.isInitialized() || !_client.isLoggedIn() || _notifications.decided(_client.name()))
+        return {};
     const CardStrings texts;
     return {.icon = "notifications_off",
             .title = texts.notificationsOff(),

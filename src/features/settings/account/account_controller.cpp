@@ -39,7 +39,7 @@ constexpr int kStatusMaxLength = 120;
 const QStringList kPictureExtensions{"png", "jpg", "jpeg", "gif", "webp", "bmp"};
 
 Task<QString> exportChats(Job& job, QuickExport request, QString done) {
-    job.setProgress(0, {});
+    request.stop = job.stopToken();
     co_await runQuickExport(std::move(request));
     co_return done;
 }
