@@ -38,6 +38,16 @@ debian_mirror() {
     known_mirror | grep . || fail "apt knows no Debian mirror"
 }
 
+# answers PORT: whether something listens on that port of 127.0.0.1.
+answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# Below the range of outgoing connections, so that a port kept for a server is still free when it starts again.
+free_port() {
+    local port
+    while port=$((20000 + SRANDOM % 12000)) && answers "$port"; do :; done
+    echo "$port"
+}
+
 # Debian's npm cannot be installed beside a Node from elsewhere, so one that is there is used.
 install_node() { command -v npm >/dev/null || install_packages node; }
 

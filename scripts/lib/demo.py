@@ -12,25 +12,32 @@ import urllib.parse
 import urllib.request
 
 PASSWORD = "demo"
-NAMES = {"demo": "Robin Demo", "mira": "Mira Okafor", "jonas": "Jonas Weber", "sofia": "Sofia Lind"}
-CONVERSATIONS = {
-    "Book club": [
+NAMES = {"demo": "Robin Demo", "mira": "Mira Okafor", "jonas": "Jonas Weber", "sofia": "Sofia Lind",
+         "echo": "Echo (answers calls)"}
+# Each is a room's name, or None for a direct chat, and its messages. Conversations that a demo of an earlier version
+# lacks are added at the end.
+CONVERSATIONS = [
+    ("Book club", [
         ("sofia", "Next up is the short one, I promise. 180 pages."),
         ("jonas", "You said that about the last one 😄"),
-    ],
-    None: [  # a direct chat
+    ]),
+    (None, [
         ("mira", "Hi Robin! Did the tickets arrive?"),
         ("demo", "They did, row 7 🎉"),
         ("mira", "Perfect. I'll be there by half past six."),
-    ],
-    "Weekend in the hills": [
+    ]),
+    ("Weekend in the hills", [
         ("jonas", "The forecast for Saturday looks great ☀️"),
         ("sofia", "Then let's take the ridge trail. It's 14 km, with a hut halfway."),
         ("demo", "Count me in. Which train?"),
         ("mira", "8:12 from the main station, platform 4."),
         ("jonas", "I'll bring coffee and the map."),
-    ],
-}
+    ]),
+    # scripts/lib/demo.sh has this user answer calls.
+    (None, [
+        ("echo", "Call me, with or without video: I answer with a tone and colour bars."),
+    ]),
+]
 
 
 class User:
@@ -54,15 +61,28 @@ class User:
             return json.load(answer)
 
 
+def direct_chats(user):
+    try:
+        return user.call("GET", f"user/{user.id}/account_data/m.direct")
+    except urllib.error.HTTPError as error:
+        if error.code == 404:
+            return {}
+        raise
+
+
 def hold_conversation(users, name, lines):
     demo = users["demo"]
     guests = {users[speaker] for speaker, _ in lines} - {demo}
     settings = {"name": name} if name else {"is_direct": True}
+    # Every member may take part in its calls.
+    settings["power_level_content_override"] = {"events": {"org.matrix.msc3401.call.member": 0}}
     room = demo.call("POST", "createRoom", invite=[guest.id for guest in guests], **settings)["room_id"]
     for guest in guests:
         guest.call("POST", f"join/{room}")
     if not name:
-        demo.call("PUT", f"user/{demo.id}/account_data/m.direct", **{guest.id: [room] for guest in guests})
+        direct = direct_chats(demo)
+        direct.update({guest.id: [room] for guest in guests})
+        demo.call("PUT", f"user/{demo.id}/account_data/m.direct", **direct)
     for number, (speaker, text) in enumerate(lines):
         users[speaker].call("PUT", f"rooms/{room}/send/m.room.message/{number}", msgtype="m.text", body=text)
 
@@ -70,7 +90,7 @@ def hold_conversation(users, name, lines):
 def main(address):
     users = {name: User(address, name) for name in NAMES}
     held = len(users["demo"].call("GET", "joined_rooms")["joined_rooms"])
-    for name, lines in list(CONVERSATIONS.items())[held:]:
+    for name, lines in CONVERSATIONS[held:]:
         hold_conversation(users, name, lines)
     for user in users.values():
         user.call("POST", "logout")

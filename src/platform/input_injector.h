@@ -13,9 +13,10 @@ enum class PointerButton { left, right, middle };
 
 /// Plays a remote controller's input on one shared screen or window of this desktop. Positions are fractions
 /// 0 to 1 of the shared surface; a key is its Linux input event code (the physical key, which each system
-/// maps on to its own codes), or none for a key known only by the text it typed. Every call throws `Error`
-/// once the surface is gone, and input whose target is not the shared surface, or is one of this
-/// application's windows, is dropped.
+/// maps on to its own codes), or none for a key known only by the text it typed. Input whose target is not
+/// the shared surface, or is one of this application's windows, is dropped, and every call throws `Error`
+/// once the surface is gone; except a release (a key-up, a button-up), which goes out wherever the input
+/// focus and the pointer are, so that nothing stays held on this desktop.
 class InputInjector {
 public:
     virtual ~InputInjector() = default;
@@ -24,6 +25,7 @@ public:
     virtual QSizeF surfaceSize() = 0;
 
     virtual void movePointer(double x, double y) = 0;
+    /// A button-up whose surface is gone goes out where the pointer is.
     virtual void pressButton(PointerButton button, bool down, double x, double y) = 0;
     /// In wheel notches; positive `dy` scrolls down.
     virtual void wheel(double dx, double dy) = 0;

@@ -10,6 +10,7 @@
 #include "core/matrix/accounts.h"
 #include "core/media/media_player.h"
 #include "core/notifications/notification_service.h"
+#include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
@@ -1053,7 +1054,9 @@ TEST_F(CallScreens, Screenshots) {
     }
 }
 
-TEST(CallScreensWithoutServer, BothButtonsAreDisabledAndSayWhy) {
+// A disabled button is never hovered, so its tooltip would never show: the buttons look disabled, and a press
+// says why.
+TEST(CallScreensWithoutServer, BothButtonsLookDisabledAndSayWhyWhenPressed) {
     SignedInApp app;
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();
@@ -1063,9 +1066,16 @@ TEST(CallScreensWithoutServer, BothButtonsAreDisabledAndSayWhy) {
     for (const QQuickItem* button : app->window().contentItem()->findChildren<QQuickItem*>()) {
         if (!button->isVisible() || button->property("text").toString() != kNoServer) continue;
         ++buttons;
-        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(button->property("dimmed").toBool());
     }
     EXPECT_EQ(buttons, 2);
+
+    app->click(kNoServer);
+    const Overlays& overlays = app.get(overlaysProvider);
+    ASSERT_TRUE(eventually([&] { return overlays.isSnackShown(); }));
+    EXPECT_EQ(overlays.snack().text, kNoServer);
+    app->screenshot("call-buttons-without-server");
+    EXPECT_EQ(app.get(routerProvider).location(), roomLocation(matrix::RoomId(room)));
 }
 
 }  // namespace

@@ -100,6 +100,61 @@ TEST(CallEvents, aClaimedLifetimeIsCutToOneRefreshAfterTheEventWasSent) {
     EXPECT_EQ(member->expiresAt, kSent + kMembershipExpiryMs + kMembershipGraceMs);
 }
 
+constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+constexpr qint64 kLeast = std::numeric_limits<qint64>::min();
+
+// Each of these sums overflowed, and what a member or ring is worth then hung on how it wrapped.
+TEST(CallEvents, hostileNumbersInAMembershipAreBoundedBeforeTheyAreAdded) {
+    const qint64 cap = kSent + kMembershipExpiryMs + kMembershipGraceMs;
+    const struct {
+        const char* what;
+        std::optional<qint64> createdTs, expires;
+        qint64 sent;
+        std::optional<qint64> expiresAt;  ///< None: not active at `kSent`.
+    } cases[] = {
+        {"a huge lifetime", kSent, kMost, kSent, cap},
+        {"a huge creation time", kMost, kMembershipExpiryMs, kSent, cap},
+        {"a creation time at the start of time, and a negative lifetime", kLeast, -1, kSent, std::nullopt},
+        {"the least lifetime", kSent, kLeast, kSent, std::nullopt},
+        {"a huge sending time without a creation time", std::nullopt, kMembershipExpiryMs, kMost, kMost},
+    };
+    for (const auto& each : cases) {
+        Json content = membership();
+        if (each.createdTs) content.set("created_ts", *each.createdTs);
+        if (each.expires) content.set("expires", *each.expires);
+        const auto parsed =
+            parseCallMember(content, membershipStateKey(alice, "ALICE", {}), alice, each.sent);
+        ASSERT_TRUE(parsed) << each.what;
+        const QList<CallMember> active = activeCallMembers({*parsed}, kSent);
+        EXPECT_EQ(active.isEmpty() ? std::nullopt : std::optional(active[0].expiresAt), each.expiresAt)
+            << each.what;
+        if (!active.isEmpty()) EXPECT_GE(untilFirstExpiry(active, kLeast), 0) << each.what;
+    }
+}
+
+TEST(CallEvents, hostileNumbersInARingAreBoundedAndAHugeLifetimeIsCappedAtTwoMinutes) {
+    const qint64 now = kSent + 1000;
+    const struct {
+        const char* what;
+        qint64 senderTs, lifetime, sent;
+        std::optional<qint64> expiresAt;
+    } cases[] = {
+        {"a huge lifetime", kSent, kMost, kSent, now + 120'000},
+        {"a sender clock at the end of time", kMost, kRingLifetimeMs, kSent, kSent + kRingLifetimeMs},
+        {"a sender clock at the start of time", kLeast, kMost, kSent, std::nullopt},
+        {"a server clock at the end of time", kSent, kRingLifetimeMs, kMost, kSent + kRingLifetimeMs},
+    };
+    for (const auto& each : cases) {
+        const Json ring =
+            Json(buildRingContent(EventId("$member"), each.senderTs, false)).set("lifetime", each.lifetime);
+        const auto parsed = parseRing(ring, alice, now, each.sent, mallory, QString::fromLatin1(kRingType));
+        EXPECT_EQ(parsed ? std::optional(parsed->expiresAt) : std::nullopt, each.expiresAt) << each.what;
+    }
+    const Json old = Json::object({{"notify_type", "ring"}});
+    EXPECT_EQ(parseRing(old, alice, now, kMost, mallory, QString::fromLatin1(kOldRingType))->expiresAt,
+              kMost);
+}
+
 CallMember member(const UserId& user, const QString& device, qint64 created, qint64 expires,
                   std::optional<LivekitFocus> focus = {}) {
     return {.sender = user, .deviceId = device, .createdTs = created, .expiresAt = expires, .focus = focus};
@@ -175,15 +230,23 @@ TEST(CallEvents, callsForEveryoneKeepTheRestOfThePowerLevels) {
               R"({"m.relates_to":{"event_id":"$ring","rel_type":"m.reference"}})");
 }
 
-TEST(CallEvents, onlyHttpsLivekitFociCount) {
+TEST(CallEvents, onlyLivekitFociOverHttpsOrOnThisMachineCount) {
     const Json document = Json::parse(R"({"org.matrix.msc4143.rtc_foci":[
         {"type":"nextgen","livekit_service_url":"https://a.example.org"},
         {"type":"livekit","livekit_service_url":"http://b.example.org"},
+        {"type":"livekit","livekit_service_url":"http://10.0.0.7:8080"},
+        {"type":"livekit","livekit_service_url":"ftp://127.0.0.1"},
         {"type":"livekit","livekit_service_url":"https:///nohost"},
         {"type":"livekit","livekit_service_url":"https://c.example.org/"},
+        {"type":"livekit","livekit_service_url":"http://127.0.0.1:8090"},
+        {"type":"livekit","livekit_service_url":"http://[::1]:8090/"},
+        {"type":"livekit","livekit_service_url":"http://localhost:8090"},
         {"type":"livekit","livekit_service_url":"https://d.example.org"}]})");
-    EXPECT_EQ(parseRtcFoci(document),
-              (QList<LivekitFocus>{{"https://c.example.org"}, {"https://d.example.org"}}));
+    EXPECT_EQ(parseRtcFoci(document), (QList<LivekitFocus>{{"https://c.example.org"},
+                                                           {"http://127.0.0.1:8090"},
+                                                           {"http://[::1]:8090"},
+                                                           {"http://localhost:8090"},
+                                                           {"https://d.example.org"}}));
     EXPECT_TRUE(parseRtcFoci(Json::parse(R"({"org.matrix.msc4143.rtc_foci":{}})")).isEmpty());
 }
 

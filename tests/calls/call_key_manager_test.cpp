@@ -1,5 +1,6 @@
 #include "features/call/keys/call_key_manager.h"
 
+#include "base/error.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 
@@ -19,14 +20,19 @@ public:
     QList<std::pair<QList<KeyRecipient>, Json>> sent;
     /// Devices that cannot be reached.
     QStringList unknown;
+    /// Devices that the room's keys are withheld from.
+    QStringList untrusted;
 
-    Task<QList<KeyRecipient>> send(QList<KeyRecipient> recipients, Json content) override {
-        QList<KeyRecipient> reached;
+    Task<KeyDelivery> send(QList<KeyRecipient> recipients, Json content) override {
+        KeyDelivery delivery;
         for (const auto& recipient : recipients) {
-            if (!unknown.contains(recipient.deviceId)) reached << recipient;
+            if (untrusted.contains(recipient.deviceId))
+                delivery.withheld << recipient;
+            else if (!unknown.contains(recipient.deviceId))
+                delivery.sent << recipient;
         }
-        sent.append({reached, content});
-        co_return reached;
+        sent.append({delivery.sent, content});
+        co_return delivery;
     }
     void deliver(const UserId& sender, const QString& device, const Json& content) {
         emit received(sender, device, content);
@@ -57,11 +63,15 @@ protected:
     FakeClock clock;
     FakeKeyTransport transport;
     QList<std::tuple<QString, QByteArray, int>> installed;
+    /// The media refuses keys of this device.
+    QString refusedDevice;
     CallKeyManager manager{room,
                            me,
                            "MINE",
                            transport,
                            [this](const QString& identity, const QByteArray& key, int index) {
+                               if (!refusedDevice.isEmpty() && identity.endsWith(':' + refusedDevice))
+                                   throw Error("The media refused the key");
                                installed.append({identity, key, index});
                            },
                            clock};
@@ -129,6 +139,26 @@ TEST_F(CallKeyManagerTest, devicesThatCouldNotBeReachedAreTriedAgainAndDoNotCoun
     clock.advance(CallKeyManager::kRetryUnsent);
     EXPECT_EQ(transport.sent.last().first, (QList<KeyRecipient>{{other, "TWO", 1}}));
     EXPECT_EQ(lastSentIndex(), 0) << "still young: the same key";
+}
+
+TEST_F(CallKeyManagerTest, devicesThatTheRoomsKeysAreWithheldFromAreNotAskedAgainNorDoTheyCauseNewKeys) {
+    transport.untrusted = {"PLANTED"};
+    members({self, member(other, "ONE"), member(other, "PLANTED")});
+    EXPECT_EQ(transport.sent.last().first, (QList<KeyRecipient>{{other, "ONE", 1}}));
+    const auto sends = transport.sent.size();
+    clock.advance(CallKeyManager::kRetryUnsent);
+    clock.advance(30s);
+    members({self, member(other, "ONE"), member(other, "PLANTED")});
+    EXPECT_EQ(transport.sent.size(), sends) << "no retry, and the key stays";
+    EXPECT_EQ(manager.keyIndex(), 0);
+}
+
+TEST_F(CallKeyManagerTest, aKeyThatTheMediaRefusesIsWrittenToTheConsoleAndTheNextAreInstalled) {
+    members({self, member(other, "ONE"), member(other, "TWO")});
+    refusedDevice = "ONE";
+    transport.deliver(other, "ONE", buildKeyContent("ONE", 3, QByteArray(16, 'x'), room, other, 0));
+    transport.deliver(other, "TWO", buildKeyContent("TWO", 4, QByteArray(16, 'y'), room, other, 0));
+    EXPECT_EQ(installed.last(), std::tuple(QString("@other:example.org:TWO"), QByteArray(16, 'y'), 4));
 }
 
 TEST_F(CallKeyManagerTest, onlyKeysFromTheDeviceTheyNameAndFromMembersAreInstalled) {

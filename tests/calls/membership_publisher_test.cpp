@@ -132,5 +132,75 @@ TEST(MembershipRefresh, aFailedRefreshIsTriedAgainSoonAndTheCountRisesOnlyWithSu
     EXPECT_EQ(sent().last().json()["expires"].toInt(), 3 * call::kMembershipExpiryMs);
 }
 
+// State writes fail from 3 h 54 min to 4 h 14 min: through the refresh at 3 h 55 min and the mark itself.
+TEST(MembershipRefresh, anOutageAcrossTheFourHourMarkEndsWithTheDeviceAMemberAgainAndForGood) {
+    CallRig rig;
+    ScriptedServer proxy{{.upstream = rig.homeserver()}};
+    proxy.on("GET", "/versions$",
+             script::json(Json::parse(R"({"versions":["v1.11"],"unstable_features":{}})")));
+    const QString statePath = "/state/" + QLatin1String(kCallMemberType) + "/";
+    bool failing = false;
+    proxy.on("PUT", statePath, [&](Exchange& exchange) {
+        failing ? script::matrixError(502, "M_UNKNOWN")(exchange) : exchange.forward();
+    });
+    MatrixUser alice{RawUser::create("alice", rig.homeserver()), {.via = proxy.url()}};
+    const QString roomId = alice.raw.createRoom(everyoneMayCall());
+    const RawUser mallory = RawUser::create("mallory", rig.homeserver());
+    alice.raw.invite(roomId, mallory.id);
+    mallory.join(roomId);
+    FakeClock clock;
+    matrix::Room& room = alice.room(roomId);
+    CallMembershipPublisher publisher(room, {rig.focus().toString()}, false, clock);
+    const qint64 joinedAt = clock.now().toMSecsSinceEpoch();
+    await(publisher.join());
+
+    const auto sent = [&] { return proxy.requests("PUT", statePath).size(); };
+    // Time moves on in steps, since each answer takes real time to arrive.
+    const auto passTo = [&](Duration until, Duration step) {
+        ASSERT_TRUE(eventually([&] {
+            clock.advance(std::min(step, until - clock.elapsed()));
+            return clock.elapsed() >= until;
+        }));
+    };
+    // As every other member reads the membership at the server now.
+    const auto isMemberNow = [&] {
+        const auto encoded = [](const QString& part) {
+            return QString::fromLatin1(QUrl::toPercentEncoding(part));
+        };
+        const Json content = alice.raw.request("GET", "v3/rooms/" + encoded(roomId) + "/state/" +
+                                                          QLatin1String(kCallMemberType) + "/" +
+                                                          encoded(publisher.stateKey()));
+        const auto member = call::parseCallMember(content, publisher.stateKey(), matrix::UserId(alice.raw.id),
+                                                  clock.now().toMSecsSinceEpoch());
+        return member && content["created_ts"].toInt(joinedAt) + content["expires"].toInt() >
+                             clock.now().toMSecsSinceEpoch();
+    };
+
+    passTo(3h + 54min, 1h);
+    failing = true;
+    passTo(4h + 14min, 10s);
+    EXPECT_FALSE(isMemberNow());
+    failing = false;
+
+    // Another member overwrites the membership before the refresh has gone through: what is sent again
+    // reaches past the mark that is behind.
+    mallory.setState(roomId, QString::fromLatin1(kCallMemberType), Json::object({{"application", "m.call"}}),
+                     publisher.stateKey());
+    ASSERT_TRUE(eventually([&] {
+        const auto event = room.state(QString::fromLatin1(kCallMemberType), publisher.stateKey());
+        return event && event->sender.toString() == mallory.id;
+    }));
+    const auto before = sent();
+    publisher.membershipsChanged();
+    ASSERT_TRUE(eventually([&] { return sent() > before; }));
+    ASSERT_TRUE(checkUntil([&] { return isMemberNow(); }));
+
+    for (const Duration check : {Duration(7h + 50min), Duration(8h + 10min), Duration(11h + 50min),
+                                 Duration(12h + 10min), Duration(20h)}) {
+        passTo(check, 1min);
+        EXPECT_TRUE(checkUntil([&] { return isMemberNow(); })) << "at " << check.count() << " ms";
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::test

@@ -3,7 +3,7 @@
 // the client protocol with two peer connections per participant, forwards media and data, stamps the sender
 // on data, and counts for each track how many packets arrived encrypted and how many in the clear.
 //
-//   node server.mjs SECRET [TOKENS-PORT CERTIFICATE KEY HOMESERVER]
+//   node server.mjs SECRET [TOKENS-PORT HOMESERVER [CERTIFICATE KEY]]
 //
 // As the real server, it holds a video back from a participant who disabled it in the track's settings, and asks
 // its publisher for a key frame once it is enabled again.
@@ -11,9 +11,9 @@
 // It prints "ready PORT" once it listens. Access tokens are JSON Web Tokens signed with HMAC-SHA256 under SECRET,
 // naming the participant in "sub" and the room in "video.room". GET /stats answers what has been counted, as JSON.
 //
-// With TOKENS-PORT, it is also the token service on https://localhost:TOKENS-PORT, with the certificate and key in
-// those PEM files: POST /sfu/get checks the request's OpenID token at HOMESERVER and answers {"url", "jwt"}, the
-// identity being the token's user and the request's device.
+// With TOKENS-PORT, it is also the token service on 127.0.0.1:TOKENS-PORT: POST /sfu/get checks the request's OpenID
+// token at HOMESERVER and answers {"url", "jwt"}, the identity being the token's user and the request's device. It
+// speaks HTTPS with the certificate and key in those PEM files, and plain HTTP without them.
 import { createHmac, timingSafeEqual } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
@@ -370,8 +370,8 @@ async function answerTokenRequest(body, homeserver) {
     return [200, { url: `ws://127.0.0.1:${http.address().port}`, jwt: sign(`${user}:${device}`, room) }];
 }
 
-function serveTokens([port, certificate, key, homeserver]) {
-    const tokens = createSecureServer({ cert: readFileSync(certificate), key: readFileSync(key) }, (request, response) => {
+function serveTokens([port, homeserver, certificate, key]) {
+    const serve = (request, response) => {
         let body = "";
         request.on("data", (chunk) => (body += chunk));
         request.on("end", async () => {
@@ -385,7 +385,8 @@ function serveTokens([port, certificate, key, homeserver]) {
             response.setHeader("content-type", "application/json");
             response.end(JSON.stringify(answer));
         });
-    });
+    };
+    const tokens = certificate ? createSecureServer({ cert: readFileSync(certificate), key: readFileSync(key) }, serve) : createServer(serve);
     return new Promise((resolve) => tokens.listen(Number(port), "127.0.0.1", resolve));
 }
 

@@ -99,7 +99,8 @@ const commands = {
             },
         });
         await client.initRustCrypto({ useIndexedDB: false });
-        client.on(sdk.ClientEvent.ToDeviceEvent, (event) => toDeviceEvents.push(event.event));
+        // Decrypted, as they were sent; the older event delivers encrypted ones as they arrived.
+        client.on(sdk.ClientEvent.ReceivedToDeviceMessage, ({ message }) => toDeviceEvents.push(message));
         client.on(cryptoApi.CryptoEvent.VerificationRequestReceived, track);
         await client.startClient();
         await until("the first sync", () => client.isInitialSyncComplete());

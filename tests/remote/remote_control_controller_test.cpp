@@ -14,6 +14,8 @@ const matrix::RoomId room = callRoomId;
 
 struct Injected {
     std::vector<QString> log;
+    /// Every call, also those that failed.
+    std::vector<QString> attempts;
     QSizeF size{1920, 1080};
     bool gone = false;
     bool panic = false;
@@ -42,6 +44,7 @@ private:
         if (_into.gone) throw Error("The shared window is gone");
     }
     void record(const QString& what) {
+        _into.attempts.push_back(what);
         check();
         _into.log.push_back(what);
     }
@@ -125,6 +128,43 @@ TEST_F(Pair, theSharerTakesControlBackByThePanicKeyAndWhenItsSurfaceIsGone) {
     clock.advance(1s);
     EXPECT_EQ(louCtl.state()->endReason, RcEndReason::shareEnded);
     EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::revoked);
+}
+
+// Here every call of the injector fails once the surface is gone, a release too.
+TEST_F(Pair, everyReleaseIsTriedWhenTheSharedSurfaceIsGoneWhateverFailsBeforeIt) {
+    grant();
+    kimCtl.sendInput({RcKey{.code = 0x04, .down = true}});
+    kimCtl.sendInput({RcKey{.code = 0xE1, .down = true}});
+    kimCtl.sendInput({RcPointerButton{RcButton::right, true, 0.5, 0.5}});
+    clock.advance(0ms);
+    injected.gone = true;
+    clock.advance(1s);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::shareEnded);
+    const std::vector<QString> releases(injected.attempts.end() - 3, injected.attempts.end());
+    EXPECT_EQ(releases, (std::vector<QString>{"key 30 up", "key 42 up", "button 1 up"}));
+}
+
+TEST_F(Pair, theKeysHeldAreAsFewAsTheKeyboardHasAndControlCharactersAreNotTyped) {
+    grant();
+    // A hostile controller presses key after key that it never lets go, under ever new usages.
+    for (quint32 usage = 0; usage < 2000; ++usage) {
+        kimCtl.sendInput({RcKey{.code = usage % 2 ? usage : 0x70000 + usage, .down = true}});
+        clock.advance(5ms);
+    }
+    injected.log.clear();
+    kimCtl.sendInput({RcKey{.code = 0, .down = true, .text = "\r"}});
+    kimCtl.sendInput({RcKey{.code = 0, .down = true, .text = "a\x1b"}});
+    kimCtl.sendInput({RcKey{.code = 0, .down = true, .text = "ü"}});
+    clock.advance(5ms);
+    EXPECT_EQ(injected.log, (std::vector<QString>{"key 0 down", "key 0 down", "key 0 down ü"}));
+
+    injected.log.clear();
+    kimCtl.stop();
+    clock.advance(0ms);
+    // The keyboard part of the key map: usages 4 to 101 and the eight modifiers.
+    EXPECT_LE(injected.log.size(), 98u + 8u);
+    EXPECT_GE(injected.log.size(), 90u);
+    EXPECT_TRUE(std::ranges::all_of(injected.log, [](const QString& each) { return each.endsWith(" up"); }));
 }
 
 TEST_F(Pair, framesThatAreReplayedForgedMisSizedOrTooManyDoNothing) {

@@ -155,6 +155,39 @@ TEST_F(XDesktop, aWindowLyingOverASharedWindowGetsNothingAndAClosedWindowEndsThe
     EXPECT_THROW(injector->movePointer(0.5, 0.5), Error);
 }
 
+TEST_F(XDesktop, whatIsHeldIsLetGoAlsoOnceTheSharedWindowIsGone) {
+    const Window shared = open(100, 100, 800, 600);
+    XSetInputFocus(display, shared, RevertToParent, CurrentTime);
+    XSync(display, False);
+    auto injector = createXTestInjector(QStringLiteral("window:%1").arg(shared), true);
+    const int h = 35;
+    const auto keyHeld = [&] {
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        const int code = h + 8;
+        return (keys[code / 8] & (1 << (code % 8))) != 0;
+    };
+    const auto buttonHeld = [&] {
+        Window root = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask);
+        return (mask & Button1Mask) != 0;
+    };
+    injector->key(h, true, std::nullopt);
+    injector->pressButton(PointerButton::left, true, 0.5, 0.5);
+    ASSERT_TRUE(keyHeld());
+    ASSERT_TRUE(buttonHeld());
+
+    XDestroyWindow(display, shared);
+    XSync(display, False);
+    EXPECT_THROW(injector->key(h, true, std::nullopt), Error) << "nothing new is pressed";
+    EXPECT_NO_THROW(injector->key(h, false, std::nullopt));
+    EXPECT_NO_THROW(injector->pressButton(PointerButton::left, false, 0.5, 0.5));
+    EXPECT_FALSE(keyHeld());
+    EXPECT_FALSE(buttonHeld());
+}
+
 TEST_F(XDesktop, aControllersInputLandsOnTheSharersDesktopAndWhatItHeldIsLetGo) {
     const Window window = open(0, 0, 1920, 1080);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);

@@ -209,5 +209,21 @@ TEST(SendInputInjector, KeepsToTheSharedWindowAndEndsWithIt) {
     EXPECT_THROW(injector->movePointer(0.5, 0.5), Error);
 }
 
+TEST(SendInputInjector, LetsGoOfWhatIsHeldAlsoOnceTheSharedWindowIsGone) {
+    Target target({"100,100,800,600"});
+    auto injector = createSendInputInjector(target.sourceId(0), true);
+    const auto held = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+    injector->pressButton(PointerButton::left, true, 0.5, 0.5);
+    ASSERT_TRUE(eventually([&] { return held(VK_LBUTTON); }));
+
+    PostMessageW(target.window(0), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(eventually([&] { return !IsWindow(target.window(0)); }));
+    EXPECT_THROW(injector->pressButton(PointerButton::left, true, 0.5, 0.5), Error)
+        << "nothing new is pressed";
+    EXPECT_NO_THROW(injector->pressButton(PointerButton::left, false, 0.5, 0.5));
+    EXPECT_NO_THROW(injector->key(kKeyH, false, std::nullopt));
+    EXPECT_TRUE(eventually([&] { return !held(VK_LBUTTON); }));
+}
+
 }  // namespace
 }  // namespace ostrel::test

@@ -38,7 +38,7 @@ start_media_server() {
         -addext subjectAltName=DNS:localhost -keyout "$1/key.pem" -out "$OSTREL_TEST_CERTIFICATE" 2>/dev/null
     : >"$log"
     "$root/scripts/media-server" run "$OSTREL_TEST_MEDIA_SECRET" "$OSTREL_TEST_TOKENS_PORT" \
-        "$OSTREL_TEST_CERTIFICATE" "$1/key.pem" "$OSTREL_TEST_HOMESERVER" >"$log" 2>&1 &
+        "$OSTREL_TEST_HOMESERVER" "$OSTREL_TEST_CERTIFICATE" "$1/key.pem" >"$log" 2>&1 &
     media_server=$!
     for ((tries = 0; tries < 100; tries++)); do
         grep -q '^ready ' "$log" && break

@@ -13,6 +13,9 @@ Tappable {
     property bool compact: false
     // Once pressed it needs no explaining, until the pointer comes to it anew.
     property bool explained: false
+    // Looks unavailable. One that says why when pressed is dimmed and left enabled, since a disabled button is
+    // never hovered, focused or pressed.
+    property bool dimmed: !root.enabled
 
     implicitWidth: root.compact ? 32 : 40
     implicitHeight: root.implicitWidth
@@ -25,7 +28,7 @@ Tappable {
     contentItem: Icon {
         id: icon
         size: root.compact ? 18 : 22
-        color: root.enabled ? root.iconColor : Qt.alpha(Theme.textMuted, 0.6)
+        color: root.dimmed ? Qt.alpha(Theme.textMuted, 0.6) : root.iconColor
     }
 
     // A button that leaves the window, as when a sheet closes under the pointer, still counts as hovered; its

@@ -14,10 +14,11 @@ namespace ostrel::call {
 
 const Provider<CallBackend> callBackendProvider([](ProviderScope& scope) {
     AccountsController& accounts = scope.get(accountsProvider);
+    Clock& clock = scope.get(clockProvider);
     return std::make_unique<MatrixCallBackend>(
         [&accounts](const QString& account) { return accounts.state().find(account); },
-        [] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{}); },
-        scope.get(focusDirectoryProvider), scope.get(clockProvider));
+        [&clock] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{.clock = &clock}); },
+        scope.get(focusDirectoryProvider), clock);
 });
 
 const Provider<CallController> callControllerProvider([](ProviderScope& scope) {

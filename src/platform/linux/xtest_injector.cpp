@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <QGuiApplication>
@@ -59,9 +60,11 @@ public:
     }
 
     void pressButton(PointerButton button, bool down, double x, double y) override {
-        const auto [px, py] = pixel(surface(), x, y);
-        // A release always goes out, so that no button stays held, but where the pointer is.
-        if (mayTarget(px, py))
+        // A release always goes out, so that no button stays held, but where the pointer is: also once the
+        // surface is gone.
+        const std::optional<Rect> rect = down ? std::optional(surface()) : surfaceIfAny();
+        const auto [px, py] = rect ? pixel(*rect, x, y) : std::pair(0, 0);
+        if (rect && mayTarget(px, py))
             XTestFakeMotionEvent(_display, -1, px, py, CurrentTime);
         else if (down)
             return;
@@ -87,9 +90,11 @@ public:
     }
 
     void key(std::optional<int> linuxCode, bool down, const std::optional<QString>& text) override {
-        surface();
-        // A key-up always goes out, so that no key stays held.
-        if (down && !focusOnTarget()) return;
+        // A key-up always goes out, so that no key stays held, also once the surface is gone.
+        if (down) {
+            surface();
+            if (!focusOnTarget()) return;
+        }
         if (linuxCode) {
             XTestFakeKeyEvent(_display, unsigned(*linuxCode + kXKeyCodeOffset), down, CurrentTime);
         } else if (down && text) {
@@ -125,6 +130,14 @@ private:
         const std::vector<Rect> screens = screenRects();
         if (_number >= screens.size()) throw Error(QStringLiteral("The shared screen is gone"));
         return screens[_number];
+    }
+
+    std::optional<Rect> surfaceIfAny() {
+        try {
+            return surface();
+        } catch (const Error&) {
+            return std::nullopt;
+        }
     }
 
     std::vector<Rect> screenRects() const {

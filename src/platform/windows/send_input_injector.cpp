@@ -113,13 +113,17 @@ public:
     }
 
     void pressButton(PointerButton button, bool down, double x, double y) override {
-        const QPoint at = pixel(surface(), x, y);
         const DWORD flag = button == PointerButton::left ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
                            : button == PointerButton::middle
                                ? (down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP)
                                : (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP);
-        if (mayTarget(at)) return mouse(at, flag);
-        // A release always goes out, so that no button stays held, but where the pointer is.
+        // A release always goes out, so that no button stays held, but where the pointer is: also once the
+        // surface is gone.
+        const std::optional<QRect> rect = down ? std::optional(surface()) : surfaceIfAny();
+        if (rect) {
+            const QPoint at = pixel(*rect, x, y);
+            if (mayTarget(at)) return mouse(at, flag);
+        }
         if (!down) sendMouse(0, 0, 0, flag);
     }
 
@@ -133,9 +137,11 @@ public:
     }
 
     void key(std::optional<int> linuxCode, bool down, const std::optional<QString>& text) override {
-        surface();
-        // A key-up always goes out, so that no key stays held.
-        if (down && !focusOnTarget()) return;
+        // A key-up always goes out, so that no key stays held, also once the surface is gone.
+        if (down) {
+            surface();
+            if (!focusOnTarget()) return;
+        }
         std::vector<INPUT> inputs;
         if (const std::optional<ScanCode> scan = linuxCode ? scanCodeForLinuxKey(*linuxCode) : std::nullopt) {
             DWORD flags = KEYEVENTF_SCANCODE;
@@ -170,6 +176,14 @@ private:
         const std::vector<QRect> screens = monitors();
         if (_number >= screens.size()) throw Error(QStringLiteral("The shared screen is gone"));
         return screens[_number];
+    }
+
+    std::optional<QRect> surfaceIfAny() const {
+        try {
+            return surface();
+        } catch (const Error&) {
+            return std::nullopt;
+        }
     }
 
     /// The pixel at fractions x and y: 1 is the last pixel inside.

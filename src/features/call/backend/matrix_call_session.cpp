@@ -15,8 +15,9 @@
 namespace ostrel::call {
 namespace {
 
-void warn(const QString& what, const std::exception_ptr& error) {
-    qWarning().noquote() << QStringLiteral("Ostrel: %1 (%2)").arg(what, errorMessage(error));
+/// `line` holds "%1" where the error goes.
+void warn(const QString& line, const std::exception_ptr& error) {
+    qWarning().noquote() << line.arg(errorMessage(error));
 }
 
 }  // namespace
@@ -189,7 +190,7 @@ Task<> MatrixCallSession::sendRing(bool video) {
             _room, QString::fromLatin1(kRingType),
             buildRingContent(*_membershipEvent, _clock.now().toMSecsSinceEpoch(), video));
     } catch (...) {
-        warn("ring not sent", std::current_exception());
+        warn(QStringLiteral("Ostrel: ring not sent (%1)"), std::current_exception());
     }
 }
 
@@ -204,7 +205,7 @@ Task<> MatrixCallSession::disconnectMedia() {
     try {
         co_await _media->disconnect();
     } catch (...) {
-        warn("call media teardown failed", std::current_exception());
+        warn(QStringLiteral("Ostrel: call media teardown failed (%1)"), std::current_exception());
     }
 }
 

@@ -17,8 +17,9 @@ namespace {
 constexpr auto kDelayedEventsFeature = "org.matrix.msc4140";
 constexpr auto kDelayParameter = "org.matrix.msc4140.delay";
 
-void warn(const QString& what, const std::exception_ptr& error) {
-    qWarning().noquote() << QStringLiteral("Ostrel: %1 (%2)").arg(what, errorMessage(error));
+/// `line` holds "%1" where the error goes.
+void warn(const QString& line, const std::exception_ptr& error) {
+    qWarning().noquote() << line.arg(errorMessage(error));
 }
 
 matrix::Path delayedEventPath(const QString& delayId) {
@@ -39,37 +40,51 @@ Task<matrix::EventId> CallMembershipPublisher::join() {
     _leaving = false;
     _createdTs.reset();
     _publications = 1;
-    const matrix::EventId event = co_await send();
+    const matrix::EventId event = co_await send(1);
     if (!_createdTs) _createdTs = nowMs();
     co_await scheduleDelayedLeave();
-    if (!_leaving) scheduleRefresh(std::chrono::milliseconds(kMembershipExpiryMs) - kRefreshLead);
+    if (!_leaving) scheduleNextRefresh();
     co_return event;
 }
 
-Task<matrix::EventId> CallMembershipPublisher::send() {
+Task<matrix::EventId> CallMembershipPublisher::send(int publications) {
     const auto& client = _room.client();
     const Json content =
-        buildMembershipContent(_createdTs, client.deviceId(), _publications * kMembershipExpiryMs, _focus,
+        buildMembershipContent(_createdTs, client.deviceId(), publications * kMembershipExpiryMs, _focus,
                                _room.id(), client.userId(), _video);
-    co_return co_await _room.actions().setState(QString::fromLatin1(kCallMemberType), content, _stateKey);
+    const matrix::EventId event =
+        co_await _room.actions().setState(QString::fromLatin1(kCallMemberType), content, _stateKey);
+    _publications = std::max(_publications, publications);
+    // The count may have passed the mark that the refresh waits for; a failed refresh need not try again.
+    if (_createdTs && !_leaving) scheduleNextRefresh();
+    co_return event;
+}
+
+int CallMembershipPublisher::publicationsNeeded() const {
+    if (!_createdTs) return _publications;
+    const qint64 lead = std::chrono::milliseconds(kRefreshLead).count();
+    const qint64 since = std::max<qint64>(nowMs() - *_createdTs, 0);
+    return std::max(_publications, int((since + lead) / kMembershipExpiryMs + 1));
 }
 
 void CallMembershipPublisher::scheduleRefresh(Duration delay) {
     _refresh.start(std::max<Duration>(delay, 0s), [this] { refresh(); });
 }
 
-// The count rises only with a refresh that went through; until then the next try comes soon, for the
-// membership would otherwise expire long before the next four-hour mark.
+void CallMembershipPublisher::scheduleNextRefresh() {
+    const qint64 mark = _createdTs.value_or(nowMs()) + _publications * kMembershipExpiryMs;
+    scheduleRefresh(std::chrono::milliseconds(mark - nowMs()) - kRefreshLead);
+}
+
+// A refresh that fails is tried again soon. The clock decides the count, so that what goes out after an
+// outage across a mark has not expired already.
 Detached CallMembershipPublisher::refresh() {
     if (_leaving) co_return;
-    const qint64 expiresAt = *_createdTs + _publications * kMembershipExpiryMs;
-    ++_publications;
     try {
-        co_await send();
+        co_await send(publicationsNeeded());
     } catch (...) {
-        --_publications;
-        warn("call membership refresh failed", std::current_exception());
-        if (!_leaving && nowMs() < expiresAt) scheduleRefresh(kRefreshRetry);
+        warn(QStringLiteral("Ostrel: call membership refresh failed (%1)"), std::current_exception());
+        if (!_leaving) scheduleRefresh(kRefreshRetry);
         co_return;
     }
     if (_leaving) {
@@ -77,9 +92,6 @@ Detached CallMembershipPublisher::refresh() {
         co_return;
     }
     co_await scheduleDelayedLeave();
-    if (_leaving) co_return;
-    const qint64 nextMark = *_createdTs + _publications * kMembershipExpiryMs;
-    scheduleRefresh(std::chrono::milliseconds(nextMark - nowMs()) - kRefreshLead);
 }
 
 Task<bool> CallMembershipPublisher::serverDelaysEvents() {
@@ -105,7 +117,7 @@ Task<> CallMembershipPublisher::scheduleDelayedLeave() {
         if (_leaving) co_return;
         _delayId = answer["delay_id"].toString();
     } catch (...) {
-        warn("delayed call leave not scheduled", std::current_exception());
+        warn(QStringLiteral("Ostrel: delayed call leave not scheduled (%1)"), std::current_exception());
         _delayId.reset();
         co_return;
     }
@@ -142,9 +154,11 @@ Detached CallMembershipPublisher::membershipsChanged() {
     if (_leaving || !_createdTs || _republishing) co_return;
     const matrix::EventPtr own = _room.state(QString::fromLatin1(kCallMemberType), _stateKey);
     const auto& client = _room.client();
-    const bool ours = own && own->sender == client.userId() &&
-                      parseCallMember(own->content, _stateKey, client.userId(), nowMs()).has_value();
-    if (!ours) co_await republish();
+    const auto member = own && own->sender == client.userId()
+                            ? parseCallMember(own->content, _stateKey, client.userId(),
+                                              own->originServerTs ? own->originServerTs : nowMs())
+                            : std::nullopt;
+    if (!member || member->expiresAt <= nowMs()) co_await republish();
 }
 
 Task<> CallMembershipPublisher::republish() {
@@ -152,9 +166,9 @@ Task<> CallMembershipPublisher::republish() {
     _republishing = true;
     const Finally done(this, [this] { _republishing = false; });
     try {
-        co_await send();
+        co_await send(publicationsNeeded());
     } catch (...) {
-        warn("call membership refresh failed", std::current_exception());
+        warn(QStringLiteral("Ostrel: call membership refresh failed (%1)"), std::current_exception());
     }
     if (_leaving) {
         co_await withdraw();
@@ -187,7 +201,7 @@ Task<> CallMembershipPublisher::withdraw() {
             _clock, kLeaveTimeout,
             _room.actions().setState(QString::fromLatin1(kCallMemberType), Json::object(), _stateKey));
     } catch (...) {
-        warn("call leave failed", std::current_exception());
+        warn(QStringLiteral("Ostrel: call leave failed (%1)"), std::current_exception());
     }
 }
 

@@ -24,7 +24,8 @@ public:
     static constexpr Duration kRenewal = 5s;
     /// How long before each four-hour mark the membership is refreshed.
     static constexpr Duration kRefreshLead = 5min;
-    /// After a failed refresh, the next try; until the membership expires.
+    /// After a failed refresh, the next try, for as long as it fails: after an outage, however long, the
+    /// device is a member again with the first write that goes through.
     static constexpr Duration kRefreshRetry = 30s;
     static constexpr Duration kLeaveTimeout = 8s;
 
@@ -38,12 +39,18 @@ public:
     Task<> leave();
 
     /// To be called when the room's call memberships changed. When the own one was overwritten by another
-    /// member, or removed, it is published again.
+    /// member, removed, or has expired, it is published again.
     Detached membershipsChanged();
 
 private:
-    Task<matrix::EventId> send();
+    /// Sends the membership with `publications` four-hour marks, and keeps the count once it went out.
+    Task<matrix::EventId> send(int publications);
+    /// The fewest marks with which a membership sent now outlives its next refresh, and never fewer than the
+    /// last: a membership sent after an outage or an overwrite would otherwise have expired when it arrives.
+    int publicationsNeeded() const;
     void scheduleRefresh(Duration delay);
+    /// Due five minutes before the mark that the last publication reaches.
+    void scheduleNextRefresh();
     Detached refresh();
     Task<> scheduleDelayedLeave();
     Detached renewDelayedLeave();
@@ -62,6 +69,7 @@ private:
     std::optional<QString> _delayId;
     std::optional<bool> _delaysEvents;
     std::optional<qint64> _createdTs;
+    /// The four-hour marks that the last publication that went out reaches.
     int _publications = 1;
     Timer _renewal{_clock};
     Timer _refresh{_clock};

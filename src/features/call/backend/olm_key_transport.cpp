@@ -12,7 +12,7 @@ OlmKeyTransport::OlmKeyTransport(matrix::Client& client) : _client(client) {
     connect(&client.sync(), &matrix::SyncLoop::toDeviceEvent, this, &OlmKeyTransport::take);
 }
 
-Task<QList<KeyRecipient>> OlmKeyTransport::send(QList<KeyRecipient> recipients, Json content) {
+Task<KeyDelivery> OlmKeyTransport::send(QList<KeyRecipient> recipients, Json content) {
     matrix::Crypto* crypto = matrix::Crypto::of(_client);
     if (!crypto) throw Error("End-to-end encryption is not running");
     QList<matrix::UserId> unknown;
@@ -30,22 +30,31 @@ Task<QList<KeyRecipient>> OlmKeyTransport::send(QList<KeyRecipient> recipients, 
         }
     }
     QList<matrix::DeviceKeys> devices;
-    QList<KeyRecipient> reached;
+    KeyDelivery delivery;
+    const matrix::KeyDirectory& directory = crypto->directory();
     for (const KeyRecipient& recipient : recipients) {
-        if (auto device = crypto->directory().device(recipient.user, recipient.deviceId)) {
-            devices.append(std::move(*device));
-            reached.append(recipient);
+        const auto device = directory.device(recipient.user, recipient.deviceId);
+        if (!device) continue;
+        if (directory.mayEncryptTo(*device)) {
+            devices.append(*device);
+            delivery.sent.append(recipient);
+        } else {
+            delivery.withheld.append(recipient);
         }
     }
-    if (devices.isEmpty()) co_return reached;
-    co_await crypto->sendToDevices(devices, QString::fromLatin1(kCallKeysType), std::move(content));
-    co_return reached;
+    if (!devices.isEmpty())
+        co_await crypto->sendToDevices(devices, QString::fromLatin1(kCallKeysType), std::move(content));
+    co_return delivery;
 }
 
 void OlmKeyTransport::take(const matrix::ToDeviceEvent& event) {
     if (event.type != QLatin1String(kCallKeysType) || !event.encryption) return;
-    if (event.encryption->senderDeviceId.isEmpty()) return;
-    emit received(event.sender, event.encryption->senderDeviceId, event.content);
+    const matrix::Crypto* crypto = matrix::Crypto::of(_client);
+    const QString& deviceId = event.encryption->senderDeviceId;
+    if (!crypto || deviceId.isEmpty()) return;
+    const auto device = crypto->directory().device(event.sender, deviceId);
+    if (!device || !crypto->directory().mayEncryptTo(*device)) return;
+    emit received(event.sender, deviceId, event.content);
 }
 
 }  // namespace ostrel::call

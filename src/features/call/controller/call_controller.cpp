@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "features/call/prefs/call_prefs.h"
+#include "features/call/rtc/call_member.h"
 
 namespace ostrel::call {
 namespace {
@@ -59,7 +60,7 @@ void CallController::incoming(matrix::UserId caller, qint64 expiresAtMs, matrix:
               .encrypted = room.encrypted,
               .caller = caller});
     const qint64 left =
-        std::clamp<qint64>(expiresAtMs - _clock.now().toMSecsSinceEpoch(), 0, kLongestTimerMs);
+        std::clamp<qint64>(saturatingAdd(expiresAtMs, -_clock.now().toMSecsSinceEpoch()), 0, kLongestTimerMs);
     _ringTimer.start(std::chrono::milliseconds(left), [this] {
         if (_state.phase == CallPhase::ringingIncoming) endIncoming(CallEndReason::missed);
     });

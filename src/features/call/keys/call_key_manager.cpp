@@ -1,5 +1,7 @@
 #include "features/call/keys/call_key_manager.h"
 
+#include "base/error.h"
+
 namespace ostrel::call {
 namespace {
 
@@ -64,16 +66,18 @@ Task<> CallKeyManager::distribute(QList<CallMember> members) {
     if (!plan.recipients.isEmpty()) {
         const Json content =
             buildKeyContent(_ownDevice, index, key, _room, _ownUser, _clock.now().toMSecsSinceEpoch());
-        QList<KeyRecipient> sent;
+        KeyDelivery delivery;
         try {
-            sent = co_await _transport.send(plan.recipients, content);
+            delivery = co_await _transport.send(plan.recipients, content);
         } catch (const Error& error) {
             qWarning().noquote() << QStringLiteral("Ostrel: call key not sent (%1)").arg(error.message());
         }
-        // Only those who got it hold it; the others are tried again soon.
-        _holders.append(sent);
-        sentToSomeone = !sent.isEmpty();
-        if (sent.size() < plan.recipients.size() && !_stopped) {
+        // Only those who got it hold it, and those who are not to get it are done with until the next key;
+        // the others are tried again soon.
+        _holders.append(delivery.sent);
+        _holders.append(delivery.withheld);
+        sentToSomeone = !delivery.sent.isEmpty();
+        if (delivery.sent.size() + delivery.withheld.size() < plan.recipients.size() && !_stopped) {
             _retry.start(kRetryUnsent, [this] { membersChanged(_latest).detach(); });
         }
     }
@@ -92,14 +96,23 @@ void CallKeyManager::receive(const matrix::UserId& sender, const QString& device
         _waiting.append(std::move(*key));
         return;
     }
-    _install(key->identity, key->key, key->index);
+    installOthers(*key);
+}
+
+void CallKeyManager::installOthers(const ReceivedKey& key) {
+    try {
+        _install(key.identity, key.key, key.index);
+    } catch (const std::exception&) {
+        qWarning().noquote() << QStringLiteral("Ostrel: call key not applied (%1)")
+                                    .arg(errorMessage(std::current_exception()));
+    }
 }
 
 void CallKeyManager::installWaitingKeys() {
     QList<ReceivedKey> still;
     for (ReceivedKey& key : _waiting) {
         if (isMember(key.identity)) {
-            _install(key.identity, key.key, key.index);
+            installOthers(key);
         } else {
             still.append(std::move(key));
         }

@@ -9,16 +9,25 @@
 
 namespace ostrel::call {
 
-/// How call keys travel between devices: Olm-encrypted to-device messages.
+/// What became of a key that was sent; recipients in neither list could not be reached, and are tried again.
+struct KeyDelivery {
+    QList<KeyRecipient> sent;
+    /// Devices that the room's messages are not encrypted to either, so neither is the call's media.
+    QList<KeyRecipient> withheld;
+};
+
+/// How call keys travel between devices: Olm-encrypted to-device messages, to and from the devices that the
+/// room's own keys go to.
 class CallKeyTransport : public QObject {
     Q_OBJECT
 
 public:
-    /// Sends `content` to the recipients whose devices are known, and returns those that it was sent to.
-    virtual Task<QList<KeyRecipient>> send(QList<KeyRecipient> recipients, Json content) = 0;
+    /// Sends `content` to the recipients whose devices are known and trusted as the room's keys would be.
+    virtual Task<KeyDelivery> send(QList<KeyRecipient> recipients, Json content) = 0;
 
 signals:
-    /// A key message that arrived Olm-encrypted from `device` of `sender`, as the encryption proves.
+    /// A key message that arrived Olm-encrypted from `device` of `sender`, as the encryption proves, from a
+    /// device that the room's keys go to.
     void received(const ostrel::matrix::UserId& sender, const QString& device, const ostrel::Json& content);
 };
 
@@ -49,6 +58,8 @@ private:
     Task<> distribute(QList<CallMember> members);
     void receive(const matrix::UserId& sender, const QString& device, const Json& content);
     void installWaitingKeys();
+    /// Installs another device's key; a failure is written to the console.
+    void installOthers(const ReceivedKey& key);
     bool isMember(const QString& identity) const;
     QString ownIdentity() const { return livekitIdentity(_ownUser, _ownDevice); }
 

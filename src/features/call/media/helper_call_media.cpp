@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include "base/async.h"
 #include "base/error.h"
 
 namespace ostrel::call {
@@ -47,7 +48,7 @@ QString HelperCallMedia::besideApplication() {
     return QCoreApplication::applicationDirPath() + "/ostrel-media";
 }
 
-HelperCallMedia::HelperCallMedia(Options options) {
+HelperCallMedia::HelperCallMedia(Options options) : _clock(options.clock ? *options.clock : _systemClock) {
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&_process, &QProcess::readyReadStandardOutput, this, &HelperCallMedia::takeLines);
     QObject::connect(&_process, &QProcess::finished, this, &HelperCallMedia::ended);
@@ -71,13 +72,15 @@ HelperCallMedia::~HelperCallMedia() {
 }
 
 Task<> HelperCallMedia::connect(bool encrypted, MediaOptions options, QString token, QUrl url) {
-    co_await command("connect", Json::object({{"url", url.toString()},
-                                              {"token", token},
-                                              {"encrypted", encrypted},
-                                              {"micOn", options.micOn},
-                                              {"cameraOn", options.cameraOn},
-                                              {"noiseSuppression", options.noiseSuppression},
-                                              {"echoCancellation", options.echoCancellation}}));
+    co_await command("connect",
+                     Json::object({{"url", url.toString()},
+                                   {"token", token},
+                                   {"encrypted", encrypted},
+                                   {"micOn", options.micOn},
+                                   {"cameraOn", options.cameraOn},
+                                   {"noiseSuppression", options.noiseSuppression},
+                                   {"echoCancellation", options.echoCancellation}}),
+                     kConnectLimit);
     _connected = true;
 }
 
@@ -86,7 +89,7 @@ Task<> HelperCallMedia::disconnect() {
     _disconnected = true;
     if (_process.state() == QProcess::NotRunning) co_return;
     try {
-        co_await command("disconnect", Json::object());
+        co_await command("disconnect", Json::object(), kDisconnectLimit);
     } catch (const Error&) {
         // The helper has ended meanwhile, which leaves the room all the same.
     }
@@ -168,13 +171,24 @@ Task<Json> HelperCallMedia::reception() {
     co_return co_await command("reception", Json::object());
 }
 
-Task<Json> HelperCallMedia::command(QString name, Json arguments) {
+Task<Json> HelperCallMedia::command(QString name, Json arguments, Duration limit) {
     if (!_failure.isEmpty()) throw Error(_failure);
     auto answer = _pending[++_lastId].task();
     _process.write(
         Json::object({{"id", _lastId}, {"command", name}, {"arguments", std::move(arguments)}}).serialize() +
         '\n');
-    co_return co_await std::move(answer);
+    try {
+        co_return co_await withTimeout(_clock, limit, std::move(answer));
+    } catch (const TimeoutError&) {
+        endHung(name);
+    }
+    throw Error(_failure);
+}
+
+void HelperCallMedia::endHung(const QString& command) {
+    if (_failure.isEmpty()) _failure = QStringLiteral("The call's media stopped answering (%1)").arg(command);
+    // Its end fails what else waits on it, and ends the call, as when it dies.
+    if (_process.state() != QProcess::NotRunning) _process.kill();
 }
 
 Detached HelperCallMedia::tell(QString name, Json arguments) {
@@ -214,8 +228,11 @@ void HelperCallMedia::takeEvent(const Json& event) {
                            .topic = event["topic"].toString(),
                            .bytes = QByteArray::fromBase64(event["bytes"].toString().toLatin1())});
     } else if (kind == u"deviceUnavailable") {
-        qWarning().noquote() << QStringLiteral("Ostrel: %1 unavailable (%2)")
-                                    .arg(event["device"].toString(), event["error"].toString());
+        const QString device = event["device"].toString();
+        const QString line = device == u"camera"       ? QStringLiteral("Ostrel: camera unavailable (%1)")
+                             : device == u"microphone" ? QStringLiteral("Ostrel: microphone unavailable (%1)")
+                                                       : QStringLiteral("Ostrel: output unavailable (%1)");
+        qWarning().noquote() << line.arg(event["error"].toString());
     } else if (kind == u"videoFrame" || kind == u"videoEnded") {
         takePicture(event);
     } else if (kind == u"screenShareEnded") {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QProcess>
 
+#include "base/clock.h"
 #include "base/json.h"
 #include "base/task.h"
 #include "features/call/media/call_media.h"
@@ -24,7 +25,16 @@ public:
         QString program = besideApplication();
         /// "--test-tone 440" makes the microphone a tone and the camera colour bars.
         QStringList arguments;
+        /// What the waits for its answers are timed by; the system's clock when none is given.
+        Clock* clock = nullptr;
     };
+
+    /// How long the helper may take to answer before it counts as hung: it is then ended, and the call with
+    /// it, as when it dies. Joining the media room takes longest; a leave must not hold up the withdrawal of
+    /// the membership, nor the next call, which waits for it.
+    static constexpr Duration kConnectLimit = 30s;
+    static constexpr Duration kAnswerLimit = 10s;
+    static constexpr Duration kDisconnectLimit = 5s;
 
     /// ostrel-media beside the running program.
     static QString besideApplication();
@@ -53,7 +63,9 @@ public:
     qint64 processId() const { return _process.processId(); }
 
 private:
-    Task<Json> command(QString name, Json arguments);
+    Task<Json> command(QString name, Json arguments, Duration limit = kAnswerLimit);
+    /// Ends a helper that did not answer `command` in time.
+    void endHung(const QString& command);
     /// Sends a command whose answer nobody waits for; a refusal is written to the console.
     Detached tell(QString name, Json arguments);
     void takeLines();
@@ -61,6 +73,8 @@ private:
     void ended();
     void takePicture(const Json& event);
 
+    SystemClock _systemClock;
+    Clock& _clock;
     QProcess _process;
     QHash<qint64, Completer<Json>> _pending;
     qint64 _lastId = 0;

@@ -18,8 +18,10 @@ namespace {
 constexpr Duration kTick = 1s;
 constexpr Duration kPanicPoll = 100ms;
 
-void warn(const char* what, const std::exception& error) {
-    std::fprintf(stderr, "Ostrel: %s (%s)\n", what, error.what());
+/// `line` holds "%1" where the error goes.
+void warn(const char* line, const std::exception& error) {
+    const QByteArray text = QString::fromUtf8(line).arg(QString::fromUtf8(error.what())).toUtf8();
+    std::fprintf(stderr, "%s\n", text.constData());
 }
 
 QByteArray randomBytes(qsizetype count) {
@@ -35,6 +37,15 @@ platform::PointerButton platformButton(RcButton button) {
         case RcButton::middle: return platform::PointerButton::middle;
     }
     return platform::PointerButton::left;
+}
+
+/// A key's text as it may be typed: none when it holds a control character, which would act as a key of its
+/// own (a line break, an escape) that the key's code does not show.
+std::optional<QString> typable(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const bool control =
+        std::ranges::any_of(*text, [](QChar unit) { return unit.category() == QChar::Other_Control; });
+    return control ? std::nullopt : text;
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
@@ -274,7 +285,7 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
         if (!injector) throw Error(QStringLiteral("No input injection on this desktop"));
         surface = injector->surfaceSize();
     } catch (const std::exception& error) {
-        warn("remote control unavailable", error);
+        warn("Ostrel: remote control unavailable (%1)", error);
         refuse(RcDenyReason::unsupported);
         co_return;
     }
@@ -304,7 +315,7 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
         co_await _account.sendGrant(user->toString(), *deviceId,
                                     buildGrantContent(peer, grant, *_room, *own));
     } catch (const std::exception& error) {
-        warn("remote control grant not sent", error);
+        warn("Ostrel: remote control grant not sent (%1)", error);
         if (_state == granted) {
             // The requester cannot open a sealed revoke without the grant, so it is told in plain words.
             sendSignal(peer, RcSignalType::deny, requestId, RcDenyReason::failed);
@@ -421,7 +432,7 @@ void RemoteControlController::sendPacket(const QString& peer, const QByteArray& 
     try {
         _channel->send(peer, bytes);
     } catch (const std::exception& error) {
-        warn("remote control packet not sent", error);
+        warn("Ostrel: remote control packet not sent (%1)", error);
     }
 }
 
@@ -444,14 +455,19 @@ void RemoteControlController::inject(const RcInput& input) {
                 } else if constexpr (std::is_same_v<Record, RcWheel>) {
                     _injector->wheel(record.dx, record.dy);
                 } else {
-                    std::erase(_heldKeys, record.code);
-                    if (record.down) _heldKeys.push_back(record.code);
-                    _injector->key(evdevForHidUsage(record.code), record.down, record.text);
+                    // Held keys are kept by the key they press, of which there are few, whatever the peer
+                    // claims as its usage.
+                    const std::optional<int> code = evdevForHidUsage(record.code);
+                    if (code) {
+                        std::erase(_heldKeys, *code);
+                        if (record.down) _heldKeys.push_back(*code);
+                    }
+                    _injector->key(code, record.down, typable(record.text));
                 }
             },
             input.record);
     } catch (const std::exception& error) {
-        warn("input not injected", error);
+        warn("Ostrel: input not injected (%1)", error);
     }
 }
 
@@ -522,14 +538,20 @@ void RemoteControlController::closeSession() {
     _bucket.reset();
     std::unique_ptr<platform::InputInjector> injector = std::move(_injector);
     if (!injector) return;
-    try {
-        for (quint32 usage : std::exchange(_heldKeys, {}))
-            injector->key(evdevForHidUsage(usage), false, std::nullopt);
-        for (RcButton button : std::exchange(_heldButtons, {}))
+    // Each release goes out whatever became of the others.
+    const auto release = [](const std::function<void()>& up) {
+        try {
+            up();
+        } catch (const std::exception& error) {
+            warn("Ostrel: release failed (%1)", error);
+        }
+    };
+    for (const int code : std::exchange(_heldKeys, {}))
+        release([&] { injector->key(code, false, std::nullopt); });
+    for (const RcButton button : std::exchange(_heldButtons, {}))
+        release([&] {
             injector->pressButton(platformButton(button), false, _lastPointer.x(), _lastPointer.y());
-    } catch (const std::exception& error) {
-        warn("release failed", error);
-    }
+        });
 }
 
 bool RemoteControlController::eventFilter(QObject* watched, QEvent* event) {

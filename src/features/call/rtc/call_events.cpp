@@ -37,8 +37,9 @@ std::optional<RingInfo> parseRing(JsonView content, const matrix::UserId& ownUse
         const auto senderTs = content["sender_ts"].asInt();
         const auto lifetime = content["lifetime"].asInt();
         if (!senderTs || !lifetime || *lifetime < 0) return std::nullopt;
-        const qint64 start = *senderTs > sentTs + kMostSenderClockLeadMs ? sentTs : *senderTs;
-        const qint64 expiresAt = std::min(start + *lifetime, nowMs + kLongestRingMs);
+        const qint64 start = *senderTs > saturatingAdd(sentTs, kMostSenderClockLeadMs) ? sentTs : *senderTs;
+        const qint64 expiresAt =
+            std::min(saturatingAdd(start, *lifetime), saturatingAdd(nowMs, kLongestRingMs));
         if (nowMs >= expiresAt) return std::nullopt;
         const JsonView kind = content["notification_type"];
         return RingInfo{.video = content["m.call.intent"].toString() == u"video",
@@ -47,7 +48,7 @@ std::optional<RingInfo> parseRing(JsonView content, const matrix::UserId& ownUse
                         .mentionsMe = mentionsMe};
     }
     if (type == QLatin1StringView(kOldRingType)) {
-        const qint64 expiresAt = sentTs + kRingLifetimeMs;
+        const qint64 expiresAt = saturatingAdd(sentTs, kRingLifetimeMs);
         if (nowMs >= expiresAt) return std::nullopt;
         return RingInfo{.video = false,
                         .expiresAt = expiresAt,

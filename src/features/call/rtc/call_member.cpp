@@ -63,12 +63,12 @@ std::optional<CallMember> parseCallMember(JsonView content, const QString& state
 
     const qint64 createdTs = content["created_ts"].asInt().value_or(sentTs);
     const qint64 expires = content["expires"].asInt().value_or(kMembershipExpiryMs);
-    CallMember member{
-        .sender = sender,
-        .deviceId = device,
-        .createdTs = createdTs,
-        .expiresAt = std::min(createdTs + expires, sentTs + kMembershipExpiryMs + kMembershipGraceMs),
-        .video = content["m.call.intent"].toString() == u"video"};
+    CallMember member{.sender = sender,
+                      .deviceId = device,
+                      .createdTs = createdTs,
+                      .expiresAt = std::min(saturatingAdd(createdTs, expires),
+                                            saturatingAdd(sentTs, kMembershipExpiryMs + kMembershipGraceMs)),
+                      .video = content["m.call.intent"].toString() == u"video"};
     if (content["foci_preferred"].isArray()) {
         for (const JsonView entry : content["foci_preferred"].elements()) {
             if ((member.focus = parseFocus(entry))) break;
@@ -105,7 +105,9 @@ LivekitFocus chooseFocus(const QList<CallMember>& members, const LivekitFocus& o
 std::optional<qint64> untilFirstExpiry(const QList<CallMember>& members, qint64 nowMs) {
     if (members.isEmpty()) return std::nullopt;
     const qint64 first = std::ranges::min(members, {}, &CallMember::expiresAt).expiresAt;
-    return std::max<qint64>(0, first - nowMs);
+    if (first <= nowMs) return 0;
+    qint64 left = 0;
+    return __builtin_sub_overflow(first, nowMs, &left) ? std::numeric_limits<qint64>::max() : left;
 }
 
 }  // namespace ostrel::call

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "base/json.h"
@@ -15,6 +16,14 @@ inline constexpr qint64 kMembershipExpiryMs = 14'400'000;
 /// How much longer than that a membership may claim to live after it was sent: the refresh comes five minutes
 /// before the mark, and clocks differ. A longer claim is cut to this.
 inline constexpr qint64 kMembershipGraceMs = 15 * 60'000;
+
+/// `a + b`, held at the ends of the range rather than overflowing: members and rings may carry any number,
+/// and their times are added before they are compared.
+constexpr qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
 
 /// The name of a device in the media room, in key events and on the data channel: "@kim:example.org:DEVICE".
 QString livekitIdentity(const matrix::UserId& user, const QString& deviceId);

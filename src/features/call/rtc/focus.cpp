@@ -1,7 +1,18 @@
 #include "features/call/rtc/focus.h"
 
+#include <QHostAddress>
+
 namespace ostrel::call {
 namespace {
+
+// The token exchange carries an OpenID token, which may travel unencrypted only where nothing lies between
+// the two ends: on this machine, as with a media server that runs beside a local homeserver.
+bool isSafeServiceUrl(const QUrl& url) {
+    if (url.scheme() == u"https") return true;
+    if (url.scheme() != u"http") return false;
+    const QHostAddress address(url.host());
+    return url.host() == u"localhost" || (!address.isNull() && address.isLoopback());
+}
 
 QString errorName(CallSetupError error) {
     switch (error) {
@@ -24,7 +35,7 @@ std::optional<LivekitFocus> parseFocus(JsonView entry) {
     const auto text = entry["livekit_service_url"].asString();
     if (!text) return std::nullopt;
     const QUrl url(*text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) return std::nullopt;
+    if (!url.isValid() || url.host().isEmpty() || !isSafeServiceUrl(url)) return std::nullopt;
     QString address = *text;
     if (address.endsWith(u'/')) address.chop(1);
     return LivekitFocus{address};

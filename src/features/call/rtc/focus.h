@@ -11,7 +11,7 @@ namespace ostrel::call {
 
 /// A media server as a homeserver announces it: the address of its token service.
 struct LivekitFocus {
-    QString livekitServiceUrl;  ///< https, without a trailing "/"
+    QString livekitServiceUrl;  ///< https (or http on this machine), without a trailing "/"
 
     /// Its entry in a membership's "foci_preferred".
     Json toMembershipJson(const matrix::RoomId& alias) const;

@@ -21,14 +21,16 @@ RowLayout {
     }
     IconButton {
         visible: root.controller.showsButtons
-        enabled: root.controller.canStart
+        enabled: root.controller.canPress
+        dimmed: !root.controller.canStart
         iconName: "call_outlined"
         text: root.controller.voiceTip
         onClicked: root.controller.startVoice()
     }
     IconButton {
         visible: root.controller.showsButtons
-        enabled: root.controller.canStart
+        enabled: root.controller.canPress
+        dimmed: !root.controller.canStart
         iconName: "videocam_outlined"
         text: root.controller.videoTip
         onClicked: root.controller.startVideo()

@@ -32,6 +32,10 @@ bool CallHeaderController::canStart() const {
     return _focus.get().focus && !isActive(_services.calls.state().phase);
 }
 
+bool CallHeaderController::canPress() const {
+    return canStart() || noServer();
+}
+
 bool CallHeaderController::noServer() const {
     return !_focus.get().loading && !_focus.get().focus;
 }
@@ -49,7 +53,8 @@ void CallHeaderController::returnToCall() {
 }
 
 Detached CallHeaderController::start(bool video) {
-    if (!canStart()) co_return;
+    // Without a call server, the flow says so.
+    if (!canPress()) co_return;
     co_await _flow.start(_client.name(), _room, {.video = video});
 }
 

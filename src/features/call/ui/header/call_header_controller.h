@@ -21,6 +21,7 @@ class CallHeaderController : public QObject {
     Q_PROPERTY(bool showsReturn READ showsReturn NOTIFY changed FINAL)
     Q_PROPERTY(bool showsButtons READ showsButtons NOTIFY changed FINAL)
     Q_PROPERTY(bool canStart READ canStart NOTIFY changed FINAL)
+    Q_PROPERTY(bool canPress READ canPress NOTIFY changed FINAL)
     Q_PROPERTY(QString voiceTip READ voiceTip NOTIFY changed FINAL)
     Q_PROPERTY(QString videoTip READ videoTip NOTIFY changed FINAL)
 
@@ -31,6 +32,9 @@ public:
     bool showsReturn() const;
     bool showsButtons() const;
     bool canStart() const;
+    /// Whether pressing a call button does something: start a call, or say why none can start. A button that
+    /// cannot start one still takes the press then, as a disabled one is never hovered, focused or pressed.
+    bool canPress() const;
     QString voiceTip() const;
     QString videoTip() const;
 

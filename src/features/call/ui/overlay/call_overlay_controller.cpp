@@ -117,21 +117,20 @@ void CallOverlayController::openCall() {
     if (const auto& room = _services.calls.state().roomId) openCallScreen(_services.router, *room);
 }
 
-Detached CallOverlayController::logged(Task<> action, QString what) {
+Detached CallOverlayController::logged(Task<> action, QString line) {
     try {
         co_await std::move(action);
     } catch (const std::exception&) {
-        qWarning().noquote()
-            << QStringLiteral("Ostrel: %1 failed (%2)").arg(what, errorMessage(std::current_exception()));
+        qWarning().noquote() << line.arg(errorMessage(std::current_exception()));
     }
 }
 
 void CallOverlayController::toggleMic() {
-    logged(_services.calls.toggleMic(), QStringLiteral("microphone"));
+    logged(_services.calls.toggleMic(), QStringLiteral("Ostrel: microphone failed (%1)"));
 }
 
 void CallOverlayController::toggleDeafen() {
-    logged(_services.calls.toggleDeafen(), QStringLiteral("deafen"));
+    logged(_services.calls.toggleDeafen(), QStringLiteral("Ostrel: deafen failed (%1)"));
 }
 
 void CallOverlayController::hangUp() {
@@ -139,11 +138,11 @@ void CallOverlayController::hangUp() {
 }
 
 void CallOverlayController::accept(bool video) {
-    logged(_services.calls.accept(video), QStringLiteral("accept"));
+    logged(_services.calls.accept(video), QStringLiteral("Ostrel: accept failed (%1)"));
 }
 
 void CallOverlayController::decline() {
-    logged(_services.calls.decline(), QStringLiteral("decline"));
+    logged(_services.calls.decline(), QStringLiteral("Ostrel: decline failed (%1)"));
 }
 
 }  // namespace ostrel::call

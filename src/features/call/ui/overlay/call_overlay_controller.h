@@ -72,7 +72,8 @@ private:
     bool onCallScreen() const { return _location.startsWith(QLatin1String("/call/")); }
     const matrix::Room* room() const;
     std::optional<matrix::Member> caller() const;
-    Detached logged(Task<> action, QString what);
+    /// Writes a failure to the console as `line`, which holds "%1" where the error goes.
+    Detached logged(Task<> action, QString line);
 
     CallFlowServices _services;
     CallSounds& _sounds;
