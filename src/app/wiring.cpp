@@ -18,8 +18,9 @@
 #include "core/shell/shell_layers.h"
 #include "features/auth/account_notices.h"
 #include "features/auth/uia_listener.h"
+#include "features/call/call_providers.h"
+#include "features/call/ring/call_ring_watcher.h"
 #include "features/call/ui/call_views.h"
-#include "features/call/ui/ring/call_ring_watcher.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
 #include "features/connect/entry/bridge_intent_watcher.h"
 #include "features/feedback/feedback_views.h"
@@ -115,6 +116,7 @@ void wireComposer(ProviderScope& scope) {
 }  // namespace
 
 void wireFeatures(ProviderScope& scope, QObject& context) {
+    call::installCallBackend(scope);
     installFeaturePorts(scope);
     installFeedback(scope);
     addShellLayers(scope);
