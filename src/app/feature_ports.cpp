@@ -6,13 +6,16 @@
 #include "core/ports/call_port.h"
 #include "core/ports/emoji_picker_port.h"
 #include "core/ports/people_port.h"
+#include "core/ports/report_port.h"
 #include "core/ports/scheduled_messages_port.h"
 #include "core/ports/stickers_port.h"
-#include "features/ai/ai_assistant.h"
+#include "features/ai/ai_feature_port.h"
 #include "features/call/call_feature_port.h"
+#include "features/call/remote_control/remote_control_providers.h"
 #include "features/chat/composer/composer_views.h"
 #include "features/chat/scheduling/scheduled_messages.h"
 #include "features/connect/connect_views.h"
+#include "features/feedback/report_feature_port.h"
 #include "features/people/people_strings.h"
 #include "features/people/people_views.h"
 #include "features/people/user_profile_sheet.h"
@@ -25,9 +28,9 @@
 namespace ostrel {
 namespace {
 
-class EmojiSheet final : public EmojiPickerPort {
+class EmojiPickerFeaturePort final : public EmojiPickerPort {
 public:
-    explicit EmojiSheet(ProviderScope& scope) : _scope(scope) {}
+    explicit EmojiPickerFeaturePort(ProviderScope& scope) : _scope(scope) {}
 
     bool isInstalled() const override { return true; }
     Task<std::optional<QString>> pickEmoji() override { return showEmojiSheet(_scope); }
@@ -36,25 +39,25 @@ private:
     ProviderScope& _scope;
 };
 
-class ScheduledMessagesList final : public ScheduledMessagesPort {
+class ScheduledMessagesFeaturePort final : public ScheduledMessagesPort {
 public:
-    ScheduledMessagesList(ProviderScope& scope, ScheduledMessagesController& scheduled)
+    ScheduledMessagesFeaturePort(ProviderScope& scope, ScheduledMessagesController& scheduled)
         : _scope(scope), _scheduled(scheduled) {
         connect(&scheduled, &ScheduledMessagesController::changed, this, &Port::changed);
     }
 
     bool isInstalled() const override { return true; }
     int waitingCount() const override { return static_cast<int>(_scheduled.messages().size()); }
-    void showAll() override { showAllScheduledMessages(_scope); }
+    Detached showAll() override { co_await showAllScheduledMessages(_scope); }
 
 private:
     ProviderScope& _scope;
     ScheduledMessagesController& _scheduled;
 };
 
-class AvatarViewer final : public AvatarViewerPort {
+class AvatarViewerFeaturePort final : public AvatarViewerPort {
 public:
-    explicit AvatarViewer(ProviderScope& scope) : _scope(scope) {}
+    explicit AvatarViewerFeaturePort(ProviderScope& scope) : _scope(scope) {}
 
     bool isInstalled() const override { return true; }
     Task<> showPersonAvatar(matrix::Profile person) override {
@@ -71,9 +74,9 @@ private:
     ProviderScope& _scope;
 };
 
-class PeopleProfiles final : public PeoplePort {
+class PeopleFeaturePort final : public PeoplePort {
 public:
-    explicit PeopleProfiles(ProviderScope& scope) : _scope(scope) {}
+    explicit PeopleFeaturePort(ProviderScope& scope) : _scope(scope) {}
 
     bool isInstalled() const override { return true; }
     Task<> showProfile(matrix::Profile person) override {
@@ -84,9 +87,9 @@ private:
     ProviderScope& _scope;
 };
 
-class StickerSettings final : public StickersPort {
+class StickersFeaturePort final : public StickersPort {
 public:
-    explicit StickerSettings(ProviderScope& scope) : _scope(scope) {}
+    explicit StickersFeaturePort(ProviderScope& scope) : _scope(scope) {}
 
     bool isInstalled() const override { return true; }
     View settingsSection() override { return stickerSettingsSection(_scope); }
@@ -98,18 +101,21 @@ private:
 }  // namespace
 
 void installFeaturePorts(ProviderScope& scope) {
-    installPort(scope, avatarViewerPortProvider, std::make_shared<AvatarViewer>(scope));
-    installPort(scope, peoplePortProvider, std::make_shared<PeopleProfiles>(scope));
-    installPort(scope, emojiPickerPortProvider, std::make_shared<EmojiSheet>(scope));
+    installPort(scope, avatarViewerPortProvider, std::make_shared<AvatarViewerFeaturePort>(scope));
+    installPort(scope, peoplePortProvider, std::make_shared<PeopleFeaturePort>(scope));
+    installPort(scope, emojiPickerPortProvider, std::make_shared<EmojiPickerFeaturePort>(scope));
     installPort(scope, scheduledMessagesPortProvider,
-                std::make_shared<ScheduledMessagesList>(scope, scope.get(scheduledMessagesProvider)));
-    installPort(scope, stickersPortProvider, std::make_shared<StickerSettings>(scope));
-    installPort(scope, aiPortProvider, std::make_shared<AiAssistant>(scope));
+                std::make_shared<ScheduledMessagesFeaturePort>(scope, scope.get(scheduledMessagesProvider)));
+    installPort(scope, stickersPortProvider, std::make_shared<StickersFeaturePort>(scope));
+    installPort(scope, aiPortProvider, std::make_shared<AiFeaturePort>(scope));
     installPort(scope, callPortProvider, std::make_shared<call::CallFeaturePort>(scope));
-    installPort(scope, bridgePortProvider, std::make_shared<ConnectBridgePort>(scope));
+    installPort(scope, bridgePortProvider, std::make_shared<BridgeFeaturePort>(scope));
     installPort(scope, spacesPortProvider, std::make_shared<SpacesFeaturePort>(scope));
     installPort(scope, roomFilesPortProvider, std::make_shared<RoomFilesFeaturePort>(scope));
     installPort(scope, transcriptionPortProvider, std::make_shared<TranscriptionFeaturePort>(scope));
+    installPort(scope, reportPortProvider, std::make_shared<ReportFeaturePort>(scope));
+    // Not a port, but installed like one: until then no view offers remote control.
+    call::installRemoteControl(scope);
 }
 
 }  // namespace ostrel

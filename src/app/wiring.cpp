@@ -19,7 +19,7 @@
 #include "features/auth/account_notices.h"
 #include "features/auth/uia_listener.h"
 #include "features/call/call_providers.h"
-#include "features/call/remote_control/remote_control_providers.h"
+#include "features/call/ring/call_ring_watcher.h"
 #include "features/call/ui/call_views.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
 #include "features/connect/entry/bridge_intent_watcher.h"
@@ -49,8 +49,9 @@ void addShellLayers(ProviderScope& scope) {
     layers.add(ShellPlace::interactiveAuthentication, std::make_shared<UiaListener>(accounts, overlays));
     layers.add(ShellPlace::verification, std::make_shared<VerificationListener>(active, overlays));
     layers.add(ShellPlace::routeReporter, std::make_shared<RouteReporter>(router, log));
-    call::installRemoteControl(scope);
-    call::addCallLayers(scope);
+    layers.add(ShellPlace::callRingWatcher, call::makeCallRingWatcher(scope));
+    layers.add(ShellPlace::callOverlay, call::callOverlayLayer(scope));
+    layers.add(ShellPlace::lockedRingPanel, call::lockedRingPanelLayer(scope));
 }
 
 Task<> openNotified(NotificationTarget target, AccountsController& accounts, Router& router,

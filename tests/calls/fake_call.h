@@ -85,7 +85,10 @@ public:
     int& leaves;
 
     Task<> join(call::MediaOptions options) override;
-    void ring(bool video) override { rings << video; }
+    Detached ring(bool video) override {
+        rings << video;
+        return {};
+    }
     Task<> leave() override;
     bool encrypted() const override { return _encrypted; }
     call::CallMedia& media() override { return fakeMedia; }

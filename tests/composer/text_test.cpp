@@ -272,7 +272,10 @@ struct FakeDictation final : ComposerDictation {
 struct FakeSuggestions final : ComposerSuggestions {
     bool isAvailable() const override { return true; }
     View chips() const override { return {}; }
-    void suggest() override { emit chosen("Gladly"); }
+    Detached suggest() override {
+        emit chosen("Gladly");
+        return {};
+    }
 };
 
 struct Dictating final : FakePort<TranscriptionPort> {

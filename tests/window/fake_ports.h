@@ -44,7 +44,10 @@ struct FakeCalls : FakePort<CallPort> {
 };
 
 struct FakeReports : FakePort<ReportPort> {
-    void reportProblem() override { ++reports; }
+    Detached reportProblem() override {
+        ++reports;
+        return {};
+    }
 
     int reports = 0;
 };
@@ -59,7 +62,10 @@ struct FakeBridges : FakePort<BridgePort> {
 
 struct FakeScheduledMessages : FakePort<ScheduledMessagesPort> {
     int waitingCount() const override { return count; }
-    void showAll() override { ++shown; }
+    Detached showAll() override {
+        ++shown;
+        return {};
+    }
     void setCount(int waiting) {
         count = waiting;
         emit changed();

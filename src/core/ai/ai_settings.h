@@ -94,7 +94,7 @@ public:
     QString boundHost() const;
     QList<AiPresetChip> presets() const;
     /// For QML: `setPreset`, unawaited.
-    Q_INVOKABLE void choosePreset(const QString& id) { setPreset(id).detach(); }
+    Q_INVOKABLE Detached choosePreset(QString id) { co_await setPreset(std::move(id)); }
 
     /// The stored key, read again from the secure store if it is not in memory.
     Task<std::optional<QString>> readApiKey();

@@ -264,10 +264,10 @@ Task<> StyleLearning::refresh(std::stop_token stop) {
     co_await Task<>(*_running);
 }
 
-void StyleLearning::refreshIfStale() {
+Detached StyleLearning::refreshIfStale() {
     const QDateTime now = _clock.now();
-    if (_running || (!_profile.isStale(now) && !_corpus.isStale(now))) return;
-    refresh().detach();
+    if (_running || (!_profile.isStale(now) && !_corpus.isStale(now))) co_return;
+    co_await refresh();
 }
 
 Task<> StyleLearning::rebuild(quint64 generation) {

@@ -77,7 +77,7 @@ public:
     /// Of the profile, once `refresh` has finished.
     const StyleRebuild& lastRebuild() const { return _lastRebuild; }
     /// Starts `refresh` if either is missing or old; never waits, never fails.
-    void refreshIfStale();
+    Detached refreshIfStale();
     Task<> clear();
 
 signals:

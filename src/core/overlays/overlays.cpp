@@ -108,13 +108,13 @@ void Overlays::release(int serial) {
     if (position >= 0 && !_open.contains(serial)) _entries.replaceRange(position, 1, {});
 }
 
-void Overlays::showErrorSnack(const std::exception_ptr& error, const QString& message) {
+Detached Overlays::showErrorSnack(std::exception_ptr error, QString message) {
     _analyse.meldeBehandelt("oberflaeche", error);
-    showSnack({.text = message.isEmpty() ? describeError(error) : message, .isError = true}).detach();
+    co_await showSnack({.text = message.isEmpty() ? describeError(error) : message, .isError = true});
 }
 
-void Overlays::showInfoSnack(const QString& text) {
-    showSnack({.text = text}).detach();
+Detached Overlays::showInfoSnack(QString text) {
+    co_await showSnack({.text = std::move(text)});
 }
 
 Task<bool> Overlays::showSnack(Snack snack) {

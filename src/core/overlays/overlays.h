@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "core/overlays/standard_overlays.h"
 
 namespace ostrel {
@@ -128,8 +129,8 @@ public:
     }
 
     /// Also records the error in the usage log. `message` is shown in place of its description.
-    void showErrorSnack(const std::exception_ptr& error, const QString& message = {});
-    Q_INVOKABLE void showInfoSnack(const QString& text);
+    Detached showErrorSnack(std::exception_ptr error, QString message = {});
+    Q_INVOKABLE Detached showInfoSnack(QString text);
     /// Replaces the snack that is shown. Yields whether its action was pressed.
     Task<bool> showSnack(Snack snack);
     Q_INVOKABLE void hideSnack() { endSnack(false); }

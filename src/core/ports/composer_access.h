@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include "base/task.h"
 #include "core/view/view.h"
 #include "matrix/ids.h"
 
@@ -55,7 +56,7 @@ public:
     /// What stands above the bar if the user wants suggestions without asking.
     virtual View chips() const = 0;
     /// Lets the user choose one in a sheet.
-    Q_INVOKABLE virtual void suggest() = 0;
+    Q_INVOKABLE virtual Detached suggest() = 0;
     /// The composer calls it when its text may have changed, since suggestions show only while it is empty.
     virtual void composerChanged() {}
 

@@ -19,7 +19,7 @@ public:
     static ReportLink* create(QQmlEngine* engine, QJSEngine*);
 
     bool isAvailable() const { return _port.isInstalled(); }
-    Q_INVOKABLE void reportFailedView() { _port.reportFailedView(); }
+    Q_INVOKABLE Detached reportFailedView() { return _port.reportFailedView(); }
 
 signals:
     void changed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/provider.h"
+#include "base/task.h"
 #include "core/ports/port.h"
 #include "core/view/view.h"
 
@@ -12,9 +13,9 @@ class ReportPort : public Port {
 
 public:
     /// Opens the sheet for a report, with a screenshot of what is shown now.
-    virtual void reportProblem() {}
+    virtual Detached reportProblem() { return {}; }
     /// The same, for a screen that could not be built.
-    virtual void reportFailedView() {}
+    virtual Detached reportFailedView() { return {}; }
     /// The last section of the security page.
     virtual View diagnosticsSection() { return {}; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/provider.h"
+#include "base/task.h"
 #include "core/ports/port.h"
 
 namespace ostrel {
@@ -13,7 +14,7 @@ public:
     /// Of the active account; `changed` follows it.
     virtual int waitingCount() const { return 0; }
     /// Opens the sheet of all of them.
-    virtual void showAll() {}
+    virtual Detached showAll() { return {}; }
 };
 
 extern const Provider<ScheduledMessagesPort> scheduledMessagesPortProvider;

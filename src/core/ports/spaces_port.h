@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/provider.h"
+#include "base/task.h"
 #include "core/ports/port.h"
 #include "core/view/view.h"
 
@@ -13,7 +14,7 @@ class SpacesPort : public Port {
 public:
     /// Takes the chat list's place in the home layout that puts spaces first.
     virtual View overview() { return {}; }
-    virtual void showCreateSpaceDialog() {}
+    virtual Detached showCreateSpaceDialog() { return {}; }
 };
 
 extern const Provider<SpacesPort> spacesPortProvider;

@@ -1,26 +1,15 @@
 #include "core/shell/shell_frame.h"
 
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlListReference>
 #include <QQmlProperty>
 
-#include "base/error.h"
 #include "core/shell/shell_layers.h"
 #include "core/view/qml_scope.h"
 #include "core/view/qml_teardown.h"
+#include "core/view/view_host.h"
 
 namespace ostrel {
 namespace {
-
-/// The last child of a layer's item, so that the controller outlives every binding to it.
-class ControllerHolder final : public QObject {
-public:
-    ControllerHolder(View view, QObject* parent) : QObject(parent), _view(std::move(view)) {}
-
-private:
-    View _view;
-};
 
 /// What a layer's QML declares as `default property`, through which it takes what lies inside it.
 QQmlListReference contentOf(QQuickItem& layer) {
@@ -78,29 +67,12 @@ void ShellFrame::createTopmost(const ShellLayers& layers) {
 }
 
 QQuickItem* ShellFrame::create(const View& view, QQuickItem& container, Focus focus) {
-    QQmlEngine& engine = *qmlEngine(this);
-    QQmlComponent component(&engine, view.source());
-    // The root context, so that a layer cannot come to depend on the ids around the frame.
-    std::unique_ptr<QObject> object(component.isReady() ? component.beginCreate(engine.rootContext())
-                                                        : nullptr);
-    auto* item = qobject_cast<QQuickItem*>(object.get());
-    QString failure = component.errorString();
-    if (object && !item) failure = "it is no item";
-    if (item) {
-        if (view.controller())
-            component.setInitialProperties(item, {{"controller", QVariant::fromValue(view.controller())}});
-        if (!place(*item, container, &container == this)) failure = "it takes no content";
-        if (focus == Focus::take) item->setFocus(true);
-    }
-    if (object) component.completeCreate();
-    if (!item || component.isError() || !failure.isEmpty()) {
-        if (component.isError()) failure = component.errorString();
-        reportUncaught(std::make_exception_ptr(Error(view.source().fileName() + ": " + failure)));
-        return nullptr;
-    }
-    new ControllerHolder(view, item);
-    object.release()->setParent(this);
-    _layers.append(item);
+    QQuickItem* item = createViewItem(view, *this, [&](QQuickItem& layer) {
+        if (!place(layer, container, &container == this)) return QStringLiteral("it takes no content");
+        if (focus == Focus::take) layer.setFocus(true);
+        return QString();
+    });
+    if (item) _layers.append(item);
     return item;
 }
 

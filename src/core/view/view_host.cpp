@@ -20,6 +20,31 @@ private:
 
 }  // namespace
 
+QQuickItem* createViewItem(const View& view, QObject& owner,
+                           const std::function<QString(QQuickItem&)>& place) {
+    QQmlEngine& engine = *qmlEngine(&owner);
+    QQmlComponent component(&engine, view.source());
+    std::unique_ptr<QObject> object(component.isReady() ? component.beginCreate(engine.rootContext())
+                                                        : nullptr);
+    auto* item = qobject_cast<QQuickItem*>(object.get());
+    QString failure = component.errorString();
+    if (object && !item) failure = "it is no item";
+    if (item) {
+        if (view.controller())
+            component.setInitialProperties(item, {{"controller", QVariant::fromValue(view.controller())}});
+        failure = place(*item);
+    }
+    if (object) component.completeCreate();
+    if (!item || component.isError() || !failure.isEmpty()) {
+        if (component.isError()) failure = component.errorString();
+        reportUncaught(std::make_exception_ptr(Error(view.source().fileName() + ": " + failure)));
+        return nullptr;
+    }
+    new ControllerHolder(view, item);
+    object.release()->setParent(&owner);
+    return item;
+}
+
 ViewHost::ViewHost(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemIsFocusScope);
 }
@@ -61,27 +86,12 @@ void ViewHost::show() {
 }
 
 QQuickItem* ViewHost::create(const View& view) {
-    QQmlComponent component(qmlEngine(this), view.source());
-    // The root context, so that a view cannot come to depend on the ids around its host.
-    std::unique_ptr<QObject> object(
-        component.isReady() ? component.beginCreate(qmlEngine(this)->rootContext()) : nullptr);
-    auto* item = qobject_cast<QQuickItem*>(object.get());
-    if (item) {
-        if (view.controller())
-            component.setInitialProperties(item, {{"controller", QVariant::fromValue(view.controller())}});
-        item->setParentItem(this);
-        item->setSize(size());
-        item->setFocus(true);
-    }
-    if (object) component.completeCreate();
-    if (!item || component.isError()) {
-        reportUncaught(
-            std::make_exception_ptr(Error(view.source().fileName() + ": " + component.errorString())));
-        return nullptr;
-    }
-    new ControllerHolder(view, item);
-    object.release()->setParent(this);
-    return item;
+    return createViewItem(view, *this, [this](QQuickItem& item) {
+        item.setParentItem(this);
+        item.setSize(size());
+        item.setFocus(true);
+        return QString();
+    });
 }
 
 /// The change usually comes from a click inside the item, which must survive its own signal handler.

@@ -1,11 +1,21 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QQuickItem>
 
 #include "core/view/view.h"
 
 namespace ostrel {
+
+/// Builds the item of `view`, with its controller set before the first binding runs, in the engine's root
+/// context, so that it cannot come to depend on the ids around the place where it is shown. `place` puts it
+/// there before it completes, and returns why it could not, or nothing. The item is a child of `owner`, and
+/// the controller lives as long as the item, so that it outlives every binding to it. Null, after reporting
+/// it, for a view that cannot be built or placed.
+QQuickItem* createViewItem(const View& view, QObject& owner,
+                           const std::function<QString(QQuickItem&)>& place);
 
 /// Shows a `View` at its own size, takes the view's implicit size, and keeps the controller alive for as long
 /// as the item exists. A view that cannot be built is reported and replaced by `OstrelErrorWidget`.

@@ -12,8 +12,8 @@ namespace {
 
 constexpr Duration kNoticeTime = 30s;
 
-void announce(Overlays& overlays, const QString& text) {
-    overlays.showSnack({.text = text, .isError = true, .duration = kNoticeTime}).detach();
+Detached announce(Overlays& overlays, QString text) {
+    co_await overlays.showSnack({.text = text, .isError = true, .duration = kNoticeTime});
 }
 
 bool isStoreFailure(const matrix::SyncStatus& status) {

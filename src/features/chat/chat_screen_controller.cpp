@@ -80,8 +80,8 @@ bool ChatScreenController::canReport() const {
     return _services.reports.isInstalled();
 }
 
-void ChatScreenController::reportProblem() {
-    if (canReport()) _services.reports.reportProblem();
+Detached ChatScreenController::reportProblem() {
+    return canReport() ? _services.reports.reportProblem() : Detached();
 }
 
 void ChatScreenController::reportProblemAfterMenu() {

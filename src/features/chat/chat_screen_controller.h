@@ -83,7 +83,7 @@ public:
     bool canReport() const;
     Q_INVOKABLE void openDetails();
     Q_INVOKABLE void openMedia();
-    Q_INVOKABLE void reportProblem();
+    Q_INVOKABLE Detached reportProblem();
     /// The report takes a picture of the window, which the closing menu must have left.
     Q_INVOKABLE void reportProblemAfterMenu();
 

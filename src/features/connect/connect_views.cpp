@@ -39,15 +39,15 @@ View connectBridgeScreen(ProviderScope& scope, BridgeNetwork network, bool start
                 std::make_shared<ConnectController>(services, network, start));
 }
 
-View ConnectBridgePort::networkTiles() {
+View BridgeFeaturePort::networkTiles() {
     return View(views::connect::BridgeNetworkTiles, tiles(_scope));
 }
 
-View ConnectBridgePort::connectChatsPrompt() {
+View BridgeFeaturePort::connectChatsPrompt() {
     return View(views::connect::ConnectChatsPrompt);
 }
 
-bool ConnectBridgePort::connectsAnyNetwork() {
+bool BridgeFeaturePort::connectsAnyNetwork() {
     BridgeStatuses& statuses = _scope.get(bridgeStatusProvider);
     if (!std::exchange(_followsStatuses, true))
         connect(&statuses, &BridgeStatuses::changed, this, &BridgePort::connectionsChanged);
@@ -56,19 +56,19 @@ bool ConnectBridgePort::connectsAnyNetwork() {
     });
 }
 
-bool ConnectBridgePort::offersInstantAccount() const {
+bool BridgeFeaturePort::offersInstantAccount() const {
     return !_scope.get(operatorServerProvider).name.isEmpty();
 }
 
-Task<bool> ConnectBridgePort::startWithInstantAccount() {
+Task<bool> BridgeFeaturePort::startWithInstantAccount() {
     return _scope.get(bridgeEntryProvider).startWithInstantAccount(BridgeNetwork::whatsapp, true);
 }
 
-std::optional<QString> ConnectBridgePort::takeLoginPreset() {
+std::optional<QString> BridgeFeaturePort::takeLoginPreset() {
     return _scope.get(loginPresetProvider).take();
 }
 
-Task<QStringList> ConnectBridgePort::signOutOfBridges() {
+Task<QStringList> BridgeFeaturePort::signOutOfBridges() {
     // While the directory loads it lists no bridge, which would let the account go with its logins.
     const BridgeDirectory directory = co_await _scope.get(bridgeDirectoryProvider).loaded();
     try {
@@ -80,7 +80,7 @@ Task<QStringList> ConnectBridgePort::signOutOfBridges() {
     co_return QStringList();
 }
 
-Task<QList<BridgeLogins>> ConnectBridgePort::bridgeLogins() {
+Task<QList<BridgeLogins>> BridgeFeaturePort::bridgeLogins() {
     const BridgeDirectory directory = co_await _scope.get(bridgeDirectoryProvider).loaded();
     const matrix::Client& client = activeClient(_scope);
     QList<BridgeLogins> result;

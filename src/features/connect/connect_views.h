@@ -9,9 +9,9 @@ View bridgesScreen(ProviderScope& scope);
 View connectBridgeScreen(ProviderScope& scope, BridgeNetwork network, bool start);
 
 /// The bridges, as earlier features see them through their port.
-class ConnectBridgePort final : public BridgePort {
+class BridgeFeaturePort final : public BridgePort {
 public:
-    explicit ConnectBridgePort(ProviderScope& scope) : _scope(scope) {}
+    explicit BridgeFeaturePort(ProviderScope& scope) : _scope(scope) {}
 
     bool isInstalled() const override { return true; }
     View networkTiles() override;

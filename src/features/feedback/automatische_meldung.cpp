@@ -125,7 +125,11 @@ bool AutomatischeMeldung::aktiv() const {
 void AutomatischeMeldung::beiVorfall(const AnalyseEreignis& vorfall) {
     try {
         const QDateTime jetzt = _dienste.clock.now();
-        if (vorfall.art == AnalyseArt::httpFehler) return beiServerfehler(vorfall, jetzt);
+        if (vorfall.art == AnalyseArt::httpFehler) {
+            if (const auto key = faelligerServerfehler(vorfall, jetzt))
+                melden(MeldeAnlass::serverfehler, vorfall, *key, jetzt).detach();
+            return;
+        }
         if (!istMeldewuerdig(vorfall)) return;
         const QString key = vorfall.details["fingerabdruck"].asString().value_or(vorfall.bezeichnung);
         const bool mitHinweis = _hinweisDrossel.darf(key, jetzt);
@@ -139,14 +143,15 @@ void AutomatischeMeldung::beiVorfall(const AnalyseEreignis& vorfall) {
     }
 }
 
-void AutomatischeMeldung::beiServerfehler(const AnalyseEreignis& vorfall, const QDateTime& jetzt) {
+std::optional<QString> AutomatischeMeldung::faelligerServerfehler(const AnalyseEreignis& vorfall,
+                                                                  const QDateTime& jetzt) {
     const auto status = vorfall.details["status"].asInt();
-    if (!status || *status < 500) return;
+    if (!status || *status < 500) return std::nullopt;
     const QString endpunkt = endpunktSchluessel(vorfall.details["methode"].toString(), vorfall.bezeichnung);
-    if (!_serverfehler.zaehle(endpunkt, jetzt)) return;
+    if (!_serverfehler.zaehle(endpunkt, jetzt)) return std::nullopt;
     const QString key = "serverfehler:" + endpunkt + u':' + QString::number(*status);
-    if (aktiv() && _sendeDrossel.darf(key, jetzt))
-        melden(MeldeAnlass::serverfehler, vorfall, key, jetzt).detach();
+    if (!aktiv() || !_sendeDrossel.darf(key, jetzt)) return std::nullopt;
+    return key;
 }
 
 Task<> AutomatischeMeldung::hinweisNach(Task<bool> ausgang) {
@@ -155,7 +160,7 @@ Task<> AutomatischeMeldung::hinweisNach(Task<bool> ausgang) {
         gesendet = co_await std::move(ausgang);
     } catch (const std::exception&) {
     }
-    if (hinweis) runGuarded([&] { hinweis(gesendet); });
+    runGuarded([&] { emit hinweisFaellig(gesendet); });
 }
 
 Task<bool> AutomatischeMeldung::melden(MeldeAnlass anlass, AnalyseEreignis vorfall, QString key,

@@ -68,6 +68,8 @@ QString endpunktSchluessel(const QString& methode, const QString& adresse);
 /// Reports uncaught errors and repeated server errors without the user's help, through the operator's
 /// endpoint only, within strict throttles that hold across restarts.
 class AutomatischeMeldung : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr Duration kHinweisSperre = 1h;
     static constexpr Duration kNachholPause = 15s;
@@ -89,12 +91,14 @@ public:
     /// The diagnostics switch.
     bool aktiv() const;
 
-    /// Shows the hint snack; `gesendet` when the endpoint gave a receipt.
-    std::function<void(bool gesendet)> hinweis;
+signals:
+    /// The hint snack is due; `gesendet` when the endpoint gave a receipt.
+    void hinweisFaellig(bool gesendet);
 
 private:
     void beiVorfall(const AnalyseEreignis& vorfall);
-    void beiServerfehler(const AnalyseEreignis& vorfall, const QDateTime& jetzt);
+    /// The throttle's key of a server error that is due for a report.
+    std::optional<QString> faelligerServerfehler(const AnalyseEreignis& vorfall, const QDateTime& jetzt);
     Task<> hinweisNach(Task<bool> ausgang);
     Task<bool> melden(MeldeAnlass anlass, AnalyseEreignis vorfall, QString key, QDateTime jetzt);
     Task<bool> senden(MeldeAnlass anlass, AnalyseEreignis vorfall, QString key, Absender absender);

@@ -45,7 +45,7 @@ void DiagnoseEinstellungenController::setProtokollAktiv(bool aktiv) {
     _dienste.analyse.setAktiv(aktiv);
 }
 
-Task<> DiagnoseEinstellungenController::pruefeMeldekette() {
+Detached DiagnoseEinstellungenController::pruefen() {
     if (_prueft) co_return;
     _prueft = true;
     _ergebnis.reset();

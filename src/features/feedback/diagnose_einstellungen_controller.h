@@ -47,7 +47,7 @@ public:
 
     Q_INVOKABLE void setSendenAktiv(bool aktiv);
     Q_INVOKABLE void setProtokollAktiv(bool aktiv);
-    Q_INVOKABLE void pruefen() { pruefeMeldekette().detach(); }
+    Q_INVOKABLE Detached pruefen();
 
     const std::optional<SelbsttestErgebnis>& ergebnis() const { return _ergebnis; }
 
@@ -55,8 +55,6 @@ signals:
     void changed();
 
 private:
-    Task<> pruefeMeldekette();
-
     Dienste _dienste;
     bool _prueft = false;
     std::optional<SelbsttestErgebnis> _ergebnis;

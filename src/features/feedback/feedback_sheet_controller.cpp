@@ -110,7 +110,7 @@ Task<> FeedbackSheetController::bauen(MeldeAnlass, QString) {
     emit changed();
 }
 
-Task<> FeedbackSheetController::ausfuehren(Aktion aktion) {
+Detached FeedbackSheetController::ausfuehren(Aktion aktion) {
     if (_beschaeftigt) co_return;
     setBeschaeftigt(true);
     FeedbackAblageAntwort antwort;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/media/picture_view.h"
 #include "core/overlays/overlay_controller.h"
 #include "features/feedback/fehlermeldung.h"
@@ -78,11 +79,9 @@ public:
     QString weg() const;
     bool kannSenden() const;
 
-    Q_INVOKABLE void senden() {
-        if (kannSenden()) ausfuehren(Aktion::senden).detach();
-    }
-    Q_INVOKABLE void speichern() { ausfuehren(Aktion::speichern).detach(); }
-    Q_INVOKABLE void teilen() { ausfuehren(Aktion::teilen).detach(); }
+    Q_INVOKABLE Detached senden() { return kannSenden() ? ausfuehren(Aktion::senden) : Detached(); }
+    Q_INVOKABLE Detached speichern() { return ausfuehren(Aktion::speichern); }
+    Q_INVOKABLE Detached teilen() { return ausfuehren(Aktion::teilen); }
 
     /// The report as built, for tests; none until then.
     const std::optional<FeedbackBericht>& bericht() const { return _bericht; }
@@ -97,7 +96,7 @@ private:
     bool gehtZumEndpunkt() const;
 
     Task<> bauen(MeldeAnlass anlass, QString route);
-    Task<> ausfuehren(Aktion aktion);
+    Detached ausfuehren(Aktion aktion);
     /// Busy until the job of sending ends.
     void reicheEin(FeedbackBericht bericht);
     Task<FeedbackAblageAntwort> lauf(Aktion aktion, FeedbackBericht bericht);

@@ -11,7 +11,6 @@
 #include "features/feedback/diagnose_einstellungen_controller.h"
 #include "features/feedback/diagnose_senden.h"
 #include "features/feedback/feedback_dienst.h"
-#include "features/feedback/feedback_port.h"
 #include "features/feedback/fehler_melden.h"
 #include "features/feedback/fehler_melden_taste.h"
 #include "features/feedback/protokoll_ansicht_controller.h"
@@ -21,14 +20,13 @@ namespace ostrel {
 
 void installFeedback(ProviderScope& scope) {
     FehlerMelden& melden = scope.get(fehlerMeldenProvider);
-    auto port = std::make_shared<FeedbackPort>(melden, [&scope] { return diagnoseEinstellungen(scope); });
-    installPort(scope, reportPortProvider, port);
-    qGuiApp->installEventFilter(new FehlerMeldenTaste(melden, scope.get(lockStateProvider), port.get()));
+    qGuiApp->installEventFilter(new FehlerMeldenTaste(melden, scope.get(lockStateProvider), &melden));
 
     AutomatischeMeldung& automatisch = scope.get(automatischeMeldungProvider);
+    QObject::connect(&automatisch, &AutomatischeMeldung::hinweisFaellig, &melden,
+                     &FehlerMelden::zeigeHinweis);
     automatisch.starten();
     ActiveClient& active = scope.get(clientProvider);
-    automatisch.hinweis = [&melden](bool gesendet) { melden.zeigeHinweis(gesendet).detach(); };
     automatisch.setClientQuelle([&active] { return &active.client(); });
 }
 

@@ -5,8 +5,8 @@
 
 namespace ostrel {
 
-/// Makes reports reachable: the port of earlier features, the shortcut of the window and the automatic
-/// reporter's link to the accounts.
+/// Starts what reports need beside their port: the shortcut of the window, and the automatic reporter with
+/// its hint and its link to the accounts.
 void installFeedback(ProviderScope& scope);
 
 View diagnoseEinstellungen(ProviderScope& scope);

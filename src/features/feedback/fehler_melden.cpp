@@ -24,11 +24,11 @@ constexpr Duration kHinweisDauer = std::chrono::hours(24 * 365);
 
 const Provider<FehlerMelden> fehlerMeldenProvider([](ProviderScope& scope) {
     return std::make_shared<FehlerMelden>(FehlerMelden::Dienste{
-        .dienst = scope.get(feedbackDienstProvider),
-        .speicher = scope.get(feedbackSpeicherProvider),
-        .overlays = scope.get(overlaysProvider),
-        .client = scope.get(clientProvider),
-        .jobs = scope.get(jobsProvider),
+        .blatt = {.dienst = scope.get(feedbackDienstProvider),
+                  .speicher = scope.get(feedbackSpeicherProvider),
+                  .overlays = scope.get(overlaysProvider),
+                  .client = scope.get(clientProvider),
+                  .jobs = scope.get(jobsProvider)},
         .window = scope.get(mainWindowProvider),
     });
 });
@@ -38,18 +38,15 @@ Task<> FehlerMelden::oeffne(MeldeAnlass anlass) {
     _offen = true;
     const Finally zu(this, [this] { _offen = false; });
     const auto png = co_await nimmBildschirmfoto(qobject_cast<QQuickWindow*>(_dienste.window.view()));
-    const QString route = _dienste.dienst.analyse().aktuelleRoute();
-    auto controller = std::make_shared<FeedbackSheetController>(
-        FeedbackSheetController::Dienste{_dienste.dienst, _dienste.speicher, _dienste.overlays,
-                                         _dienste.client, _dienste.jobs},
-        anlass, route, png);
-    co_await _dienste.overlays.showOstrelSheet(View(views::feedback::FeedbackSheet, controller),
-                                               FeedbackStrings().reportProblem());
+    const QString route = _dienste.blatt.dienst.analyse().aktuelleRoute();
+    auto controller = std::make_shared<FeedbackSheetController>(_dienste.blatt, anlass, route, png);
+    co_await _dienste.blatt.overlays.showOstrelSheet(View(views::feedback::FeedbackSheet, controller),
+                                                     FeedbackStrings().reportProblem());
 }
 
-Task<> FehlerMelden::zeigeHinweis(bool gesendet) {
+Detached FehlerMelden::zeigeHinweis(bool gesendet) {
     const FeedbackStrings texte;
-    const bool melden = co_await _dienste.overlays.showSnack(
+    const bool melden = co_await _dienste.blatt.overlays.showSnack(
         {.text = gesendet ? texte.somethingWentWrongSent() : texte.somethingWentWrong(),
          .actionLabel = texte.report(),
          .duration = kHinweisDauer});

@@ -4,27 +4,19 @@
 
 #include "base/provider.h"
 #include "base/task.h"
+#include "features/feedback/feedback_sheet_controller.h"
 #include "features/feedback/fehlermeldung.h"
 
 namespace ostrel {
 
-class ActiveClient;
-class FeedbackDienst;
-class FeedbackSpeicher;
-class Jobs;
 class LockState;
 class MainWindow;
-class Overlays;
 
 /// Opens the report sheet, with a screenshot taken before it covers anything.
 class FehlerMelden : public QObject {
 public:
     struct Dienste {
-        FeedbackDienst& dienst;
-        FeedbackSpeicher& speicher;
-        Overlays& overlays;
-        ActiveClient& client;
-        Jobs& jobs;
+        FeedbackSheetController::Dienste blatt;
         MainWindow& window;
     };
 
@@ -34,7 +26,7 @@ public:
     Task<> oeffne(MeldeAnlass anlass = MeldeAnlass::knopf);
 
     /// The snack that follows an uncaught error, with a way to report it.
-    Task<> zeigeHinweis(bool gesendet);
+    Detached zeigeHinweis(bool gesendet);
 
 private:
     Dienste _dienste;

@@ -105,8 +105,8 @@ void InsightsController::setAktiv(bool aktiv) {
     _aktiv.setAktiv(aktiv);
 }
 
-void InsightsController::berechnen() {
-    _statistik.berechnen().detach();
+Detached InsightsController::berechnen() {
+    co_await _statistik.berechnen();
 }
 
 void InsightsController::aktualisieren() {

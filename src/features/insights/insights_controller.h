@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "core/l10n/catalogue.h"
 #include "features/insights/kommunikations_frage_controller.h"
 #include "features/insights/kommunikations_statistik_controller.h"
@@ -103,7 +104,7 @@ public:
     KommunikationsFrageController* frage() const { return _frage; }
 
     Q_INVOKABLE void setAktiv(bool aktiv);
-    Q_INVOKABLE void berechnen();
+    Q_INVOKABLE Detached berechnen();
 
 signals:
     void changed();

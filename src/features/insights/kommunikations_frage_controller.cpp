@@ -28,7 +28,7 @@ void KommunikationsFrageController::oeffneEinstellungen() {
     if (kannEinstellungenOeffnen()) _router.push(settingsLocation("ai"));
 }
 
-Task<> KommunikationsFrageController::stelleFrage(QString frage) {
+Detached KommunikationsFrageController::fragen(QString frage) {
     frage = frage.trimmed();
     if (frage.isEmpty() || _beschaeftigt) co_return;
     _beschaeftigt = true;

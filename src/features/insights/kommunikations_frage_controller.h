@@ -42,15 +42,13 @@ public:
     const QString& fehler() const { return _fehler; }
 
     /// Ignored when blank or while a question runs.
-    Q_INVOKABLE void fragen(const QString& frage) { stelleFrage(frage).detach(); }
+    Q_INVOKABLE Detached fragen(QString frage);
     Q_INVOKABLE void oeffneEinstellungen();
 
 signals:
     void changed();
 
 private:
-    Task<> stelleFrage(QString frage);
-
     AiSettingsController& _ai;
     KommunikationsStatistikController& _statistik;
     matrix::Client& _client;

@@ -59,11 +59,8 @@ void PeopleScreenController::showSelection() {
     emit changed();
 }
 
-void PeopleScreenController::createGroup() {
-    if (!_creating && !_services.selection.people().isEmpty()) runCreateGroup().detach();
-}
-
-Task<> PeopleScreenController::runCreateGroup() {
+Detached PeopleScreenController::createGroup() {
+    if (_creating || _services.selection.people().isEmpty()) co_return;
     const QList<matrix::Profile> invitees = _services.selection.people();
     const auto dialog = std::make_shared<GroupNamePrompt>(static_cast<int>(invitees.size()),
                                                           _services.newChatPrefs.prefs().encryptNewRooms);

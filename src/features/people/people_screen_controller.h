@@ -48,14 +48,13 @@ public:
     Q_INVOKABLE void toggleMultiSelect();
     Q_INVOKABLE void tap(const QString& userId);
     Q_INVOKABLE void unpick(const QString& userId);
-    Q_INVOKABLE void createGroup();
+    Q_INVOKABLE Detached createGroup();
 
 signals:
     void changed();
 
 private:
     void showSelection();
-    Task<> runCreateGroup();
 
     Services _services;
     UserSearchController _search;

@@ -49,13 +49,13 @@ QList<ProfileAction> profileActionsFor(const ProfileFacts& facts) {
 
 ProfileSheetHeader::ProfileSheetHeader(const matrix::Profile& person, const ProfileFacts& facts, bool encrypt,
                                        Callbacks callbacks)
-    : encrypt(encrypt),
-      _name(shownNameOf(person)),
-      _userId(person.userId.toString()),
-      _avatarUrl(person.avatarUrl),
-      _ignored(facts.ignored),
-      _offersEncryption(!facts.own && !facts.hasDirectChat),
-      _callbacks(std::move(callbacks)) {
+    : PersonSheetHeader({.name = shownNameOf(person),
+                         .userId = person.userId.toString(),
+                         .avatarUrl = person.avatarUrl,
+                         .ignored = facts.ignored},
+                        std::move(callbacks)),
+      encrypt(encrypt),
+      _offersEncryption(!facts.own && !facts.hasDirectChat) {
     const PeopleStrings texts;
     if (facts.sharedRooms == 1) _sharedRoomsText = texts.oneRoomInCommon();
     if (facts.sharedRooms > 1) _sharedRoomsText = texts.roomsInCommon(facts.sharedRooms);
@@ -166,7 +166,10 @@ Task<> ProfileSheet::ghostChats(bool unhide) {
     QList<matrix::RoomId> chats;
     for (const matrix::Room* room : directChatsWith(_services.client, _person.userId))
         chats.append(room->id());
-    if (chats.isEmpty()) co_return _services.overlays.showInfoSnack(texts.nothingToHide());
+    if (chats.isEmpty()) {
+        _services.overlays.showInfoSnack(texts.nothingToHide());
+        co_return;
+    }
     // Brought back chats stay silent: they return to the list, not to every alert.
     const RoomNotifyLevel level = unhide ? RoomNotifyLevel::muted : RoomNotifyLevel::ghost;
     int failed = 0;

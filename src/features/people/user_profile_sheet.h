@@ -6,6 +6,7 @@
 
 #include "base/task.h"
 #include "core/overlays/overlay_controller.h"
+#include "features/people/person_sheet_header.h"
 #include "matrix/account/users.h"
 
 namespace ostrel {
@@ -47,48 +48,27 @@ QList<ProfileAction> profileActionsFor(const ProfileFacts& facts);
 
 /// The top of the profile sheet: the person, their id to copy, what they share with the own user, and the
 /// encryption of a new direct chat.
-class ProfileSheetHeader : public OverlayController {
+class ProfileSheetHeader : public ostrel::PersonSheetHeader {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString name MEMBER _name CONSTANT)
-    Q_PROPERTY(QString userId MEMBER _userId CONSTANT)
-    Q_PROPERTY(QUrl avatarUrl MEMBER _avatarUrl CONSTANT)
     Q_PROPERTY(QString sharedRoomsText MEMBER _sharedRoomsText CONSTANT)
-    Q_PROPERTY(bool ignored MEMBER _ignored CONSTANT)
     Q_PROPERTY(bool offersEncryption MEMBER _offersEncryption CONSTANT)
     Q_PROPERTY(bool encrypt MEMBER encrypt NOTIFY encryptChanged)
-    Q_PROPERTY(bool avatarOpens READ avatarOpens CONSTANT)
 
 public:
-    struct Callbacks {
-        std::function<void()> copyUserId;
-        std::function<void()> openAvatar;
-    };
-
     ProfileSheetHeader(const matrix::Profile& person, const ProfileFacts& facts, bool encrypt,
                        Callbacks callbacks);
 
     /// The encryption of a new direct chat; the preference stays as it is.
     bool encrypt;
 
-    Q_INVOKABLE void copyUserId() { _callbacks.copyUserId(); }
-    bool avatarOpens() const { return static_cast<bool>(_callbacks.openAvatar); }
-    Q_INVOKABLE void openAvatar() {
-        if (_callbacks.openAvatar) _callbacks.openAvatar();
-    }
-
 signals:
     void encryptChanged();
 
 private:
-    QString _name;
-    QString _userId;
-    QUrl _avatarUrl;
     QString _sharedRoomsText;
-    bool _ignored;
     bool _offersEncryption;
-    Callbacks _callbacks;
 };
 
 /// The profile sheet of one person, and what can be done with them. Whatever the user picks runs after the

@@ -81,11 +81,8 @@ void AvatarViewerController::show(const QString& url) {
     emit shownChanged();
 }
 
-void AvatarViewerController::save() {
-    if (!_shown.isEmpty() && !_saving) runSave().detach();
-}
-
-Task<> AvatarViewerController::runSave() {
+Detached AvatarViewerController::save() {
+    if (_shown.isEmpty() || _saving) co_return;
     _saving = true;
     emit savingChanged();
     const QString message = co_await saveShown(_shown);

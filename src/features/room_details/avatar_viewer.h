@@ -78,7 +78,7 @@ public:
     QList<AvatarTile> tiles() const { return _tiles; }
 
     Q_INVOKABLE void show(const QString& url);
-    Q_INVOKABLE void save();
+    Q_INVOKABLE Detached save();
 
 signals:
     void shownChanged();
@@ -87,7 +87,6 @@ signals:
 
 private:
     void showHistory();
-    Task<> runSave();
     Task<QString> saveShown(QUrl url);
 
     Services _services;

@@ -23,16 +23,14 @@ namespace ostrel {
 
 using matrix::Membership;
 
-MemberSheetHeader::MemberSheetHeader(const MemberInfo& member, bool ignored, std::function<void()> copyUserId,
-                                     std::function<void()> openAvatar)
-    : _name(member.displayName),
-      _userId(member.userId.toString()),
-      _avatarUrl(member.avatarUrl),
+MemberSheetHeader::MemberSheetHeader(const MemberInfo& member, bool ignored, Callbacks callbacks)
+    : PersonSheetHeader({.name = member.displayName,
+                         .userId = member.userId.toString(),
+                         .avatarUrl = member.avatarUrl,
+                         .ignored = ignored},
+                        std::move(callbacks)),
       _role(powerLevelLabel(member.powerLevel)),
-      _invited(member.invited),
-      _ignored(ignored),
-      _copyUserId(std::move(copyUserId)),
-      _openAvatar(std::move(openAvatar)) {}
+      _invited(member.invited) {}
 
 QList<MemberAction> memberActionsFor(const MemberRights& rights) {
     using enum MemberAction;
@@ -105,8 +103,10 @@ Task<> MemberSheet::show() {
     };
     MemberInfo shown = _member;
     shown.avatarUrl = avatarSource(_services.client, _member.avatarUrl);
-    const auto header = std::make_shared<MemberSheetHeader>(shown, _rights.ignored, closeFor(Aside::copyId),
-                                                            closeFor(Aside::avatar));
+    const auto header = std::make_shared<MemberSheetHeader>(
+        shown, _rights.ignored,
+        PersonSheetHeader::Callbacks{.copyUserId = closeFor(Aside::copyId),
+                                     .openAvatar = closeFor(Aside::avatar)});
     sheet->setHeader(View(views::room_details::MemberSheetTop, header));
     co_await _services.overlays.showOstrelSheet(View(views::core::ActionSheet, sheet));
     if (aside == Aside::copyId)

@@ -7,6 +7,7 @@
 #include "base/task.h"
 #include "core/overlays/overlay_controller.h"
 #include "core/view/view.h"
+#include "features/people/person_sheet_header.h"
 #include "features/room_details/avatar_viewer.h"
 #include "features/room_details/member_list.h"
 #include "matrix/rooms/room.h"
@@ -23,34 +24,19 @@ class Client;
 }
 
 /// The top of the member sheet: the person, their role, and their id to copy.
-class MemberSheetHeader : public OverlayController {
+class MemberSheetHeader : public ostrel::PersonSheetHeader {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString name MEMBER _name CONSTANT)
-    Q_PROPERTY(QString userId MEMBER _userId CONSTANT)
-    Q_PROPERTY(QUrl avatarUrl MEMBER _avatarUrl CONSTANT)
     Q_PROPERTY(QString role MEMBER _role CONSTANT)
     Q_PROPERTY(bool invited MEMBER _invited CONSTANT)
-    Q_PROPERTY(bool ignored MEMBER _ignored CONSTANT)
 
 public:
-    MemberSheetHeader(const MemberInfo& member, bool ignored, std::function<void()> copyUserId,
-                      std::function<void()> openAvatar);
-
-    /// Close the sheet, then copy the id or show the picture.
-    Q_INVOKABLE void copyUserId() { _copyUserId(); }
-    Q_INVOKABLE void openAvatar() { _openAvatar(); }
+    MemberSheetHeader(const MemberInfo& member, bool ignored, Callbacks callbacks);
 
 private:
-    QString _name;
-    QString _userId;
-    QUrl _avatarUrl;
     QString _role;
     bool _invited;
-    bool _ignored;
-    std::function<void()> _copyUserId;
-    std::function<void()> _openAvatar;
 };
 
 /// What the own user may do to one member of a room.

@@ -336,8 +336,8 @@ void RoomDetailsController::copyAddress() {
     if (_room) _services.overlays.copyToClipboard(address(), RoomDetailsStrings().address());
 }
 
-void RoomDetailsController::toggleMuted() {
-    if (_room) _commands->toggleMuted(*_room).detach();
+Detached RoomDetailsController::toggleMuted() {
+    if (_room) co_await _commands->toggleMuted(*_room);
 }
 
 void RoomDetailsController::toggleFavourite() {
@@ -366,16 +366,15 @@ void RoomDetailsController::openAllMedia() {
     if (showsAllMedia()) _services.router.push(roomMediaLocation(_roomId));
 }
 
-void RoomDetailsController::changePicture() {
-    if (canChangePicture()) pickPicture().detach();
+Detached RoomDetailsController::changePicture() {
+    if (canChangePicture()) co_await pickPicture();
 }
 
-void RoomDetailsController::openAvatar() {
-    if (!_room) return;
-    _services
-        .showAvatar({.name = displayName(), .avatarUrl = avatarUrl(), .seed = _roomId.toString()},
-                    avatarHistorySubject(*_room))
-        .detach();
+Detached RoomDetailsController::openAvatar() {
+    if (!_room) co_return;
+    co_await _services.showAvatar(
+        {.name = displayName(), .avatarUrl = avatarUrl(), .seed = _roomId.toString()},
+        avatarHistorySubject(*_room));
 }
 
 void RoomDetailsController::activateSetting(const QString& id) {
@@ -404,10 +403,10 @@ void RoomDetailsController::openPinned(const QString& eventId) {
     _services.router.openRoomAtEvent(_roomId, matrix::EventId(eventId));
 }
 
-void RoomDetailsController::leaveOrForget() {
-    if (!_room) return;
-    if (_room->membership() == matrix::Membership::leave) return confirmAndForget().detach();
-    _commands->confirmAndLeave(*_room).detach();
+Detached RoomDetailsController::leaveOrForget() {
+    if (!_room) co_return;
+    if (_room->membership() == matrix::Membership::leave) co_return co_await confirmAndForget();
+    co_await _commands->confirmAndLeave(*_room);
 }
 
 void RoomDetailsController::backToChats() {
@@ -493,10 +492,9 @@ Task<> RoomDetailsController::chooseJoinRule() {
     setStateWithFeedback(type::kJoinRules, "join_rule", *picked, texts.joinRuleSet(joinRuleLabel(*picked)));
 }
 
-void RoomDetailsController::setStateWithFeedback(QString type, QString key, QString value, QString done) {
-    _services.overlays
-        .runWithFeedback(this, _room->actions().setState(type, Json::object({{key, value}})), done)
-        .detach();
+Detached RoomDetailsController::setStateWithFeedback(QString type, QString key, QString value, QString done) {
+    co_await _services.overlays.runWithFeedback(
+        this, _room->actions().setState(type, Json::object({{key, value}})), done);
 }
 
 Task<> RoomDetailsController::confirmAndForget() {

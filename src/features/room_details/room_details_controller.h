@@ -116,16 +116,16 @@ public:
 
     Q_INVOKABLE void share();
     Q_INVOKABLE void copyAddress();
-    Q_INVOKABLE void toggleMuted();
+    Q_INVOKABLE Detached toggleMuted();
     Q_INVOKABLE void toggleFavourite();
     Q_INVOKABLE void searchInRoom();
     Q_INVOKABLE void openMembers();
     Q_INVOKABLE void openAllMedia();
-    Q_INVOKABLE void changePicture();
-    Q_INVOKABLE void openAvatar();
+    Q_INVOKABLE Detached changePicture();
+    Q_INVOKABLE Detached openAvatar();
     Q_INVOKABLE void activateSetting(const QString& id);
     Q_INVOKABLE void openPinned(const QString& eventId);
-    Q_INVOKABLE void leaveOrForget();
+    Q_INVOKABLE Detached leaveOrForget();
     Q_INVOKABLE void backToChats();
 
 signals:
@@ -145,7 +145,7 @@ private:
     Task<> chooseHistoryVisibility();
     Task<> chooseJoinRule();
     Task<> confirmAndForget();
-    void setStateWithFeedback(QString type, QString key, QString value, QString done);
+    Detached setStateWithFeedback(QString type, QString key, QString value, QString done);
 
     Services _services;
     std::unique_ptr<RoomCommands> _commands;

@@ -26,8 +26,8 @@ RoomMemberList::RoomMemberList(matrix::Room& room) : QObject(&room), _room(room)
     refresh();
 }
 
-void RoomMemberList::refresh() {
-    load(++_generation).detach();
+Detached RoomMemberList::refresh() {
+    co_await load(++_generation);
 }
 
 Task<> RoomMemberList::load(int generation) {

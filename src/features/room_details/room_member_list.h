@@ -25,7 +25,7 @@ public:
     qsizetype presentCount() const { return _presentCount; }
 
     /// Lists them again; a failure keeps what is shown.
-    void refresh();
+    Detached refresh();
 
 signals:
     void changed();

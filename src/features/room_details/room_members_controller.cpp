@@ -108,11 +108,8 @@ void RoomMembersController::showMatches() {
     emit changed();
 }
 
-void RoomMembersController::invite() {
-    if (_room) runInvite().detach();
-}
-
-Task<> RoomMembersController::runInvite() {
+Detached RoomMembersController::invite() {
+    if (!_room) co_return;
     if (const auto reason = inviteBlockedReason(inviteRightsIn(*_room))) {
         _services.overlays.showInfoSnack(*reason);
         co_return;
@@ -135,10 +132,10 @@ Task<> RoomMembersController::runInvite() {
     if (_members) _members->refresh();
 }
 
-void RoomMembersController::openMember(const QString& userId) {
-    if (!_members || !_room) return;
+Detached RoomMembersController::openMember(QString userId) {
+    if (!_members || !_room) co_return;
     const auto member = std::ranges::find(_members->members(), matrix::UserId(userId), &MemberInfo::userId);
-    if (member != _members->members().end()) showSheet(*member).detach();
+    if (member != _members->members().end()) co_await showSheet(*member);
 }
 
 Task<> RoomMembersController::showSheet(MemberInfo member) {

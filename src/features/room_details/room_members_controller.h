@@ -7,6 +7,7 @@
 
 #include "base/event_loop.h"
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "features/room_details/member_list.h"
 #include "features/room_details/member_sheet.h"
 #include "features/room_details/room_member_list.h"
@@ -76,8 +77,8 @@ public:
     bool joined() const;
     bool mayInvite() const;
 
-    Q_INVOKABLE void invite();
-    Q_INVOKABLE void openMember(const QString& userId);
+    Q_INVOKABLE Detached invite();
+    Q_INVOKABLE Detached openMember(QString userId);
 
 signals:
     void changed();
@@ -88,7 +89,6 @@ private:
     /// After the members, their roles or the language changed.
     void regroup();
     void showMatches();
-    Task<> runInvite();
     Task<> showSheet(MemberInfo member);
 
     MemberSheet::Services _services;

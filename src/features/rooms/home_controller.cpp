@@ -74,8 +74,8 @@ void HomeController::showAccounts() {
     _services.showAccountSwitcher();
 }
 
-void HomeController::reportProblem() {
-    if (canReportProblem()) _services.reports.reportProblem();
+Detached HomeController::reportProblem() {
+    return canReportProblem() ? _services.reports.reportProblem() : Detached();
 }
 
 void HomeController::searchEverything() {

@@ -63,7 +63,7 @@ public:
     bool canReportProblem() const;
 
     Q_INVOKABLE void showAccounts();
-    Q_INVOKABLE void reportProblem();
+    Q_INVOKABLE Detached reportProblem();
     Q_INVOKABLE void searchEverything();
     Q_INVOKABLE void reconnect();
 

@@ -116,19 +116,19 @@ void RoomListController::open(const QString& roomId) {
     if (matrix::Room* room = find(roomId)) _commands->openRoomOrVoiceChannel(*room);
 }
 
-void RoomListController::showSheet(const QString& roomId) {
-    if (matrix::Room* room = find(roomId)) _commands->showRoomActionsSheet(*room).detach();
+Detached RoomListController::showSheet(QString roomId) {
+    if (matrix::Room* room = find(roomId)) co_await _commands->showRoomActionsSheet(*room);
 }
 
-void RoomListController::showMenu(const QString& roomId, QPointF position) {
-    if (matrix::Room* room = find(roomId)) _commands->showRoomActionsSheet(*room, position).detach();
+Detached RoomListController::showMenu(QString roomId, QPointF position) {
+    if (matrix::Room* room = find(roomId)) co_await _commands->showRoomActionsSheet(*room, position);
 }
 
-void RoomListController::swipe(const QString& roomId, qreal distance) {
+Detached RoomListController::swipe(QString roomId, qreal distance) {
     const ChatPrefs& prefs = _services.prefs.prefs();
     if (matrix::Room* room = find(roomId))
-        _commands->runRoomSwipeAction(*room, distance > 0 ? prefs.swipeActionLeft : prefs.swipeActionRight)
-            .detach();
+        co_await _commands->runRoomSwipeAction(*room,
+                                               distance > 0 ? prefs.swipeActionLeft : prefs.swipeActionRight);
 }
 
 void RoomListController::accept(const QString& roomId) {
@@ -139,8 +139,8 @@ void RoomListController::decline(const QString& roomId) {
     answerInvite(matrix::RoomId(roomId), Answer::decline);
 }
 
-void RoomListController::startNewChat() {
-    _commands->showNewChatSheet().detach();
+Detached RoomListController::startNewChat() {
+    co_await _commands->showNewChatSheet();
 }
 
 ListRules RoomListController::currentRules() const {

@@ -71,13 +71,13 @@ public:
     Q_INVOKABLE ostrel::View voiceMembers(const QString& roomId) const;
 
     Q_INVOKABLE void open(const QString& roomId);
-    Q_INVOKABLE void showSheet(const QString& roomId);
-    Q_INVOKABLE void showMenu(const QString& roomId, QPointF position);
+    Q_INVOKABLE Detached showSheet(QString roomId);
+    Q_INVOKABLE Detached showMenu(QString roomId, QPointF position);
     /// `distance` is positive for a swipe to the right.
-    Q_INVOKABLE void swipe(const QString& roomId, qreal distance);
+    Q_INVOKABLE Detached swipe(QString roomId, qreal distance);
     Q_INVOKABLE void accept(const QString& roomId);
     Q_INVOKABLE void decline(const QString& roomId);
-    Q_INVOKABLE void startNewChat();
+    Q_INVOKABLE Detached startNewChat();
 
 signals:
     void changed();

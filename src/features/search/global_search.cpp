@@ -78,10 +78,9 @@ SearchHits GlobalSearchController::recentChats() const {
 }
 
 /// Letting go of tens of thousands of hits takes milliseconds, so another thread does it.
-void GlobalSearchController::setSections(QMap<SearchSection, SearchHits> sections) {
-    runInBackground([old = std::exchange(_state.sections, std::move(sections))]() mutable {
-        old.clear();
-    }).detach();
+Detached GlobalSearchController::setSections(QMap<SearchSection, SearchHits> sections) {
+    co_await runInBackground(
+        [old = std::exchange(_state.sections, std::move(sections))]() mutable { old.clear(); });
 }
 
 bool GlobalSearchController::isSearchable(const RoomFacts& room) const {

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "features/search/search_candidates.h"
 #include "features/settings/settings_registry.h"
 
@@ -70,7 +71,7 @@ private:
         int offset = 0;
     };
 
-    void setSections(QMap<SearchSection, SearchHits> sections);
+    Detached setSections(QMap<SearchSection, SearchHits> sections);
     bool isSearchable(const RoomFacts& room) const;
     /// Neither left nor hidden, the most recently active first.
     QList<RoomFactsPtr> searchableRooms() const;

@@ -3,7 +3,7 @@
 #include "core/overlays/overlays.h"
 #include "core/ports/call_port.h"
 #include "core/router/router.h"
-#include "features/spaces/create/create_space_controller.h"
+#include "features/rooms/actions/create_room_controller.h"
 #include "features/spaces/spaces_strings.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
@@ -13,7 +13,8 @@
 namespace ostrel {
 
 Task<> SpaceCommands::showCreateSpaceDialog() {
-    const auto dialog = std::make_shared<CreateSpaceController>();
+    // The server's request then raises the level for ordinary events, so only administrators post in it.
+    const auto dialog = std::make_shared<CreateRoomController>(matrix::RoomEncryption::off, "m.space");
     co_await _services.overlays.showDialog(View(views::spaces::CreateSpaceDialog, dialog));
     const std::optional<matrix::NewRoom>& request = dialog->request();
     if (!request) co_return;

@@ -48,8 +48,8 @@ View SpacesFeaturePort::overview() {
                     spaceCommands(_scope), roomCommands(_scope)));
 }
 
-void SpacesFeaturePort::showCreateSpaceDialog() {
-    createSpace(spaceCommands(_scope)).detach();
+Detached SpacesFeaturePort::showCreateSpaceDialog() {
+    co_await createSpace(spaceCommands(_scope));
 }
 
 }  // namespace ostrel

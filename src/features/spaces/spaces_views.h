@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/ports/spaces_port.h"
 #include "matrix/ids.h"
 
@@ -16,7 +17,7 @@ public:
 
     bool isInstalled() const override { return true; }
     View overview() override;
-    void showCreateSpaceDialog() override;
+    Detached showCreateSpaceDialog() override;
 
 private:
     ProviderScope& _scope;

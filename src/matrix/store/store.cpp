@@ -126,17 +126,15 @@ std::unique_ptr<Store> Store::prepare() {
     return std::unique_ptr<Store>(new Store);
 }
 
-void Store::openSoon(QString path, QByteArray storeKey) {
-    // Its failure is kept for the jobs that follow, so this one always succeeds.
-    _worker
-        .run([this, path, storeKey] {
+Detached Store::openSoon(QString path, QByteArray storeKey) {
+    co_await  // Its failure is kept for the jobs that follow, so this one always succeeds.
+        _worker.run([this, path, storeKey] {
             try {
                 openDatabase(_context, path, storeKey);
             } catch (...) {
                 _openingFailure = std::current_exception();
             }
-        })
-        .detach();
+        });
 }
 
 void Store::deleteFiles(const QString& path) {

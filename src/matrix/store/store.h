@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include "base/task.h"
 #include "base/worker.h"
 #include "matrix/store/database.h"
 
@@ -37,7 +38,7 @@ public:
     /// Opens as `open` does, but at once: the opening is the worker's first job, and transactions given
     /// meanwhile run after it. If it fails, each of them fails as it did. Called once, before any
     /// transaction.
-    void openSoon(QString path, QByteArray storeKey);
+    Detached openSoon(QString path, QByteArray storeKey);
 
     /// Deletes a database that is not open.
     static void deleteFiles(const QString& path);

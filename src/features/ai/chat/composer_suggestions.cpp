@@ -24,11 +24,7 @@ bool AiComposerSuggestions::isAvailable() const {
     return _services.chips.suggester.isAvailableIn(_chat->roomId().toString());
 }
 
-void AiComposerSuggestions::suggest() {
-    showSheet().detach();
-}
-
-Task<> AiComposerSuggestions::showSheet() {
+Detached AiComposerSuggestions::suggest() {
     const auto sheet = std::make_shared<AiSuggestionsSheetController>(
         _services.chips.suggester, _services.mutes, suggestionSourceFor(*_chat, _services.transcriptOf));
     co_await _services.overlays.showOstrelSheet(View(views::ai::AiSuggestionsSheet, sheet),

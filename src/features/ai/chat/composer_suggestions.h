@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/task.h"
 #include "core/ports/composer_access.h"
 #include "features/ai/chat/suggestion_chips.h"
 
@@ -26,13 +27,11 @@ public:
 
     bool isAvailable() const override;
     View chips() const override { return _chipsView; }
-    void suggest() override;
+    Detached suggest() override;
 
     void composerChanged() override { _chips->composerChanged(); }
 
 private:
-    Task<> showSheet();
-
     Services _services;
     std::shared_ptr<ChatController> _chat;
     std::shared_ptr<SuggestionChipsController> _chips;

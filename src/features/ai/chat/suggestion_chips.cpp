@@ -101,11 +101,7 @@ void SuggestionChipsController::evaluate() {
     _debounce.start(kDebounce, [this, id = *id] { generate(id); });
 }
 
-void SuggestionChipsController::generate(matrix::EventId id) {
-    runGeneration(std::move(id)).detach();
-}
-
-Task<> SuggestionChipsController::runGeneration(matrix::EventId id) {
+Detached SuggestionChipsController::generate(matrix::EventId id) {
     if (_generating) co_return;
     _generating = true;
     emit changed();

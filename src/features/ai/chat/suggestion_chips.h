@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "features/ai/chat/conversation_source.h"
 
 namespace ostrel {
@@ -64,8 +65,7 @@ private:
     void evaluate();
     void clear();
     bool isStale(const std::vector<SuggestionMessage>& messages) const;
-    void generate(matrix::EventId id);
-    Task<> runGeneration(matrix::EventId id);
+    Detached generate(matrix::EventId id);
 
     Services _services;
     std::shared_ptr<ChatController> _chat;

@@ -13,11 +13,7 @@ AiSuggestionsSheetController::AiSuggestionsSheetController(ReplySuggester& sugge
     QMetaObject::invokeMethod(this, &AiSuggestionsSheetController::generate, Qt::QueuedConnection);
 }
 
-void AiSuggestionsSheetController::generate() {
-    runGenerate().detach();
-}
-
-Task<> AiSuggestionsSheetController::runGenerate() {
+Detached AiSuggestionsSheetController::generate() {
     if (_loading) co_return;
     _loading = true;
     _error.clear();
@@ -33,12 +29,9 @@ Task<> AiSuggestionsSheetController::runGenerate() {
     emit changed();
 }
 
-void AiSuggestionsSheetController::ask(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (!trimmed.isEmpty()) runAsk(trimmed).detach();
-}
-
-Task<> AiSuggestionsSheetController::runAsk(QString text) {
+Detached AiSuggestionsSheetController::ask(QString text) {
+    text = text.trimmed();
+    if (text.isEmpty()) co_return;
     if (_asking) co_return;
     _asking = true;
     _instructionError.clear();
@@ -66,13 +59,8 @@ void AiSuggestionsSheetController::pick(const QString& text) {
 }
 
 void AiSuggestionsSheetController::mute() {
-    runMute().detach();
-}
-
-Task<> AiSuggestionsSheetController::runMute() {
     _mutes.setMuted(_source.roomId, true);
     close();
-    co_return;
 }
 
 }  // namespace ostrel

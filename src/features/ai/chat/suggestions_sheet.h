@@ -38,8 +38,8 @@ public:
     /// What the user picked, once the sheet has closed.
     const std::optional<QString>& picked() const { return _picked; }
 
-    Q_INVOKABLE void generate();
-    Q_INVOKABLE void ask(const QString& text);
+    Q_INVOKABLE Detached generate();
+    Q_INVOKABLE Detached ask(QString text);
     Q_INVOKABLE void setQuestionMode(bool on);
     Q_INVOKABLE void pick(const QString& text);
     Q_INVOKABLE void mute();
@@ -48,10 +48,6 @@ signals:
     void changed();
 
 private:
-    Task<> runGenerate();
-    Task<> runAsk(QString text);
-    Task<> runMute();
-
     ReplySuggester& _suggester;
     AiRoomMutesController& _mutes;
     SuggestionSource _source;

@@ -147,20 +147,7 @@ void AiSettingsPageController::clearStatus() {
     setStatus({}, AiStatusTone::busy);
 }
 
-void AiSettingsPageController::testConnection() {
-    runTest().detach();
-}
-
-void AiSettingsPageController::fetchModels() {
-    runFetch().detach();
-}
-
-void AiSettingsPageController::retry() {
-    if (_retry == Operation::test) testConnection();
-    if (_retry == Operation::fetch) fetchModels();
-}
-
-Task<> AiSettingsPageController::runTest() {
+Detached AiSettingsPageController::testConnection() {
     if (_busy) co_return;
     _busy = true;
     const AiStrings texts;
@@ -177,7 +164,7 @@ Task<> AiSettingsPageController::runTest() {
     emit statusChanged();
 }
 
-Task<> AiSettingsPageController::runFetch() {
+Detached AiSettingsPageController::fetchModels() {
     if (_busy) co_return;
     _busy = true;
     const AiStrings texts;
@@ -207,12 +194,15 @@ Task<> AiSettingsPageController::runFetch() {
     }
 }
 
-void AiSettingsPageController::saveApiKey() {
-    const QString key = _apiKey.trimmed();
-    if (!key.isEmpty()) runSaveKey(key).detach();
+Detached AiSettingsPageController::retry() {
+    if (_retry == Operation::test) return testConnection();
+    if (_retry == Operation::fetch) return fetchModels();
+    return {};
 }
 
-Task<> AiSettingsPageController::runSaveKey(QString key) {
+Detached AiSettingsPageController::saveApiKey() {
+    const QString key = _apiKey.trimmed();
+    if (key.isEmpty()) co_return;
     // The key is bound to the base URL in the field, so that one must be saved first.
     savePending();
     if (co_await _services.overlays.runWithFeedback(this, _services.settings.setApiKey(key),
@@ -223,22 +213,14 @@ Task<> AiSettingsPageController::runSaveKey(QString key) {
     }
 }
 
-void AiSettingsPageController::clearApiKey() {
-    runClearKey().detach();
-}
-
-Task<> AiSettingsPageController::runClearKey() {
+Detached AiSettingsPageController::clearApiKey() {
     if (co_await _services.overlays.runWithFeedback(this, _services.settings.clearApiKey())) {
         _apiKey.clear();
         emit fieldsChanged();
     }
 }
 
-void AiSettingsPageController::forgetProvider() {
-    runForget().detach();
-}
-
-Task<> AiSettingsPageController::runForget() {
+Detached AiSettingsPageController::forgetProvider() {
     if (co_await _services.overlays.runWithFeedback(this, _services.settings.clearAll())) {
         _saveTimers.clear();
         _baseUrl.clear();
@@ -249,11 +231,7 @@ Task<> AiSettingsPageController::runForget() {
     }
 }
 
-void AiSettingsPageController::applyPreset(const QString& id) {
-    runPreset(id).detach();
-}
-
-Task<> AiSettingsPageController::runPreset(QString id) {
+Detached AiSettingsPageController::applyPreset(QString id) {
     _saveTimers.erase(Field::baseUrl);
     co_await _services.settings.setPreset(id);
     _baseUrl = _services.settings.baseUrl();
@@ -261,8 +239,8 @@ Task<> AiSettingsPageController::runPreset(QString id) {
     clearStatus();
 }
 
-void AiSettingsPageController::confirmHost() {
-    _services.settings.confirmBaseUrl().detach();
+Detached AiSettingsPageController::confirmHost() {
+    co_await _services.settings.confirmBaseUrl();
 }
 
 void AiSettingsPageController::openDocs() {
@@ -278,8 +256,8 @@ void AiSettingsPageController::rebuildProfile() {
                          [&style = _services.style](Job& job) { return rebuildStyle(job, style); });
 }
 
-void AiSettingsPageController::clearProfile() {
-    _services.style.clear().detach();
+Detached AiSettingsPageController::clearProfile() {
+    co_await _services.style.clear();
 }
 
 void AiSettingsPageController::unmute(const QString& roomId) {

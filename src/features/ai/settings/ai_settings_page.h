@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "core/ai/ai_settings.h"
 #include "core/view/view.h"
 
@@ -105,18 +106,18 @@ public:
     Q_INVOKABLE void editModel(const QString& text);
     Q_INVOKABLE void editTranscribeModel(const QString& text);
     Q_INVOKABLE void toggleKey();
-    Q_INVOKABLE void saveApiKey();
-    Q_INVOKABLE void clearApiKey();
-    Q_INVOKABLE void applyPreset(const QString& id);
-    Q_INVOKABLE void testConnection();
-    Q_INVOKABLE void fetchModels();
-    Q_INVOKABLE void retry();
-    Q_INVOKABLE void forgetProvider();
-    Q_INVOKABLE void confirmHost();
+    Q_INVOKABLE Detached saveApiKey();
+    Q_INVOKABLE Detached clearApiKey();
+    Q_INVOKABLE Detached applyPreset(QString id);
+    Q_INVOKABLE Detached testConnection();
+    Q_INVOKABLE Detached fetchModels();
+    Q_INVOKABLE Detached retry();
+    Q_INVOKABLE Detached forgetProvider();
+    Q_INVOKABLE Detached confirmHost();
     Q_INVOKABLE void openDocs();
     /// As a job of the account, which says what it found whatever screen is open by then.
     Q_INVOKABLE void rebuildProfile();
-    Q_INVOKABLE void clearProfile();
+    Q_INVOKABLE Detached clearProfile();
     Q_INVOKABLE void unmute(const QString& roomId);
 
 signals:
@@ -135,12 +136,6 @@ private:
     Task<> save(Field field, QString text);
     void setStatus(QString text, AiStatusTone tone, Operation retry = Operation::none);
     void clearStatus();
-    Task<> runTest();
-    Task<> runFetch();
-    Task<> runSaveKey(QString key);
-    Task<> runClearKey();
-    Task<> runForget();
-    Task<> runPreset(QString id);
 
     Services _services;
     QString _baseUrl;

@@ -179,8 +179,8 @@ void MatrixCallSession::publishViews() {
     emit participantsChanged(views);
 }
 
-void MatrixCallSession::ring(bool video) {
-    sendRing(video).detach();
+Detached MatrixCallSession::ring(bool video) {
+    co_await sendRing(video);
 }
 
 Task<> MatrixCallSession::sendRing(bool video) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/clock.h"
+#include "base/task.h"
 #include "features/call/backend/membership_publisher.h"
 #include "features/call/backend/olm_key_transport.h"
 #include "features/call/controller/call_backend.h"
@@ -35,7 +36,7 @@ public:
     ~MatrixCallSession() override;
 
     Task<> join(MediaOptions options) override;
-    void ring(bool video) override;
+    Detached ring(bool video) override;
     Task<> leave() override;
     bool encrypted() const override;
     CallMedia& media() override { return *_media; }

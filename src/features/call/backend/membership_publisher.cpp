@@ -150,15 +150,15 @@ Detached CallMembershipPublisher::renewDelayedLeave() {
     }
 }
 
-void CallMembershipPublisher::membershipsChanged() {
-    if (_leaving || !_createdTs || _republishing) return;
+Detached CallMembershipPublisher::membershipsChanged() {
+    if (_leaving || !_createdTs || _republishing) co_return;
     const matrix::EventPtr own = _room.state(QString::fromLatin1(kCallMemberType), _stateKey);
     const auto& client = _room.client();
     const auto member = own && own->sender == client.userId()
                             ? parseCallMember(own->content, _stateKey, client.userId(),
                                               own->originServerTs ? own->originServerTs : nowMs())
                             : std::nullopt;
-    if (!member || member->expiresAt <= nowMs()) republish().detach();
+    if (!member || member->expiresAt <= nowMs()) co_await republish();
 }
 
 Task<> CallMembershipPublisher::republish() {

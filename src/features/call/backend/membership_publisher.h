@@ -40,7 +40,7 @@ public:
 
     /// To be called when the room's call memberships changed. When the own one was overwritten by another
     /// member, removed, or has expired, it is published again.
-    void membershipsChanged();
+    Detached membershipsChanged();
 
 private:
     /// Sends the membership with `publications` four-hour marks, and keeps the count once it went out.

@@ -21,7 +21,7 @@ public:
     /// Fails with a `CallSetupException`, or the failure of the membership.
     virtual Task<> join(MediaOptions options) = 0;
     /// Rings the other side of a direct chat; a failure is only written to the console.
-    virtual void ring(bool video) = 0;
+    virtual Detached ring(bool video) = 0;
     /// Once; reports its own failures.
     virtual Task<> leave() = 0;
     virtual bool encrypted() const = 0;

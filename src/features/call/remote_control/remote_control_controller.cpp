@@ -224,18 +224,20 @@ Detached RemoteControlController::lookUpPeer(QString peer, QString requestId) {
         emit peerVerifiedChanged();
         co_return;
     }
-    std::optional<RcDevice> device = _account.device(user->toString(), *deviceId);
-    if (!device) {
-        try {
-            co_await _account.refreshDevices(user->toString());
-        } catch (const Error&) {
-            // Unknown keys are warned about.
-        }
-        device = _account.device(user->toString(), *deviceId);
-    }
+    const std::optional<RcDevice> device = co_await peerDevice(*user, *deviceId);
     if (!pendingStill(requestId)) co_return;
     _peerVerified = device && device->verified;
     emit peerVerifiedChanged();
+}
+
+Task<std::optional<RcDevice>> RemoteControlController::peerDevice(matrix::UserId user, QString deviceId) {
+    if (std::optional<RcDevice> known = _account.device(user.toString(), deviceId)) co_return known;
+    try {
+        co_await _account.refreshDevices(user.toString());
+    } catch (const Error&) {
+        // Then the keys stay missing: the prompt warns of them, and a grant is refused.
+    }
+    co_return _account.device(user.toString(), deviceId);
 }
 
 bool RemoteControlController::pendingStill(const QString& requestId) const {
@@ -270,15 +272,7 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
         refuse(RcDenyReason::noEncryption);
         co_return;
     }
-    std::optional<RcDevice> device = _account.device(user->toString(), *deviceId);
-    if (!device) {
-        try {
-            co_await _account.refreshDevices(user->toString());
-        } catch (const Error&) {
-            // Then the keys stay missing.
-        }
-        device = _account.device(user->toString(), *deviceId);
-    }
+    const std::optional<RcDevice> device = co_await peerDevice(*user, *deviceId);
     if (!pendingStill(requestId)) co_return;
     if (!device || device->curve25519.isEmpty()) {
         refuse(RcDenyReason::noEncryption);

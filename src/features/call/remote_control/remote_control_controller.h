@@ -130,6 +130,8 @@ private:
     Detached onGrant(QString sender, QString senderKey, Json content);
     Detached lookUpPeer(QString peer, QString requestId);
     Detached prepare(QString peer, QString requestId);
+    /// As the account knows it, or as the server tells once asked.
+    Task<std::optional<RcDevice>> peerDevice(matrix::UserId user, QString deviceId);
     void refuse(RcDenyReason reason);
     void end(RcEndReason reason, bool tellPeer = true);
     void openSession(const RcGrant& grant);

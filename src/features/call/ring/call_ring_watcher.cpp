@@ -148,13 +148,13 @@ void CallRingWatcher::announceMissed(const QString& account, const matrix::RoomI
     _services.notices.showMissedCall(account, id, room ? room->displayName() : fallbackName, ring);
 }
 
-void CallRingWatcher::answer(const QString& action, const NotificationTarget& target) {
+Detached CallRingWatcher::answer(QString action, NotificationTarget target) {
     const CallState& state = _services.calls.state();
     if (state.phase != CallPhase::ringingIncoming || state.roomId != target.room ||
         state.account != target.account)
-        return;
-    if (action == notification_action::kCallAccept) return _services.calls.accept(state.video).detach();
-    _services.calls.decline().detach();
+        co_return;
+    if (action == notification_action::kCallAccept) co_return co_await _services.calls.accept(state.video);
+    co_await _services.calls.decline();
 }
 
 std::shared_ptr<CallRingWatcher> makeCallRingWatcher(ProviderScope& scope) {

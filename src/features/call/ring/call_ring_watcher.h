@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "base/provider.h"
+#include "base/task.h"
 #include "features/call/controller/call_state.h"
 #include "features/call/rtc/room_call_members.h"
 #include "matrix/event.h"
@@ -67,7 +68,7 @@ private:
     void takeMembers();
     void follow(const CallState& next);
     void takeEnd(const IncomingRing& ring);
-    void answer(const QString& action, const NotificationTarget& target);
+    Detached answer(QString action, NotificationTarget target);
     /// Whether the user hears nothing of the room.
     bool isQuiet(const matrix::Client& client, const matrix::RoomId& room) const;
     void announceMissed(const QString& account, const matrix::RoomId& room, const QString& fallbackName,

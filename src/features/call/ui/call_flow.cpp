@@ -33,12 +33,17 @@ matrix::Room* CallStartFlow::find(const QString& account, const matrix::RoomId& 
 Task<> CallStartFlow::start(QString account, matrix::RoomId roomId, Options options) {
     const CallStrings texts;
     const std::optional<LivekitFocus> focus = co_await _services.backend.focusFor(account);
-    if (!focus) co_return _services.overlays.showInfoSnack(texts.noCallServer());
+    if (!focus) {
+        _services.overlays.showInfoSnack(texts.noCallServer());
+        co_return;
+    }
     matrix::Room* room = find(account, roomId);
     if (!room) co_return;
     if (!canJoinCalls(*room)) {
-        if (!room->permissions().canSendState(QStringLiteral("m.room.power_levels")))
-            co_return _services.overlays.showInfoSnack(texts.notAllowed());
+        if (!room->permissions().canSendState(QStringLiteral("m.room.power_levels"))) {
+            _services.overlays.showInfoSnack(texts.notAllowed());
+            co_return;
+        }
         const bool confirmed =
             co_await _services.overlays.showConfirmDialog({.title = texts.enableTitle(),
                                                            .message = texts.enableMessage(),

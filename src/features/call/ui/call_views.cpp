@@ -2,7 +2,6 @@
 
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
-#include "core/shell/shell_layers.h"
 #include "features/call/controller/call_controller.h"
 #include "features/call/controller/call_focus.h"
 #include "features/call/prefs/call_prefs.h"
@@ -56,18 +55,25 @@ View callSettingsSection(ProviderScope& scope) {
         std::make_shared<CallSettingsController>(scope.get(callPrefsProvider), scope.get(overlaysProvider)));
 }
 
-void addCallLayers(ProviderScope& scope) {
-    ShellLayers& layers = scope.get(shellLayersProvider);
-    const auto overlay = [&scope](CallOverlayController::Place place) {
-        return std::make_shared<CallOverlayController>(callFlowServices(scope), scope.get(callSoundsProvider),
-                                                       scope.get(clockProvider), place);
-    };
-    layers.add(ShellPlace::callRingWatcher, makeCallRingWatcher(scope));
-    auto pages = overlay(CallOverlayController::Place::pages);
+namespace {
+
+std::shared_ptr<CallOverlayController> callOverlayController(ProviderScope& scope,
+                                                             CallOverlayController::Place place) {
+    return std::make_shared<CallOverlayController>(callFlowServices(scope), scope.get(callSoundsProvider),
+                                                   scope.get(clockProvider), place);
+}
+
+}  // namespace
+
+View callOverlayLayer(ProviderScope& scope) {
+    auto pages = callOverlayController(scope, CallOverlayController::Place::pages);
     pages->setRemoteControl(scope.get(callRemoteControlProvider).overlayViews());
-    layers.add(ShellPlace::callOverlay, View(views::call::ui::CallOverlay, std::move(pages)));
-    layers.add(ShellPlace::lockedRingPanel,
-               View(views::call::ui::LockedRingPanel, overlay(CallOverlayController::Place::aboveLock)));
+    return View(views::call::ui::CallOverlay, std::move(pages));
+}
+
+View lockedRingPanelLayer(ProviderScope& scope) {
+    return View(views::call::ui::LockedRingPanel,
+                callOverlayController(scope, CallOverlayController::Place::aboveLock));
 }
 
 }  // namespace ostrel::call

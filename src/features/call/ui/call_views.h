@@ -27,8 +27,10 @@ View voiceChannelMembers(ProviderScope& scope, const matrix::RoomId& room);
 /// The section "Calls" of the chat preferences.
 View callSettingsSection(ProviderScope& scope);
 
-/// Adds the ring watcher, the call overlay and the locked ring panel to the application's frame; the overlay
-/// has the consent prompt and the red bar of remote control once it is installed.
-void addCallLayers(ProviderScope& scope);
+/// Layers of the application's frame (the ring watcher is the third, `makeCallRingWatcher`): the call overlay
+/// around the pages, with the consent prompt and the red bar of remote control once that is installed, and
+/// the locked ring panel above them all.
+View callOverlayLayer(ProviderScope& scope);
+View lockedRingPanelLayer(ProviderScope& scope);
 
 }  // namespace ostrel::call

@@ -94,7 +94,10 @@ Detached RowActions::requestKey(MessageView view) {
         if (result.error)
             _services.analyse.meldeBehandelt("schluessel", result.error,
                                              Json::object({{"art", "anfordern"}}));
-        if (result.arrived) co_return overlays.showInfoSnack(KeyStrings().keyReceived());
+        if (result.arrived) {
+            overlays.showInfoSnack(KeyStrings().keyReceived());
+            co_return;
+        }
 
         const auto action = co_await showKeyRequestSheet(overlays, result);
         if (action == KeyRequestAction::openSecurity) _services.router.push(settingsLocation("security"));

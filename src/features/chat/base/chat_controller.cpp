@@ -76,7 +76,10 @@ void ChatController::retry() {
     if (_loading) return;
     _error = nullptr;
     _pauseAfterFailure.stop();
-    if (_timeline) return loadMore();
+    if (_timeline) {
+        loadMore();
+        return;
+    }
     _loading = true;
     emit changed();
     load();
@@ -126,9 +129,9 @@ bool ChatController::canLoadMore() const {
     return timeline() && _timeline->canLoadMore();
 }
 
-void ChatController::loadMore() {
-    if (!canLoadMore() || _loadingTurn.isLocked() || _pauseAfterFailure.isActive()) return;
-    loadOlder(Timeline::kPageSize).detach();
+Detached ChatController::loadMore() {
+    if (!canLoadMore() || _loadingTurn.isLocked() || _pauseAfterFailure.isActive()) co_return;
+    co_await loadOlder(Timeline::kPageSize);
 }
 
 Task<bool> ChatController::loadUntilEvent(EventId id) {

@@ -61,7 +61,7 @@ public:
     bool canLoadMore() const;
     bool loadingMore() const { return _loadingMore; }
     /// Asks for one page of older history, unless one is on its way or has just failed.
-    void loadMore();
+    Detached loadMore();
     /// Pages back until the event is loaded and has its row; false when the history ends or fails first.
     Task<bool> loadUntilEvent(matrix::EventId id);
 

@@ -144,8 +144,8 @@ QUrl BubbleController::avatarSource(const QUrl& mxc) const {
     return ostrel::avatarSource(_services->active.client(), mxc);
 }
 
-void BubbleController::showEditHistorySheet() {
-    ostrel::showEditHistorySheet(_services->overlays, view().editHistory).detach();
+Detached BubbleController::showEditHistorySheet() {
+    co_await ostrel::showEditHistorySheet(_services->overlays, view().editHistory);
 }
 
 }  // namespace ostrel

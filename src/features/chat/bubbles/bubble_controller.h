@@ -50,7 +50,7 @@ public:
     QVariantList firstReceipts() const;
 
     Q_INVOKABLE QUrl avatarSource(const QUrl& mxc) const;
-    Q_INVOKABLE void showEditHistorySheet();
+    Q_INVOKABLE Detached showEditHistorySheet();
 
 signals:
     void contentChanged();

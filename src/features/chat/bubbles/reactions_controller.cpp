@@ -26,8 +26,8 @@ void ReactionsController::refresh() {
     _pills.setRows(std::move(pills));
 }
 
-void ReactionsController::showReactionSendersSheet(const ReactionSummary& summary, bool use24HourTime) {
-    ostrel::showReactionSendersSheet(*_overlays, summary, use24HourTime).detach();
+Detached ReactionsController::showReactionSendersSheet(ReactionSummary summary, bool use24HourTime) {
+    co_await ostrel::showReactionSendersSheet(*_overlays, summary, use24HourTime);
 }
 
 }  // namespace ostrel

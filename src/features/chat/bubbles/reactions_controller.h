@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "features/chat/base/message_part.h"
 
 namespace ostrel {
@@ -34,7 +35,7 @@ class ReactionsController : public ostrel::MessagePart {
 public:
     QAbstractListModel* pills() { return &_pills; }
 
-    Q_INVOKABLE void showReactionSendersSheet(const ostrel::ReactionSummary& summary, bool use24HourTime);
+    Q_INVOKABLE Detached showReactionSendersSheet(ostrel::ReactionSummary summary, bool use24HourTime);
 
 private:
     void bind(ProviderScope& scope) override;

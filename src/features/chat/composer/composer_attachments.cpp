@@ -39,7 +39,10 @@ Detached ComposerAttachments::attach(bool offerDictation) {
 Detached ComposerAttachments::sendDroppedFiles(QList<QUrl> items) {
     if (items.isEmpty()) co_return;
     QList<DroppedFile> files = co_await readDroppedFiles(items);
-    if (files.isEmpty()) co_return _services.overlays.showInfoSnack(AttachStrings().cannotBeSent());
+    if (files.isEmpty()) {
+        _services.overlays.showInfoSnack(AttachStrings().cannotBeSent());
+        co_return;
+    }
     if (matrix::Room* room = _chat.room())
         _services.sender.sendAttachments(*room, std::move(files), this).detach();
 }

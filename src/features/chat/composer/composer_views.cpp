@@ -52,8 +52,8 @@ Task<std::optional<QString>> showEmojiSheet(ProviderScope& scope) {
     return pickEmoji(scope.get(overlaysProvider), scope.get(emojiLibraryProvider));
 }
 
-void showAllScheduledMessages(ProviderScope& scope) {
-    showScheduledMessages(scheduleServices(scope), activeClient(scope)).detach();
+Task<> showAllScheduledMessages(ProviderScope& scope) {
+    return showScheduledMessages(scheduleServices(scope), activeClient(scope));
 }
 
 }  // namespace ostrel

@@ -20,6 +20,6 @@ std::shared_ptr<ChatComposerState> chatComposer(ProviderScope& scope, std::share
 Task<std::optional<QString>> showEmojiSheet(ProviderScope& scope);
 
 /// Lists the scheduled messages of all rooms of the active account.
-void showAllScheduledMessages(ProviderScope& scope);
+Task<> showAllScheduledMessages(ProviderScope& scope);
 
 }  // namespace ostrel

@@ -42,8 +42,8 @@ QString VideoController::durationText() const {
     return view().durationMs ? formatPlaybackDuration(Duration(*view().durationMs)) : QString();
 }
 
-void VideoController::openPlayer() {
-    _services->pages.openPlayer(view().displayEvent, view().fileName).detach();
+Detached VideoController::openPlayer() {
+    co_await _services->pages.openPlayer(view().displayEvent, view().fileName);
 }
 
 QString VideoController::failureKind() const {

@@ -24,7 +24,7 @@ public:
     QString label() const;
     QString durationText() const;
 
-    Q_INVOKABLE void openPlayer();
+    Q_INVOKABLE Detached openPlayer();
     Q_INVOKABLE void reportUndecodable(const QString& reason);
 
 private:

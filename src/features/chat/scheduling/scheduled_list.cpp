@@ -32,14 +32,14 @@ ScheduledListController::ScheduledListController(ScheduleServices services, matr
     _midnight.startEachMidnight([this] { refresh(); });
 }
 
-void ScheduledListController::cancel(const ScheduledRow& row) {
+Detached ScheduledListController::cancel(ScheduledRow row) {
     // A refusal must be seen even if the list has been closed by then.
     Overlays& overlays = _services.overlays;
-    overlays.runWithFeedback(&overlays, _services.scheduled.cancel(row.message)).detach();
+    co_await overlays.runWithFeedback(&overlays, _services.scheduled.cancel(row.message));
 }
 
-void ScheduledListController::openList() {
-    showScheduledMessages(_services, _client, _room).detach();
+Detached ScheduledListController::openList() {
+    co_await showScheduledMessages(_services, _client, _room);
 }
 
 void ScheduledListController::refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/keyed_list_model.h"
+#include "base/task.h"
 #include "features/chat/scheduling/schedule_sheet.h"
 
 namespace ostrel {
@@ -47,8 +48,8 @@ public:
                             std::optional<matrix::RoomId> room);
 
     QAbstractListModel* rows() { return &_rows; }
-    Q_INVOKABLE void cancel(const ostrel::ScheduledRow& row);
-    Q_INVOKABLE void openList();
+    Q_INVOKABLE Detached cancel(ostrel::ScheduledRow row);
+    Q_INVOKABLE Detached openList();
 
 signals:
     void summaryChanged();

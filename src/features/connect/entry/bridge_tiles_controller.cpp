@@ -23,8 +23,8 @@ QList<BridgeTile> BridgeTilesController::tiles() const {
     return tiles;
 }
 
-void BridgeTilesController::tap(const QString& id) {
-    if (const auto network = bridgeNetworkById(id)) _entry.startBridgeConnect(*network, this).detach();
+Detached BridgeTilesController::tap(QString id) {
+    if (const auto network = bridgeNetworkById(id)) co_await _entry.startBridgeConnect(*network, this);
 }
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "base/task.h"
 #include "features/connect/entry/bridge_entry.h"
 
 namespace ostrel {
@@ -37,7 +38,7 @@ public:
     BridgeTilesController(BridgeStatuses& statuses, BridgeEntry& entry);
 
     QList<BridgeTile> tiles() const;
-    Q_INVOKABLE void tap(const QString& id);
+    Q_INVOKABLE Detached tap(QString id);
 
 signals:
     void changed();

@@ -323,9 +323,9 @@ void ConnectController::cancel() {
     emit changed();
 }
 
-void ConnectController::disconnect(const QString& loginId) {
+Detached ConnectController::disconnect(QString loginId) {
     const auto login = std::ranges::find(_logins, loginId, &BridgedLogin::id);
-    if (login != _logins.end() && _provisioning) signOut(*login).detach();
+    if (login != _logins.end() && _provisioning) co_await signOut(*login);
 }
 
 Task<> ConnectController::signOut(BridgedLogin login) {
@@ -352,8 +352,8 @@ void ConnectController::retry() {
         refresh();
 }
 
-void ConnectController::createOstrelAccount() {
-    _services.entry.startBridgeConnect(_network, this).detach();
+Detached ConnectController::createOstrelAccount() {
+    co_await _services.entry.startBridgeConnect(_network, this);
 }
 
 void ConnectController::handOff() {

@@ -4,6 +4,7 @@
 
 #include <QQmlEngine>
 
+#include "base/task.h"
 #include "core/bridges/provisioning_client.h"
 
 namespace ostrel {
@@ -134,11 +135,11 @@ public:
     /// The texts of `fields`, in their order.
     Q_INVOKABLE void submit(const QStringList& texts);
     Q_INVOKABLE void cancel();
-    Q_INVOKABLE void disconnect(const QString& loginId);
+    Q_INVOKABLE Detached disconnect(QString loginId);
     Q_INVOKABLE void connectAnother();
     Q_INVOKABLE void retry();
     /// For a server without a bridge for the network.
-    Q_INVOKABLE void createOstrelAccount();
+    Q_INVOKABLE Detached createOstrelAccount();
 
 signals:
     void changed();

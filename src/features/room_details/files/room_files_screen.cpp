@@ -371,8 +371,8 @@ EventThumbnail* RoomFilesScreenController::tile(const QString& eventId) const {
     return tile == _tiles.end() ? nullptr : tile->second.get();
 }
 
-void RoomFilesScreenController::retry() {
-    _collection->retry().detach();
+Detached RoomFilesScreenController::retry() {
+    co_await _collection->retry();
 }
 
 void RoomFilesScreenController::selectCategory(int category) {
@@ -447,7 +447,7 @@ void RoomFilesScreenController::showMediaActions(const QString& eventId) {
     if (tile == _tiles.end()) return;
     const matrix::EventPtr event = tile->second->messageEvent();
     const MediaPages& pages = _services.thumbnails.pages;
-    showItemActions(event, [&pages, event] { openMediaEvent(pages, event); }, std::nullopt);
+    showItemActions(event, [&pages, event] { openMediaEvent(pages, event).detach(); }, std::nullopt);
 }
 
 Detached RoomFilesScreenController::showItemActions(matrix::EventPtr event, std::function<void()> open,

@@ -150,7 +150,7 @@ public:
     /// The tile of a media row's event.
     Q_INVOKABLE ostrel::EventThumbnail* tile(const QString& eventId) const;
 
-    Q_INVOKABLE void retry();
+    Q_INVOKABLE Detached retry();
     Q_INVOKABLE void selectCategory(int category);
     Q_INVOKABLE void openFile(const QString& id);
     Q_INVOKABLE void openLink(const QString& id);

@@ -20,12 +20,10 @@ QString messageTypeOf(const matrix::Event& event) {
 
 }  // namespace
 
-void openMediaEvent(const MediaPages& pages, matrix::EventPtr event, const QByteArray& firstBytes) {
+Task<> openMediaEvent(const MediaPages& pages, matrix::EventPtr event, const QByteArray& firstBytes) {
     const QString name = attachmentNameOf(*event);
-    if (messageTypeOf(*event) == u"m.video")
-        pages.openPlayer(std::move(event), name).detach();
-    else
-        pages.openViewer(std::move(event), firstBytes, name).detach();
+    if (messageTypeOf(*event) == u"m.video") return pages.openPlayer(std::move(event), name);
+    return pages.openViewer(std::move(event), firstBytes, name);
 }
 
 TileSource encryptedTileSource(const matrix::Event& event) {
@@ -82,8 +80,8 @@ Task<QByteArray> EventThumbnail::fetch() {
     co_return bytes;
 }
 
-void EventThumbnail::open() {
-    openMediaEvent(_services.pages, _event, _bytes);
+Detached EventThumbnail::open() {
+    co_await openMediaEvent(_services.pages, _event, _bytes);
 }
 
 RoomMediaGrid::RoomMediaGrid(EventThumbnail::Services services, std::shared_ptr<RoomMedia> media)

@@ -19,8 +19,8 @@ class Client;
 }
 
 /// Shows an image message over the whole window, `firstBytes` until the whole picture is there, or plays a
-/// video message. Returns at once.
-void openMediaEvent(const MediaPages& pages, matrix::EventPtr event, const QByteArray& firstBytes = {});
+/// video message. Finishes when its page is closed.
+Task<> openMediaEvent(const MediaPages& pages, matrix::EventPtr event, const QByteArray& firstBytes = {});
 
 /// What the tile of an encrypted picture downloads: the declared thumbnail, or the whole file of a small
 /// image.
@@ -63,7 +63,7 @@ public:
     /// Once the tile has been drawn; later calls do nothing.
     Q_INVOKABLE Detached load();
     /// Opens the viewer, or the player of a video.
-    Q_INVOKABLE void open();
+    Q_INVOKABLE Detached open();
 
 signals:
     void changed();

@@ -8,7 +8,8 @@ void CreateRoomController::submit() {
     _request = {.name = _name.trimmed(),
                 .topic = _topic.trimmed(),
                 .isPublic = _isPublic,
-                .encryption = isEncrypted() ? on : off};
+                .encryption = isEncrypted() ? on : off,
+                .roomType = _roomType};
     close();
 }
 

@@ -5,8 +5,8 @@
 
 namespace ostrel {
 
-/// The form for a new room. A public room is never encrypted, but the choice is kept for when it is private
-/// again.
+/// The form for a new room, or, with a `roomType` such as "m.space", a room of that type. A public room is
+/// never encrypted, but the choice is kept for when it is private again.
 class CreateRoomController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
@@ -19,8 +19,8 @@ class CreateRoomController : public ostrel::OverlayController {
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
 
 public:
-    explicit CreateRoomController(matrix::RoomEncryption preset)
-        : _wantsEncryption(preset == matrix::RoomEncryption::on) {}
+    explicit CreateRoomController(matrix::RoomEncryption preset, QString roomType = {})
+        : _wantsEncryption(preset == matrix::RoomEncryption::on), _roomType(std::move(roomType)) {}
 
     bool isEncrypted() const { return _wantsEncryption && !_isPublic; }
     bool canCreate() const { return !_name.trimmed().isEmpty(); }
@@ -37,6 +37,7 @@ private:
     QString _topic;
     bool _isPublic = false;
     bool _wantsEncryption;
+    QString _roomType;
     std::optional<matrix::NewRoom> _request;
 };
 

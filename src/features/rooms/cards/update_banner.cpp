@@ -49,8 +49,8 @@ CardContent UpdateBanner::describe() const {
             .dismissible = true};
 }
 
-void UpdateBanner::check() {
-    _services.updates.maybeCheck().detach();
+Detached UpdateBanner::check() {
+    co_await _services.updates.maybeCheck();
 }
 
 void UpdateBanner::followRelease() {

@@ -34,7 +34,7 @@ public:
 
 private:
     CardContent describe() const override;
-    void check();
+    Detached check();
     void followRelease();
     Detached announce(ReleaseInfo release);
 

@@ -30,8 +30,8 @@ LicencesController::LicencesController(const QStringList& folders, QString versi
     _works.setRows(std::move(works));
 }
 
-void LicencesController::show(const QString& id) {
-    _overlays.runWithFeedback(this, showLicence(_overlays, id)).detach();
+Detached LicencesController::show(QString id) {
+    co_await _overlays.runWithFeedback(this, showLicence(_overlays, id));
 }
 
 }  // namespace ostrel

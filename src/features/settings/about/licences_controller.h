@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "features/settings/settings_row.h"
 
 namespace ostrel {
@@ -32,7 +33,7 @@ public:
     LicencesController(const QStringList& folders, QString version, Overlays& overlays);
 
     QAbstractListModel* works() { return &_works; }
-    Q_INVOKABLE void show(const QString& id);
+    Q_INVOKABLE Detached show(QString id);
 
 private:
     QString _version;

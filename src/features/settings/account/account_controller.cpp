@@ -272,11 +272,9 @@ Detached AccountController::exportAllCommunication() {
         .detach();
 }
 
-void AccountController::showExportSummary(const QString& summary) {
-    _services.overlays
-        .showDialog(
-            View(views::settings::ExportSummaryDialog, std::make_shared<ExportSummaryController>(summary)))
-        .detach();
+Detached AccountController::showExportSummary(QString summary) {
+    co_await _services.overlays.showDialog(
+        View(views::settings::ExportSummaryDialog, std::make_shared<ExportSummaryController>(summary)));
 }
 
 Detached AccountController::exportAccountData() {

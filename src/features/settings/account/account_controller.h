@@ -113,7 +113,7 @@ public:
     Q_INVOKABLE Detached deactivate();
 
     /// Tells what an export of all communication that this page started has written.
-    void showExportSummary(const QString& summary);
+    Detached showExportSummary(QString summary);
 
 signals:
     void profileChanged();

@@ -34,8 +34,8 @@ QString ChatPrefsScreenController::downloadFolder() const {
     return ChatPrefsStrings().defaultFolder(QDir::toNativeSeparators(_defaultFolder));
 }
 
-void ChatPrefsScreenController::pickFolder() {
-    _services.overlays.runWithFeedback(this, pickAndStoreFolder()).detach();
+Detached ChatPrefsScreenController::pickFolder() {
+    co_await _services.overlays.runWithFeedback(this, pickAndStoreFolder());
 }
 
 Task<> ChatPrefsScreenController::pickAndStoreFolder() {

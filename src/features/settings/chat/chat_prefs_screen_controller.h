@@ -48,7 +48,7 @@ public:
     QString downloadFolder() const;
     bool hasOwnFolder() const { return _services.prefs.prefs().downloadFolder.has_value(); }
 
-    Q_INVOKABLE void pickFolder();
+    Q_INVOKABLE Detached pickFolder();
     Q_INVOKABLE void useDefaultFolder() { _services.prefs.setDownloadFolder(std::nullopt); }
 
 signals:

@@ -25,14 +25,12 @@ void HiddenChatsController::open(const QString& roomId) {
     _services.router.push(roomLocation(matrix::RoomId(roomId)));
 }
 
-void HiddenChatsController::unhide(const QString& roomId) {
+Detached HiddenChatsController::unhide(QString roomId) {
     constexpr auto kLevel = RoomNotifyLevel::muted;
     matrix::Room* room = _services.client.room(matrix::RoomId(roomId));
-    if (!room) return;
-    _services.overlays
-        .runWithFeedback(this, _services.levels.writeRoomNotifyLevel(*room, kLevel),
-                         notifyLevelConfirmation(kLevel, Strings::current()))
-        .detach();
+    if (!room) co_return;
+    co_await _services.overlays.runWithFeedback(this, _services.levels.writeRoomNotifyLevel(*room, kLevel),
+                                                notifyLevelConfirmation(kLevel, Strings::current()));
 }
 
 void HiddenChatsController::refresh() {

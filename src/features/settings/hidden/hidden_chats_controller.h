@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/event_loop.h"
+#include "base/task.h"
 #include "features/settings/settings_row.h"
 
 namespace ostrel {
@@ -36,7 +37,7 @@ public:
 
     Q_INVOKABLE void open(const QString& roomId);
     /// Brings the room back as a muted one, so that it returns without a sound.
-    Q_INVOKABLE void unhide(const QString& roomId);
+    Q_INVOKABLE Detached unhide(QString roomId);
 
 private:
     void refresh();

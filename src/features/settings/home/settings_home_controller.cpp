@@ -68,13 +68,16 @@ bool SettingsHomeController::canReportProblem() const {
 
 void SettingsHomeController::open(const QString& id) {
     if (id == kReplayRow) return replayOnboarding();
-    if (id == kScheduledRow) return _services.scheduled.showAll();
+    if (id == kScheduledRow) {
+        _services.scheduled.showAll();
+        return;
+    }
     if (const SettingsEntry* page = findSettingsEntry(id))
         page->open(_services.router, _services.overlays, _services.locale);
 }
 
-void SettingsHomeController::reportProblem() {
-    if (canReportProblem()) _services.reports.reportProblem();
+Detached SettingsHomeController::reportProblem() {
+    return canReportProblem() ? _services.reports.reportProblem() : Detached();
 }
 
 void SettingsHomeController::refreshRows() {

@@ -77,7 +77,7 @@ public:
     /// `id` is that of a row, or of any entry of the registry.
     Q_INVOKABLE void open(const QString& id);
     Q_INVOKABLE void switchAccount() { _services.showAccountSwitcher(); }
-    Q_INVOKABLE void reportProblem();
+    Q_INVOKABLE Detached reportProblem();
 
 signals:
     void profileChanged();

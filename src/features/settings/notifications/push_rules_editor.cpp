@@ -38,18 +38,18 @@ bool PushRulesEditor::isLoaded() const {
     return _rules.ruleSet().has_value();
 }
 
-void PushRulesEditor::setMaster(bool on) {
-    if (canSetMaster()) run(_rules.setEnabled(PushRuleKind::override, kMasterRuleId, !on)).detach();
+Detached PushRulesEditor::setMaster(bool on) {
+    if (canSetMaster()) co_await run(_rules.setEnabled(PushRuleKind::override, kMasterRuleId, !on));
 }
 
-void PushRulesEditor::setToggle(PushToggle toggle, bool on) {
+Detached PushRulesEditor::setToggle(PushToggle toggle, bool on) {
     if (canEdit())
-        run(writeToggle(_rules, rulesOf(toggle, ruleSet()), on, labelOf(toggle, Strings::current())))
-            .detach();
+        co_await run(
+            writeToggle(_rules, rulesOf(toggle, ruleSet()), on, labelOf(toggle, Strings::current())));
 }
 
-void PushRulesEditor::setSound(bool on) {
-    if (canEdit()) run(writeSound(_rules, soundManagedRules(ruleSet()), on)).detach();
+Detached PushRulesEditor::setSound(bool on) {
+    if (canEdit()) co_await run(writeSound(_rules, soundManagedRules(ruleSet()), on));
 }
 
 bool PushRulesEditor::addKeyword(const QString& typed) {
@@ -64,8 +64,8 @@ Detached PushRulesEditor::putKeyword(QString keyword) {
     if (!co_await run(_rules.put(PushRuleKind::content, rule))) emit keywordRefused(keyword);
 }
 
-void PushRulesEditor::removeKeyword(const QString& keyword) {
-    if (canEdit()) run(removeContentRules(_rules, keywordRuleIds(ruleSet(), keyword))).detach();
+Detached PushRulesEditor::removeKeyword(QString keyword) {
+    if (canEdit()) co_await run(removeContentRules(_rules, keywordRuleIds(ruleSet(), keyword)));
 }
 
 matrix::PushRuleSet PushRulesEditor::ruleSet() const {

@@ -44,15 +44,15 @@ public:
     bool sound() const { return isSoundOn(ruleSet()); }
     QStringList keywords() const { return keywordsFrom(ruleSet()); }
 
-    Q_INVOKABLE void setMaster(bool on);
-    Q_INVOKABLE void setDirectMessages(bool on) { setToggle(PushToggle::directMessages, on); }
-    Q_INVOKABLE void setMentions(bool on) { setToggle(PushToggle::mentions, on); }
-    Q_INVOKABLE void setInvites(bool on) { setToggle(PushToggle::invites, on); }
-    Q_INVOKABLE void setSound(bool on);
+    Q_INVOKABLE Detached setMaster(bool on);
+    Q_INVOKABLE Detached setDirectMessages(bool on) { return setToggle(PushToggle::directMessages, on); }
+    Q_INVOKABLE Detached setMentions(bool on) { return setToggle(PushToggle::mentions, on); }
+    Q_INVOKABLE Detached setInvites(bool on) { return setToggle(PushToggle::invites, on); }
+    Q_INVOKABLE Detached setSound(bool on);
 
     /// Returns whether `typed` has been dealt with, so that the field can be emptied.
     Q_INVOKABLE bool addKeyword(const QString& typed);
-    Q_INVOKABLE void removeKeyword(const QString& keyword);
+    Q_INVOKABLE Detached removeKeyword(QString keyword);
 
 signals:
     void changed();
@@ -61,7 +61,7 @@ signals:
 
 private:
     matrix::PushRuleSet ruleSet() const;
-    void setToggle(PushToggle toggle, bool on);
+    Detached setToggle(PushToggle toggle, bool on);
     Detached putKeyword(QString keyword);
     Task<bool> run(Task<> write);
 

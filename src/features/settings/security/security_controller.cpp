@@ -106,8 +106,10 @@ Task<> SecurityController::restore(QString recoveryKeyOrPassphrase) {
 Task<> SecurityController::verifyAgainstOthers() {
     Crypto& crypto = *Crypto::of(_services.client);
     co_await crypto.refreshDevices({_services.client.userId()});
-    if (crypto.directory().otherOwnDevices().isEmpty())
-        co_return _services.overlays.showInfoSnack(SecurityStrings().noOtherSessions());
+    if (crypto.directory().otherOwnDevices().isEmpty()) {
+        _services.overlays.showInfoSnack(SecurityStrings().noOtherSessions());
+        co_return;
+    }
     const auto verification = co_await crypto.verifyOwnDevice();
     co_await showVerificationSheet(_services.overlays, verification);
 }

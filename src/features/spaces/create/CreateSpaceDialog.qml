@@ -1,11 +1,12 @@
 import QtQuick
 import Ostrel.Core
+import Ostrel.Rooms
 import Ostrel.Spaces
 
 DialogFrame {
     id: root
 
-    required property CreateSpaceController controller
+    required property CreateRoomController controller
 
     implicitWidth: 380 + 48
     title: SpacesStrings.newSpace

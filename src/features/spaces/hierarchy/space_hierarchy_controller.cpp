@@ -98,8 +98,8 @@ void SpaceHierarchyController::open(const QString& id) {
         _router.openRoom(matrix::RoomId(id));
 }
 
-void SpaceHierarchyController::join(const QString& id) {
-    if (!_joining.contains(matrix::RoomId(id))) joinRoom(matrix::RoomId(id)).detach();
+Detached SpaceHierarchyController::join(QString id) {
+    if (!_joining.contains(matrix::RoomId(id))) co_await joinRoom(matrix::RoomId(id));
 }
 
 Task<> SpaceHierarchyController::joinRoom(matrix::RoomId room) {
@@ -117,15 +117,15 @@ View SpaceHierarchyController::members(const QString& id) {
     return _calls.voiceChannelMembers(room->id());
 }
 
-void SpaceHierarchyController::showOptions(const QString& id) {
+Detached SpaceHierarchyController::showOptions(QString id) {
     const QList<HierarchyRow> all = rows();
     const auto row = std::ranges::find(all, id, &HierarchyRow::id);
     if (row != all.end() && row->isVoiceChannel)
-        _calls.showVoiceChannelOptions(matrix::RoomId(id), row->title).detach();
+        co_await _calls.showVoiceChannelOptions(matrix::RoomId(id), row->title);
 }
 
-void SpaceHierarchyController::leave() {
-    _commands->confirmAndLeave(_space).detach();
+Detached SpaceHierarchyController::leave() {
+    co_await _commands->confirmAndLeave(_space);
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 #include <QSet>
 
+#include "base/task.h"
 #include "core/view/view.h"
 #include "matrix/rooms/rooms.h"
 
@@ -66,12 +67,12 @@ public:
     Q_INVOKABLE void open(const QString& id);
     /// Creates a voice channel in the space, and shows it.
     Q_INVOKABLE Detached addVoiceChannel();
-    Q_INVOKABLE void join(const QString& id);
-    Q_INVOKABLE void leave();
+    Q_INVOKABLE Detached join(QString id);
+    Q_INVOKABLE Detached leave();
     /// Who is in a joined voice channel.
     Q_INVOKABLE ostrel::View members(const QString& id);
     /// The options of a voice channel, joined or not.
-    Q_INVOKABLE void showOptions(const QString& id);
+    Q_INVOKABLE Detached showOptions(QString id);
 
 signals:
     void changed();

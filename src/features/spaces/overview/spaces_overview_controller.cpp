@@ -71,16 +71,16 @@ void SpacesOverviewController::open(const QString& id) {
     _router.push("/spaces/" + id);
 }
 
-void SpacesOverviewController::showActions(const QString& id) {
-    _spaceCommands->showSpaceActions(matrix::RoomId(id)).detach();
+Detached SpacesOverviewController::showActions(QString id) {
+    co_await _spaceCommands->showSpaceActions(matrix::RoomId(id));
 }
 
-void SpacesOverviewController::joinByAddress() {
-    _roomCommands->showJoinRoomDialog().detach();
+Detached SpacesOverviewController::joinByAddress() {
+    co_await _roomCommands->showJoinRoomDialog();
 }
 
-void SpacesOverviewController::newSpace() {
-    _spaceCommands->showCreateSpaceDialog().detach();
+Detached SpacesOverviewController::newSpace() {
+    co_await _spaceCommands->showCreateSpaceDialog();
 }
 
 HomeRoomsController::HomeRoomsController(RoomIndex& rooms, Router& router) : _rooms(rooms), _router(router) {

@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "base/task.h"
 #include "core/l10n/catalogue.h"
 #include "core/view/view.h"
 #include "features/rooms/model/room_facts.h"
@@ -55,9 +56,9 @@ public:
 
     Q_INVOKABLE void openHome();
     Q_INVOKABLE void open(const QString& id);
-    Q_INVOKABLE void showActions(const QString& id);
-    Q_INVOKABLE void joinByAddress();
-    Q_INVOKABLE void newSpace();
+    Q_INVOKABLE Detached showActions(QString id);
+    Q_INVOKABLE Detached joinByAddress();
+    Q_INVOKABLE Detached newSpace();
     /// The space's voice channels that somebody is in.
     Q_INVOKABLE ostrel::View occupiedVoiceChannels(const QString& id);
 

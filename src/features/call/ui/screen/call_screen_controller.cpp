@@ -124,7 +124,8 @@ Detached CallScreenController::chooseAudioOutput() {
     try {
         outputs = co_await _services.calls.audioOutputs();
     } catch (const std::exception&) {
-        co_return _services.overlays.showErrorSnack(std::current_exception());
+        _services.overlays.showErrorSnack(std::current_exception());
+        co_return;
     }
     if (outputs.isEmpty()) {
         co_await _services.overlays.showOstrelSheet(View(views::call::ui::NoAudioOutputs),

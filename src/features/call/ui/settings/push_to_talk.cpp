@@ -42,9 +42,9 @@ bool PushToTalkListener::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void PushToTalkListener::release() {
-    if (!std::exchange(_held, false)) return;
-    if (isActive(_calls.state().phase)) _calls.setMicrophone(false).detach();
+Detached PushToTalkListener::release() {
+    if (!std::exchange(_held, false)) co_return;
+    if (isActive(_calls.state().phase)) co_await _calls.setMicrophone(false);
 }
 
 bool KeyCaptureController::offer(int key, const QString& text, quint32 nativeScanCode) {

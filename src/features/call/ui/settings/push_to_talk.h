@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "base/task.h"
 #include "core/overlays/overlay_controller.h"
 
 namespace ostrel::call {
@@ -23,7 +24,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void release();
+    Detached release();
 
     CallController& _calls;
     CallPrefsController& _prefs;

@@ -81,10 +81,14 @@ Task<> SessionsController::rename(Device device) {
 
 Task<> SessionsController::verify(QString deviceId) {
     const SessionTrust trust = trustOf(_services.client, deviceId);
-    if (trust == SessionTrust::verified)
-        co_return _services.overlays.showInfoSnack(SessionsStrings().alreadyVerified());
-    if (trust == SessionTrust::unknown)
-        co_return _services.overlays.showInfoSnack(SessionsStrings().noKeysYet());
+    if (trust == SessionTrust::verified) {
+        _services.overlays.showInfoSnack(SessionsStrings().alreadyVerified());
+        co_return;
+    }
+    if (trust == SessionTrust::unknown) {
+        _services.overlays.showInfoSnack(SessionsStrings().noKeysYet());
+        co_return;
+    }
     const auto verification = co_await Crypto::of(_services.client)->verifyOwnDevice(deviceId);
     co_await showVerificationSheet(_services.overlays, verification);
 }

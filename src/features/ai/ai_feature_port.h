@@ -8,9 +8,9 @@ class AiSettingsController;
 
 /// What earlier features reach of the AI assistant: translation in the message menu, and suggestions in the
 /// composer.
-class AiAssistant final : public AiPort {
+class AiFeaturePort final : public AiPort {
 public:
-    explicit AiAssistant(ProviderScope& scope);
+    explicit AiFeaturePort(ProviderScope& scope);
 
     bool isInstalled() const override { return true; }
     bool isConfigured() const override;

@@ -1,4 +1,4 @@
-#include "features/ai/ai_assistant.h"
+#include "features/ai/ai_feature_port.h"
 
 #include "core/ai/ai_settings.h"
 #include "core/ai/style_learning.h"
@@ -12,26 +12,26 @@
 
 namespace ostrel {
 
-AiAssistant::AiAssistant(ProviderScope& scope) : _scope(scope), _settings(scope.get(aiSettingsProvider)) {
+AiFeaturePort::AiFeaturePort(ProviderScope& scope) : _scope(scope), _settings(scope.get(aiSettingsProvider)) {
     connect(&_settings, &AiSettingsController::changed, this, &Port::changed);
 }
 
-bool AiAssistant::isConfigured() const {
+bool AiFeaturePort::isConfigured() const {
     return _settings.isConfigured();
 }
 
-std::optional<QString> AiAssistant::model() const {
+std::optional<QString> AiFeaturePort::model() const {
     return isConfigured() ? std::optional(_settings.model()) : std::nullopt;
 }
 
-Task<> AiAssistant::showTranslation(QString text) {
+Task<> AiFeaturePort::showTranslation(QString text) {
     Overlays& overlays = _scope.get(overlaysProvider);
     co_await overlays.showDialog(
         View(views::ai::TranslationDialog,
              std::make_shared<TranslationDialogController>(_settings, overlays, text)));
 }
 
-std::unique_ptr<ComposerSuggestions> AiAssistant::makeSuggestions(ComposerAccess& composer) {
+std::unique_ptr<ComposerSuggestions> AiFeaturePort::makeSuggestions(ComposerAccess& composer) {
     const AiComposerSuggestions::Services services{
         .chips = {.suggester = _scope.get(replySuggesterProvider),
                   .style = _scope.get(styleLearningProvider),
