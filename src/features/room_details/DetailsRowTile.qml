@@ -16,6 +16,8 @@ SettingsTile {
     interactive: root.row.tappable
     showChevron: root.row.chevron
     value: root.row.value
+    // The card's dividers start where the text starts, so every row keeps its icon.
+    iconGivesWay: false
 
     trailing: InfoChip {
         visible: root.row.chip !== ""

@@ -17,6 +17,9 @@ Tappable {
     // It shows only on an interactive row without a visible `trailing` item.
     property bool showChevron: false
     property bool interactive: true
+    // Whether the icon gives way to a wide `trailing` item in a narrow row. Rows whose cards line their
+    // dividers up with the text keep it.
+    property bool iconGivesWay: true
 
     text: root.title
     horizontalPadding: 16
@@ -48,7 +51,7 @@ Tappable {
         SettingsIconBubble {
             id: bubble
             // In a very narrow row the words need its place more.
-            visible: trailingRow.implicitWidth < root.width / 3 || root.width === 0
+            visible: !root.iconGivesWay || trailingRow.implicitWidth < root.width / 3 || root.width === 0
             tone: root.enabled ? root.iconColor : Theme.textMuted
         }
         Column {
