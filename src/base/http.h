@@ -61,7 +61,18 @@ struct HttpRequest {
 /// is a `TimeoutError`. The message never holds the URL's query.
 class HttpError : public Error {
 public:
-    enum class Kind { hostNotFound, connection, tls, cutOff, badRedirect, tooLarge, aborted, invalidUrl };
+    /// `refused`: nothing listens at the host's port.
+    enum class Kind {
+        hostNotFound,
+        refused,
+        connection,
+        tls,
+        cutOff,
+        badRedirect,
+        tooLarge,
+        aborted,
+        invalidUrl
+    };
 
     HttpError(Kind kind, const QString& message) : Error(message), _kind(kind) {}
     Kind kind() const { return _kind; }

@@ -64,6 +64,8 @@ HttpError transportError(QNetworkReply::NetworkError error, const QUrl& url) {
     switch (error) {
         case QNetworkReply::HostNotFoundError:
             return {Kind::hostNotFound, QStringLiteral("Host not found: ") + url.host()};
+        case QNetworkReply::ConnectionRefusedError:
+            return {Kind::refused, QStringLiteral("Could not connect to ") + url.host()};
         case QNetworkReply::SslHandshakeFailedError:
             return {Kind::tls, QStringLiteral("No secure connection to ") + url.host()};
         default: return {Kind::connection, QStringLiteral("Could not connect to ") + url.host()};
@@ -241,8 +243,13 @@ private:
     }
 
     void checkSize(qint64 bytes) const {
-        if (bytes > _request.maxBodyBytes)
-            throw HttpError(Kind::tooLarge, QStringLiteral("The answer is too large"));
+        if (bytes <= _request.maxBodyBytes) return;
+        const qint64 limit = _request.maxBodyBytes;
+        const QString bound = limit >= (qint64{1} << 20) ? QString::number(limit >> 20) + " MiB"
+                              : limit >= 1024            ? QString::number(limit >> 10) + " KiB"
+                                                         : QString::number(limit) + " bytes";
+        throw HttpError(Kind::tooLarge,
+                        QStringLiteral("The answer of %1 is larger than %2").arg(_request.url.host(), bound));
     }
 
     void closeReply() {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_stand_in.h"
+#include "core/ai/ai_errors_strings.h"
 #include "core/ai/ai_settings.h"
 #include "core/l10n/locale_controller.h"
+#include "core/overlays/overlays.h"
+#include "core/prefs/chat_prefs.h"
 #include "core/theme/theme_controller.h"
 #include "features/ai/ai_strings.h"
 #include "features/chat/actions/action_strings.h"
@@ -80,6 +83,21 @@ TEST_F(AiChat, ChipsAnswerTheNewestMessageAfterAQuietMomentAndFillTheComposer) {
     EXPECT_EQ(service.completions().size(), 1);
 }
 
+TEST_F(AiChat, TheTimelineStaysPutWhenTheChipsCome) {
+    QPointer<Exchange> waiting;
+    service.server.once("POST", "/v1/chat/completions$", [&](Exchange& exchange) { waiting = &exchange; });
+    open(3);
+    awaitChips();
+    ASSERT_TRUE(eventually([&] { return !waiting.isNull(); }));
+    app->waitFor(texts.thinking());
+    app->waitForFrame();
+    const QPoint before = app->centreOf("Message 2");
+    waiting->answer(AiStandIn::completion(kReply));
+    app->waitFor("Third one");
+    app->waitForFrame();
+    EXPECT_EQ(app->centreOf("Message 2"), before);
+}
+
 TEST_F(AiChat, NotHereStopsAllRequestsForTheRoomUntilTurnedBackOn) {
     service.reply(kReply, 2);
     open();
@@ -103,6 +121,22 @@ TEST_F(AiChat, NotHereStopsAllRequestsForTheRoomUntilTurnedBackOn) {
     app->click(texts.unmute());
     app->waitFor(texts.noMutedChats());
     EXPECT_FALSE(app.get(aiRoomMutesProvider).isMuted(room.id.toString()));
+}
+
+TEST_F(AiChat, AnUnreachableServiceIsReportedAtOnceInTheWindowsLanguage) {
+    await(app.get(aiSettingsProvider).setBaseUrl("https://127.0.0.1:9/v1"));  // nothing listens there
+    app.get(chatPrefsProvider).setAiSuggestAutomatically(false);
+    open(3);
+    for (const Strings strings : kSupportedLocales) {
+        app.get(localeControllerProvider).setLocale(strings);
+        const AiErrorsStrings errors(strings);
+        // The clock stands still, so a retry's pause would never end.
+        app->click(ComposerStrings(strings).suggestReply());
+        app->waitFor(errors.notReachable(errors.noConnection("127.0.0.1")));
+        app->screenshot("ai-sheet-unreachable-" + strings.languageCode());
+        app.get(overlaysProvider).closeAll();
+        app->waitUntilGone(AiStrings(strings).suggestedReplies());
+    }
 }
 
 TEST_F(AiChat, TheSheetDraftsFromAnInstructionAndAnswersQuestions) {

@@ -91,14 +91,21 @@ TEST_F(AiPage, ABaseUrlFromTheServerGetsTheKeyOnlyOnceConfirmedHere) {
     app.go("/settings");
     app.go("/settings/ai");
     app->click(texts.testConnection());
-    app->waitFor("Enter a base URL and an API key first.");
+    app->waitFor("Confirm the new address above before a key goes there.");
+    // Nor does a key typed now, tried or saved.
+    app->fill(texts.apiKey(), "sk-typed-0123456789");
+    app->click(texts.testConnection());
+    app->waitFor("Confirm the new address above before a key goes there.");
+    app->press(Qt::Key_Return);
+    app->waitFor(texts.keySavedSnack());
+    EXPECT_TRUE(app->shows(texts.hostChanged(host, service.baseUrl().host())));
     EXPECT_TRUE(elsewhere.server.requests().isEmpty());
 
     app->click(texts.useHost(host));
     app->waitUntilGone(texts.useHost(host));
     app->click(texts.testConnection());
-    app->waitFor(texts.connected(1));
-    EXPECT_EQ(elsewhere.server.requests().value(0).headers["authorization"], "Bearer sk-mine-0123456789");
+    app->waitFor("Connected — 1 model available.");
+    EXPECT_EQ(elsewhere.server.requests().value(0).headers["authorization"], "Bearer sk-typed-0123456789");
 }
 
 TEST_F(AiPage, AnEditIsKeptWhenThePageClosesAtOnce) {
@@ -124,7 +131,7 @@ TEST_F(AiPage, Screenshots) {
         app->fill(local.baseUrl(), service.baseUrl().toString());
         app->fill(local.apiKey(), "sk-shot-0123456789");
         app->click(local.testConnection());
-        app->waitFor(local.connected(1));
+        app->waitFor(strings.isGerman() ? u"Verbunden — 1 Modell verfügbar."_qs : local.connected(1));
         app->screenshot("ai-page-" + strings.languageCode());
         app->centreOf(local.noMutedChats());
         app->screenshot("ai-page-style-" + strings.languageCode());

@@ -5,6 +5,7 @@
 #include "ai/ai_stand_in.h"
 #include "base/http_client.h"
 #include "core/analyse/schwaerzung.h"
+#include "core/utils/describe_error.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 
@@ -33,7 +34,7 @@ struct AiClient : testing::Test {
             return failure;
         }
         ADD_FAILURE() << "No failure";
-        return {AiErrorKind::badRequest, {}};
+        return {AiErrorKind::badRequest, QString()};
     }
 
     FakeClock clock;
@@ -125,17 +126,31 @@ TEST_F(AiClient, FailuresSayWhatWentWrongAndOnlyTransientOnesAreRetried) {
         Answer answer;
         AiErrorKind kind;
         QString message;
+        /// As a German window shows it.
+        QString german;
     };
     const std::vector<Case> cases{
-        {{401, {}}, AiErrorKind::auth, "The API key was rejected by the provider."},
+        {{401, {}},
+         AiErrorKind::auth,
+         "The API key was rejected by the provider.",
+         "Der Anbieter hat den API-Schlüssel abgelehnt."},
         {{401, R"({"error":{"message":"Bad key sk-test-1234567890abcdef"}})"},
          AiErrorKind::auth,
+         "Bad key [key]",
          "Bad key [key]"},
-        {{400, R"({"message":"No such model"})"}, AiErrorKind::badRequest, "No such model"},
-        {{404, "<html>"}, AiErrorKind::badRequest, "The provider refused the request (404)."},
+        {{400, R"({"message":"No such model"})"}, AiErrorKind::badRequest, "No such model", "No such model"},
+        {{404, "<html>"},
+         AiErrorKind::badRequest,
+         "The provider refused the request (404).",
+         "Der Anbieter hat die Anfrage abgelehnt (404)."},
         {{200, "not json"},
          AiErrorKind::badResponse,
-         "The AI provider sent a reply this client could not read."},
+         "The AI provider sent a reply this client could not read.",
+         "Der KI-Anbieter hat eine Antwort geschickt, die sich nicht lesen ließ."},
+        {{200, QByteArray(5 << 20, ' ')},
+         AiErrorKind::badResponse,
+         "The AI provider's answer was too large to read.",
+         "Die Antwort des KI-Anbieters war zu groß, um sie zu lesen."},
     };
     for (const Case& c : cases) {
         service.server.clearRequests();
@@ -143,8 +158,22 @@ TEST_F(AiClient, FailuresSayWhatWentWrongAndOnlyTransientOnesAreRetried) {
         const AiException failure = failureOf(complete());
         EXPECT_EQ(failure.kind(), c.kind) << qPrintable(c.message);
         EXPECT_EQ(failure.message(), c.message);
+        EXPECT_EQ(describeError(failure, StringsEn), c.message);
+        EXPECT_EQ(describeError(failure, StringsDe), c.german);
         EXPECT_EQ(service.completions().size(), 1) << qPrintable(c.message);
     }
+
+    // Nobody listens there.
+    const QString closed = "https://127.0.0.1:9/v1";
+    const AiException unreachable = failureOf(provider(closed).listModels());
+    EXPECT_EQ(unreachable.kind(), AiErrorKind::network);
+    EXPECT_EQ(unreachable.message(), "Could not reach the AI provider. Could not connect to 127.0.0.1");
+    EXPECT_EQ(describeError(unreachable, StringsDe),
+              "Der KI-Anbieter ist nicht erreichbar. Keine Verbindung zu 127.0.0.1");
+    // Nor will it be in a moment: a completion fails at once, not after the pauses of its retries.
+    auto refused = provider(closed).complete({{.content = "x"}}, "m", 10, 2);
+    ASSERT_TRUE(eventually([&] { return refused.isFinished(); }));
+    EXPECT_EQ(failureOf(std::move(refused)).message(), unreachable.message());
 
     service.server.clearRequests();
     service.server.on("POST", "/chat/completions", script::answer({503, {}}));

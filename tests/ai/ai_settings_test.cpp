@@ -92,14 +92,21 @@ TEST_F(AiSettings, ABaseUrlFromElsewhereGetsNoKeyUntilConfirmedHere) {
     EXPECT_FALSE(await(restarted->buildProvider()));
     EXPECT_TRUE(second.server.requests().isEmpty());
 
-    // A key typed now goes where the user points it.
-    EXPECT_EQ(await(restarted->testConnection("sk-typed", second.baseUrl().toString())), 1);
-    EXPECT_EQ(second.server.requests().value(0).headers["authorization"], "Bearer sk-typed");
+    // Nor does a key typed while the warning shows: tried, it goes only to an address typed here, and
+    // saved, it stays with the one chosen here.
+    EXPECT_THROW(await(restarted->testConnection("sk-typed", second.baseUrl().toString())), AiException);
+    EXPECT_EQ(await(restarted->testConnection("sk-typed", first.baseUrl().toString())), 3);
+    EXPECT_EQ(first.server.requests().last().headers["authorization"], "Bearer sk-typed");
+    await(restarted->setApiKey("sk-new"));
+    EXPECT_TRUE(restarted->awaitsConfirmation());
+    EXPECT_FALSE(await(restarted->buildProvider()));
+    EXPECT_EQ(restarted->boundHost(), first.baseUrl().host());
+    EXPECT_TRUE(second.server.requests().isEmpty());
 
     await(restarted->confirmBaseUrl());
     EXPECT_TRUE(restarted->isConfigured());
     EXPECT_EQ(await(restarted->testConnection(std::nullopt, second.baseUrl().toString())), 1);
-    EXPECT_EQ(second.server.requests().value(1).headers["authorization"], "Bearer sk-secret");
+    EXPECT_EQ(second.server.requests().value(0).headers["authorization"], "Bearer sk-new");
 }
 
 TEST_F(AiSettings, ABaseUrlChosenHereTakesTheKeyAlong) {

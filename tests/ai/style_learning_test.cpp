@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+
+#include "base/files.h"
 #include "core/jobs/jobs.h"
 #include "core/overlays/overlays.h"
 #include "features/ai/ai_strings.h"
+#include "features/transcription/transcript_store.h"
+#include "matrix/store/documents.h"
+#include "matrix/store/store.h"
 #include "platform/preference_store.h"
 #include "window/job_watch.h"
 #include "window/signed_in_app.h"
@@ -31,6 +37,13 @@ struct Learning : testing::Test {
     StyleLearning& style() { return app.get(styleLearningProvider); }
     PreferenceStore& prefs() { return app.get(sharedPreferencesProvider); }
     QString profileKey() { return "ostrel.ai.styleProfile@" + app.client().name(); }
+    QString corpusFile() {
+        return app.profile().folders.applicationSupport + "/ostrel_reply_corpus." + app.client().name() +
+               ".json";
+    }
+    std::optional<QByteArray> stored(const QString& document) {
+        return await(matrix::readDocument(app.client().store(), document));
+    }
 
     SignedInApp app;
     std::optional<StagedRoom> room;
@@ -48,13 +61,15 @@ TEST_F(Learning, RebuildsFromOwnMessagesAndSaysSoOnThePage) {
     app->waitFor(texts.pairCount(8));
     EXPECT_EQ(style().corpus().pairs().front().r, "yes! see you there lol 7");
     EXPECT_EQ(style().corpus().pairs().front().p, "Are you coming to the party on day 7?");
-    EXPECT_TRUE(prefs().contains(profileKey()));
+    EXPECT_TRUE(stored("ai.styleProfile"));
+    EXPECT_TRUE(stored("ai.replyCorpus"));
 
     app.get(overlaysProvider).hideSnack();
     app->waitUntilGone(texts.rebuilt(8));
     app->click(texts.clearProfile());
     app->waitFor("Not built yet");
-    EXPECT_FALSE(prefs().contains(profileKey()));
+    EXPECT_FALSE(stored("ai.styleProfile"));
+    EXPECT_FALSE(stored("ai.replyCorpus"));
     EXPECT_TRUE(style().corpus().pairs().empty());
 }
 
@@ -91,9 +106,50 @@ TEST_F(Learning, AClearOvertakesARunningRebuild) {
     EXPECT_EQ(style().lastRebuild().outcome, StyleRebuild::Outcome::overtaken);
     EXPECT_EQ(style().profile().sampleCount, 0);
     EXPECT_TRUE(style().corpus().pairs().empty());
+    EXPECT_FALSE(stored("ai.styleProfile"));
+    EXPECT_FALSE(stored("ai.replyCorpus"));
+}
+
+TEST_F(Learning, ACopyOfTheDataFolderReadsNothingThatWasLearnedOrTranscribed) {
+    converse(8);
+    await(style().refresh());
+    ASSERT_EQ(style().profile().examples.size(), 8);
+    ASSERT_EQ(style().corpus().pairs().size(), 8);
+    const auto transcripts = app.get(transcriptStoresProvider).active();
+    await(transcripts->write("$voice", "the quince harvest is early"));
+    await(prefs().flush());
+
+    // As a backup takes it, while the program runs.
+    const QString folder = app.profile().folders.applicationSupport;
+    for (QDirIterator file(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         file.hasNext();) {
+        const QString path = file.next();
+        const QByteArray bytes = readFile(path);
+        for (const QByteArray secret : {"see you there lol", "coming to the party", "the quince harvest"})
+            EXPECT_FALSE(bytes.contains(secret)) << secret.constData() << " in " << path.toStdString();
+    }
+    EXPECT_EQ(await(transcripts->read("$voice")), "the quince harvest is early");
+}
+
+TEST_F(Learning, WhatAnEarlierVersionLeftUnencryptedMovesIntoTheStore) {
+    converse(8);
+    await(style().refresh());
+    const QByteArray profile = stored("ai.styleProfile").value_or(QByteArray());
+    const QByteArray corpus = stored("ai.replyCorpus").value_or(QByteArray());
+    ASSERT_FALSE(profile.isEmpty());
+    for (const QString& document : QStringList{"ai.styleProfile", "ai.styleProfile.rooms", "ai.replyCorpus"})
+        await(matrix::removeDocument(app.client().store(), document));
+    prefs().setString(profileKey(), QString::fromUtf8(profile));
+    writeFileAtomically(corpusFile(), corpus);
+    await(prefs().flush());
+
+    app.restart();
+    ASSERT_TRUE(eventually([&] { return style().sampleCount() == 8 && style().pairCount() == 8; }));
+    EXPECT_EQ(style().profile().examples.size(), 8);
+    ASSERT_TRUE(eventually([&] { return !QFile::exists(corpusFile()); }));
     EXPECT_FALSE(prefs().contains(profileKey()));
-    EXPECT_FALSE(QFile::exists(app.profile().folders.applicationSupport + "/ostrel_reply_corpus." +
-                               app.client().name() + ".json"));
+    EXPECT_EQ(stored("ai.styleProfile"), profile);
+    EXPECT_EQ(stored("ai.replyCorpus"), corpus);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(Http, FailuresHaveTheirKindAndNoQuery) {
     EXPECT_EQ(failureOf({.url = QUrl("file:///etc/passwd?secret")}), Kind::invalidUrl);
     EXPECT_EQ(failureOf({.url = impostor.url("/?secret")}), Kind::tls);
     server.goDown();
-    EXPECT_EQ(failureOf({.url = server.url("/?secret")}), Kind::connection);
+    EXPECT_EQ(failureOf({.url = server.url("/?secret")}), Kind::refused);
 }
 
 TEST_F(Http, RedirectsCarryCredentialsOnlyWithinTheOrigin) {

@@ -76,6 +76,21 @@ TEST_F(FocusDirectoryTest, theTokenServiceGivesTheMediaRoomForAnOpenIdToken) {
     EXPECT_EQ(failure(), "bad body");
     rig.tokenService().once("POST", "^/sfu/get$", script::cut());
     EXPECT_NE(failure(), "no failure");
+    // A token is read whole, so no service may answer with more than one fits.
+    rig.tokenService().once("POST", "^/sfu/get$", script::answer({200, QByteArray(100'000, ' ') + "{}"}));
+    EXPECT_TRUE(failure().contains("is larger than 64 KiB"));
+}
+
+TEST_F(FocusDirectoryTest, aDiscoveryDocumentLargerThanItsKindIsNotReadWhole) {
+    const Json foci = Json::object(
+        {{"org.matrix.msc4143.rtc_foci",
+          Json::array(
+              {Json::object({{"type", "livekit"}, {"livekit_service_url", rig.focus().toString()}})})}});
+    proxy.on("GET", kDiscovery, script::answer({200, foci.serialize() + QByteArray(2 << 20, ' ')}));
+    EXPECT_EQ(await(directory.focusFor(alice.client())), std::nullopt);
+    proxy.on("GET", kDiscovery, script::answer({200, foci.serialize()}));
+    clock.advance(FocusDirectory::kForgetNoneAfter);
+    EXPECT_EQ(await(directory.focusFor(alice.client())), announced);
 }
 
 TEST_F(FocusDirectoryTest, theViewsSeeTheLookUpRunAndAFocusThatAppearsLaterWithinHalfAMinute) {

@@ -7,6 +7,7 @@
 #include "matrix/crypto/formats/names.h"
 #include "matrix/media/media.h"
 #include "matrix/rooms/room.h"
+#include "matrix/store/documents.h"
 #include "matrix/timeline/history.h"
 #include "matrix/timeline/outbox.h"
 #include "matrix/timeline/timeline.h"
@@ -86,6 +87,13 @@ TEST_F(Rooms, ACopyOfTheStoreReadsAsNothingWithoutItsKey) {
     EXPECT_TRUE(
         std::ranges::any_of(stored, [](const EventPtr& event) { return event->body().contains("quince"); }));
 
+    // What the application keeps beside them: a transcript, a learned exchange, an example of the user's
+    // style.
+    await(writeDocument(alice.client().store(), "transcripts", R"({"$voice": "the medlar transcript"})"));
+    await(writeDocument(alice.client().store(), "ai.replyCorpus", R"({"pairs": [{"p": "medlar jam?"}]})"));
+    await(
+        writeDocument(alice.client().store(), "ai.styleProfile", R"({"examples": ["medlars, obviously"]})"));
+
     // As a backup takes it, while the program runs.
     const QTemporaryDir copies;
     const QString database = alice.client().config().databasePath;
@@ -98,8 +106,8 @@ TEST_F(Rooms, ACopyOfTheStoreReadsAsNothingWithoutItsKey) {
     ASSERT_FALSE(copied.isEmpty());
     for (const QString& file : copied) {
         const QByteArray bytes = readFile(file);
-        for (const QByteArray secret :
-             {"quince harvest", "pears ripen", "Orchard council", "Quincey Marrow", "m.room.message"})
+        for (const QByteArray secret : {"quince harvest", "pears ripen", "Orchard council", "Quincey Marrow",
+                                        "m.room.message", "medlar"})
             EXPECT_FALSE(bytes.contains(secret)) << secret.constData() << " in " << file.toStdString();
     }
 

@@ -7,9 +7,11 @@
 #include "core/analyse/nutzer_analyse.h"
 #include "core/analyse/protokoll_puffer.h"
 #include "core/jobs/jobs.h"
+#include "core/l10n/locale_controller.h"
 #include "core/lock/app_lock.h"
 #include "core/lock/lock_state.h"
 #include "core/overlays/overlays.h"
+#include "features/feedback/feedback_sheet_controller.h"
 #include "features/feedback/feedback_strings.h"
 #include "features/rooms/rooms_strings.h"
 #include "feedback/report_fixture.h"
@@ -207,7 +209,7 @@ TEST_F(Delivery, WithoutARecipientTheFallbackSaysSoAndSendsNothing) {
     EXPECT_TRUE(app->shows(kTexts.sendReport())) << "the sheet closed";
 }
 
-TEST_F(Delivery, SavesWithoutTheScreenshotAndSharesThroughTheClipboard) {
+TEST_F(Delivery, SavesTheScreenshotBesideTheReportAndSharesThroughTheClipboard) {
     app.start();
     for (int i = 0; i < 130; ++i)
         ProtokollPuffer::instance().hinzufuegen("log", u"Ostrel: line %1"_qs.arg(i));
@@ -219,14 +221,69 @@ TEST_F(Delivery, SavesWithoutTheScreenshotAndSharesThroughTheClipboard) {
     ASSERT_EQ(files.size(), 1);
     const Json saved = Json::parse(readFile(folder + u'/' + files[0]));
     EXPECT_TRUE(saved["screenshot"].isNull());
-    EXPECT_LE(saved["konsole"].size(), 120);
     EXPECT_EQ(saved["konsole"].size(), 120);
+    const QStringList pictures = QDir(folder).entryList({"feedback-*.png"});
+    ASSERT_EQ(pictures, QStringList{QFileInfo(files[0]).completeBaseName() + ".png"});
+    EXPECT_FALSE(QImage(folder + u'/' + pictures[0]).isNull());
 
     app->click(kTexts.share());
     app->waitFor(kTexts.copiedToClipboard());
-    EXPECT_TRUE(app.get(clipboardProvider).text().contains("\"projekt\": \"ostrel\""));
+    const QString copied = app.get(clipboardProvider).text();
+    EXPECT_TRUE(copied.contains("\"projekt\": \"ostrel\""));
+    EXPECT_FALSE(copied.contains("PNG"));
     EXPECT_EQ(QDir(folder).entryList({"feedback-*.json"}).size(), 2);
-    app->waitFor(kTexts.sendReport());
+    EXPECT_EQ(QDir(folder).entryList({"feedback-*.png"}).size(), 2);
+
+    app->click(kTexts.includeScreenshot());
+    app->click(kTexts.save());
+    ASSERT_TRUE(eventually([&] { return QDir(folder).entryList({"feedback-*.json"}).size() == 3; }));
+    EXPECT_EQ(QDir(folder).entryList({"feedback-*.png"}).size(), 2) << "saved although switched off";
+}
+
+TEST(Sendeweg, OffersOnlyAWayThatCanWorkAndNamesItsServer) {
+    struct Case {
+        FeedbackEinstellungen settings;
+        bool endpoint;
+        QString text;
+        bool offered;
+    };
+    const QString host = "ops.example";
+    const std::vector<Case> cases = {
+        {{host, "@team:ops.example"}, false, kTexts.howItTravels(host), true},
+        {{host, ""}, true, kTexts.travelsToEndpoint(host), true},
+        {{host, ""}, false, kTexts.onlyFromOperator(host), false},
+        {{"", "@team:ops.example"}, false, kTexts.travelsAsMessage(), true},
+        {{"", "@team:ops.example"}, true, kTexts.travelsAsMessage(), true},
+        {{"", ""}, false, kTexts.nowhereToSend(), false},
+    };
+    for (const Strings strings : kSupportedLocales) {
+        const FeedbackStrings texts(strings);
+        for (const Case& test : cases) {
+            const Sendeweg weg = sendeweg(test.settings, test.endpoint, kTexts);
+            EXPECT_EQ(weg.text, test.text);
+            EXPECT_EQ(weg.kannSenden, test.offered) << test.text.toStdString();
+            const QString shown = sendeweg(test.settings, test.endpoint, texts).text;
+            EXPECT_FALSE(shown.contains("  ") || shown.contains(" .")) << shown.toStdString();
+        }
+    }
+}
+
+TEST_F(Delivery, ABuildWithNowhereToSendOffersOnlySavingAndSharing) {
+    settings = {};
+    app.start();
+    for (const Strings strings : kSupportedLocales) {
+        const FeedbackStrings texts(strings);
+        app.get(localeControllerProvider).setLocale(strings);
+        openSheet();
+        app->waitFor(texts.nowhereToSend());
+        EXPECT_FALSE(app->shows(texts.sendReport()));
+        app->screenshot("feedback-sheet-nowhere-" + strings.languageCode());
+        app->click(texts.save());
+        app->waitForPart(texts.reportSaved("").trimmed());
+        app.get(overlaysProvider).closeAll();
+        app->waitUntilGone(texts.nowhereToSend());
+    }
+    EXPECT_EQ(proxy.count("POST", kEndpoint), 0);
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ TEST_F(Diagnostics, NothingGoesFromAnotherHomeserver) {
     app->click(kTexts.checkReportChain());
     app->waitFor(kTexts.notOstrelHomeserver());
     EXPECT_EQ(proxy.count("POST", kEndpoint), 0);
+    EXPECT_TRUE(app->shows(kTexts.sendDiagnosticsHint("elsewhere.example")));
+}
+
+TEST_F(Diagnostics, ABuildWithoutAnOperatorSaysThatNothingIsSent) {
+    settings.betreiberHost.clear();
+    app.start();
+    showSection(app);
+    app->waitFor(kTexts.noDiagnosticsInThisBuild());
+    EXPECT_FALSE(app->showsPart("only with an account on"));
 }
 
 TEST_F(Diagnostics, TheLogViewerGroupsCountsAndCopies) {

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "base/http_client.h"
 #include "core/analyse/schwaerzung.h"
 #include "features/feedback/bildschirmfoto.h"
 #include "features/feedback/fehlermeldung.h"
 #include "features/feedback/fehlermeldung_versand.h"
 #include "features/feedback/protokoll.h"
 #include "features/feedback/selbsttest.h"
+#include "support/await.h"
+#include "support/fake_clock.h"
+#include "support/scripted_server.h"
 
 namespace ostrel::test {
 namespace {
@@ -65,6 +69,41 @@ TEST(ReportDocument, HasItsKeysInOrderAndLeavesNothingUnredacted) {
     EXPECT_EQ(meldung["netzfehler"].at(0)["pfad"].toString(),
               "https://host-" + kurzHash("hs.example") + "/_matrix/client/v3/sync");
     EXPECT_FALSE(meldung.serialize().contains("syt_secret"));
+}
+
+TEST(ReportDocument, NoTextOfARealReportNamesWhatTheRedactionRemoves) {
+    const QStringList texts = {
+        "Host not found: hs.private",
+        "Ostrel: sync failed (Could not connect to hs.private:8448)",
+        "invited @kim:[2001:db8::1] to !AbCdEfGhIjKlMnOpQrStUv",
+        "keys gsk_abcdefghijklmnop AIzaSyA1234567890abcdefghijklmnopqrs hf_abcdefghijkl sk-abcdefghijkl",
+        "Authorization: Basic dXNlcjpwYXNz",
+        "token eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJraW0ifQ.c2lnbmF0dXJl",
+        "old MDAxOGxvY2F0aW9uIGV4YW1wbGUub3Jn",
+        "https://kim:hunter2@hs.private/x",
+    };
+    const QStringList secrets = {
+        "hs.private",   "2001:db8", "AbCdEfGhIjKlMnOpQrStUv", "gsk_",    "AIza", "hf_", "sk-",
+        "dXNlcjpwYXNz", "eyJ",      "MDAxOGxvY2F0aW9u",       "hunter2", "kim"};
+    std::vector<AnalyseEreignis> log;
+    std::vector<ProtokollZeile> zeilen;
+    for (const QString& text : texts) {
+        zeilen.push_back({kJetzt, "warn", text});
+        log.push_back(ereignis(AnalyseArt::fehler, text,
+                               Json::object({{"typ", "Error"}, {"stack", QStringList{text}}})));
+        log.push_back(
+            ereignis(AnalyseArt::behandelt, text, Json::object({{"bereich", "netz"}, {"grund", text}})));
+        log.push_back(ereignis(AnalyseArt::aktion, text));
+    }
+    for (const QString& room : {u"!AbCdEfGhIjKlMnOpQrStUv"_qs, u"%21AbCdEfGhIjKlMnOpQrStUv"_qs})
+        log.push_back(ereignis(AnalyseArt::httpFehler,
+                               "https://hs.private/_matrix/client/v3/rooms/" + room + "/send",
+                               Json::object({{"status", 502}, {"methode", "PUT"}})));
+    const Json meldung = baueMeldung(MeldeAnlass::knopf, "@me:example.org", log, zeilen, "/rooms", {}, kJetzt,
+                                     {.beschreibung = texts.join(u'\n'), .maxKonsole = 100, .maxSpur = 100});
+    const QString document = QString::fromUtf8(meldung.serialize());
+    for (const QString& secret : secrets) EXPECT_FALSE(document.contains(secret)) << secret.toStdString();
+    EXPECT_EQ(meldung["netzfehler"].size(), 2);
 }
 
 TEST(ReportDocument, KeepsTheNewestEntriesWithinItsLimits) {
@@ -162,6 +201,20 @@ TEST(ReportDelivery, KnowsAReceipt) {
         EXPECT_EQ(istQuittung(status, body), quittung) << body.toStdString();
     EXPECT_EQ(FehlermeldungVersand::endpunkt(QUrl("https://hs.example:8448/base/?q=1")).toString(),
               "https://hs.example:8448/_ostrel/v1/fehlermeldung");
+}
+
+TEST(ReportDelivery, AnAnswerTooLongForAReceiptIsNone) {
+    ScriptedServer endpoint;
+    FakeClock clock;
+    NetworkHttpClient http{clock};
+    FehlermeldungVersand versand(http);
+    const Absender absender{.homeserver = endpoint.url(), .zugangsToken = "token"};
+    const QByteArray receipt = R"({"id": "abc"})";
+    endpoint.once("POST", "/_ostrel/v1/fehlermeldung",
+                  script::answer({202, receipt + QByteArray(100'000, ' ')}));
+    EXPECT_FALSE(await(versand.posten(absender, "{}")).quittiert);
+    endpoint.once("POST", "/_ostrel/v1/fehlermeldung", script::answer({202, receipt}));
+    EXPECT_TRUE(await(versand.posten(absender, "{}")).quittiert);
 }
 
 TEST(SelfTest, JudgesEveryAnswer) {

@@ -34,7 +34,6 @@ QList<Json> ReportFixture::reports() const {
 
 void ReportFixture::openSheet() {
     app->press(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
-    app->waitFor(FeedbackStrings().sendReport());
     app->waitFor(FeedbackStrings().whatGetsSent());
 }
 

@@ -7,6 +7,7 @@
 #include "matrix/media/media.h"
 #include "matrix/session/auth.h"
 #include "matrix/session/interactive_auth.h"
+#include "matrix/store/documents.h"
 #include "matrix/store/store.h"
 #include "support/scripted_homeserver.h"
 
@@ -145,14 +146,17 @@ TEST_F(Session, RestoresWithoutTheNetworkAndKeepsTheTokenSealed) {
 TEST_F(Session, OpensTheDatabaseOfTheLastVersionAndKeepsAll) {
     bob.sendText(roomId, "before the update");
     ASSERT_TRUE(eventually([&] { return room().lastEvent()->body() == u"before the update"; }));
-    // As it was before to-device messages were stored.
+    // As it was before to-device messages and the application's documents were stored.
     await(alice->store().transact([](Database& database) {
         database.execute("DROP TABLE to_device_inbox");
+        database.execute("DROP TABLE documents");
         database.execute("UPDATE schema_versions SET version = 1 WHERE component = 'matrix'");
     }));
     alice.restart();
     EXPECT_TRUE(alice->isLoggedIn());
     EXPECT_EQ(room().lastEvent()->body(), "before the update");
+    await(writeDocument(alice->store(), "notes", "kept"));
+    EXPECT_EQ(await(readDocument(alice->store(), "notes")), "kept");
 
     const Recorder direct(alice->sync(), &SyncLoop::toDeviceEvent);
     bob.sendToDevice(alice.raw.id, alice->deviceId(), "org.example.ping", Json::object({{"n", 7}}));

@@ -3,12 +3,20 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/clock.h"
+#include "base/digest.h"
 #include "base/files.h"
+#include "base/http_client.h"
 #include "base/worker.h"
+#include "features/transcription/server_transcriber.h"
 #include "features/transcription/transcript.h"
 #include "features/transcription/transcript_sharing.h"
 #include "features/transcription/transcript_store.h"
+#include "matrix/client.h"
+#include "matrix/store/store.h"
 #include "support/await.h"
+#include "support/fake_clock.h"
+#include "support/scripted_server.h"
 
 namespace ostrel::test {
 namespace {
@@ -76,6 +84,21 @@ TEST(TranscriptionRules, StatusReplies) {
     EXPECT_EQ(parsed("[1]"), std::nullopt);
 }
 
+TEST(TranscriptionRules, AnAnswerIsReadOnlyAsFarAsATranscriptReaches) {
+    ScriptedServer homeserver;
+    FakeClock clock;
+    NetworkHttpClient http{clock};
+    const ServerTranscriber transcriber(http, clock);
+    const QByteArray text = R"({"text": "hello"})";
+    homeserver.on("POST", "/_ostrel/v1/transcribe$", script::answer({200, text + QByteArray(2 << 20, ' ')}));
+    const auto transcribe = [&] {
+        return transcriber.transcribe("token", "audio", homeserver.url(), "de", 60s, {});
+    };
+    EXPECT_THROW(await(transcribe()), TranscriptionException);
+    homeserver.on("POST", "/_ostrel/v1/transcribe$", script::answer({200, text}));
+    EXPECT_EQ(await(transcribe()), "hello");
+}
+
 TEST(TranscriptStores, MemoryKeepsTheNewest2000) {
     MemoryTranscriptStore store;
     for (int i = 0; i < 2000; ++i) store.put(QString::number(i), "text");
@@ -87,35 +110,55 @@ TEST(TranscriptStores, MemoryKeepsTheNewest2000) {
     EXPECT_EQ(store.entries().back().first, "2000");
 }
 
-TEST(TranscriptStores, FilesLoadTheirLast2000AndDropTheOldSharedFile) {
+TEST(TranscriptStores, LiveInTheEncryptedDatabaseAndTakeOverTheFilesOfEarlierVersions) {
     QTemporaryDir folder;
     Worker files("test");
+    SystemClock clock;
+    const matrix::ClientConfig config{.name = "ostrel",
+                                      .databasePath = QDir(folder.path()).filePath("ostrel.sqlite"),
+                                      .storeKey = secureRandomBytes(32)};
+    auto client = await(matrix::Client::open(config, clock));
     Json many = Json::object();
     for (int i = 0; i < 2500; ++i) many.set(QString::number(i), "text " + QString::number(i));
     many.set("odd", 5);
-    writeFileAtomically(QDir(folder.path()).filePath("ostrel_transcripts.ostrel.json"), many.serialize());
-    const QString legacy = QDir(folder.path()).filePath("ostrel_transcripts.json");
-    writeFileAtomically(legacy, R"({"$old": "kept"})");
+    const QString old = QDir(folder.path()).filePath("ostrel_transcripts.ostrel.json");
+    writeFileAtomically(old, many.serialize());
+    const QString shared = QDir(folder.path()).filePath("ostrel_transcripts.json");
+    writeFileAtomically(shared, R"({"$old": "of all accounts"})");
 
-    FileTranscriptStore withoutAccount(std::nullopt, folder.path(), files);
-    EXPECT_EQ(await(withoutAccount.read("$old")), "kept");
-    EXPECT_TRUE(QFile::exists(legacy));
+    {
+        FileTranscriptStore store(*client, folder.path(), files);
+        await(store.write("$early", "before the load"));
+        EXPECT_EQ(await(store.count()), 2000);
+        EXPECT_EQ(await(store.read("500")), std::nullopt);
+        EXPECT_EQ(await(store.read("501")), "text 501");
+        EXPECT_EQ(await(store.read("$early")), "before the load");
+        EXPECT_FALSE(QFile::exists(old));
+        EXPECT_FALSE(QFile::exists(shared));
+        await(store.write("$new", "the quince harvest"));
+    }
+    const auto reopened = [&] { return FileTranscriptStore(*client, folder.path(), files); };
+    EXPECT_EQ(await(reopened().read("$new")), "the quince harvest");
+    EXPECT_EQ(await(reopened().read("2499")), "text 2499");
 
-    FileTranscriptStore store("ostrel", folder.path(), files);
-    EXPECT_EQ(await(store.count()), 2000);
-    EXPECT_EQ(await(store.read("499")), std::nullopt);
-    EXPECT_EQ(await(store.read("500")), "text 500");
-    EXPECT_FALSE(QFile::exists(legacy));
-
-    // The worker reads a file only after the saves that came before.
-    await(store.write("$new", "hello"));
-    EXPECT_EQ(await(FileTranscriptStore("ostrel", folder.path(), files).read("$new")), "hello");
+    auto store = reopened();
     await(store.clear());
-    EXPECT_EQ(await(FileTranscriptStore("ostrel", folder.path(), files).count()), 0);
+    EXPECT_EQ(await(reopened().count()), 0);
 
-    FileTranscriptStore unplaced("ostrel", "", files);
-    await(unplaced.write("$a", "in memory"));
-    EXPECT_EQ(await(unplaced.read("$a")), "in memory");
+    // A crash between the copy and the deletion finds the file again, and loses nothing of either.
+    await(store.write("$kept", "the quince harvest"));
+    writeFileAtomically(old, R"({"$again": "from the file", "$kept": "older"})");
+    EXPECT_EQ(await(reopened().read("$again")), "from the file");
+    EXPECT_EQ(await(reopened().read("$kept")), "the quince harvest");
+    EXPECT_FALSE(QFile::exists(old));
+
+    client.reset();
+    FileTranscriptStore orphan = [&] {
+        auto other = await(matrix::Client::open(config, clock));
+        return FileTranscriptStore(*other, folder.path(), files);
+    }();
+    await(orphan.write("$a", "in memory"));
+    EXPECT_EQ(await(orphan.read("$a")), "in memory");
 }
 
 TEST(SharedTranscripts, TrimToTheirBytesOldestFirst) {

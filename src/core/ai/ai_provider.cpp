@@ -15,16 +15,20 @@ namespace ostrel {
 namespace {
 
 constexpr qsizetype kShortFailureLength = 120;
+// A reply is read whole. Even the 4096 tokens of a length retry are far below these; a list of models with
+// their descriptions is the longest answer of the services, at a few megabytes.
+constexpr qint64 kMaxReplyBytes = qint64{4} << 20;
+constexpr qint64 kMaxModelListBytes = qint64{16} << 20;
 constexpr Duration kLongestRetryPause = 20s;
 
-const QString kEmptyReply = u"The model returned an empty reply."_qs;
+const QString kEmptyReply = AiErrorsStrings(StringsEn).emptyReply();
 
 AiException emptyReply() {
-    return {AiErrorKind::badResponse, kEmptyReply};
+    return {AiErrorKind::badResponse, &AiErrorsStrings::emptyReply};
 }
 
 AiException unreadableReply() {
-    return {AiErrorKind::badResponse, "The AI provider sent a reply this client could not read."};
+    return {AiErrorKind::badResponse, &AiErrorsStrings::unreadable};
 }
 
 QString roleName(AiRole role) {
@@ -93,16 +97,20 @@ std::optional<Duration> retryAfterOf(const HttpResponse& response) {
 AiException statusError(const HttpResponse& response, const QString& key) {
     const int status = response.status;
     const std::optional<QString> own = serviceMessage(response.body);
-    const auto message = [&](const QString& fallback) { return withoutKey(own.value_or(fallback), key); };
+    // The service's own words stand as they are, in whatever language it wrote them.
+    const auto message = [&](AiText fallback) -> AiText {
+        if (!own) return fallback;
+        return [text = withoutKey(*own, key)](const AiErrorsStrings&) { return text; };
+    };
     if (status == 401 || status == 403)
-        return {AiErrorKind::auth, message("The API key was rejected by the provider."), status};
+        return {AiErrorKind::auth, message(&AiErrorsStrings::keyRejected), status};
     if (status == 429)
-        return {AiErrorKind::rateLimited, message("The provider is rate limiting this key."), status,
+        return {AiErrorKind::rateLimited, message(&AiErrorsStrings::rateLimited), status,
                 retryAfterOf(response)};
     if (status >= 500)
-        return {AiErrorKind::server, message(u"The AI provider had a server error (%1)."_qs.arg(status)),
+        return {AiErrorKind::server, message([status](auto& texts) { return texts.serverError(status); }),
                 status, retryAfterOf(response)};
-    return {AiErrorKind::badRequest, message(u"The provider refused the request (%1)."_qs.arg(status)),
+    return {AiErrorKind::badRequest, message([status](auto& texts) { return texts.refused(status); }),
             status};
 }
 
@@ -110,6 +118,31 @@ QString shortFailure(QString text) {
     if (const qsizetype at = text.indexOf(u"Exception: "); at >= 0) text.remove(at, 11);
     if (text.size() > kShortFailureLength) text = truncated(text, kShortFailureLength - 3) + u"…"_qs;
     return text;
+}
+
+/// "Could not reach the AI provider." and why, in the words of the language it is shown in where the
+/// failure is one of the usual ones.
+AiException unreachable(const Error& error, const QString& host, const QString& key) {
+    using Kind = HttpError::Kind;
+    const auto* http = dynamic_cast<const HttpError*>(&error);
+    const std::optional<Kind> kind = http ? std::optional(http->kind()) : std::nullopt;
+    if (kind != Kind::hostNotFound && kind != Kind::refused && kind != Kind::connection &&
+        kind != Kind::tls && kind != Kind::cutOff) {
+        return {AiErrorKind::network,
+                [reason = shortFailure(withoutKey(error.message(), key))](const AiErrorsStrings& texts) {
+                    return texts.notReachable(reason);
+                }};
+    }
+    AiText text = [kind = *kind, host](const AiErrorsStrings& texts) {
+        const QString reason = kind == Kind::hostNotFound ? texts.hostNotFound(host)
+                               : kind == Kind::tls        ? texts.noSecureConnection(host)
+                               : kind == Kind::cutOff     ? texts.cutOff(host)
+                                                          : texts.noConnection(host);
+        return texts.notReachable(shortFailure(reason));
+    };
+    if (kind == Kind::hostNotFound || kind == Kind::refused || kind == Kind::tls)
+        return AiException::unreachable(std::move(text));
+    return {AiErrorKind::network, std::move(text)};
 }
 
 Duration pauseAfter(int attempt, const AiException& failure) {
@@ -135,7 +168,26 @@ Json messageJson(const AiMessage& message) {
 
 }  // namespace
 
+AiException::AiException(AiErrorKind kind, AiText text, std::optional<int> statusCode,
+                         std::optional<Duration> retryAfter)
+    : Error(text(AiErrorsStrings(StringsEn))),
+      _text(std::move(text)),
+      _kind(kind),
+      _statusCode(statusCode),
+      _retryAfter(retryAfter) {}
+
+AiException AiException::unreachable(AiText text) {
+    AiException failure(AiErrorKind::network, std::move(text));
+    failure._isLasting = true;
+    return failure;
+}
+
+QString AiException::describeIn(Strings strings) const {
+    return _text ? _text(AiErrorsStrings(strings)) : message();
+}
+
 bool AiException::isTransient() const {
+    if (_isLasting) return false;
     return _kind == AiErrorKind::network || _kind == AiErrorKind::timeout ||
            _kind == AiErrorKind::rateLimited || _kind == AiErrorKind::server ||
            (_kind == AiErrorKind::badResponse && message() == kEmptyReply);
@@ -198,14 +250,15 @@ QString audioFileName(const QString& mimeType) {
 /// and clock by reference, so that it outlives the caller's copy and dies with the services.
 struct AiExchange {
     static HttpRequest request(const AiProvider& provider, QByteArray method, const QString& path,
-                               Duration timeout) {
+                               Duration timeout, qint64 maxReplyBytes = kMaxReplyBytes) {
         const QUrl url(provider._baseUrl + path, QUrl::StrictMode);
         if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-            throw AiException(AiErrorKind::badRequest, "That base URL is not a valid address.");
+            throw AiException(AiErrorKind::badRequest, &AiErrorsStrings::invalidBaseUrl);
         if (!isSafeAiAddress(url))
-            throw AiException(AiErrorKind::badRequest, "The base URL must start with https://.");
+            throw AiException(AiErrorKind::badRequest, &AiErrorsStrings::httpsRequired);
         HttpRequest request{.method = std::move(method), .url = url, .totalTimeout = timeout};
         request.stallTimeout = timeout;
+        request.maxBodyBytes = maxReplyBytes;
         request.headers["Authorization"] = "Bearer " + provider._apiKey.toUtf8();
         if (!deployment::projectUrl.isEmpty())
             request.headers["HTTP-Referer"] = deployment::projectUrl.toUtf8();
@@ -214,23 +267,27 @@ struct AiExchange {
     }
 
     static HttpRequest jsonRequest(const AiProvider& provider, QByteArray method, const QString& path,
-                                   Duration timeout) {
-        HttpRequest request = AiExchange::request(provider, std::move(method), path, timeout);
+                                   Duration timeout, qint64 maxReplyBytes = kMaxReplyBytes) {
+        HttpRequest request = AiExchange::request(provider, std::move(method), path, timeout, maxReplyBytes);
         request.headers["Content-Type"] = "application/json";
         return request;
     }
 
     static Task<Json> send(HttpClient& http, QString key, HttpRequest request, Duration timeout) {
+        const QString host = request.url.host();
         HttpResponse response;
         try {
             response = co_await http.send(std::move(request));
         } catch (const TimeoutError&) {
+            const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(timeout).count());
             throw AiException(AiErrorKind::timeout,
-                              u"The AI provider did not answer within %1 seconds."_qs.arg(
-                                  std::chrono::duration_cast<std::chrono::seconds>(timeout).count()));
+                              [seconds](auto& texts) { return texts.noAnswerWithin(seconds); });
+        } catch (const HttpError& error) {
+            if (error.kind() == HttpError::Kind::tooLarge)
+                throw AiException(AiErrorKind::badResponse, &AiErrorsStrings::tooLarge);
+            throw unreachable(error, host, key);
         } catch (const Error& error) {
-            throw AiException(AiErrorKind::network, "Could not reach the AI provider. " +
-                                                        shortFailure(withoutKey(error.message(), key)));
+            throw unreachable(error, host, key);
         }
         if (!response.isSuccess()) throw statusError(response, key);
         auto json = Json::tryParse(response.body);
@@ -285,12 +342,12 @@ struct AiExchange {
     }
 
     static Task<std::vector<AiModel>> listModels(HttpClient& http, AiProvider provider) {
-        HttpRequest request = jsonRequest(provider, "GET", "/models", AiProvider::kModelListTimeout);
+        HttpRequest request =
+            jsonRequest(provider, "GET", "/models", AiProvider::kModelListTimeout, kMaxModelListBytes);
         const Json reply =
             co_await send(http, provider._apiKey, std::move(request), AiProvider::kModelListTimeout);
         const JsonView data = reply.view().isObject() ? reply["data"] : reply.view();
-        if (!data.isArray())
-            throw AiException(AiErrorKind::badResponse, "That endpoint did not return a model list.");
+        if (!data.isArray()) throw AiException(AiErrorKind::badResponse, &AiErrorsStrings::noModelList);
         std::vector<AiModel> models;
         for (const JsonView entry : data.elements()) {
             if (entry.isString()) {
@@ -319,7 +376,7 @@ struct AiExchange {
         const Json reply =
             co_await send(http, provider._apiKey, std::move(request), AiProvider::kTranscriptionTimeout);
         if (!reply["text"].isString())
-            throw AiException(AiErrorKind::badResponse, "The transcription endpoint did not return a text.");
+            throw AiException(AiErrorKind::badResponse, &AiErrorsStrings::noTranscript);
         co_return reply["text"].toString();
     }
 };

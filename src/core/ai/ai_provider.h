@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "base/http_client.h"
 #include "base/json.h"
 #include "base/task.h"
+#include "core/ai/ai_errors_strings.h"
+#include "core/utils/describe_error.h"
 
 namespace ostrel {
 
@@ -46,12 +49,24 @@ struct AiModel {
 
 enum class AiErrorKind { auth, badRequest, badResponse, network, rateLimited, server, timeout };
 
-/// A failure of the AI service or of talking to it. The message is a finished English sentence.
-class AiException : public Error {
+/// One of the texts of `AiErrorsStrings`, in the language of the table it is given.
+using AiText = std::function<QString(const AiErrorsStrings&)>;
+
+/// A failure of the AI service or of talking to it. The message is a finished English sentence; the window
+/// shows it in its own language, or, when it is the service's own, as the service wrote it.
+class AiException : public Error, public LocalisedError {
 public:
     AiException(AiErrorKind kind, const QString& message, std::optional<int> statusCode = std::nullopt,
                 std::optional<Duration> retryAfter = std::nullopt)
         : Error(message), _kind(kind), _statusCode(statusCode), _retryAfter(retryAfter) {}
+    AiException(AiErrorKind kind, AiText text, std::optional<int> statusCode = std::nullopt,
+                std::optional<Duration> retryAfter = std::nullopt);
+
+    /// The service could not be reached at all: its host is unknown, refuses the connection or fails its
+    /// TLS. A moment later that is no different, so `complete` does not keep the user waiting for it.
+    static AiException unreachable(AiText text);
+
+    QString describeIn(Strings strings) const override;
 
     AiErrorKind kind() const { return _kind; }
     std::optional<int> statusCode() const { return _statusCode; }
@@ -61,6 +76,8 @@ public:
     bool isTransient() const;
 
 private:
+    AiText _text;
+    bool _isLasting = false;
     AiErrorKind _kind;
     std::optional<int> _statusCode;
     std::optional<Duration> _retryAfter;

@@ -26,7 +26,7 @@ QString hostOf(const QString& origin) {
 }
 
 AiException noProvider() {
-    return {AiErrorKind::badRequest, "Enter a base URL and an API key first."};
+    return {AiErrorKind::badRequest, &AiErrorsStrings::enterBaseUrlAndKey};
 }
 
 }  // namespace
@@ -150,12 +150,19 @@ Task<std::optional<QString>> AiSettingsController::readApiKey() {
     co_return std::nullopt;
 }
 
+bool AiSettingsController::isUnconfirmed(const QString& baseUrl) const {
+    return _config.awaitsConfirmation() && aiOriginOf(baseUrl) == aiOriginOf(_config.baseUrl);
+}
+
 Task<std::optional<AiProvider>> AiSettingsController::buildProvider(std::optional<QString> overrideApiKey,
                                                                     std::optional<QString> overrideBaseUrl) {
     const QString baseUrl = overrideBaseUrl.value_or(_config.baseUrl).trimmed();
     if (baseUrl.isEmpty()) co_return std::nullopt;
-    if (overrideApiKey && !overrideApiKey->trimmed().isEmpty())
+    if (overrideApiKey && !overrideApiKey->trimmed().isEmpty()) {
+        // Nor does a typed one go to that address before the user confirms it.
+        if (isUnconfirmed(baseUrl)) co_return std::nullopt;
         co_return AiProvider(overrideApiKey->trimmed(), baseUrl, _http, _clock);
+    }
     const auto key = co_await readApiKey();
     if (!key || key->isEmpty()) co_return std::nullopt;
     // The stored key goes only where it was saved for, whatever the settings say now.
@@ -169,7 +176,10 @@ Task<> AiSettingsController::setApiKey(QString key) {
         co_await clearApiKey();
         co_return;
     }
-    const QString origin = aiOriginOf(_config.baseUrl);
+    // While the settings point to an address that came from elsewhere, a new key stays with the one chosen
+    // here, as the old one did; it moves only once the user confirms.
+    if (_loading && !_loading->isFinished()) co_await Task<>(*_loading);
+    const QString origin = _config.awaitsConfirmation() ? _config.keyOrigin : aiOriginOf(_config.baseUrl);
     co_await _keys.write({key, origin});
     _prefs.setBool(kHasKeyKey, true);
     AiProviderConfig config = _config;
@@ -260,6 +270,8 @@ Task<> AiSettingsController::clearAll() {
 }
 
 Task<AiProvider> AiSettingsController::requireProvider(std::optional<QString> key, QString baseUrl) {
+    if (isUnconfirmed(baseUrl))
+        throw AiException(AiErrorKind::badRequest, &AiErrorsStrings::confirmAddressFirst);
     auto provider = co_await buildProvider(std::move(key), baseUrl);
     if (!provider) throw noProvider();
     co_return std::move(*provider);

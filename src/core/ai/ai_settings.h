@@ -98,7 +98,8 @@ public:
 
     /// The stored key, read again from the secure store if it is not in memory.
     Task<std::optional<QString>> readApiKey();
-    /// None without a base URL or key. The stored key goes only to its bound origin; a typed one anywhere.
+    /// None without a base URL or key. The stored key goes only to its bound origin; a typed one anywhere but
+    /// to an address from elsewhere that the user has not confirmed.
     Task<std::optional<AiProvider>> buildProvider(std::optional<QString> overrideApiKey = std::nullopt,
                                                   std::optional<QString> overrideBaseUrl = std::nullopt);
 
@@ -127,6 +128,8 @@ private:
     /// A base URL chosen on this device takes the key along.
     Task<> bindKeyTo(QString baseUrl);
     Task<AiProvider> requireProvider(std::optional<QString> key, QString baseUrl);
+    /// The address came from elsewhere and awaits the user's confirmation here.
+    bool isUnconfirmed(const QString& baseUrl) const;
 
     PreferenceStore& _prefs;
     AiKeyStore& _keys;

@@ -12,11 +12,11 @@ constexpr int kRetries = 2;
 constexpr AiCompletionOptions kChatCompletion{.timeout = 45s};
 
 AiException notConfigured() {
-    return {AiErrorKind::badRequest, "AI replies are not configured."};
+    return {AiErrorKind::badRequest, &AiErrorsStrings::notConfigured};
 }
 
 AiException noAnswer() {
-    return {AiErrorKind::badResponse, "The model did not answer."};
+    return {AiErrorKind::badResponse, &AiErrorsStrings::noAnswer};
 }
 
 /// Voice messages as the words they said, where the service can transcribe them.
@@ -100,7 +100,7 @@ Task<QStringList> ReplySuggester::suggest(SuggestionSource source) {
 
 Task<QString> ReplySuggester::answerInstruction(SuggestionSource source, QString instruction) {
     instruction = instruction.trimmed();
-    if (instruction.isEmpty()) throw AiException(AiErrorKind::badRequest, "Write an instruction first.");
+    if (instruction.isEmpty()) throw AiException(AiErrorKind::badRequest, &AiErrorsStrings::writeInstruction);
     if (!isAvailableIn(source.roomId)) throw notConfigured();
     const auto prepared =
         co_await prepare(source, source.messages ? source.messages() : std::vector<SuggestionMessage>());
@@ -118,7 +118,7 @@ Task<QString> ReplySuggester::answerInstruction(SuggestionSource source, QString
 
 Task<QString> ReplySuggester::answerQuestion(SuggestionSource source, QString question) {
     question = question.trimmed();
-    if (question.isEmpty()) throw AiException(AiErrorKind::badRequest, "Ask a question first.");
+    if (question.isEmpty()) throw AiException(AiErrorKind::badRequest, &AiErrorsStrings::askQuestion);
     if (!isAvailableIn(source.roomId)) throw notConfigured();
     const auto prepared =
         co_await prepare(source, source.messages ? source.messages() : std::vector<SuggestionMessage>());

@@ -14,6 +14,8 @@
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/rooms.h"
+#include "matrix/store/documents.h"
+#include "matrix/store/store.h"
 #include "matrix/timeline/history.h"
 #include "matrix/timeline/timeline.h"
 #include "platform/preference_store.h"
@@ -22,8 +24,13 @@
 namespace ostrel {
 namespace {
 
+// Where earlier versions kept the profiles, unencrypted, in the preferences.
 constexpr QLatin1String kProfileKey("ostrel.ai.styleProfile");
 constexpr QLatin1String kRoomProfilesKey("ostrel.ai.styleProfile.rooms");
+// Their documents in the account's encrypted database.
+constexpr QLatin1String kProfileDocument("ai.styleProfile");
+constexpr QLatin1String kRoomProfilesDocument("ai.styleProfile.rooms");
+constexpr QLatin1String kCorpusDocument("ai.replyCorpus");
 constexpr qsizetype kProfileRooms = 12;
 constexpr qsizetype kTextsPerRoom = 200;
 constexpr qsizetype kCorpusRooms = 20;
@@ -132,7 +139,8 @@ StyleLearning::StyleLearning(AccountsController& accounts, ActiveClient& active,
                              const StandardFolders& folders, Clock& clock)
     : _active(active), _prefs(prefs), _folders(folders), _clock(clock) {
     _active.follow(this, [this](matrix::Client&, QObject*) { load(); });
-    // The account's profile goes with its other preferences; its corpus is a file of its own.
+    // What it learned lies in the account's database, which goes with it; an earlier version's corpus file
+    // may be left.
     connect(&accounts, &AccountsController::slotForgotten, this, [this](const QString& account) {
         ++_generation;  // so that a rebuild for it stores nothing
         deleteCorpusFile(corpusPathOf(account)).detach();
@@ -165,28 +173,69 @@ QString StyleLearning::corpusPathOf(const QString& account) const {
 
 void StyleLearning::load() {
     ++_generation;
-    const Keys names = keys();
     _prefs.remove(kProfileKey);
     _prefs.remove(kRoomProfilesKey);
     _profile = {};
     _roomProfiles.clear();
     _corpus = {};
+    emit changed();
+    _loading = loadStored(_active.client(), _generation);
+}
+
+Task<std::optional<QByteArray>> StyleLearning::takeOver(matrix::Client& client, quint64 generation,
+                                                        QString document, std::optional<QByteArray> old) {
+    auto stored = co_await matrix::readDocument(client.store(), document);
+    if (stored || !old || !isStillFor(client, generation)) co_return stored;
+    // Whatever comes later in the store's order (a rebuild, a clear) comes after this.
+    co_await matrix::writeDocument(client.store(), document, *old);
+    co_return old;
+}
+
+Task<> StyleLearning::loadStored(matrix::Client& client, quint64 generation) {
+    const Keys names = keys();
+    const auto preference = [&](const QString& key) -> std::optional<QByteArray> {
+        const auto text = _prefs.getString(key);
+        return text && !text->isEmpty() ? std::optional(text->toUtf8()) : std::nullopt;
+    };
+    const QString corpusFile = corpusPath();
+    const auto oldCorpus = co_await _files.run([corpusFile]() -> std::optional<QByteArray> {
+        try {
+            if (QFile::exists(corpusFile)) return readFile(corpusFile);
+        } catch (const Error&) {
+        }
+        return std::nullopt;
+    });
+    std::optional<QByteArray> profile, rooms, corpus;
     try {
-        if (const auto text = _prefs.getString(names.profile); text && !text->isEmpty())
-            _profile = StyleProfile::fromJson(Json::parse(text->toUtf8()));
+        profile = co_await takeOver(client, generation, kProfileDocument, preference(names.profile));
+        rooms = co_await takeOver(client, generation, kRoomProfilesDocument, preference(names.rooms));
+        corpus = co_await takeOver(client, generation, kCorpusDocument, oldCorpus);
+    } catch (const Error& error) {
+        qWarning().noquote() << "Ostrel: what the AI learned is unreadable, starting empty (" +
+                                    error.message() + ")";
+        co_return;
+    }
+    if (!isStillFor(client, generation)) co_return;
+    // They went into the database, before the unencrypted copies go.
+    _prefs.remove(names.profile);
+    _prefs.remove(names.rooms);
+    if (oldCorpus) co_await deleteCorpusFile(corpusFile);
+    if (!isStillFor(client, generation)) co_return;
+    try {
+        if (profile) _profile = StyleProfile::fromJson(Json::parse(*profile));
     } catch (const Error&) {
         _profile = {};
     }
     try {
-        if (const auto text = _prefs.getString(names.rooms); text && !text->isEmpty()) {
-            for (const auto& [room, value] : Json::parse(text->toUtf8()).view().members())
+        if (rooms) {
+            for (const auto& [room, value] : Json::parse(*rooms).view().members())
                 _roomProfiles.emplace(room, StyleProfile::fromJson(value));
         }
     } catch (const Error&) {
         _roomProfiles.clear();
     }
     try {
-        if (QFile::exists(corpusPath())) _corpus = ReplyCorpus::fromJson(Json::parse(readFile(corpusPath())));
+        if (corpus) _corpus = ReplyCorpus::fromJson(Json::parse(*corpus));
     } catch (const Error& error) {
         qWarning().noquote() << "Ostrel: reply corpus unreadable, starting empty (" + error.message() + ")";
     }
@@ -227,6 +276,8 @@ Task<> StyleLearning::rebuild(quint64 generation) {
         emit changed();
     });
     _lastRebuild = {};
+    // What it rebuilds is newer than what is stored.
+    if (_loading) co_await Task<>(*_loading);
     matrix::Client& client = _active.client();
     if (client.userId().isEmpty()) {
         _lastRebuild = {StyleRebuild::Outcome::nothingFound};
@@ -248,6 +299,10 @@ Task<> StyleLearning::rebuild(quint64 generation) {
     });
     co_await rebuildCorpus(client, generation, std::move(read));
     co_await storeProfile(client, generation, std::move(building));
+}
+
+bool StyleLearning::isStillFor(const matrix::Client& client, quint64 generation) const {
+    return generation == _generation && &_active.client() == &client;
 }
 
 bool StyleLearning::isCurrent(const matrix::Client& client, quint64 generation) const {
@@ -294,11 +349,14 @@ Task<> StyleLearning::storeProfile(matrix::Client& client, quint64 generation, T
         _profile.sampleCount > 0 ? StyleRebuild::Outcome::rebuilt : StyleRebuild::Outcome::nothingFound,
         _profile.sampleCount};
     emit changed();
-    const Keys names = keys();
-    _prefs.setString(names.profile, QString::fromUtf8(_profile.toJson().serialize()));
     Json rooms = Json::object();
     for (const auto& [room, profile] : _roomProfiles) rooms.set(room, profile.toJson());
-    _prefs.setString(names.rooms, QString::fromUtf8(rooms.serialize()));
+    try {
+        co_await matrix::writeDocument(client.store(), kProfileDocument, _profile.toJson().serialize());
+        co_await matrix::writeDocument(client.store(), kRoomProfilesDocument, rooms.serialize());
+    } catch (const Error& error) {
+        qWarning().noquote() << "Ostrel: could not save the style profile (" + error.message() + ")";
+    }
 }
 
 Task<> StyleLearning::rebuildCorpus(matrix::Client& client, quint64 generation, StoredEvents read) {
@@ -333,17 +391,11 @@ Task<> StyleLearning::rebuildCorpus(matrix::Client& client, quint64 generation, 
     if (!isCurrent(client, generation)) co_return;
     _corpus = std::move(corpus);
     emit changed();
-    // Not awaited: the worker keeps the writes and deletions in order.
-    _files
-        .run([folder = _folders.applicationSupport, path = corpusPath(), json = std::move(json)] {
-            try {
-                ensureFolder(folder);
-                writeFileAtomically(path, json);
-            } catch (const Error& error) {
-                qWarning().noquote() << "Ostrel: could not save the reply corpus (" + error.message() + ")";
-            }
-        })
-        .detach();
+    try {
+        co_await matrix::writeDocument(client.store(), kCorpusDocument, json);
+    } catch (const Error& error) {
+        qWarning().noquote() << "Ostrel: could not save the reply corpus (" + error.message() + ")";
+    }
 }
 
 Task<> StyleLearning::clear() {
@@ -356,6 +408,15 @@ Task<> StyleLearning::clear() {
     emit changed();
     _prefs.remove(names.profile);
     _prefs.remove(names.rooms);
+    matrix::Store& store = _active.client().store();
+    try {
+        co_await store.transact([](matrix::Database& database) {
+            for (const QString document : {kProfileDocument, kRoomProfilesDocument, kCorpusDocument})
+                matrix::removeDocument(database, document);
+        });
+    } catch (const Error& error) {
+        qWarning().noquote() << "Ostrel: could not delete what the AI learned (" + error.message() + ")";
+    }
     co_await deleteCorpusFile(corpusPath());
 }
 

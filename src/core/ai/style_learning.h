@@ -44,8 +44,8 @@ struct StyleRebuild {
 };
 
 /// What the AI learns of the active account's writing: the style profile, global and per room, and the
-/// corpus of past exchanges. Both are rebuilt on demand, from this device's store; a rebuild that is
-/// overtaken by a clear or a change of account stores nothing.
+/// corpus of past exchanges. Both are rebuilt on demand, from this device's store, and kept in it, encrypted;
+/// a rebuild that is overtaken by a clear or a change of account stores nothing.
 class StyleLearning : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -86,7 +86,13 @@ signals:
 private:
     struct Keys;
 
+    /// Forgets the last account's, and reads the active one's.
     void load();
+    Task<> loadStored(matrix::Client& client, quint64 generation);
+    /// The stored document; or, where there is none, `old`, an earlier version's unencrypted copy, once it
+    /// is stored.
+    Task<std::optional<QByteArray>> takeOver(matrix::Client& client, quint64 generation, QString document,
+                                             std::optional<QByteArray> old);
     Keys keys() const;
     QString corpusPath() const;
     QString corpusPathOf(const QString& account) const;
@@ -102,6 +108,8 @@ private:
     Task<> rebuildCorpus(matrix::Client& client, quint64 generation, StoredEvents read);
     /// Whether the rebuild of `generation` for `client` was neither overtaken nor stopped.
     bool isCurrent(const matrix::Client& client, quint64 generation) const;
+    /// Neither a clear nor a change of account came since the load of `generation` began.
+    bool isStillFor(const matrix::Client& client, quint64 generation) const;
 
     ActiveClient& _active;
     PreferenceStore& _prefs;
@@ -113,10 +121,11 @@ private:
     /// Counts the clears and switches of account, so that a rebuild knows whether it was overtaken.
     quint64 _generation = 0;
     std::optional<Task<>> _running;
+    std::optional<Task<>> _loading;
     /// That of the caller that started the running rebuilds.
     std::stop_token _stop;
     StyleRebuild _lastRebuild;
-    /// Writes and deletes the corpus files in the order they were asked for.
+    /// Reads and deletes the corpus files of earlier versions.
     Worker _files{QStringLiteral("reply corpus")};
 };
 

@@ -45,12 +45,25 @@ const std::vector<Regel>& regeln() {
     static const std::vector<Regel> kRegeln = {
         {muster(R"((?i)Bearer[␣]++[A-Za-z0-9._~+/=\-]++)"),
          [](auto&, auto&) { return u"Bearer [entfernt]"_qs; }},
+        {muster(R"((?i)(authorization["']?[␣]*+[:=][␣]*+["']?)(basic|digest)[␣]++[^␣"',;}]++)"),
+         [](auto& match, auto&) { return match.captured(1) + match.captured(2) + " [entfernt]"; }},
+        // A web token carries its claims readable, and signs in wherever it is shown.
+        {muster(R"(\beyJ[A-Za-z0-9_\-]++\.[A-Za-z0-9_\-]++(?:\.[A-Za-z0-9_\-]*+)?)"),
+         [](auto&, auto&) { return u"[entfernt]"_qs; }},
         {muster(
              R"((?i)((?:access_token|refresh_token|x-api-key|api[_-]?key|password|passwort|token|secret)["']?))"
              R"(([␣]*+[:=][␣]*+["']?)[^␣"'&,;}]++)"),
          [](auto& match, auto&) { return match.captured(1) + match.captured(2) + "[entfernt]"; }},
-        {muster(R"(\bsy[tr]_[A-Za-z0-9_]++)"), [](auto&, auto&) { return u"[entfernt]"_qs; }},
-        {muster(R"(\bsk-[A-Za-z0-9_\-]{8,}+)"), [](auto&, auto&) { return u"[entfernt]"_qs; }},
+        // Homeservers' access and refresh tokens, also in the older form of a macaroon, and the API keys of
+        // the common AI services.
+        {muster(R"(\b(?:sy[tr]_[A-Za-z0-9_]++|MDAx[A-Za-z0-9+/=_\-]{16,}+))"),
+         [](auto&, auto&) { return u"[entfernt]"_qs; }},
+        {muster(R"(\b(?:(?:sk|xai|pplx|nvapi)-[A-Za-z0-9_\-]{8,}+|(?:gsk|hf|r8)_[A-Za-z0-9_]{8,}+)"
+                R"(|AIza[A-Za-z0-9_\-]{20,}+))"),
+         [](auto&, auto&) { return u"[entfernt]"_qs; }},
+        // A name and password before the host of an address.
+        {muster(R"((?i)\b((?:https?|wss?)://)[^␣/?#@"'<>]++@)"),
+         [](auto& match, auto&) { return match.captured(1); }},
         {muster(R"(((?:https?|wss?)://[^␣?#"'<>]++)(*SKIP)\?[^␣#"'<>]*+)"),
          [](auto& match, auto&) { return match.captured(1); }},
         // A medium's id lets whoever reads the report fetch it.
@@ -63,10 +76,26 @@ const std::vector<Regel>& regeln() {
          [](auto& match, auto& kontext) {
              return match.captured(1) + ersetzeHost(match.captured(2), kontext);
          }},
-        {muster(R"((?i)%(?:21|40|23)[A-Za-z0-9._~=\-/+]++%3A[A-Za-z0-9.\-]++(?:%3A\d++)?)"),
+        // A host named by a connection's failure, as ours and Qt's name it.
+        {muster(
+             R"((?i)\b((?:host(?:name)?|server|proxy|connect(?:ion)?[␣]++to|answer[␣]++of|lookup|resolve|reach))"
+             R"((?:[␣]++not[␣]++found)?[␣]*+:?[␣]*+['"]?)([A-Za-z0-9\-]++(?:\.[A-Za-z0-9\-]++)++|\[[0-9A-Fa-f:.]++\]))"),
+         [](auto& match, auto& kontext) {
+             return match.captured(1) + ersetzeHost(match.captured(2), kontext);
+         }},
+        {muster(R"((?i)%(?:21|40|23)[A-Za-z0-9._~=\-/+]++%3A(?:[A-Za-z0-9.\-]++|%5B(?:[0-9A-F.]|%3A)++%5D))"
+                R"((?:%3A\d++)?)"),
          [](auto& match, auto& eigene) { return ersetzeId(percentDecoded(match.captured()), eigene); }},
-        {muster(R"((?<![\w@])[@!#][A-Za-z0-9._=\-/+]++:[A-Za-z0-9\-]++(?:\.[A-Za-z0-9\-]++)*+(?::\d++)?)"),
+        {muster(
+             R"((?<![\w@])[@!#][A-Za-z0-9._=\-/+]++:(?:[A-Za-z0-9\-]++(?:\.[A-Za-z0-9\-]++)*+|\[[0-9A-Fa-f:.]++\]))"
+             R"((?::\d++)?)"),
          [](auto& match, auto& eigene) { return ersetzeId(match.captured(), eigene); }},
+        // Rooms of newer versions are named by a hash alone, without a server.
+        {muster(R"((?i)(?<![\w@!%])(?:!|%21)(?!raum-)[A-Za-z0-9_\-]{20,}+(?![\w:]))"),
+         [](auto& match, auto& eigene) {
+             const QString id = match.captured();
+             return ersetzeId(u'!' + id.sliced(id.startsWith(u'!') ? 1 : 3), eigene);
+         }},
         {muster(R"([A-Za-z0-9._%+\-]++(*SKIP)@[A-Za-z0-9\-]++(?:\.[A-Za-z0-9\-]++){0,126}\.[A-Za-z]{2,})"),
          [](auto&, auto&) { return u"[entfernt:email]"_qs; }},
         {muster(R"(\b[A-Z]{2}\d{2}(?: ?[A-Z0-9]{4}){3,7}(?: ?[A-Z0-9]{1,3})?\b)"),

@@ -23,7 +23,11 @@ Task<ShareOutcome> OstrelShare::shareFiles(QPointer<QObject> screen, QStringList
     }
     const QString text = co_await runInBackground([paths] {
         QStringList contents;
-        for (const QString& path : paths) contents.append(QString::fromUtf8(readFile(path)));
+        for (const QString& path : paths) {
+            // A picture has no place on the clipboard as text.
+            const QByteArray bytes = readFile(path);
+            if (QUtf8StringView(bytes).isValidUtf8()) contents.append(QString::fromUtf8(bytes));
+        }
         return contents.join(u'\n');
     });
     if (screen) {

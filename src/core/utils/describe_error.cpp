@@ -8,6 +8,8 @@
 namespace ostrel {
 
 QString describeError(const std::exception& error, Strings strings) {
+    if (const auto* localised = dynamic_cast<const LocalisedError*>(&error))
+        return localised->describeIn(strings);
     if (const auto* tooBig = dynamic_cast<const matrix::FileTooBigError*>(&error))
         return FormatStrings(strings).fileTooBig(formatFileSize(tooBig->limit()));
     if (const auto* refusal = dynamic_cast<const matrix::MatrixError*>(&error)) {

@@ -43,7 +43,6 @@ Item {
             picture: root.controller.foto
             radius: 10
             opacity: root.controller.mitFoto ? 1 : 0.3
-            Accessible.name: FeedbackStrings.includeScreenshot
 
             Behavior on opacity {
                 NumberAnimation {

@@ -23,7 +23,7 @@ Item {
             SettingsSwitchTile {
                 iconName: "bug_report_outlined"
                 title: FeedbackStrings.sendDiagnostics
-                subtitle: FeedbackStrings.sendDiagnosticsHint(root.controller.betreiberHost)
+                subtitle: root.controller.sendenHinweis
                 value: root.controller.sendenAktiv
                 onChanged: on => root.controller.setSendenAktiv(on)
             }

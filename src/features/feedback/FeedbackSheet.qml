@@ -58,11 +58,12 @@ ScrollColumn {
     }
     OstrelText {
         Layout.fillWidth: true
-        text: FeedbackStrings.howItTravels(root.controller.betreiberHost)
+        text: root.controller.weg
         textStyle: Theme.bodySmall
         color: Theme.textSecondary
     }
     FilledButton {
+        visible: root.controller.kannSenden
         text: FeedbackStrings.sendReport
         iconName: "send"
         busy: root.controller.beschaeftigt

@@ -27,6 +27,12 @@ QString DiagnoseEinstellungenController::selbsttestUntertitel() const {
     return _ergebnis ? selbsttestText(*_ergebnis, Strings::current()) : texte.checkReportChainHint();
 }
 
+QString DiagnoseEinstellungenController::sendenHinweis() const {
+    const FeedbackStrings texte;
+    return betreiberHost().isEmpty() ? texte.noDiagnosticsInThisBuild()
+                                     : texte.sendDiagnosticsHint(betreiberHost());
+}
+
 const QString& DiagnoseEinstellungenController::betreiberHost() const {
     return _dienste.dienst.einstellungen().betreiberHost;
 }

@@ -24,6 +24,8 @@ class DiagnoseEinstellungenController : public QObject {
     Q_PROPERTY(bool prueftGerade READ prueftGerade NOTIFY changed FINAL)
     Q_PROPERTY(QString selbsttestUntertitel READ selbsttestUntertitel NOTIFY changed FINAL)
     Q_PROPERTY(QString betreiberHost READ betreiberHost CONSTANT FINAL)
+    /// When diagnostics are sent; says so when this build sends none.
+    Q_PROPERTY(QString sendenHinweis READ sendenHinweis CONSTANT FINAL)
 
 public:
     struct Dienste {
@@ -41,6 +43,7 @@ public:
     bool prueftGerade() const { return _prueft; }
     QString selbsttestUntertitel() const;
     const QString& betreiberHost() const;
+    QString sendenHinweis() const;
 
     Q_INVOKABLE void setSendenAktiv(bool aktiv);
     Q_INVOKABLE void setProtokollAktiv(bool aktiv);

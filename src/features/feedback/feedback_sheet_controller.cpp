@@ -9,6 +9,7 @@
 #include "features/feedback/feedback_dienst.h"
 #include "features/feedback/feedback_speicher.h"
 #include "features/feedback/feedback_strings.h"
+#include "features/feedback/fehlermeldung_versand.h"
 
 namespace ostrel {
 namespace {
@@ -63,6 +64,29 @@ void FeedbackSheetController::setMitFoto(bool mitFoto) {
 
 const QString& FeedbackSheetController::betreiberHost() const {
     return _dienste.dienst.einstellungen().betreiberHost;
+}
+
+bool FeedbackSheetController::gehtZumEndpunkt() const {
+    return !betreiberHost().isEmpty() && absenderFuer(_dienste.client.client(), betreiberHost()).has_value();
+}
+
+bool FeedbackSheetController::kannSenden() const {
+    return sendeweg(_dienste.dienst.einstellungen(), gehtZumEndpunkt(), FeedbackStrings()).kannSenden;
+}
+
+QString FeedbackSheetController::weg() const {
+    return sendeweg(_dienste.dienst.einstellungen(), gehtZumEndpunkt(), FeedbackStrings()).text;
+}
+
+Sendeweg sendeweg(const FeedbackEinstellungen& einstellungen, bool zumEndpunkt,
+                  const FeedbackStrings& texte) {
+    const QString& host = einstellungen.betreiberHost;
+    const bool direkt = !einstellungen.empfaenger.isEmpty();
+    zumEndpunkt = zumEndpunkt && !host.isEmpty();
+    if (host.isEmpty()) return {direkt ? texte.travelsAsMessage() : texte.nowhereToSend(), direkt};
+    if (direkt) return {texte.howItTravels(host), true};
+    if (zumEndpunkt) return {texte.travelsToEndpoint(host), true};
+    return {texte.onlyFromOperator(host), false};
 }
 
 QStringList FeedbackSheetController::gesendetZeilen() const {
@@ -120,8 +144,10 @@ void FeedbackSheetController::reicheEin(FeedbackBericht bericht) {
 
 Task<FeedbackAblageAntwort> FeedbackSheetController::lauf(Aktion aktion, FeedbackBericht bericht) {
     if (aktion == Aktion::speichern)
-        return _dienste.speicher.speichern(std::move(bericht), Strings::current());
-    return _dienste.speicher.teilen(this, std::move(bericht), Strings::current());
+        return _dienste.speicher.speichern(std::move(bericht), Strings::current(),
+                                           _mitFoto ? _png : std::nullopt);
+    return _dienste.speicher.teilen(this, std::move(bericht), Strings::current(),
+                                    _mitFoto ? _png : std::nullopt);
 }
 
 void FeedbackSheetController::zeige(const FeedbackAblageAntwort& antwort) {

@@ -8,10 +8,22 @@ namespace ostrel {
 
 class ActiveClient;
 class FeedbackDienst;
+class FeedbackStrings;
+struct FeedbackEinstellungen;
 class FeedbackSpeicher;
 class Jobs;
 class Overlays;
 struct FeedbackAblageAntwort;
+
+/// How a report made on the sheet can leave, as the sheet explains it before anything is pressed.
+struct Sendeweg {
+    QString text;
+    /// Whether "Send report" can work at all; else it is not offered.
+    bool kannSenden = false;
+};
+
+/// From a build's settings, and whether the active account may post to the operator's endpoint.
+Sendeweg sendeweg(const FeedbackEinstellungen& einstellungen, bool zumEndpunkt, const FeedbackStrings& texte);
 
 /// The sheet in which a user writes, reviews and sends, saves or shares a report. The report is built as the
 /// sheet opens, and what it shows is what goes. Sending is a job of the account, which goes on when the sheet
@@ -31,7 +43,10 @@ class FeedbackSheetController : public OverlayController {
     Q_PROPERTY(bool berichtFertig READ berichtFertig NOTIFY changed FINAL)
     /// The lines of "What gets sent".
     Q_PROPERTY(QStringList gesendetZeilen READ gesendetZeilen NOTIFY changed FINAL)
-    Q_PROPERTY(QString betreiberHost READ betreiberHost CONSTANT FINAL)
+    /// How the report travels from the active account; says so when it cannot be sent from here.
+    Q_PROPERTY(QString weg READ weg CONSTANT FINAL)
+    /// Whether this build and account have a way to send it: else "Send report" is not offered.
+    Q_PROPERTY(bool kannSenden READ kannSenden CONSTANT FINAL)
 
 public:
     struct Dienste {
@@ -60,8 +75,12 @@ public:
     bool berichtFertig() const { return _bericht.has_value(); }
     QStringList gesendetZeilen() const;
     const QString& betreiberHost() const;
+    QString weg() const;
+    bool kannSenden() const;
 
-    Q_INVOKABLE void senden() { ausfuehren(Aktion::senden).detach(); }
+    Q_INVOKABLE void senden() {
+        if (kannSenden()) ausfuehren(Aktion::senden).detach();
+    }
     Q_INVOKABLE void speichern() { ausfuehren(Aktion::speichern).detach(); }
     Q_INVOKABLE void teilen() { ausfuehren(Aktion::teilen).detach(); }
 
@@ -73,6 +92,9 @@ signals:
 
 private:
     enum class Aktion { senden, speichern, teilen };
+
+    /// The account is on the operator's homeserver and signed in, so that the endpoint takes its report.
+    bool gehtZumEndpunkt() const;
 
     Task<> bauen(MeldeAnlass anlass, QString route);
     Task<> ausfuehren(Aktion aktion);

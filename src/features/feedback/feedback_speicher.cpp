@@ -118,33 +118,44 @@ Task<> FeedbackSpeicher::sendeDirekt(matrix::Client& client, FeedbackBericht ber
         co_await gesendet(outbox.sendFile({.name = kBildname, .bytes = *png, .mimeType = "image/png"}));
 }
 
-Task<FeedbackAblageAntwort> FeedbackSpeicher::speichern(FeedbackBericht bericht, Strings strings) {
+Task<FeedbackAblageAntwort> FeedbackSpeicher::speichern(FeedbackBericht bericht, Strings strings,
+                                                        std::optional<QByteArray> png) {
     const QString ordner = _dokumente.isEmpty() ? QString() : _dokumente + "/feedback";
     const QString name = dateiname(_clock.now());
+    if (png && png->isEmpty()) png.reset();
     try {
         if (ordner.isEmpty()) throw FileError("no documents folder");
-        const QString pfad = co_await runInBackground([ordner, name, inhalt = bericht.json.toUtf8()] {
+        auto [pfad, bild] = co_await runInBackground([ordner, name, inhalt = bericht.json.toUtf8(), png] {
             ensureFolder(ordner);
-            QString pfad = ordner + u'/' + name + ".json";
-            for (int nummer = 2; QFileInfo::exists(pfad); ++nummer)
-                pfad = ordner + u'/' + name + u'-' + QString::number(nummer) + ".json";
-            writeFileAtomically(pfad, inhalt);
-            return pfad;
+            QString stamm = ordner + u'/' + name;
+            for (int nummer = 2; QFileInfo::exists(stamm + ".json"); ++nummer)
+                stamm = ordner + u'/' + name + u'-' + QString::number(nummer);
+            std::optional<QString> bild;
+            if (png) {
+                bild = stamm + ".png";
+                writeFileAtomically(*bild, *png);
+            }
+            writeFileAtomically(stamm + ".json", inhalt);
+            return std::pair(stamm + ".json", bild);
         });
-        co_return FeedbackAblageAntwort{.ergebnis = FeedbackAblageErgebnis::gespeichert, .pfad = pfad};
+        co_return FeedbackAblageAntwort{.ergebnis = FeedbackAblageErgebnis::gespeichert,
+                                        .pfad = std::move(pfad),
+                                        .bild = std::move(bild)};
     } catch (const std::exception&) {
         co_return fehler(FeedbackStrings(strings).couldNotSave(errorMessage(std::current_exception())));
     }
 }
 
 Task<FeedbackAblageAntwort> FeedbackSpeicher::teilen(QPointer<QObject> screen, FeedbackBericht bericht,
-                                                     Strings strings) {
-    const FeedbackAblageAntwort gespeichert = co_await speichern(std::move(bericht), strings);
+                                                     Strings strings, std::optional<QByteArray> png) {
+    const FeedbackAblageAntwort gespeichert = co_await speichern(std::move(bericht), strings, std::move(png));
     if (gespeichert.ergebnis != FeedbackAblageErgebnis::gespeichert || !gespeichert.pfad || !screen)
         co_return gespeichert;
     const FeedbackStrings texte(strings);
-    const ShareOutcome geteilt = co_await _share.shareFiles(screen, {*gespeichert.pfad},
-                                                            texte.copiedToClipboard(), texte.shareFeedback());
+    QStringList dateien{*gespeichert.pfad};
+    if (gespeichert.bild) dateien.append(*gespeichert.bild);
+    const ShareOutcome geteilt =
+        co_await _share.shareFiles(screen, dateien, texte.copiedToClipboard(), texte.shareFeedback());
     co_return FeedbackAblageAntwort{.ergebnis = geteilt == ShareOutcome::success
                                                     ? FeedbackAblageErgebnis::geteilt
                                                     : FeedbackAblageErgebnis::abgebrochen};

@@ -26,6 +26,7 @@ struct FeedbackAblageAntwort {
     FeedbackAblageErgebnis ergebnis = FeedbackAblageErgebnis::abgebrochen;
     std::optional<QString> meldung;  ///< What to show for `fehler`.
     std::optional<QString> pfad;     ///< The saved file, for `gespeichert`.
+    std::optional<QString> bild;     ///< The screenshot saved beside it.
 };
 
 /// The three ways out of the sheet: send, save, share. None of them throws.
@@ -48,10 +49,14 @@ public:
     /// As an encrypted direct message to the recipient, with the report as a file and the screenshot.
     Task<FeedbackAblageAntwort> senden(matrix::Client& client, FeedbackBericht bericht, Strings strings,
                                        std::optional<QByteArray> png);
-    /// As "feedback-<time>.json" in the documents' folder "feedback".
-    Task<FeedbackAblageAntwort> speichern(FeedbackBericht bericht, Strings strings);
-    /// Saves, then hands the file to the system; the clipboard takes it when that fails and `screen` exists.
-    Task<FeedbackAblageAntwort> teilen(QPointer<QObject> screen, FeedbackBericht bericht, Strings strings);
+    /// As "feedback-<time>.json" in the documents' folder "feedback", and the screenshot, when there is one,
+    /// beside it as "feedback-<time>.png": the report itself never holds the picture.
+    Task<FeedbackAblageAntwort> speichern(FeedbackBericht bericht, Strings strings,
+                                          std::optional<QByteArray> png = std::nullopt);
+    /// Saves, then hands the files to the system; the clipboard takes the report when that fails and
+    /// `screen` exists.
+    Task<FeedbackAblageAntwort> teilen(QPointer<QObject> screen, FeedbackBericht bericht, Strings strings,
+                                       std::optional<QByteArray> png = std::nullopt);
 
 private:
     Task<> sendeDirekt(matrix::Client& client, FeedbackBericht bericht, Strings strings,

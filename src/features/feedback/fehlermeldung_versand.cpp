@@ -60,6 +60,7 @@ Task<RoheAntwort> FehlermeldungVersand::postenRoh(Absender absender, QByteArray 
                         {"Content-Type", "application/json; charset=utf-8"}},
             .body = std::move(body),
             .totalTimeout = kZeitlimit,
+            .maxBodyBytes = kMaxAntwort,
             .abort = std::move(stop),
         });
         co_return RoheAntwort{entschluesselt(antwort), antwort.status};

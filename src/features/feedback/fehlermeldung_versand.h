@@ -43,6 +43,8 @@ bool istQuittung(int status, const QString& koerper);
 class FehlermeldungVersand {
 public:
     static constexpr auto kZeitlimit = std::chrono::seconds(30);
+    /// A receipt is a few bytes, and the answer is read whole.
+    static constexpr qint64 kMaxAntwort = qint64{64} << 10;
 
     explicit FehlermeldungVersand(HttpClient& http) : _http(http) {}
 

@@ -39,7 +39,7 @@ Task<> KommunikationsFrageController::stelleFrage(QString frage) {
         const std::optional<AiProvider> provider = co_await _ai.buildProvider();
         const QString model = _ai.model().trimmed();
         if (!provider || model.isEmpty())
-            throw AiException(AiErrorKind::badRequest, "No AI provider is configured yet.");
+            throw AiException(AiErrorKind::badRequest, &AiErrorsStrings::noProviderYet);
         const KommunikationsStatistik statistik = _statistik.statistik().value_or(KommunikationsStatistik{});
         const std::vector<RaumKontext> raeume = co_await ladeKommunikationsFrageKontext(_client, statistik);
         _antwort = co_await provider->complete(buildKommunikationsFragePrompt(frage, raeume, statistik),

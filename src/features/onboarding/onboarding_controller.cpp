@@ -41,6 +41,7 @@ OnboardingController::OnboardingController(Services services, View accessList)
     connect(&services.bridges, &BridgePort::connectionsChanged, this,
             &OnboardingController::chatsConnectedChanged);
     connect(&services.steps, &OnboardingStepController::changed, this, &OnboardingController::stepChanged);
+    connect(&services.ai, &AiSettingsController::changed, this, &OnboardingController::aiChanged);
     connect(&services.rooms, &matrix::Rooms::roomChanged, this, &OnboardingController::chatCountChanged);
     connect(&services.rooms, &matrix::Rooms::roomRemoved, this, &OnboardingController::chatCountChanged);
 }
@@ -101,20 +102,43 @@ void OnboardingController::finish() {
     _services.router.go(kRoomsLocation);
 }
 
-void OnboardingController::saveAiKeyAndContinue(const QString& key) {
-    if (_savingKey) return;
-    const QString trimmed = key.trimmed();
-    if (trimmed.isEmpty()) return advance();
-    saveAiKey(trimmed).detach();
+bool OnboardingController::aiNeedsAddress() const {
+    return _services.ai.presetId() == kCustomAiPreset;
 }
 
-Task<> OnboardingController::saveAiKey(QString key) {
+QString OnboardingController::aiBaseUrl() const {
+    return _services.ai.baseUrl();
+}
+
+QString OnboardingController::aiModel() const {
+    return _services.ai.model();
+}
+
+QString OnboardingController::aiDefaultModel() const {
+    return _services.ai.config().preset().defaultModel;
+}
+
+void OnboardingController::saveAiAndContinue(const QString& key, const QString& baseUrl,
+                                             const QString& model) {
+    if (_savingKey) return;
+    if (key.trimmed().isEmpty() && baseUrl.trimmed().isEmpty() && model.trimmed().isEmpty()) return advance();
+    saveAi(key, baseUrl, model).detach();
+}
+
+Task<> OnboardingController::saveAi(QString key, QString baseUrl, QString model) {
     _savingKey = true;
     emit savingKeyChanged();
-    co_await _services.overlays.runWithFeedback(this, _services.ai.setApiKey(key));
+    co_await _services.overlays.runWithFeedback(this, storeAi(key, baseUrl, model));
     _savingKey = false;
     emit savingKeyChanged();
     advance();
+}
+
+Task<> OnboardingController::storeAi(QString key, QString baseUrl, QString model) {
+    AiSettingsController& ai = _services.ai;
+    if (!baseUrl.trimmed().isEmpty()) co_await ai.setBaseUrl(baseUrl);
+    if (!model.trimmed().isEmpty()) co_await ai.setModel(model);
+    if (!key.trimmed().isEmpty()) co_await ai.setApiKey(key);
 }
 
 void OnboardingController::openSecurity() {

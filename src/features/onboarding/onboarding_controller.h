@@ -49,6 +49,11 @@ class OnboardingController : public QObject, public BackHandler {
     Q_PROPERTY(ostrel::PreferenceChoice* homeLayout READ homeLayout CONSTANT)
     Q_PROPERTY(int chatCount READ chatCount NOTIFY chatCountChanged)
     Q_PROPERTY(bool savingKey READ isSavingKey NOTIFY savingKeyChanged)
+    /// The chosen AI service has no address of its own, so the step asks for one.
+    Q_PROPERTY(bool aiNeedsAddress READ aiNeedsAddress NOTIFY aiChanged)
+    Q_PROPERTY(QString aiBaseUrl READ aiBaseUrl NOTIFY aiChanged)
+    Q_PROPERTY(QString aiModel READ aiModel NOTIFY aiChanged)
+    Q_PROPERTY(QString aiDefaultModel READ aiDefaultModel NOTIFY aiChanged)
 
 public:
     struct Services {
@@ -79,8 +84,13 @@ public:
     Q_INVOKABLE void finish();
     Q_INVOKABLE void openSecurity();
     bool isSavingKey() const { return _savingKey; }
-    /// Saves a typed key, then goes on; an empty field goes on and leaves a stored key alone.
-    Q_INVOKABLE void saveAiKeyAndContinue(const QString& key);
+    bool aiNeedsAddress() const;
+    QString aiBaseUrl() const;
+    QString aiModel() const;
+    QString aiDefaultModel() const;
+    /// Saves what was typed, the address first so that the key is bound to it, then goes on; empty fields
+    /// leave what is stored alone.
+    Q_INVOKABLE void saveAiAndContinue(const QString& key, const QString& baseUrl, const QString& model);
     void handleBack() override { back(); }
 
 signals:
@@ -88,6 +98,7 @@ signals:
     void chatCountChanged();
     void chatsConnectedChanged();
     void savingKeyChanged();
+    void aiChanged();
 
 private:
     OnboardingStep step() const;
@@ -95,7 +106,8 @@ private:
     bool isOffered(OnboardingStep step) const;
     std::optional<OnboardingStep> offeredFrom(std::optional<OnboardingStep> step,
                                               decltype(&nextStep) move) const;
-    Task<> saveAiKey(QString key);
+    Task<> saveAi(QString key, QString baseUrl, QString model);
+    Task<> storeAi(QString key, QString baseUrl, QString model);
 
     Services _services;
     View _accessList;

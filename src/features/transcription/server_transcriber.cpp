@@ -7,9 +7,13 @@ namespace ostrel {
 
 namespace {
 
+// The answers are a transcript or a status, read whole.
+constexpr qint64 kMaxAnswerBytes = qint64{1} << 20;
+
 HttpRequest requestTo(const QUrl& url, const QString& accessToken) {
     HttpRequest request;
     request.url = url;
+    request.maxBodyBytes = kMaxAnswerBytes;
     request.headers.insert("authorization", "Bearer " + accessToken.toUtf8());
     return request;
 }

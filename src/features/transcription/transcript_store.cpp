@@ -8,11 +8,17 @@
 #include "base/worker.h"
 #include "core/matrix/accounts.h"
 #include "core/matrix/active_client.h"
+#include "matrix/client.h"
+#include "matrix/errors.h"
+#include "matrix/store/documents.h"
+#include "matrix/store/store.h"
 #include "platform/standard_folders.h"
 
 namespace ostrel {
 
 namespace {
+
+constexpr QLatin1String kDocument("transcripts");
 
 using Entries = std::vector<MemoryTranscriptStore::Entry>;
 
@@ -80,8 +86,8 @@ QString transcriptFileName(const std::optional<QString>& account) {
     return account ? u"ostrel_transcripts."_qs + *account + u".json"_qs : u"ostrel_transcripts.json"_qs;
 }
 
-FileTranscriptStore::FileTranscriptStore(std::optional<QString> account, QString folder, Worker& files)
-    : _account(std::move(account)), _folder(std::move(folder)), _files(files) {}
+FileTranscriptStore::FileTranscriptStore(matrix::Client& client, QString folder, Worker& files)
+    : _client(&client), _account(client.name()), _folder(std::move(folder)), _files(files) {}
 
 Task<> FileTranscriptStore::loaded() {
     if (!_loading) _loading = load();
@@ -91,25 +97,19 @@ Task<> FileTranscriptStore::loaded() {
 Task<> FileTranscriptStore::load() {
     struct Found {
         QString path;
-        std::optional<QString> placeError;
+        std::optional<Entries> entries;
         std::optional<QString> readError;
-        Entries entries;
     };
-    const bool hasAccount = _account.has_value();
+    // A file of an earlier version: this account's own, and the one that all accounts once shared.
     const QString folder = _folder;
     const QString fileName = transcriptFileName(_account);
-    const Found found = co_await _files.run([=] {
+    const Found old = co_await _files.run([=] {
         Found result;
-        if (folder.isEmpty()) {
-            result.placeError = u"no application support folder"_qs;
-            return result;
-        }
+        if (folder.isEmpty()) return result;
         const QDir dir(folder);
-        const QString legacy = dir.filePath(transcriptFileName(std::nullopt));
-        if (hasAccount && QFile::exists(legacy) && !QFile::remove(legacy)) {
-            result.placeError = u"the old shared file cannot be deleted"_qs;
-            return result;
-        }
+        const QString shared = dir.filePath(transcriptFileName(std::nullopt));
+        if (QFile::exists(shared) && !QFile::remove(shared))
+            qWarning().noquote() << "Ostrel: could not delete transcripts (" + shared + ")";
         result.path = dir.filePath(fileName);
         try {
             if (QFile::exists(result.path)) result.entries = decode(readFile(result.path));
@@ -120,20 +120,37 @@ Task<> FileTranscriptStore::load() {
         }
         return result;
     });
-    if (found.placeError) {
-        qWarning().noquote() << "Ostrel: no place to keep transcripts, memory only (" + *found.placeError +
+    if (old.readError)
+        qWarning().noquote() << "Ostrel: transcript cache unreadable, starting empty (" + *old.readError +
                                     ")";
-        co_return;
+    Entries stored;
+    try {
+        if (!_client) throw matrix::StoreError(u"the account is gone"_qs);
+        if (const auto document = co_await matrix::readDocument(_client->store(), kDocument))
+            stored = decode(*document);
+        _isStored = true;
+    } catch (const Error& error) {
+        qWarning().noquote() << "Ostrel: no place to keep transcripts, memory only (" + error.message() + ")";
     }
-    if (found.readError)
-        qWarning().noquote() << "Ostrel: transcript cache unreadable, starting empty (" + *found.readError +
-                                    ")";
-    // What was written before the load finished is newer than the file.
+    // What was written before the load finished is newer than what is stored, and that newer than a file.
     const std::list<MemoryTranscriptStore::Entry> early = _memory.entries();
     _memory.removeAll();
-    for (const auto& [eventId, text] : found.entries) _memory.put(eventId, text);
+    for (const auto& [eventId, text] : old.entries.value_or(Entries{})) _memory.put(eventId, text);
+    for (const auto& [eventId, text] : stored) _memory.put(eventId, text);
     for (const auto& [eventId, text] : early) _memory.put(eventId, text);
-    _path = found.path;
+    if (!_isStored || !_client || (!old.entries && !old.readError)) co_return;
+    // The file goes only once what it held is in the database; a crash before that reads it again.
+    try {
+        co_await matrix::writeDocument(_client->store(), kDocument,
+                                       encode({_memory.entries().begin(), _memory.entries().end()}));
+    } catch (const Error& error) {
+        qWarning().noquote() << "Ostrel: could not save transcripts (" + error.message() + ")";
+        co_return;
+    }
+    co_await _files.run([path = old.path] {
+        if (!QFile::remove(path))
+            qWarning().noquote() << "Ostrel: could not delete transcripts (" + path + ")";
+    });
 }
 
 Task<std::optional<QString>> FileTranscriptStore::read(QString eventId) {
@@ -149,37 +166,25 @@ Task<int> FileTranscriptStore::count() {
 Task<> FileTranscriptStore::write(QString eventId, QString text) {
     co_await loaded();
     _memory.put(eventId, text);
-    save();
     emit changed();
+    co_await save();
 }
 
 Task<> FileTranscriptStore::clear() {
     co_await loaded();
     _memory.removeAll();
-    save();
     emit changed();
+    co_await save();
 }
 
-void FileTranscriptStore::save() {
-    if (_path.isEmpty() || _abandoned) return;
-    _dirty = true;
-    if (!_saving) saveAll();
-}
-
-Detached FileTranscriptStore::saveAll() {
-    _saving = true;
-    const Finally done(this, [this] { _saving = false; });
-    while (_dirty && !_abandoned) {
-        _dirty = false;
-        Entries entries(_memory.entries().begin(), _memory.entries().end());
-        co_await _files.run([path = _path, entries = std::move(entries)] {
-            try {
-                ensureFolder(QFileInfo(path).absolutePath());
-                writeFileAtomically(path, encode(entries));
-            } catch (const Error& error) {
-                qWarning().noquote() << "Ostrel: could not save transcripts (" + error.message() + ")";
-            }
-        });
+Task<> FileTranscriptStore::save() {
+    if (!_isStored || _abandoned || !_client) co_return;
+    // The store's worker runs its jobs in the order given, so the last save holds the newest state.
+    try {
+        co_await matrix::writeDocument(_client->store(), kDocument,
+                                       encode({_memory.entries().begin(), _memory.entries().end()}));
+    } catch (const Error& error) {
+        qWarning().noquote() << "Ostrel: could not save transcripts (" + error.message() + ")";
     }
 }
 
@@ -192,10 +197,9 @@ TranscriptStores::TranscriptStores(AccountsController& accounts, ActiveClient& a
 
 TranscriptStores::~TranscriptStores() = default;
 
-std::shared_ptr<FileTranscriptStore> TranscriptStores::of(const matrix::Client& client) {
+std::shared_ptr<FileTranscriptStore> TranscriptStores::of(matrix::Client& client) {
     auto& store = _stores[&client];
-    if (!store)
-        store = std::make_shared<FileTranscriptStore>(client.name(), _folders.applicationSupport, *_files);
+    if (!store) store = std::make_shared<FileTranscriptStore>(client, _folders.applicationSupport, *_files);
     return store;
 }
 
@@ -203,9 +207,8 @@ std::shared_ptr<TranscriptStore> TranscriptStores::active() {
     try {
         return of(_active.client());
     } catch (const Error&) {
-        if (!_withoutAccount)
-            _withoutAccount =
-                std::make_shared<FileTranscriptStore>(std::nullopt, _folders.applicationSupport, *_files);
+        // Nowhere to keep them encrypted: they stay for the run.
+        if (!_withoutAccount) _withoutAccount = std::make_shared<MemoryTranscriptStore>();
         return _withoutAccount;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include "base/provider.h"
 #include "base/task.h"
@@ -61,18 +62,20 @@ private:
     QHash<QString, std::list<Entry>::iterator> _index;
 };
 
-/// "ostrel_transcripts.<account>.json", or "ostrel_transcripts.json" without an account.
+/// "ostrel_transcripts.<account>.json": where transcripts lay, unencrypted, before they moved into the
+/// account's database; or "ostrel_transcripts.json", of a version that kept one file for all accounts.
 QString transcriptFileName(const std::optional<QString>& account);
 
-/// A store of one account that lives in memory and in its file: read once, on first use, and rewritten whole
-/// on the worker after changes. Saves run one at a time, and each writes all that is there by then, so
-/// changes that come while one runs share the next.
+/// The store of one account: in memory, and as a document of the account's encrypted database, read once,
+/// on first use, and rewritten whole after each change. The first load moves a transcript file of an
+/// earlier version into the database, and deletes it only once they are there.
 class FileTranscriptStore final : public TranscriptStore {
 public:
-    /// Without a folder the transcripts stay in memory for the run.
-    FileTranscriptStore(std::optional<QString> account, QString folder, Worker& files);
+    /// `folder` is where an earlier version kept its files; the transcripts stay in memory once the
+    /// client is gone or its database fails.
+    FileTranscriptStore(matrix::Client& client, QString folder, Worker& files);
 
-    const std::optional<QString>& account() const { return _account; }
+    const QString& account() const { return _account; }
 
     Task<std::optional<QString>> read(QString eventId) override;
     Task<> write(QString eventId, QString text) override;
@@ -85,20 +88,17 @@ public:
 private:
     Task<> load();
     Task<> loaded();
-    void save();
-    Detached saveAll();
+    Task<> save();
 
-    std::optional<QString> _account;
+    QPointer<matrix::Client> _client;
+    QString _account;
     QString _folder;
     Worker& _files;
     MemoryTranscriptStore _memory;
     std::optional<Task<>> _loading;
-    /// Empty while the transcripts stay in memory only.
-    QString _path;
+    /// False while the transcripts stay in memory only.
+    bool _isStored = false;
     bool _abandoned = false;
-    /// A change waits to be written; the save that runs writes it next.
-    bool _dirty = false;
-    bool _saving = false;
 };
 
 /// One store per client, and the one of the active account.
@@ -110,12 +110,13 @@ public:
     ~TranscriptStores() override;
 
     /// Made on first use, with the client's account name.
-    std::shared_ptr<FileTranscriptStore> of(const matrix::Client& client);
-    /// The store of the active account; without one, a store without account.
+    std::shared_ptr<FileTranscriptStore> of(matrix::Client& client);
+    /// The store of the active account; without one, a store in memory.
     std::shared_ptr<TranscriptStore> active();
     /// Null while no account is active.
     matrix::Client* activeClient() const;
-    /// Deletes the account's file; never fails.
+    /// Drops the account's store and deletes a file of an earlier version that it left; never fails. The
+    /// transcripts in its database go with the database.
     void deleteTranscriptsOf(const QString& account);
 
 signals:
@@ -127,7 +128,7 @@ private:
     const StandardFolders& _folders;
     std::unique_ptr<Worker> _files;
     QHash<const matrix::Client*, std::shared_ptr<FileTranscriptStore>> _stores;
-    std::shared_ptr<FileTranscriptStore> _withoutAccount;
+    std::shared_ptr<MemoryTranscriptStore> _withoutAccount;
 };
 
 extern const Provider<TranscriptStores> transcriptStoresProvider;

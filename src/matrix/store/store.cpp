@@ -99,9 +99,16 @@ constexpr Database::Sql kToDeviceInbox = R"(
     );
 )";
 
+constexpr Database::Sql kDocuments = R"(
+    CREATE TABLE documents (                        -- what the application keeps beside the protocol
+        name    TEXT PRIMARY KEY,
+        content BLOB NOT NULL
+    );
+)";
+
 void openDatabase(StoreContext& context, const QString& path, const QByteArray& storeKey) {
     context.database = Database::open(path, Store::databaseKey(storeKey));
-    context.database->migrate("matrix", {kInitialSchema, kToDeviceInbox});
+    context.database->migrate("matrix", {kInitialSchema, kToDeviceInbox, kDocuments});
     // A first sync commits tens of megabytes at once, and the rooms should not wait for their copy.
     context.database->deferCheckpoints();
 }

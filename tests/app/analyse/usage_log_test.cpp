@@ -13,6 +13,7 @@ namespace ostrel::test {
 namespace {
 
 TEST(Redaction, RemovesSecretsAndPeople) {
+    const auto host = [](const QString& name) { return "host-" + kurzHash(name); };
     const QString kim = "@nutzer-" + kurzHash("@kim:example.org");
     const std::vector<std::pair<QString, QString>> cases = {
         {"", ""},
@@ -33,6 +34,27 @@ TEST(Redaction, RemovesSecretsAndPeople) {
          "[entfernt:telefon], [entfernt:telefon], [entfernt:telefon]"},
         {"030 1234 56x", "[entfernt:telefon] 56x"},
         {QChar(0xD800) + u" token=abc"_qs, "? token=[entfernt]"},
+        // The hosts that failures of a connection name, ours and Qt's.
+        {"Host not found: hs.private", "Host not found: " + host("hs.private")},
+        {"Could not connect to Hs.Private:8448", "Could not connect to " + host("hs.private") + ":8448"},
+        {"No secure connection to 10.0.0.5", "No secure connection to " + host("10.0.0.5")},
+        {"Host hs.private not found", "Host " + host("hs.private") + " not found"},
+        {"The answer of hs.private was cut off", "The answer of " + host("hs.private") + " was cut off"},
+        {"Could not connect to the server", "Could not connect to the server"},
+        {"@kim:[2001:db8::1]:8448, %40kim%3A%5B2001%3Adb8%3A%3A1%5D",
+         "@nutzer-" + kurzHash("@kim:[2001:db8::1]:8448") + ", @nutzer-" + kurzHash("@kim:[2001:db8::1]")},
+        {"/rooms/!AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde/send, %21AbCdEfGhIjKlMnOpQrStUv",
+         "/rooms/!raum-" + kurzHash("!AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde") + "/send, !raum-" +
+             kurzHash("!AbCdEfGhIjKlMnOpQrStUv")},
+        {"Hello!ThisIsAVeryLongWordIndeed", "Hello!ThisIsAVeryLongWordIndeed"},
+        {"keys sk-proj-abcdefgh1234 gsk_abcdefghijklmnop AIzaSyA1234567890abcdefghijklmnopqrs "
+         "hf_abcdefghijkl "
+         "xai-abcdefghijkl",
+         "keys [entfernt] [entfernt] [entfernt] [entfernt] [entfernt]"},
+        {"Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic [entfernt]"},
+        {"https://kim:hunter2@hs.private/x", "https://" + host("hs.private") + "/x"},
+        {"jwt eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJraW0ifQ.c2lnbmF0dXJl", "jwt [entfernt]"},
+        {"an old MDAxOGxvY2F0aW9uIGV4YW1wbGUub3JnCjAwMTNpZGVudGlmaWVy", "an old [entfernt]"},
     };
     for (const auto& [text, redacted] : cases) EXPECT_EQ(schwaerze(text, "@me:example.org"), redacted);
 

@@ -11,15 +11,45 @@ Item {
     required property SuggestionChipsController controller
 
     readonly property bool hasChips: root.controller.shown && root.controller.chips.length > 0
+    // The row keeps the height of its chips while they are being made, so that the timeline above does not
+    // move again when they come.
+    readonly property real rowHeight: Math.max(prototype.implicitHeight, close.implicitHeight) + 8
 
-    implicitHeight: root.hasChips ? row.implicitHeight + 8 : loading.visible ? 11 : 0
+    implicitHeight: root.hasChips || loading.visible ? root.rowHeight : 0
     visible: root.controller.shown
+
+    component Chip: PressableScale {
+        id: chip
+
+        pressedScale: 0.96
+        horizontalPadding: 14
+        verticalPadding: 8
+        radius: 24
+        color: Theme.accentTint
+        borderColor: Qt.alpha(Theme.accent, 0.4)
+
+        contentItem: OstrelText {
+            width: Math.min(implicitWidth, 320 - chip.horizontalPadding * 2)
+            text: chip.text
+            textStyle: Theme.labelMedium
+            color: Theme.accent
+            singleLine: true
+        }
+    }
+
+    Chip {
+        id: prototype
+
+        visible: false
+        text: "Ag"
+        Accessible.ignored: true
+    }
 
     Rectangle {
         id: loading
 
         x: 16
-        y: 4
+        y: (root.rowHeight - height) / 2
         width: root.width - 32
         height: 3
         radius: 24
@@ -55,32 +85,18 @@ Item {
                 Repeater {
                     model: root.controller.chips
 
-                    PressableScale {
-                        id: chip
-
+                    Chip {
                         required property string modelData
 
-                        pressedScale: 0.96
-                        text: chip.modelData
-                        horizontalPadding: 14
-                        verticalPadding: 8
-                        radius: 24
-                        color: Theme.accentTint
-                        borderColor: Qt.alpha(Theme.accent, 0.4)
-                        onClicked: root.controller.apply(chip.modelData)
-
-                        contentItem: OstrelText {
-                            width: Math.min(implicitWidth, 320 - chip.horizontalPadding * 2)
-                            text: chip.modelData
-                            textStyle: Theme.labelMedium
-                            color: Theme.accent
-                            singleLine: true
-                        }
+                        text: modelData
+                        onClicked: root.controller.apply(modelData)
                     }
                 }
             }
         }
         IconButton {
+            id: close
+
             compact: true
             iconName: "close"
             iconSize: 18

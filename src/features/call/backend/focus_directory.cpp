@@ -8,6 +8,9 @@ namespace ostrel::call {
 namespace {
 
 constexpr auto kDiscoveryPath = "/.well-known/matrix/client";
+// Both are read whole: the document names a few servers, the token service answers with one token.
+constexpr qint64 kMaxDocumentBytes = qint64{1} << 20;
+constexpr qint64 kMaxTokenBytes = qint64{64} << 10;
 constexpr Duration kTokenTimeout = 15s;
 
 QUrl discoveryAt(const QString& serverName) {
@@ -65,8 +68,8 @@ Task<FocusDirectory::Found> FocusDirectory::fetch(matrix::Client& client, QList<
     Found found;
     for (const QUrl& candidate : candidates) {
         try {
-            const HttpResponse answer =
-                co_await client.api().http().send({.url = candidate, .totalTimeout = kLookupTimeout});
+            const HttpResponse answer = co_await client.api().http().send(
+                {.url = candidate, .totalTimeout = kLookupTimeout, .maxBodyBytes = kMaxDocumentBytes});
             if (answer.status >= 500) continue;
             found.reached = true;
             if (answer.status != 200) continue;
@@ -91,7 +94,8 @@ Task<SfuCredentials> fetchSfuCredentials(matrix::Client& client, matrix::RoomId 
              .url = QUrl(focus.livekitServiceUrl + "/sfu/get"),
              .headers = {{"content-type", "application/json"}},
              .body = sfuGetRequestBody(client.deviceId(), token, room).serialize(),
-             .totalTimeout = kTokenTimeout});
+             .totalTimeout = kTokenTimeout,
+             .maxBodyBytes = kMaxTokenBytes});
         if (answer.status != 200)
             throw CallSetupException(CallSetupError::tokenFailed, "HTTP " + QString::number(answer.status));
         const auto reply = Json::tryParse(answer.body);
