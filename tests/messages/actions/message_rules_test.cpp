@@ -1,4 +1,5 @@
 #include "core/media/gif_links.h"
+#include "features/chat/actions/detail_rows.h"
 #include "features/chat/actions/forward_sheet.h"
 #include "features/chat/actions/message_action.h"
 #include "features/chat/bubbles/fallback_html.h"
@@ -29,6 +30,21 @@ TEST(MessageRules, OnlyActionsThatCanWorkAreOffered) {
     EXPECT_FALSE(offered(BubbleKind::file, true, SendStatus::sending).contains(forward));
     EXPECT_FALSE(offered(BubbleKind::redacted, false).contains(forward));
     EXPECT_FALSE(offered(BubbleKind::undecryptable, false).contains(forward));
+}
+
+TEST(MessageRules, AReactionKeyStaysWholeOnOneLine) {
+    // Four families with skin tones: 76 UTF-16 units, which a cut by length would split inside a sequence.
+    const QString families = QString("👩🏽‍👩🏽‍👧🏽‍👦🏽").repeated(4);
+    const struct {
+        QString key;
+        QString label;
+    } cases[] = {
+        {families, families},
+        {QString(200, u'x'), QString(200, u'x')},
+        {" 👍\n ok ", "👍 ok"},
+        {"\u202Eevil\u202C", "evil"},
+    };
+    for (const auto& [key, label] : cases) EXPECT_EQ(reactionLabel(key), label) << key.toStdString();
 }
 
 TEST(MessageRules, AForwardedReplyStandsAlone) {

@@ -276,6 +276,10 @@ TEST_F(StagedMessages, Screenshots) {
     room->react(bo, hello, "👍");
     room->react(room->me, hello, "👍");
     room->react(bo, hello, "🌱");
+    // A key longer than the bubble is wide: whole in the senders sheet, elided in its pill.
+    const QString longKey = "👩🏽‍👩🏽‍👧🏽‍👦🏽 " +
+                            QString("so glad to see them after the long winter, ").repeated(4);
+    room->react(kAnn, hello, longKey);
     room->replyInThread(bo, hello, "Already?");
     room->edit(room->me, room->reply(room->me, hello, "Lovly"), "Lovely!");
     stage(htmlMessage(

@@ -21,8 +21,9 @@ Flickable {
 
     Row {
         id: row
-        leftPadding: root.controller.compact ? 6 : 16
+        leftPadding: root.controller.compact ? 12 : 16
         rightPadding: row.leftPadding
+        // The compact row fills the menu's entry of 48 px.
         topPadding: root.controller.compact ? 6 : 8
         bottomPadding: row.topPadding
 
@@ -34,7 +35,7 @@ Flickable {
 
                 required property string modelData
 
-                width: root.emojiSize + 20
+                width: root.emojiSize + 16
                 height: root.emojiSize + 16
                 radius: 12
                 pressedScale: 0.88
@@ -51,7 +52,7 @@ Flickable {
             }
         }
         PressableScale {
-            width: root.emojiSize + 20
+            width: root.emojiSize + 16
             height: root.emojiSize + 16
             visible: root.controller.canPick
             radius: 12

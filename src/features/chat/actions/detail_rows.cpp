@@ -11,8 +11,6 @@ using Kind = DetailRow::Kind;
 using matrix::SendStatus;
 using TimeFormat = std::function<QString(const QDateTime&)>;
 
-constexpr qsizetype kMaxReactionLength = 32;
-
 QString dateWithWeekday(QDate date, Strings strings) {
     return strings.locale().dayName(date.dayOfWeek(), QLocale::ShortFormat) + ", " +
            formatMediumDate(date, strings);
@@ -55,9 +53,11 @@ QList<DetailRow> versionRows(const QList<MessageEdit>& edits, const TimeFormat& 
     QList<DetailRow> rows;
     for (const MessageEdit& edit : edits) {
         const bool isCurrent = rows.size() == edits.size() - 1;
-        const QString name = rows.isEmpty() ? texts.original() : isCurrent ? texts.current() : QString();
+        const QString time = stamp(edit.time);
         rows.append({.kind = Kind::version,
-                     .label = name.isEmpty() ? stamp(edit.time) : name + " · " + stamp(edit.time),
+                     .label = rows.isEmpty() ? texts.original(time)
+                              : isCurrent    ? texts.current(time)
+                                             : time,
                      .text = edit.text,
                      .isCurrent = isCurrent});
     }
@@ -161,8 +161,9 @@ QString deliveryLabel(SendStatus status, Strings strings) {
 }
 
 QString reactionLabel(const QString& key) {
-    const QString line = key.simplified().removeIf(isDirectionControl);
-    return line.size() <= kMaxReactionLength ? line : truncated(line, kMaxReactionLength) + u'…';
+    // The whole key: a cut by characters would split the emoji sequences that reactions mostly are. Where a
+    // key is too long for its place, the view elides it.
+    return key.simplified().removeIf(isDirectionControl);
 }
 
 }  // namespace ostrel

@@ -57,7 +57,7 @@ QList<DetailRow> reactionSenderRows(const ReactionSummary& summary, bool use24Ho
 QString formatFullTime(const QDateTime& time, Strings strings);
 /// How far an own message has come.
 QString deliveryLabel(matrix::SendStatus status, Strings strings);
-/// A reaction's key, which can be any text, on one short line.
+/// A reaction's key, which can be any text, on one line and without direction controls.
 QString reactionLabel(const QString& key);
 
 }  // namespace ostrel

@@ -11,6 +11,8 @@ BumpOnChange {
     required property reactionPillRow row
     readonly property int count: root.row.summary.count
     readonly property bool isOwn: root.row.summary.isOwn
+    // The widest the pill may be; a longer key is elided to fit.
+    property real maximumWidth: Infinity
 
     signal clicked
     signal sendersRequested
@@ -31,11 +33,16 @@ BumpOnChange {
         onSecondaryClicked: root.sendersRequested()
 
         contentItem: Item {
-            implicitWidth: Math.ceil(key.width) + (root.count > 1 ? 4 + number.width : 0)
+            id: content
+
+            readonly property real numberWidth: root.count > 1 ? 4 + number.width : 0
+
+            implicitWidth: Math.ceil(key.width) + content.numberWidth
             implicitHeight: key.lineHeight
 
             OstrelText {
                 id: key
+                width: Math.max(0, Math.min(key.implicitWidth, root.maximumWidth - pill.leftPadding - pill.rightPadding - content.numberWidth))
                 height: key.lineHeight
                 text: root.row.label
                 singleLine: true

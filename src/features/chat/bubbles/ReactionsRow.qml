@@ -23,6 +23,7 @@ PillFlow {
 
         ReactionPill {
             id: pill
+            maximumWidth: root.width
             onClicked: root.messageActions?.toggleReaction(root.view, pill.row.summary.key)
             onSendersRequested: controller.showReactionSendersSheet(pill.row.summary, root.use24HourTime)
         }

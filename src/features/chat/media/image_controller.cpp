@@ -21,9 +21,9 @@ constexpr qint64 kMaxInlineGifBytes = 3 * 1024 * 1024;
 constexpr qint64 kMaxUnaskedBytes = 25 * 1024 * 1024;
 constexpr qreal kStickerWidthPx = 140;
 
-void warn(const QString& what, const matrix::EventId& id, const char* problem, const QString& reason) {
-    qCWarning(matrix::matrixLog).noquote()
-        << "[Ostrel]" << what << "of" << id.toString() << problem << u'(' + reason + u')';
+/// `subject` names what failed, up to the event id: "[Ostrel] picture of ".
+void warn(const QString& subject, const matrix::EventId& id, const QString& problem, const QString& reason) {
+    qCWarning(matrix::matrixLog).noquote() << subject + id.toString() + u' ' + problem + " (" + reason + u')';
 }
 
 }  // namespace
@@ -88,14 +88,14 @@ StillSource ImageController::stillSource(Asked asked) const {
     return StillSource::original;
 }
 
-Task<QByteArray> ImageController::fetch(AttachmentPart part, QString what) {
+Task<QByteArray> ImageController::fetch(AttachmentPart part, QString subject) {
     const matrix::EventPtr event = view().displayEvent;
     try {
         const QByteArray bytes = co_await _services->loadBytes(event, part, {});
         if (bytes.isEmpty()) throw ImageError("The picture is empty");
         co_return bytes;
     } catch (const std::exception&) {
-        warn(what, event->id, "failed to load", errorMessage(std::current_exception()));
+        warn(subject, event->id, "failed to load", errorMessage(std::current_exception()));
         throw;
     }
 }
@@ -125,8 +125,8 @@ Detached ImageController::load(Asked asked) {
     const bool isThumbnail = source == StillSource::thumbnail;
     QByteArray bytes;
     try {
-        bytes = co_await (isThumbnail ? fetch(AttachmentPart::thumbnail, "thumbnail")
-                                      : fetch(AttachmentPart::file, "picture"));
+        bytes = co_await (isThumbnail ? fetch(AttachmentPart::thumbnail, "[Ostrel] thumbnail of ")
+                                      : fetch(AttachmentPart::file, "[Ostrel] picture of "));
         _services->cache.put(key, bytes);
     } catch (const std::exception&) {
         if (!isThumbnail) recordMediaFailure(_services->analyse, "bild", std::current_exception());
@@ -149,7 +149,7 @@ Detached ImageController::loadGif() {
     const int started = generation();
     QByteArray bytes;
     try {
-        bytes = co_await fetch(AttachmentPart::file, "GIF");
+        bytes = co_await fetch(AttachmentPart::file, "[Ostrel] GIF of ");
     } catch (const std::exception&) {
         recordMediaFailure(_services->analyse, "gif-original", std::current_exception());
     }
@@ -177,7 +177,7 @@ void ImageController::tap() {
 
 void ImageController::dropUndecodable(const QString& reason) {
     if (std::exchange(_state.isUndecodable, true)) return;
-    warn("picture", view().eventId, "does not decode", reason);
+    warn("[Ostrel] picture of ", view().eventId, "does not decode", reason);
     emit changed();
     // Queued behind the frame that the change has asked for, which shows the broken picture.
     QMetaObject::invokeMethod(

@@ -90,7 +90,7 @@ private:
     StillSource stillSource(Asked asked) const;
     Detached load(Asked asked);
     Detached loadGif();
-    Task<QByteArray> fetch(matrix::AttachmentPart part, QString what);
+    Task<QByteArray> fetch(matrix::AttachmentPart part, QString subject);
     void forgetUndecodable(int started, const QString& reason);
 
     std::optional<Services> _services;
