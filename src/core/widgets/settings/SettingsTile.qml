@@ -13,6 +13,8 @@ Tappable {
     // A short text at the row's end, before `trailing` and the chevron.
     property string value
     property alias trailing: trailingRow.data
+    // Items under the subtitle, for a control that a narrow row has no room for at its end.
+    property alias below: belowRow.data
     property bool destructive: false
     // It shows only on an interactive row without a visible `trailing` item.
     property bool showChevron: false
@@ -70,6 +72,10 @@ Tappable {
                 visible: root.subtitle !== ""
                 text: root.subtitle
                 textStyle: Theme.bodyMedium
+            }
+            Row {
+                id: belowRow
+                visible: belowRow.children.length > 0
             }
         }
         OstrelText {
