@@ -10,7 +10,7 @@
 #include "core/matrix/accounts.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
-#include "features/call/call_providers.h"
+#include "features/call/controller/call_controller.h"
 #include "support/account_server.h"
 #include "support/await.h"
 #include "support/frame_meter.h"

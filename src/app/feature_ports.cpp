@@ -9,7 +9,7 @@
 #include "core/ports/scheduled_messages_port.h"
 #include "core/ports/stickers_port.h"
 #include "features/ai/ai_assistant.h"
-#include "features/call/ui/call_screens_port.h"
+#include "features/call/call_feature_port.h"
 #include "features/chat/composer/composer_views.h"
 #include "features/chat/scheduling/scheduled_messages.h"
 #include "features/connect/connect_views.h"
@@ -105,7 +105,7 @@ void installFeaturePorts(ProviderScope& scope) {
                 std::make_shared<ScheduledMessagesList>(scope, scope.get(scheduledMessagesProvider)));
     installPort(scope, stickersPortProvider, std::make_shared<StickerSettings>(scope));
     installPort(scope, aiPortProvider, std::make_shared<AiAssistant>(scope));
-    installPort(scope, callPortProvider, std::make_shared<call::CallScreensPort>(scope));
+    installPort(scope, callPortProvider, std::make_shared<call::CallFeaturePort>(scope));
     installPort(scope, bridgePortProvider, std::make_shared<ConnectBridgePort>(scope));
     installPort(scope, spacesPortProvider, std::make_shared<SpacesFeaturePort>(scope));
     installPort(scope, roomFilesPortProvider, std::make_shared<RoomFilesFeaturePort>(scope));

@@ -18,6 +18,7 @@
 #include "core/shell/shell_layers.h"
 #include "features/auth/account_notices.h"
 #include "features/auth/uia_listener.h"
+#include "features/call/call_providers.h"
 #include "features/call/remote_control/remote_control_providers.h"
 #include "features/call/ui/call_views.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
@@ -114,6 +115,7 @@ void wireComposer(ProviderScope& scope) {
 }  // namespace
 
 void wireFeatures(ProviderScope& scope, QObject& context) {
+    call::installCallBackend(scope);
     installFeaturePorts(scope);
     installFeedback(scope);
     addShellLayers(scope);

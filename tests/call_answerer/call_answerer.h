@@ -9,7 +9,7 @@
 #include "base/http_client.h"
 #include "base/json.h"
 #include "base/task.h"
-#include "features/call/media/call_media.h"
+#include "features/call/controller/call_media.h"
 #include "features/call/rtc/focus.h"
 
 namespace ostrel::test {

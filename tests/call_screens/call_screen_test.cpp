@@ -15,15 +15,14 @@
 #include "core/router/locations.h"
 #include "core/router/router.h"
 #include "core/theme/theme_controller.h"
-#include "features/call/backend/call_focus.h"
-#include "features/call/backend/focus_directory.h"
-#include "features/call/call_providers.h"
+#include "features/call/controller/call_controller.h"
+#include "features/call/controller/call_focus.h"
 #include "features/call/prefs/call_prefs.h"
+#include "features/call/ring/call_sounds.h"
 #include "features/call/rtc/call_events.h"
 #include "features/call/rtc/call_member.h"
 #include "features/call/ui/call_rules.h"
 #include "features/call/ui/call_strings.h"
-#include "features/call/ui/ring/call_sounds.h"
 #include "features/call/ui/share/source_picker_controller.h"
 #include "matrix/client.h"
 #include "matrix/crypto/crypto.h"
@@ -71,7 +70,7 @@ protected:
         : app({.prepare = [this](ProviderScope& scope) {
               scope.override(clockProvider, clock);
               scope.override(callBackendProvider, backend);
-              auto focus = std::make_shared<CallFocusWatch>(scope.get(focusDirectoryProvider), *clock);
+              auto focus = std::make_shared<CallFocusWatch>(*backend, *clock);
               focus->set({.loading = false, .focus = LivekitFocus{"https://sfu.example.org"}});
               scope.override(callFocusProvider, focus);
               sounds = &scope.override(callSoundsProvider,

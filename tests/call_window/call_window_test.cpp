@@ -8,7 +8,7 @@
 #include "core/router/router.h"
 #include "features/call/backend/focus_directory.h"
 #include "features/call/backend/matrix_call_backend.h"
-#include "features/call/call_providers.h"
+#include "features/call/controller/call_controller.h"
 #include "features/call/rtc/call_events.h"
 #include "features/call/rtc/call_member.h"
 #include "matrix/rooms/room.h"

@@ -312,6 +312,39 @@ TEST_F(CallControllerTest, anAcceptedRingJoinsWithoutRingingBack) {
     EXPECT_EQ(phase(), CallPhase::connected) << "the ring's expiry no longer counts";
 }
 
+TEST_F(CallControllerTest, theShownRingIsHeldUntilItEndsAndItsEndFollowsTheStateThatTellsIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        CallPhase after;
+    };
+    const std::vector<Case> cases{
+        {"declined", [&] { await(controller.decline()); }, CallPhase::ended},
+        {"missed", [&] { clock.advance(30s); }, CallPhase::ended},
+        {"taken elsewhere", [&] { controller.endIncoming(CallEndReason::answeredElsewhere); },
+         CallPhase::ended},
+        {"accepted", [&] { await(controller.accept(false)); }, CallPhase::connected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.hangUp();
+        controller.dismiss();
+        ring();
+        const IncomingRing shown{.caller = caller, .event = EventId("$ring"), .room = direct};
+        EXPECT_EQ(controller.incomingRing(), shown);
+        QList<std::pair<IncomingRing, CallPhase>> ended;
+        const auto watch = QObject::connect(&controller, &CallController::ringEnded,
+                                            [&](const IncomingRing& ring) { ended.append({ring, phase()}); });
+        c.end();
+        QObject::disconnect(watch);
+        ASSERT_EQ(ended.size(), 1);
+        EXPECT_EQ(ended[0].first, shown);
+        EXPECT_NE(ended[0].second, CallPhase::ringingIncoming) << "the state tells the end first";
+        EXPECT_EQ(phase(), c.after);
+        EXPECT_EQ(controller.incomingRing(), std::nullopt);
+    }
+}
+
 TEST_F(CallControllerTest, setupProblemsBecomeEndReasons) {
     const auto failJoinWith = [&](std::exception_ptr error) {
         backend.joinAtOnce = false;

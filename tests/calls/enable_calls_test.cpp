@@ -1,5 +1,5 @@
-#include "features/call/backend/matrix_call_backend.h"
 #include "features/call/rtc/call_member.h"
+#include "features/call/rtc/call_permissions.h"
 #include "matrix/rooms/room.h"
 #include "support/await.h"
 #include "support/matrix_user.h"

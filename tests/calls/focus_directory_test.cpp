@@ -1,6 +1,7 @@
 #include "features/call/backend/focus_directory.h"
 
-#include "features/call/backend/call_focus.h"
+#include "features/call/backend/matrix_call_backend.h"
+#include "features/call/controller/call_focus.h"
 #include "support/await.h"
 #include "support/call_rig.h"
 #include "support/fake_clock.h"
@@ -95,7 +96,9 @@ TEST_F(FocusDirectoryTest, aDiscoveryDocumentLargerThanItsKindIsNotReadWhole) {
 
 TEST_F(FocusDirectoryTest, theViewsSeeTheLookUpRunAndAFocusThatAppearsLaterWithinHalfAMinute) {
     proxy.on("GET", kDiscovery, script::matrixError(502, "M_UNKNOWN"));
-    call::CallFocusWatch watch(directory, clock);
+    call::MatrixCallBackend backend([this](const QString&) { return &alice.client(); },
+                                    [] { return std::unique_ptr<call::CallMedia>(); }, directory, clock);
+    call::CallFocusWatch watch(backend, clock);
     watch.follow(alice.client());
     EXPECT_TRUE(watch.get().loading);
     ASSERT_TRUE(eventually([&] { return !watch.get().loading; }));

@@ -1,4 +1,4 @@
-#include "features/call/backend/room_call_members.h"
+#include "features/call/rtc/room_call_members.h"
 
 #include "features/call/rtc/call_member.h"
 #include "matrix/client.h"

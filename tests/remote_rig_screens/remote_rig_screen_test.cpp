@@ -14,7 +14,7 @@
 #include "core/matrix/accounts.h"
 #include "features/call/backend/focus_directory.h"
 #include "features/call/backend/matrix_call_backend.h"
-#include "features/call/call_providers.h"
+#include "features/call/controller/call_controller.h"
 #include "features/call/media/helper_call_media.h"
 #include "features/call/remote_control/remote_control_providers.h"
 #include "features/call/remote_control/remote_control_strings.h"

@@ -9,9 +9,8 @@
 #include "core/notifications/notice_strings.h"
 #include "core/overlays/overlays.h"
 #include "core/theme/theme_controller.h"
-#include "features/call/backend/call_focus.h"
-#include "features/call/backend/focus_directory.h"
-#include "features/call/call_providers.h"
+#include "features/call/controller/call_controller.h"
+#include "features/call/controller/call_focus.h"
 #include "features/call/remote_control/remote_capture_layer.h"
 #include "features/call/remote_control/remote_control_prompt.h"
 #include "features/call/remote_control/remote_control_providers.h"
@@ -90,7 +89,7 @@ protected:
         : app({.prepare = [this](ProviderScope& scope) {
               scope.override(clockProvider, clock);
               scope.override(callBackendProvider, backend);
-              auto focus = std::make_shared<CallFocusWatch>(scope.get(focusDirectoryProvider), *clock);
+              auto focus = std::make_shared<CallFocusWatch>(*backend, *clock);
               focus->set({.loading = false, .focus = LivekitFocus{"https://sfu.example.org"}});
               scope.override(callFocusProvider, focus);
               scope.override(rcAccountProvider, meAccount);

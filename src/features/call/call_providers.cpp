@@ -7,24 +7,22 @@
 #include "core/matrix/accounts.h"
 #include "features/call/backend/focus_directory.h"
 #include "features/call/backend/matrix_call_backend.h"
+#include "features/call/controller/call_controller.h"
 #include "features/call/media/helper_call_media.h"
-#include "features/call/prefs/call_prefs.h"
 
 namespace ostrel::call {
 
-const Provider<CallBackend> callBackendProvider([](ProviderScope& scope) {
+void installCallBackend(ProviderScope& scope) {
+    if (scope.has(callBackendProvider)) return;
     AccountsController& accounts = scope.get(accountsProvider);
     Clock& clock = scope.get(clockProvider);
-    return std::make_unique<MatrixCallBackend>(
-        [&accounts](const QString& account) { return accounts.state().find(account); },
-        [&clock] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{.clock = &clock}); },
-        scope.get(focusDirectoryProvider), clock);
-});
-
-const Provider<CallController> callControllerProvider([](ProviderScope& scope) {
-    return std::make_unique<CallController>(scope.get(callBackendProvider), scope.get(callPrefsProvider),
-                                            scope.get(clockProvider));
-});
+    scope.override(
+        callBackendProvider,
+        std::make_shared<MatrixCallBackend>(
+            [&accounts](const QString& account) { return accounts.state().find(account); },
+            [&clock] { return std::make_unique<HelperCallMedia>(HelperCallMedia::Options{.clock = &clock}); },
+            scope.get(focusDirectoryProvider), clock));
+}
 
 void leaveCallBeforeExit(ProviderScope& scope, Duration limit) {
     if (!scope.has(callControllerProvider)) return;

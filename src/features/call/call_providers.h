@@ -2,15 +2,12 @@
 
 #include "base/clock.h"
 #include "base/provider.h"
-#include "features/call/controller/call_backend.h"
-#include "features/call/controller/call_controller.h"
 
 namespace ostrel::call {
 
-/// Calls over MatrixRTC on the accounts' clients, with the media in ostrel-media.
-extern const Provider<CallBackend> callBackendProvider;
-/// The application's one call.
-extern const Provider<CallController> callControllerProvider;
+/// Makes calls go over MatrixRTC on the accounts' clients, with the media in ostrel-media, unless a test has
+/// put its own backend there first. For `app/`, before anything asks for the call.
+void installCallBackend(ProviderScope& scope);
 
 /// How long the quit of the application waits for the call's leave.
 inline constexpr Duration kExitLeaveLimit = 3s;

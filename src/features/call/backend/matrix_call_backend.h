@@ -36,18 +36,4 @@ private:
     Clock& _clock;
 };
 
-/// The `CallRoom` of a room of `account`.
-CallRoom callRoomOf(const matrix::Room& room, const QString& account);
-
-}  // namespace ostrel::call
-
-namespace ostrel::call {
-
-/// Whether the own user may publish call membership in the room.
-bool canJoinCalls(const matrix::Room& room);
-
-/// Lets everyone in the room join calls. Returns once the room shows it, or after 10 s; fails with the
-/// server's refusal.
-Task<> enableCallsForEveryone(matrix::Room& room);
-
 }  // namespace ostrel::call

@@ -5,10 +5,10 @@
 #include "base/clock.h"
 #include "features/call/backend/membership_publisher.h"
 #include "features/call/backend/olm_key_transport.h"
-#include "features/call/backend/room_call_members.h"
 #include "features/call/controller/call_backend.h"
 #include "features/call/keys/call_key_manager.h"
 #include "features/call/rtc/call_member.h"
+#include "features/call/rtc/room_call_members.h"
 #include "matrix/event.h"
 
 namespace ostrel::matrix {

@@ -2,8 +2,8 @@
 
 #include "base/async.h"
 #include "base/error.h"
-#include "features/call/backend/room_call_members.h"
 #include "features/call/rtc/call_member.h"
+#include "features/call/rtc/room_call_members.h"
 #include "matrix/api/api.h"
 #include "matrix/client.h"
 #include "matrix/errors.h"

@@ -5,9 +5,10 @@
 
 #include <QObject>
 
+#include "base/provider.h"
 #include "base/task.h"
+#include "features/call/controller/call_media.h"
 #include "features/call/controller/call_state.h"
-#include "features/call/media/call_media.h"
 #include "features/call/rtc/focus.h"
 
 namespace ostrel::call {
@@ -47,5 +48,9 @@ public:
                                               bool video) = 0;
     virtual Task<> decline(CallRoom room, matrix::EventId ring) = 0;
 };
+
+/// The one backend, over MatrixRTC with the media in ostrel-media, which the application installs as it
+/// starts (`installCallBackend`); tests put their own.
+extern const Provider<CallBackend> callBackendProvider;
 
 }  // namespace ostrel::call

@@ -15,6 +15,13 @@ bool hasRemote(const QList<CallParticipantView>& participants) {
 
 }  // namespace
 
+const Provider<CallBackend> callBackendProvider;
+
+const Provider<CallController> callControllerProvider([](ProviderScope& scope) {
+    return std::make_unique<CallController>(scope.get(callBackendProvider), scope.get(callPrefsProvider),
+                                            scope.get(clockProvider));
+});
+
 CallController::CallController(CallBackend& backend, CallPrefsController& prefs, Clock& clock)
     : _backend(backend), _prefs(prefs), _clock(clock) {}
 
@@ -29,18 +36,19 @@ Task<> CallController::start(CallRoom room, bool video, bool micOn) {
 }
 
 Task<> CallController::accept(bool video) {
-    if (_state.phase != CallPhase::ringingIncoming || !_pendingRing) co_return;
-    const CallRoom room = std::exchange(_pendingRing, std::nullopt)->room;
+    if (_state.phase != CallPhase::ringingIncoming || !_incoming) co_return;
+    const CallRoom room = _incoming->room;
     _ringTimer.stop();
+    // The join forgets the ring as it shows the call.
     co_await join(room, true, video, true);
 }
 
 Task<> CallController::decline() {
-    if (_state.phase != CallPhase::ringingIncoming || !_pendingRing) co_return;
-    const PendingRing ring = *_pendingRing;
+    if (_state.phase != CallPhase::ringingIncoming || !_incoming) co_return;
+    const IncomingRing ring = *_incoming;
     endIncoming(CallEndReason::rejected);
     try {
-        co_await _backend.decline(ring.room, ring.ring);
+        co_await _backend.decline(ring.room, ring.event);
     } catch (...) {
         qWarning().noquote()
             << QStringLiteral("Ostrel: decline not sent (%1)").arg(errorMessage(std::current_exception()));
@@ -52,7 +60,7 @@ void CallController::incoming(matrix::UserId caller, qint64 expiresAtMs, matrix:
     if (isActive(_state.phase) || _state.phase == CallPhase::ringingIncoming) return;
     _ringTimer.stop();
     _idleTimer.stop();
-    _pendingRing = PendingRing{ring, expiresAtMs, room};
+    _incoming = IncomingRing{.caller = caller, .event = ring, .room = room};
     setState({.phase = CallPhase::ringingIncoming,
               .roomId = room.id,
               .account = room.account,
@@ -68,8 +76,12 @@ void CallController::incoming(matrix::UserId caller, qint64 expiresAtMs, matrix:
 
 void CallController::endIncoming(CallEndReason reason) {
     if (_state.phase != CallPhase::ringingIncoming) return;
-    _pendingRing.reset();
     end(reason);
+    forgetIncoming();
+}
+
+void CallController::forgetIncoming() {
+    if (std::optional<IncomingRing> ring = std::exchange(_incoming, std::nullopt)) emit ringEnded(*ring);
 }
 
 void CallController::hangUp() {
@@ -118,6 +130,7 @@ Task<> CallController::join(CallRoom room, bool answering, bool video, bool micO
               .micOn = micOn,
               .cameraOn = cameraOn,
               .encrypted = room.encrypted});
+    forgetIncoming();
 
     if (_teardown) {
         Task<> previous = *_teardown;

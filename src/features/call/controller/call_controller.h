@@ -6,12 +6,22 @@
 
 #include "base/async.h"
 #include "base/clock.h"
+#include "base/provider.h"
 #include "features/call/controller/call_backend.h"
 #include "features/call/controller/call_state.h"
 
 namespace ostrel::call {
 
 class CallPrefsController;
+
+/// The incoming ring that the call shows.
+struct IncomingRing {
+    matrix::UserId caller;
+    matrix::EventId event;
+    CallRoom room;
+
+    bool operator==(const IncomingRing&) const = default;
+};
 
 /// The state machine of the application's one call, across all accounts. It owns the `CallState` that every
 /// call view watches, takes the user's commands, and drives one `CallSession` from the `CallBackend`.
@@ -35,6 +45,8 @@ public:
     /// The current session, or null.
     CallSession* session() const { return _session.get(); }
     const std::optional<CallRoom>& room() const { return _room; }
+    /// The ring shown while the phase is `ringingIncoming`; the one place where it is held.
+    const std::optional<IncomingRing>& incomingRing() const { return _incoming; }
 
     /// Joins as the caller; nothing while a call is active.
     Task<> start(CallRoom room, bool video, bool micOn = true);
@@ -78,16 +90,15 @@ public:
 signals:
     void stateChanged(const ostrel::call::CallState& state);
     void videoFrameChanged(const QString& identity, ostrel::call::VideoKind kind);
+    /// The incoming ring is no longer shown: it was answered, declined, missed or taken elsewhere, as the
+    /// state that came just before tells.
+    void ringEnded(const ostrel::call::IncomingRing& ring);
 
 private:
-    struct PendingRing {
-        matrix::EventId ring;
-        qint64 expiresAt = 0;
-        CallRoom room;
-    };
-
     Task<> join(CallRoom room, bool answering, bool video, bool micOn);
     void decideRinging(bool answering, bool video);
+    /// Forgets the incoming ring, once the state no longer shows it.
+    void forgetIncoming();
     void end(CallEndReason reason, std::optional<QString> error = {},
              std::optional<CallSetupError> setupError = {});
     void hangUpWith(CallEndReason reason, std::optional<QString> error = {});
@@ -115,7 +126,7 @@ private:
     /// Sessions of ended calls, until they have left.
     std::vector<std::unique_ptr<CallSession>> _leaving;
     std::optional<CallRoom> _room;
-    std::optional<PendingRing> _pendingRing;
+    std::optional<IncomingRing> _incoming;
     Timer _ringTimer{_clock};
     Timer _idleTimer{_clock};
     QList<QMetaObject::Connection> _subscriptions;
@@ -130,5 +141,8 @@ private:
     std::map<VideoId, int> _viewers;
     CallPhase _phaseBeforeReconnect = CallPhase::connecting;
 };
+
+/// The application's one call.
+extern const Provider<CallController> callControllerProvider;
 
 }  // namespace ostrel::call

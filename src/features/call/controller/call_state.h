@@ -9,6 +9,10 @@
 #include "features/call/rtc/focus.h"
 #include "matrix/ids.h"
 
+namespace ostrel::matrix {
+class Room;
+}
+
 namespace ostrel::call {
 
 /// In this order, which the views' texts follow.
@@ -58,6 +62,9 @@ struct CallRoom {
 
     bool operator==(const CallRoom&) const = default;
 };
+
+/// The `CallRoom` of a room of `account`.
+CallRoom callRoomOf(const matrix::Room& room, const QString& account);
 
 /// What the user shares: a screen, or one window.
 struct ScreenSource {

@@ -9,7 +9,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/task.h"
-#include "features/call/media/call_media.h"
+#include "features/call/controller/call_media.h"
 #include "features/call/media/shared_picture.h"
 
 namespace ostrel::call {

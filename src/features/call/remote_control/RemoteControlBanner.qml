@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.RemoteControl
 
 // The red bar at the top of the window while somebody controls this screen, with the way to take it back.
 Rectangle {

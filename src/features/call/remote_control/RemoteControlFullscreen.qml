@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
+import Ostrel.Call.RemoteControl
 
 // The controlled screen over the whole window, with the same layer and controls as on the call screen.
 Rectangle {
@@ -10,18 +11,16 @@ Rectangle {
 
     color: Theme.background
 
+    CallTile {
+        anchors.fill: parent
+        row: root.controller.row
+        call: root.controller.call
+        screen: true
+    }
     RemoteControlSurface {
         anchors.fill: parent
-        views: root.controller.views
-        row: root.controller.row
+        controller: root.controller.tile
         fullscreen: true
         overlay: root.controller
-
-        CallTile {
-            anchors.fill: parent
-            row: root.controller.row
-            call: root.controller.call
-            screen: true
-        }
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.RemoteControl
 
 // Over the whole window while somebody asks to control this screen: who asks, from which device, what it
 // means, and the answer. "Allow control" is never focused and waits a second before it takes input, so that

@@ -2,23 +2,18 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.RemoteControl
 
-// Remote control around the big tile of a participant's shared screen: the request, the wait and the control
-// with their buttons, and while this device controls the screen, the layer that sends the pointer and the keys.
+// Remote control over the big tile of another participant's shared screen: the request, the wait and the
+// control with their buttons, and while this device controls the screen, the layer that sends the pointer and
+// the keys.
 Item {
     id: root
 
-    // Null while remote control is not installed: then the tile is shown alone.
-    required property RemoteControlViews views
-    required property callTileRow row
+    required property RemoteControlTile controller
     property bool fullscreen: false
     // The full-screen view's, which its leave button closes.
     property RemoteControlFullscreenController overlay: null
-    // Whether this tile is the one on screen; only that one tells how a session ended.
-    property bool shown: true
-    default property alias content: holder.data
-    readonly property bool offered: root.views !== null && !root.row.isLocal
 
     component ToolButton: IconButton {
         property bool destructive: false
@@ -65,28 +60,26 @@ Item {
         }
     }
 
-    RemoteControlTile {
-        id: control
-
-        views: root.offered ? root.views : null
-        identity: root.row.identity
-        fullscreen: root.fullscreen
-        announces: root.shown && !root.fullscreen
+    Binding {
+        target: root.controller
+        property: "fullscreen"
+        value: root.fullscreen
     }
-    Item {
-        id: holder
-
-        anchors.fill: parent
+    // Only the tile that shows tells how a session ended.
+    Binding {
+        target: root.controller
+        property: "announces"
+        value: root.visible && !root.fullscreen
     }
     OstrelLoader {
         anchors.fill: parent
         anchors.margins: 2
-        active: control.mode === "controlling"
+        active: root.controller.mode === "controlling"
         sourceComponent: RemoteCaptureLayer {
             id: layer
 
-            tile: control
-            videoSize: control.surfaceSize
+            tile: root.controller
+            videoSize: root.controller.surfaceSize
             Accessible.role: Accessible.Client
             Accessible.name: RemoteControlStrings.inControl
 
@@ -108,23 +101,22 @@ Item {
         anchors.right: parent.right
         anchors.margins: 8
         spacing: 4
-        visible: root.offered
 
         Pill {
-            visible: control.mode === "requesting"
+            visible: root.controller.mode === "requesting"
             // Beside its one button.
             maximumWidth: root.width - 16 - 36
             iconName: "hourglass_empty"
-            text: RemoteControlStrings.waiting(control.peerName)
+            text: RemoteControlStrings.waiting(root.controller.peerName)
         }
         ToolButton {
-            visible: control.mode === "requesting"
+            visible: root.controller.mode === "requesting"
             iconName: "close"
             text: RemoteControlStrings.cancelRequest
-            onClicked: control.stop()
+            onClicked: root.controller.stop()
         }
         Pill {
-            visible: control.mode === "controlling"
+            visible: root.controller.mode === "controlling"
             // Beside its two buttons.
             maximumWidth: root.width - 16 - 72
             highlighted: true
@@ -132,33 +124,33 @@ Item {
             text: RemoteControlStrings.inControl
         }
         ToolButton {
-            visible: control.mode === "controlling"
+            visible: root.controller.mode === "controlling"
             iconName: root.fullscreen ? "fullscreen_exit" : "fullscreen"
             text: root.fullscreen ? RemoteControlStrings.leaveFullScreen : RemoteControlStrings.fullScreen
             onClicked: {
                 if (!root.fullscreen)
-                    control.openFullscreen();
+                    root.controller.openFullscreen();
                 else if (root.overlay)
                     root.overlay.close();
             }
         }
         ToolButton {
-            visible: control.mode === "controlling"
+            visible: root.controller.mode === "controlling"
             destructive: true
             iconName: "stop"
             text: RemoteControlStrings.stopControlling
-            onClicked: control.stop()
+            onClicked: root.controller.stop()
         }
         TonalButton {
             id: requestButton
 
-            visible: control.mode === "idle"
+            visible: root.controller.mode === "idle"
             compact: true
             color: Qt.alpha(Theme.background, 0.7)
             foreground: Theme.text
             iconName: "mouse_outlined"
             text: RemoteControlStrings.requestControl
-            onClicked: control.request()
+            onClicked: root.controller.request()
 
             OstrelToolTip {
                 visible: requestButton.hovered

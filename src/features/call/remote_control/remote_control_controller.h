@@ -11,8 +11,8 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/task.h"
+#include "features/call/controller/call_media.h"
 #include "features/call/controller/call_state.h"
-#include "features/call/media/call_media.h"
 #include "features/call/remote_control/rc_protocol.h"
 #include "platform/input_injector.h"
 

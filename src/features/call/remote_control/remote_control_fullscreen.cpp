@@ -9,6 +9,8 @@ namespace ostrel::call {
 RemoteControlFullscreenController::RemoteControlFullscreenController(RemoteControlViews& views,
                                                                      QString identity)
     : _views(views), _identity(std::move(identity)), _call(views.calls, views.clock) {
+    _tile.setViews(&views);
+    _tile.setIdentity(_identity);
     connect(&_call, &CallView::changed, this, &RemoteControlFullscreenController::changed);
     connect(&_call, &CallView::changed, this, &RemoteControlFullscreenController::check);
     connect(&views.control, &RemoteControlController::stateChanged, this,

@@ -15,14 +15,14 @@ class RemoteControlFullscreenController : public OverlayController {
     QML_ELEMENT
     QML_UNCREATABLE("")
     Q_PROPERTY(ostrel::call::CallView* call READ call CONSTANT FINAL)
-    Q_PROPERTY(ostrel::call::RemoteControlViews* views READ views CONSTANT FINAL)
+    Q_PROPERTY(ostrel::call::RemoteControlTile* tile READ tile CONSTANT FINAL)
     Q_PROPERTY(ostrel::call::CallTileRow row READ row NOTIFY changed FINAL)
 
 public:
     RemoteControlFullscreenController(RemoteControlViews& views, QString identity);
 
     CallView* call() { return &_call; }
-    RemoteControlViews* views() { return &_views; }
+    RemoteControlTile* tile() { return &_tile; }
     CallTileRow row() const;
 
 signals:
@@ -34,6 +34,7 @@ private:
     RemoteControlViews& _views;
     QString _identity;
     CallView _call;
+    RemoteControlTile _tile;
     bool _closing = false;
 };
 

@@ -21,11 +21,8 @@ extern const Provider<RcAccount> rcAccountProvider;
 /// The remote-control session of the whole run, following the call, the lock and the notice's Stop.
 extern const Provider<RemoteControlController> remoteControlProvider;
 
-/// Starts remote control with the application, which from then on offers it. Until then no view shows a
-/// way to it.
+/// Starts remote control with the application, and hands the call views what they show of it. Until then no
+/// view shows a way to it. Before the call views are made.
 void installRemoteControl(ProviderScope& scope);
-
-/// The controller once installed, else null.
-RemoteControlController* installedRemoteControl(ProviderScope& scope);
 
 }  // namespace ostrel::call

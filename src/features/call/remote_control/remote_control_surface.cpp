@@ -4,7 +4,7 @@
 #include "features/call/controller/call_controller.h"
 #include "features/call/remote_control/remote_control_fullscreen.h"
 #include "features/call/remote_control/remote_control_strings.h"
-#include "views/call.h"
+#include "views/call/remote_control.h"
 
 namespace ostrel::call {
 
@@ -61,7 +61,8 @@ void RemoteControlTile::stop() {
 Detached RemoteControlTile::openFullscreen() {
     if (!_views || mode() != QLatin1String("controlling")) co_return;
     auto view = std::make_shared<RemoteControlFullscreenController>(*_views, _identity);
-    co_await _views->overlays.showFullWindow(View(views::call::RemoteControlFullscreen, std::move(view)));
+    co_await _views->overlays.showFullWindow(
+        View(views::call::remote_control::RemoteControlFullscreen, std::move(view)));
 }
 
 void RemoteControlTile::sendInput(const RcInput& input) {

@@ -38,6 +38,7 @@ public:
 class RemoteControlTile : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("")
     Q_PROPERTY(ostrel::call::RemoteControlViews* views READ views WRITE setViews NOTIFY viewsChanged FINAL)
     Q_PROPERTY(QString identity READ identity WRITE setIdentity NOTIFY changed FINAL)
     /// Whether this is the full-screen view's tile, which leaves the messages to the grid's.

@@ -6,6 +6,7 @@
 
 #include "core/l10n/catalogue.h"
 #include "features/call/controller/call_state.h"
+#include "features/call/ring/call_sounds.h"
 
 namespace ostrel::call {
 
@@ -21,8 +22,6 @@ int callGridColumns(int count, double aspect);
 /// What a participant's tile calls it: "You" for the own one, and on a screen tile whose screen it is.
 QString tileName(const CallParticipantView& participant, bool screen, Strings strings);
 
-/// The short sounds of a voice channel, named as their sound files are.
-enum class VoiceCue { join, leave };
 /// The cue that a change of the call sounds in a voice channel, if any. Arrivals and departures in the first
 /// 1.5 s after connecting sound none.
 std::optional<VoiceCue> voiceCueFor(const std::optional<CallState>& previous, const CallState& next,

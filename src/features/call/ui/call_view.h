@@ -8,8 +8,8 @@
 #include "base/clock.h"
 #include "base/keyed_list_model.h"
 #include "core/l10n/catalogue.h"
+#include "features/call/controller/call_media.h"
 #include "features/call/controller/call_state.h"
-#include "features/call/media/call_media.h"
 
 namespace ostrel::call {
 

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "base/provider.h"
 #include "core/view/view.h"
 #include "matrix/ids.h"
 
 namespace ostrel::call {
+
+class RoomCallMembers;
+
+/// The call members of a room of the active account, while they are held.
+std::shared_ptr<RoomCallMembers> holdCallMembers(ProviderScope& scope, const matrix::RoomId& room);
 
 /// The page of "/call/:roomId".
 View callScreen(ProviderScope& scope, const matrix::RoomId& room);

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // The voice and video buttons of a chat's bar, or the green way back to the call in this room.
 RowLayout {

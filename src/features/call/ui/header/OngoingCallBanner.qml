@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // Under a chat's bar while others are in a call in the room: who is in it, and "Join".
 Item {

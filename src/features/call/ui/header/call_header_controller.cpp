@@ -1,7 +1,7 @@
 #include "features/call/ui/header/call_header_controller.h"
 
-#include "features/call/backend/call_focus.h"
 #include "features/call/controller/call_controller.h"
+#include "features/call/controller/call_focus.h"
 #include "features/call/ui/call_strings.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"

@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // Around every page: the in-call bar above it while a call runs elsewhere than on its screen, and the panel of
 // an incoming call over it.
@@ -18,12 +18,10 @@ FocusScope {
         anchors.fill: parent
         spacing: 0
 
-        OstrelLoader {
+        // Of no height while nobody controls this desktop.
+        ViewHost {
             Layout.fillWidth: true
-            active: root.controller.remoteControl !== null && root.controller.remoteControl.controlled
-            sourceComponent: RemoteControlBanner {
-                controller: root.controller.remoteControl
-            }
+            view: root.controller.remoteControlBanner
         }
         Rectangle {
             id: bar
@@ -137,13 +135,19 @@ FocusScope {
             easing.type: Easing.OutCubic
         }
     }
-    OstrelLoader {
+    ViewHost {
+        id: prompt
+
         anchors.fill: parent
-        active: root.controller.remoteControl !== null
-        sourceComponent: RemoteControlPrompt {
-            controller: root.controller.remoteControl
-            // The page takes the keys again once the request is answered.
-            onVisibleChanged: if (!visible) page.focus = true
+        view: root.controller.remoteControlPrompt
+    }
+    Connections {
+        target: prompt.item
+
+        // The page takes the keys again once the request is answered.
+        function onVisibleChanged() {
+            if (!prompt.item.visible)
+                page.focus = true;
         }
     }
 }

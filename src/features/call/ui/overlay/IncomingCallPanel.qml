@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // The whole window for an incoming call: who calls, and the buttons to decline or answer.
 Rectangle {

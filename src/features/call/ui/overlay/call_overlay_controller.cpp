@@ -6,8 +6,9 @@
 #include "core/router/router.h"
 #include "features/call/controller/call_controller.h"
 #include "features/call/prefs/call_prefs.h"
+#include "features/call/ring/call_sounds.h"
+#include "features/call/ui/call_rules.h"
 #include "features/call/ui/call_strings.h"
-#include "features/call/ui/ring/call_sounds.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/room_members.h"
@@ -107,10 +108,6 @@ QString CallOverlayController::callerSeed() const {
 
 QString CallOverlayController::incomingText() const {
     return _services.calls.state().video ? CallStrings().incomingVideo() : CallStrings().incomingVoice();
-}
-
-void CallOverlayController::setRemoteControl(std::unique_ptr<RemoteControlPromptController> prompt) {
-    _remoteControl = std::move(prompt);
 }
 
 void CallOverlayController::openCall() {

@@ -3,8 +3,9 @@
 #include <QQmlEngine>
 
 #include "base/task.h"
-#include "features/call/remote_control/remote_control_prompt.h"
+#include "core/view/view.h"
 #include "features/call/ui/call_flow.h"
+#include "features/call/ui/call_remote_control.h"
 #include "features/call/ui/call_view.h"
 #include "features/call/ui/settings/push_to_talk.h"
 #include "matrix/rooms/member.h"
@@ -33,8 +34,9 @@ class CallOverlayController : public QObject {
     Q_PROPERTY(QUrl callerAvatar READ callerAvatar NOTIFY changed FINAL)
     Q_PROPERTY(QString callerSeed READ callerSeed NOTIFY changed FINAL)
     Q_PROPERTY(QString incomingText READ incomingText NOTIFY changed FINAL)
-    /// The consent prompt and the red bar of remote control; null while remote control is not installed.
-    Q_PROPERTY(ostrel::call::RemoteControlPromptController* remoteControl READ remoteControl CONSTANT FINAL)
+    /// The red bar of remote control and its consent prompt; empty while remote control is not installed.
+    Q_PROPERTY(ostrel::View remoteControlBanner READ remoteControlBanner CONSTANT FINAL)
+    Q_PROPERTY(ostrel::View remoteControlPrompt READ remoteControlPrompt CONSTANT FINAL)
 
 public:
     enum class Place { pages, aboveLock };
@@ -43,9 +45,10 @@ public:
     CallOverlayController(CallFlowServices services, CallSounds& sounds, Clock& clock, Place place);
 
     CallView* call() { return &_call; }
-    RemoteControlPromptController* remoteControl() { return _remoteControl.get(); }
+    View remoteControlBanner() const { return _remoteControl.banner; }
+    View remoteControlPrompt() const { return _remoteControl.prompt; }
     /// Before the view is made.
-    void setRemoteControl(std::unique_ptr<RemoteControlPromptController> prompt);
+    void setRemoteControl(CallRemoteControl::OverlayViews views) { _remoteControl = std::move(views); }
     bool showsBar() const;
     QString barTitle() const;
     QString barIcon() const;
@@ -82,7 +85,7 @@ private:
     CallState _previous;
     QString _location;
     std::unique_ptr<PushToTalkListener> _pushToTalk;
-    std::unique_ptr<RemoteControlPromptController> _remoteControl;
+    CallRemoteControl::OverlayViews _remoteControl;
 };
 
 }  // namespace ostrel::call

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // The participants: an even grid of tiles close to 4:3, or, while somebody shares a screen, that screen large
 // beside (or above) a strip of small tiles of everybody. Tiles are keyed by identity, so a participant who
@@ -114,23 +114,27 @@ Item {
         Repeater {
             model: root.sharing ? root.call.participants : null
 
-            delegate: RemoteControlSurface {
+            delegate: Item {
                 id: surface
 
                 required property int index
+                required property callTileRow row
                 x: 4
                 y: 4
                 width: shared.width - 8
                 height: shared.height - 8
                 visible: surface.index === root.call.sharer
-                shown: surface.visible
-                views: root.controller.remoteControl
 
                 CallTile {
                     anchors.fill: parent
                     row: surface.row
                     screen: true
                     call: root.call
+                }
+                // Remote control of another participant's screen, once it is installed.
+                ViewHost {
+                    anchors.fill: parent
+                    view: root.controller.sharedScreenControls(surface.row.identity, surface.row.isLocal)
                 }
             }
         }

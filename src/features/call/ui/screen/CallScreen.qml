@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // The full-window view of the running call: the room and the live status above, the waiting pulse, the
 // grid or the end in the middle, and the controls below.

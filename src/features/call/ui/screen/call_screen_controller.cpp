@@ -6,23 +6,25 @@
 #include "core/router/router.h"
 #include "features/call/controller/call_controller.h"
 #include "features/call/prefs/call_prefs.h"
+#include "features/call/ui/call_remote_control.h"
 #include "features/call/ui/call_rules.h"
 #include "features/call/ui/call_strings.h"
 #include "features/call/ui/share/source_picker_controller.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
-#include "views/call.h"
+#include "views/call/ui.h"
 
 namespace ostrel::call {
 
 CallScreenController::CallScreenController(CallFlowServices services, Clock& clock, matrix::Client& client,
-                                           matrix::RoomId room)
+                                           matrix::RoomId room, CallRemoteControl& remoteControl)
     : _services(services),
       _clock(clock),
       _client(client),
       _room(std::move(room)),
       _call(services.calls, clock),
-      _phase(services.calls.state().phase) {
+      _phase(services.calls.state().phase),
+      _remoteControl(remoteControl) {
     connect(&_call, &CallView::changed, this, &CallScreenController::changed);
     connect(&_services.calls, &CallController::stateChanged, this, &CallScreenController::follow);
     connect(&_services.prefs, &CallPrefsController::changed, this, &CallScreenController::changed);
@@ -95,6 +97,15 @@ int CallScreenController::columnsFor(int count, double width, double height) con
     return callGridColumns(count, width / height);
 }
 
+View CallScreenController::sharedScreenControls(const QString& identity, bool local) {
+    if (local) return {};
+    // A tile asks again whenever its row changes; the same view keeps its item.
+    auto found = _sharedScreenControls.find(identity);
+    if (found == _sharedScreenControls.end())
+        found = _sharedScreenControls.emplace(identity, _remoteControl.sharedScreen(identity)).first;
+    return found->second;
+}
+
 void CallScreenController::toggleMic() {
     guarded(_services.calls.toggleMic());
 }
@@ -116,7 +127,8 @@ Detached CallScreenController::chooseAudioOutput() {
         co_return _services.overlays.showErrorSnack(std::current_exception());
     }
     if (outputs.isEmpty()) {
-        co_await _services.overlays.showOstrelSheet(View(views::call::NoAudioOutputs), texts.audioOutput());
+        co_await _services.overlays.showOstrelSheet(View(views::call::ui::NoAudioOutputs),
+                                                    texts.audioOutput());
         co_return;
     }
     QList<std::pair<QString, SheetAction>> choices;
@@ -134,7 +146,7 @@ Detached CallScreenController::toggleScreenShare() {
         co_return;
     }
     const auto picker = std::make_shared<SourcePickerController>(_services.calls, _clock);
-    co_await _services.overlays.showDialog(View(views::call::SourcePickerDialog, picker));
+    co_await _services.overlays.showDialog(View(views::call::ui::SourcePickerDialog, picker));
     if (const std::optional<ScreenSource>& source = picker->result())
         guarded(_services.calls.setScreenShare(true, source));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <map>
+
 #include <QQmlEngine>
 
 #include "base/task.h"
-#include "features/call/remote_control/remote_control_surface.h"
+#include "core/view/view.h"
 #include "features/call/ui/call_flow.h"
 #include "features/call/ui/call_view.h"
 
@@ -12,6 +14,8 @@ class Client;
 }
 
 namespace ostrel::call {
+
+class CallRemoteControl;
 
 /// The full-window view of the one running call in a room: it reads the call and acts through its controls,
 /// and never owns it, so leaving the screen leaves the call running.
@@ -29,17 +33,12 @@ class CallScreenController : public QObject {
     /// "ended", "grid" or "waiting".
     Q_PROPERTY(QString body READ body NOTIFY changed FINAL)
     Q_PROPERTY(bool autoMuted READ autoMuted NOTIFY changed FINAL)
-    /// What the shared screens' tiles need for remote control; null while it is not installed.
-    Q_PROPERTY(ostrel::call::RemoteControlViews* remoteControl READ remoteControl CONSTANT FINAL)
 
 public:
-    CallScreenController(CallFlowServices services, Clock& clock, matrix::Client& client,
-                         matrix::RoomId room);
+    CallScreenController(CallFlowServices services, Clock& clock, matrix::Client& client, matrix::RoomId room,
+                         CallRemoteControl& remoteControl);
 
     CallView* call() { return &_call; }
-    RemoteControlViews* remoteControl() { return _remoteControl.get(); }
-    /// Before the view is made.
-    void setRemoteControl(std::unique_ptr<RemoteControlViews> views) { _remoteControl = std::move(views); }
     bool showsCall() const;
     bool hasRoom() const;
     QString title() const;
@@ -51,6 +50,9 @@ public:
 
     /// The columns of the grid for `count` tiles in a box of that size.
     Q_INVOKABLE int columnsFor(int count, double width, double height) const;
+    /// What lies over the big tile of a participant's shared screen: remote control of another's, once it is
+    /// installed; nothing for the own one. The same view each time for the same participant.
+    Q_INVOKABLE ostrel::View sharedScreenControls(const QString& identity, bool local);
     Q_INVOKABLE void toggleMic();
     Q_INVOKABLE void toggleCamera();
     Q_INVOKABLE void toggleDeafen();
@@ -80,7 +82,8 @@ private:
     CallView _call;
     CallPhase _phase;
     bool _left = false;
-    std::unique_ptr<RemoteControlViews> _remoteControl;
+    CallRemoteControl& _remoteControl;
+    std::map<QString, View> _sharedScreenControls;
 };
 
 }  // namespace ostrel::call

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // Captures the key to hold while talking; one that types or moves focus is refused.
 DialogFrame {

@@ -5,7 +5,7 @@
 #include "features/call/ui/call_rules.h"
 #include "features/call/ui/call_strings.h"
 #include "features/call/ui/settings/push_to_talk.h"
-#include "views/call.h"
+#include "views/call/ui.h"
 
 namespace ostrel::call {
 
@@ -71,7 +71,7 @@ QString CallSettingsController::pushToTalkSummary() const {
 
 Detached CallSettingsController::choosePushToTalkKey() {
     const auto dialog = std::make_shared<KeyCaptureController>();
-    co_await _overlays.showDialog(View(views::call::KeyCaptureDialog, dialog));
+    co_await _overlays.showDialog(View(views::call::ui::KeyCaptureDialog, dialog));
     if (const auto& result = dialog->result()) _prefs.setPushToTalkKey(*result);
 }
 

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // What to share: a whole screen or one window, with live thumbnails.
 DialogFrame {

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // The name of a new voice channel, and whether it is encrypted.
 DialogFrame {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // Who is in a voice channel: up to six pills, which pulse while their person speaks, and how many more.
 Flow {

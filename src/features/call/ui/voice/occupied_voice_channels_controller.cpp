@@ -1,7 +1,7 @@
 #include "features/call/ui/voice/occupied_voice_channels_controller.h"
 
 #include "base/observable.h"
-#include "features/call/backend/room_call_members.h"
+#include "features/call/rtc/room_call_members.h"
 #include "features/call/ui/call_flow.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"

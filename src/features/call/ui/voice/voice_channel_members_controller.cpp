@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "features/call/backend/room_call_members.h"
 #include "features/call/controller/call_controller.h"
+#include "features/call/rtc/room_call_members.h"
 #include "features/call/ui/call_strings.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"

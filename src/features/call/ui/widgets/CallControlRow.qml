@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // The round buttons at the foot of the call screen: microphone, deafen in a voice channel, camera, audio
 // output and hang up.

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // The call's phase, or its running time while connected; amber while reconnecting.
 OstrelText {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // One participant: the avatar with a ring that swells with the voice, or the shared screen, and the name.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import Ostrel.Core
-import Ostrel.Call
+import Ostrel.Call.Ui
 
 // The audio output sheet of a machine that has no output to choose.
 Item {

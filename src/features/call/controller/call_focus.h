@@ -14,7 +14,7 @@ class Client;
 
 namespace ostrel::call {
 
-class FocusDirectory;
+class CallBackend;
 
 /// What the views know of the active account's media server.
 struct CallFocusState {
@@ -32,15 +32,15 @@ class CallFocusWatch : public Observable<CallFocusState> {
 public:
     static constexpr Duration kRetry = 30s;
 
-    CallFocusWatch(FocusDirectory& directory, Clock& clock) : _directory(directory), _retry(clock) {}
+    CallFocusWatch(CallBackend& backend, Clock& clock) : _backend(backend), _retry(clock) {}
 
     /// Looks up the focus of `client`, from now on the account that counts.
     void follow(matrix::Client& client);
 
 private:
-    Detached lookUp(matrix::Client& client, int generation);
+    Detached lookUp(QString account, int generation);
 
-    FocusDirectory& _directory;
+    CallBackend& _backend;
     Timer _retry;
     int _generation = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QObject>
 
@@ -46,7 +47,11 @@ private:
     std::vector<std::shared_ptr<void>> _sources;
 };
 
-/// A room's active call members, on the active account, while somebody holds them.
-extern const KeyedProvider<matrix::RoomId, RoomCallMembers> roomCallMembersProvider;
+/// A room of an account: its name, and the room's id.
+using AccountRoom = std::pair<QString, matrix::RoomId>;
+
+/// A room's active call members, kept current while somebody holds them. The one place where the call
+/// membership of rooms is heard: whoever needs to know who is in a call holds these.
+extern const KeyedProvider<AccountRoom, RoomCallMembers> roomCallMembersProvider;
 
 }  // namespace ostrel::call

@@ -1,10 +1,12 @@
-#include "features/call/backend/room_call_members.h"
+#include "features/call/rtc/room_call_members.h"
 
-#include "core/matrix/active_client.h"
+#include "core/matrix/accounts.h"
 #include "core/matrix/sync_streams.h"
 #include "matrix/client.h"
 #include "matrix/event.h"
 #include "matrix/rooms/room.h"
+#include "matrix/sync/sync_loop.h"
+#include "matrix/sync/sync_update.h"
 
 namespace ostrel::call {
 
@@ -52,16 +54,26 @@ void RoomCallMembers::recompute() {
     emit changed();
 }
 
-const KeyedProvider<matrix::RoomId, RoomCallMembers> roomCallMembersProvider([](ProviderScope& scope,
-                                                                                const matrix::RoomId& id) {
-    ActiveClient& clients = scope.get(clientProvider);
+const KeyedProvider<AccountRoom, RoomCallMembers> roomCallMembersProvider([](ProviderScope& scope,
+                                                                             const AccountRoom& key) {
+    const AccountsController& accounts = scope.get(accountsProvider);
+    const auto& [account, id] = key;
     auto members = std::make_shared<RoomCallMembers>(
-        [&clients, id]() -> const matrix::Room* { return clients.client().room(id); },
+        [&accounts, account, id]() -> const matrix::Room* {
+            const matrix::Client* client = accounts.state().find(account);
+            return client ? client->room(id) : nullptr;
+        },
         scope.get(clockProvider));
-    auto syncs = scope.hold(roomSyncProvider, id);
-    QObject::connect(syncs.get(), &ObservableBase::changed, members.get(), &RoomCallMembers::recompute);
-    members->keep(std::move(syncs));
-    clients.follow(members.get(), [&members = *members](matrix::Client&, QObject*) { members.recompute(); });
+    // The account's client may come, go or be replaced while the members are held.
+    QObject::connect(&accounts, &AccountsController::changed, members.get(), &RoomCallMembers::recompute);
+    accounts.forEachClient(members.get(), [&members = *members, account, id](matrix::Client& client) {
+        if (client.name() != account) return;
+        QObject::connect(&client.sync(), &matrix::SyncLoop::updated, &members,
+                         [&members, id](const matrix::SyncUpdatePtr& update) {
+                             if (syncTouchesRoom(*update, id)) members.recompute();
+                         });
+        members.recompute();
+    });
     return members;
 });
 

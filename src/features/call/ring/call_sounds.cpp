@@ -1,4 +1,4 @@
-#include "features/call/ui/ring/call_sounds.h"
+#include "features/call/ring/call_sounds.h"
 
 #include <QFile>
 

@@ -7,7 +7,6 @@
 
 #include "base/provider.h"
 #include "base/task.h"
-#include "features/call/ui/call_rules.h"
 
 namespace ostrel {
 class MediaPlayer;
@@ -15,6 +14,9 @@ struct MediaBackend;
 }  // namespace ostrel
 
 namespace ostrel::call {
+
+/// The short sounds of a voice channel, named as their sound files are.
+enum class VoiceCue { join, leave };
 
 /// The sounds of calls: the ringtone, which loops until stopped, and the short cues of voice channels. A
 /// sound that cannot be played is written to the console, and the call goes on silently.

@@ -1,4 +1,4 @@
-#include "features/call/ui/ring/call_ring_watcher.h"
+#include "features/call/ring/call_ring_watcher.h"
 
 #include <QGuiApplication>
 
@@ -8,13 +8,10 @@
 #include "core/notifications/notification_service.h"
 #include "core/notifications/notification_target.h"
 #include "core/prefs/level_markers.h"
-#include "features/call/backend/matrix_call_backend.h"
-#include "features/call/backend/room_call_members.h"
-#include "features/call/call_providers.h"
 #include "features/call/controller/call_controller.h"
 #include "features/call/prefs/call_prefs.h"
+#include "features/call/ring/call_sounds.h"
 #include "features/call/rtc/call_events.h"
-#include "features/call/ui/ring/call_sounds.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/rooms.h"
@@ -35,9 +32,10 @@ bool hasMember(const QList<CallMember>& members, const matrix::UserId& user) {
 
 }  // namespace
 
-CallRingWatcher::CallRingWatcher(Services services) : _services(services) {
+CallRingWatcher::CallRingWatcher(Services services) : _services(std::move(services)) {
     _services.accounts.forEachClient(this, [this](matrix::Client& client) { watch(client); });
     connect(&_services.calls, &CallController::stateChanged, this, &CallRingWatcher::follow);
+    connect(&_services.calls, &CallController::ringEnded, this, &CallRingWatcher::takeEnd);
     connect(&_services.notifications, &NotificationService::callActionChosen, this, &CallRingWatcher::answer);
     _previous = _services.calls.state();
 }
@@ -45,10 +43,6 @@ CallRingWatcher::CallRingWatcher(Services services) : _services(services) {
 void CallRingWatcher::watch(matrix::Client& client) {
     connect(&client.sync(), &matrix::SyncLoop::timelineEvent, this,
             [this, &client](const matrix::EventPtr& event) { takeEvent(client, event); });
-    connect(&client.sync(), &matrix::SyncLoop::stateEvent, this,
-            [this, &client](const matrix::EventPtr& event) {
-                if (event->type == QLatin1String(kCallMemberType)) takeState(client, event->roomId);
-            });
     // A ring in an encrypted room whose key comes after the ring is read only then, in a later sync or when
     // a backup or another device hands the key over; while it is fresh it rings all the same.
     connect(&client.rooms(), &matrix::Rooms::applied, this, &CallRingWatcher::takeReplaced);
@@ -71,11 +65,12 @@ bool CallRingWatcher::isQuiet(const matrix::Client& client, const matrix::RoomId
 }
 
 void CallRingWatcher::takeEvent(matrix::Client& client, const matrix::EventPtr& event) {
+    const std::optional<IncomingRing>& shown = _services.calls.incomingRing();
     // Only a decline of this very ring by another own device ends it.
-    if (_pending && event->type == QLatin1String(kDeclineType) && event->sender == client.userId() &&
-        event->roomId == _pending->roomId && _pending->client == &client) {
+    if (shown && event->type == QLatin1String(kDeclineType) && event->sender == client.userId() &&
+        event->roomId == shown->room.id && shown->room.account == client.name()) {
         const JsonView relation = event->content.view()["m.relates_to"];
-        if (relation["event_id"].toString() == _pending->ringEventId.toString())
+        if (relation["event_id"].toString() == shown->event.toString())
             _services.calls.endIncoming(CallEndReason::answeredElsewhere);
         return;
     }
@@ -90,34 +85,26 @@ void CallRingWatcher::takeEvent(matrix::Client& client, const matrix::EventPtr& 
     // comes into a room that the user hears; whether another ring shows is asked only then.
     if (!hasMember(roomCallMembers(*room, now), event->sender)) return;
     if (!ring->isRing || (!room->isDirect() && !ring->mentionsMe) || isQuiet(client, room->id())) return;
-    if (_pending) {
-        if (_pending->roomId == room->id() && _pending->account == client.name()) return;
-        return announceMissed(client, room->id(), event->id);
+    if (shown) {
+        if (shown->room.id == room->id() && shown->room.account == client.name()) return;
+        return announceMissed(client.name(), room->id(), room->id().toString(), event->id);
     }
     if (isActive(_services.calls.state().phase)) return;
-    _pending = PendingRing{.caller = event->sender,
-                           .client = &client,
-                           .account = client.name(),
-                           .ringEventId = event->id,
-                           .roomId = room->id()};
     _services.calls.incoming(event->sender, ring->expiresAt, event->id, callRoomOf(*room, client.name()),
                              ring->video);
-    const CallState& state = _services.calls.state();
-    if (state.phase != CallPhase::ringingIncoming || state.roomId != room->id() ||
-        state.account != client.name())
-        _pending.reset();
 }
 
-void CallRingWatcher::takeState(matrix::Client& client, const matrix::RoomId& id) {
-    if (!_pending || _pending->client != &client || _pending->roomId != id) return;
-    const matrix::Room* room = client.room(id);
-    if (!room) return;
-    const QList<CallMember> members = roomCallMembers(*room, _services.clock.now().toMSecsSinceEpoch());
+void CallRingWatcher::takeMembers() {
+    const std::optional<IncomingRing>& shown = _services.calls.incomingRing();
+    if (!shown || !_ringMembers) return;
+    const matrix::Client* client = _services.accounts.state().find(shown->room.account);
+    if (!client || !client->room(shown->room.id)) return;
+    const QList<CallMember>& members = _ringMembers->get();
     const bool answeredElsewhere = std::ranges::any_of(members, [&](const CallMember& member) {
-        return member.sender == client.userId() && member.deviceId != client.deviceId();
+        return member.sender == client->userId() && member.deviceId != client->deviceId();
     });
     if (answeredElsewhere) return _services.calls.endIncoming(CallEndReason::answeredElsewhere);
-    if (!hasMember(members, _pending->caller)) _services.calls.endIncoming(CallEndReason::missed);
+    if (!hasMember(members, shown->caller)) _services.calls.endIncoming(CallEndReason::missed);
 }
 
 void CallRingWatcher::follow(const CallState& next) {
@@ -125,12 +112,16 @@ void CallRingWatcher::follow(const CallState& next) {
     const bool wasRinging = previous && previous->phase == CallPhase::ringingIncoming;
     const bool rings = next.phase == CallPhase::ringingIncoming;
     const bool wasRingingOut = previous && previous->phase == CallPhase::ringingOutgoing;
-    if (rings && !wasRinging && _pending) {
+    const std::optional<IncomingRing>& shown = _services.calls.incomingRing();
+    if (rings && !wasRinging && shown) {
+        _ringMembers = _services.members({shown->room.account, shown->room.id});
+        connect(_ringMembers.get(), &RoomCallMembers::changed, this, &CallRingWatcher::takeMembers);
         if (_services.prefs.prefs().ringtone) _services.sounds.startRingtone(CallSounds::kRingVolume);
-        const matrix::Room* room = _pending->client ? _pending->client->room(_pending->roomId) : nullptr;
+        const matrix::Client* client = _services.accounts.state().find(shown->room.account);
+        const matrix::Room* room = client ? client->room(shown->room.id) : nullptr;
         if (qGuiApp->applicationState() != Qt::ApplicationActive && room) {
             _services.notifications.guard(_services.notices.showIncomingCall(
-                _pending->account, _pending->roomId, room->displayName(),
+                shown->room.account, shown->room.id, room->displayName(),
                 next.video ? CallNotices::CallKind::video : CallNotices::CallKind::voice));
         }
     } else if (next.phase == CallPhase::ringingOutgoing && !wasRingingOut) {
@@ -138,22 +129,23 @@ void CallRingWatcher::follow(const CallState& next) {
     } else if ((wasRinging && !rings) || (wasRingingOut && next.phase != CallPhase::ringingOutgoing)) {
         _services.sounds.stopRingtone();
     }
-    if (wasRinging && !rings && _pending) {
-        const PendingRing ring = *std::exchange(_pending, std::nullopt);
-        _services.notices.cancelIncomingCall(ring.account, ring.roomId);
-        if (next.phase == CallPhase::ended && next.endReason == CallEndReason::missed) {
-            const matrix::Room* room = ring.client ? ring.client->room(ring.roomId) : nullptr;
-            _services.notices.showMissedCall(ring.account, ring.roomId,
-                                             room ? room->displayName() : ring.caller.toString(),
-                                             ring.ringEventId);
-        }
-    }
 }
 
-void CallRingWatcher::announceMissed(const matrix::Client& client, const matrix::RoomId& id,
-                                     const matrix::EventId& ring) {
-    const matrix::Room* room = client.room(id);
-    _services.notices.showMissedCall(client.name(), id, room ? room->displayName() : id.toString(), ring);
+void CallRingWatcher::takeEnd(const IncomingRing& ring) {
+    if (_ringMembers) disconnect(_ringMembers.get(), nullptr, this, nullptr);
+    _ringMembers.reset();
+    _services.notices.cancelIncomingCall(ring.room.account, ring.room.id);
+    const CallState& state = _services.calls.state();
+    // An answered or declined ring leaves no notice.
+    if (state.phase == CallPhase::ended && state.endReason == CallEndReason::missed)
+        announceMissed(ring.room.account, ring.room.id, ring.caller.toString(), ring.event);
+}
+
+void CallRingWatcher::announceMissed(const QString& account, const matrix::RoomId& id,
+                                     const QString& fallbackName, const matrix::EventId& ring) {
+    const matrix::Client* client = _services.accounts.state().find(account);
+    const matrix::Room* room = client ? client->room(id) : nullptr;
+    _services.notices.showMissedCall(account, id, room ? room->displayName() : fallbackName, ring);
 }
 
 void CallRingWatcher::answer(const QString& action, const NotificationTarget& target) {
@@ -166,15 +158,16 @@ void CallRingWatcher::answer(const QString& action, const NotificationTarget& ta
 }
 
 std::shared_ptr<CallRingWatcher> makeCallRingWatcher(ProviderScope& scope) {
-    return std::make_shared<CallRingWatcher>(
-        CallRingWatcher::Services{.accounts = scope.get(accountsProvider),
-                                  .calls = scope.get(callControllerProvider),
-                                  .prefs = scope.get(callPrefsProvider),
-                                  .sounds = scope.get(callSoundsProvider),
-                                  .notifications = scope.get(notificationServiceProvider),
-                                  .notices = scope.get(callNoticesProvider),
-                                  .preferences = scope.get(sharedPreferencesProvider),
-                                  .clock = scope.get(clockProvider)});
+    return std::make_shared<CallRingWatcher>(CallRingWatcher::Services{
+        .accounts = scope.get(accountsProvider),
+        .calls = scope.get(callControllerProvider),
+        .prefs = scope.get(callPrefsProvider),
+        .sounds = scope.get(callSoundsProvider),
+        .notifications = scope.get(notificationServiceProvider),
+        .notices = scope.get(callNoticesProvider),
+        .preferences = scope.get(sharedPreferencesProvider),
+        .clock = scope.get(clockProvider),
+        .members = [&scope](const AccountRoom& room) { return scope.hold(roomCallMembersProvider, room); }});
 }
 
 }  // namespace ostrel::call
