@@ -145,10 +145,11 @@ function(ostrel_let_registration_find_headers target)
         APPEND PROPERTY COMPILE_OPTIONS ${options})
 endfunction()
 
-# ostrel_add_module(NAME URI Ostrel.Name DEPENDS ...): the static library ostrel_NAME with its QML module and texts.
-# The module is flat: a QML file's name is unique in it, whatever folder it lies in.
+# ostrel_add_module(NAME URI Ostrel.Name [PASS_ON_IMPORTS] DEPENDS ...): the static library ostrel_NAME with its QML
+# module and texts. The module is flat: a QML file's name is unique in it, whatever folder it lies in. With
+# PASS_ON_IMPORTS, whoever imports it imports the modules that it depends on too, as if they were part of it.
 function(ostrel_add_module name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "URI" "DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "PASS_ON_IMPORTS" "URI" "DEPENDS")
     set(target ostrel_${name})
     ostrel_add_library(${name} PCH pch_quick DEPENDS Qt6::Quick ${arg_DEPENDS})
     ostrel_generate_strings(${target})
@@ -169,20 +170,28 @@ function(ostrel_add_module name)
     ostrel_generate_view_names(${target} ${arg_URI} ${views})
     ostrel_remove_moved_copies(${arg_URI} ${qml_files})
 
-    set(imports QtQuick)
+    set(imports DEPENDENCIES QtQuick)
+    set(passed_on "")
     foreach(dependency IN LISTS arg_DEPENDS)
         if(TARGET ${dependency}plugin)
             get_target_property(uri ${dependency} QT_QML_MODULE_URI)
-            list(APPEND imports ${uri})
+            if(arg_PASS_ON_IMPORTS)
+                list(APPEND passed_on ${uri}/auto)
+            else()
+                list(APPEND imports ${uri})
+            endif()
         endif()
     endforeach()
+    if(passed_on)
+        list(APPEND imports IMPORTS ${passed_on})
+    endif()
     if(OSTREL_PRECOMPILE_QML)
         set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
     else()
         set(no_cachegen NO_CACHEGEN)
     endif()
     qt_add_qml_module(${target} URI ${arg_URI} VERSION 1.0 RESOURCE_PREFIX /qt/qml NO_LINT NO_IMPORT_SCAN
-        ${no_cachegen} DEPENDENCIES ${imports} QML_FILES ${qml_files})
+        ${no_cachegen} ${imports} QML_FILES ${qml_files})
     ostrel_let_registration_find_headers(${target})
     # Qt's plugin and its loader are two small files per module that would otherwise parse Qt's headers each.
     foreach(helper IN ITEMS ${target}plugin ${target}plugin_init)

@@ -1,18 +1,8 @@
 #include "engine/event_writer.h"
 
-#include <boost/json/serialize.hpp>
+#include "helper_frames.h"
 
 namespace ostrel::media {
-namespace {
-
-namespace json = boost::json;
-
-std::string textOf(const json::object& line, const char* name) {
-    const auto* value = line.if_contains(name);
-    return value && value->is_string() ? std::string(value->as_string()) : std::string();
-}
-
-}  // namespace
 
 EventWriter::EventWriter(Sink sink, std::chrono::milliseconds pictureDelay)
     : _sink(std::move(sink)), _pictureDelay(pictureDelay), _thread([this] { run(); }) {}
@@ -28,15 +18,16 @@ EventWriter::~EventWriter() {
     sendPictures();
 }
 
-void EventWriter::write(const json::object& line) {
-    std::string text = json::serialize(line) + '\n';
+void EventWriter::write(const protocol::FromHelper& message) {
+    std::string frame = protocol::frame(message.SerializeAsString());
     const std::scoped_lock lock(_mutex);
-    if (textOf(line, "event") != "videoFrame") {
+    if (!message.event().has_video_frame()) {
         sendPictures();
-        _sink(text);
+        _sink(frame);
         return;
     }
-    _pictures[{textOf(line, "identity"), textOf(line, "kind")}] = std::move(text);
+    const auto& video = message.event().video_frame().video();
+    _pictures[{video.identity(), video.kind()}] = std::move(frame);
     if (_due) return;
     _due = std::chrono::steady_clock::now() + _pictureDelay;
     _wake.notify_one();
@@ -49,7 +40,7 @@ void EventWriter::run() {
         if (_stopped) return;
         const auto due = *_due;
         if (_wake.wait_until(lock, due, [this] { return _stopped; })) return;
-        // What waited may have gone out meanwhile with another line, and newer news may wait for later.
+        // What waited may have gone out meanwhile with another message, and newer news may wait for later.
         if (_due && *_due <= std::chrono::steady_clock::now()) sendPictures();
     }
 }
@@ -57,10 +48,10 @@ void EventWriter::run() {
 void EventWriter::sendPictures() {
     _due.reset();
     if (_pictures.empty()) return;
-    std::string lines;
-    for (const auto& [video, line] : _pictures) lines += line;
+    std::string frames;
+    for (const auto& [video, frame] : _pictures) frames += frame;
     _pictures.clear();
-    _sink(lines);
+    _sink(frames);
 }
 
 }  // namespace ostrel::media

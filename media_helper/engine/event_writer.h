@@ -1,7 +1,5 @@
 #pragma once
 
-#include <boost/json/object.hpp>
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -12,17 +10,19 @@
 #include <thread>
 #include <utility>
 
+#include "helper_protocol.pb.h"
+
 namespace ostrel::media {
 
-/// Writes the helper's lines, each whole, from any thread. News of a new picture ("videoFrame") waits for up
-/// to one display frame and then goes out together with the others of that frame, the newest of each video
-/// only: every write wakes the application's UI thread, and a dozen videos would wake it hundreds of times a
-/// second for pictures that it could not show any sooner. Any other line first sends what waits, so that the
-/// order of each video's news holds.
+/// Writes the helper's messages, each a whole frame, from any thread. News of a new picture (`VideoFrame`)
+/// waits for up to one display frame and then goes out together with the others of that frame, the newest of
+/// each video only: every write wakes the application's UI thread, and a dozen videos would wake it hundreds
+/// of times a second for pictures that it could not show any sooner. Any other message first sends what
+/// waits, so that the order of each video's news holds.
 class EventWriter {
 public:
-    /// Receives one or more whole lines, each ending in a line break.
-    using Sink = std::function<void(const std::string& lines)>;
+    /// Receives one or more whole frames.
+    using Sink = std::function<void(const std::string& frames)>;
 
     static constexpr std::chrono::milliseconds kPictureDelay{16};
 
@@ -32,7 +32,7 @@ public:
     EventWriter(const EventWriter&) = delete;
     EventWriter& operator=(const EventWriter&) = delete;
 
-    void write(const boost::json::object& line);
+    void write(const protocol::FromHelper& message);
 
 private:
     void run();
@@ -44,7 +44,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     /// The newest news of each video, by identity and kind, and when it goes out.
-    std::map<std::pair<std::string, std::string>, std::string> _pictures;
+    std::map<std::pair<std::string, int>, std::string> _pictures;
     std::optional<std::chrono::steady_clock::time_point> _due;
     bool _stopped = false;
     std::thread _thread;

@@ -1,19 +1,13 @@
 #include "engine/media_room.h"
 
-#include <boost/json/array.hpp>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <span>
 
-#include "engine/base64.h"
-
 namespace ostrel::media {
 namespace {
-
-namespace json = boost::json;
 
 // The library's own default, which every client of a call must share.
 constexpr auto kRatchetSalt = "LKFrameEncryptionKey";
@@ -44,23 +38,54 @@ void pushPicture(RtcLibrary& library, std::uint64_t source, const devices::Pictu
     });
 }
 
-const char* encryptionStateName(proto::EncryptionState state) {
+protocol::EncryptionState encryptionStateOf(proto::EncryptionState state) {
     switch (state) {
-        case proto::NEW: return "new";
-        case proto::OK: return "ok";
-        case proto::ENCRYPTION_FAILED: return "encryptionFailed";
-        case proto::DECRYPTION_FAILED: return "decryptionFailed";
-        case proto::MISSING_KEY: return "missingKey";
-        case proto::KEY_RATCHETED: return "keyRatcheted";
-        default: return "internalError";
+        case proto::NEW: return protocol::ENCRYPTION_NEW;
+        case proto::OK: return protocol::ENCRYPTION_OK;
+        case proto::ENCRYPTION_FAILED: return protocol::ENCRYPTION_ENCRYPT_FAILED;
+        case proto::DECRYPTION_FAILED: return protocol::ENCRYPTION_DECRYPT_FAILED;
+        case proto::MISSING_KEY: return protocol::ENCRYPTION_MISSING_KEY;
+        case proto::KEY_RATCHETED: return protocol::ENCRYPTION_KEY_RATCHETED;
+        default: return protocol::ENCRYPTION_INTERNAL_ERROR;
     }
 }
 
-json::array colours(const std::vector<Colour>& bars) {
-    json::array list;
-    for (const auto& bar : bars) list.push_back(json::array{bar[0], bar[1], bar[2]});
-    return list;
+protocol::Device deviceOf(proto::TrackSource source) {
+    switch (source) {
+        case proto::SOURCE_CAMERA: return protocol::DEVICE_CAMERA;
+        case proto::SOURCE_SCREENSHARE: return protocol::DEVICE_SCREEN;
+        default: return protocol::DEVICE_MICROPHONE;
+    }
 }
+
+protocol::Event deviceUnavailable(protocol::Device device, const std::string& error) {
+    protocol::Event event;
+    event.mutable_device_unavailable()->set_device(device);
+    event.mutable_device_unavailable()->set_error(error);
+    return event;
+}
+
+protocol::Event videoEnded(const std::string& identity, bool screen) {
+    protocol::Event event;
+    auto& video = *event.mutable_video_ended()->mutable_video();
+    video.set_identity(identity);
+    video.set_kind(screen ? protocol::VIDEO_SCREEN : protocol::VIDEO_CAMERA);
+    return event;
+}
+
+protocol::Event videoFrameEvent(const std::string& identity, bool screen, const std::string& memory,
+                                int width, int height) {
+    protocol::Event event;
+    auto& frame = *event.mutable_video_frame();
+    frame.mutable_video()->set_identity(identity);
+    frame.mutable_video()->set_kind(screen ? protocol::VIDEO_SCREEN : protocol::VIDEO_CAMERA);
+    frame.set_memory(memory);
+    frame.set_width(std::uint32_t(width));
+    frame.set_height(std::uint32_t(height));
+    return event;
+}
+
+constexpr auto kCallEnded = "the call has ended";
 
 }  // namespace
 
@@ -116,7 +141,7 @@ MediaRoom::~MediaRoom() {
     leave();
 }
 
-void MediaRoom::join(const JoinOptions& options, Joined joined) {
+void MediaRoom::join(const JoinOptions& options, Done joined) {
     _options = options;
     _joined = std::move(joined);
     _micOn = options.micOn;
@@ -149,6 +174,9 @@ void MediaRoom::join(const JoinOptions& options, Joined joined) {
 void MediaRoom::leave() {
     if (_left) return;
     _left = true;
+    for (const auto& [id, request] : std::exchange(_publishRequests, {})) {
+        if (request.done) request.done(kCallEnded);
+    }
     // The captures go first: each waits until it hands nothing over any more.
     _microphone.reset();
     _camera.capture.reset();
@@ -206,8 +234,10 @@ void MediaRoom::useOwnKeyIndex(const std::string& trackId) {
     });
 }
 
-void MediaRoom::setMicrophone(bool on) {
+void MediaRoom::setMicrophone(bool on, Done done) {
     _micOn = on;
+    // A microphone that failed at the join is tried again when it is turned on.
+    if (on && !_microphoneTrack && _room && !_left) return publishMicrophone(std::move(done));
     if (_microphoneTrack) {
         call(_library, [&](proto::FfiRequest& request) {
             auto& mute = *request.mutable_local_track_mute();
@@ -216,16 +246,22 @@ void MediaRoom::setMicrophone(bool on) {
         });
     }
     emitParticipants();
+    if (done) done({});
 }
 
-void MediaRoom::setCamera(bool on) {
-    if (!_room || _left) return;
+void MediaRoom::setCamera(bool on, Done done) {
+    if (!_room || _left) return done ? done({}) : void();
     _cameraOn = on;
-    if (on && !_camera.track) {
-        publishCamera();
-    } else if (_camera.track) {
+    if (on && !_camera.track) return publishCamera(std::move(done));
+    if (_camera.track) {
         // A muted camera is closed, so that its light goes out.
-        if (on && !_camera.capture && !openCameraCapture()) _cameraOn = false;
+        if (on && !_camera.capture) {
+            if (const auto error = openCameraCapture(); !error.empty()) {
+                _cameraOn = false;
+                emitParticipants();
+                return fail(done, protocol::DEVICE_CAMERA, error);
+            }
+        }
         if (!on && _camera.capture) {
             _camera.capture.reset();
             endPreview(false);
@@ -237,9 +273,10 @@ void MediaRoom::setCamera(bool on) {
         });
     }
     emitParticipants();
+    if (done) done({});
 }
 
-void MediaRoom::setScreenShare(bool on, const std::string& id, const Joined& done) {
+void MediaRoom::setScreenShare(bool on, const std::string& id, Done done) {
     if (!_room || _left) return done({});
     ++_shareGeneration;
     if (!on) {
@@ -275,16 +312,17 @@ void MediaRoom::setScreenShare(bool on, const std::string& id, const Joined& don
     releaseVideo(_screen);
     _screen = std::move(next);
     _screen.capture = std::move(capture);
-    publishVideo(_screen, proto::SOURCE_SCREENSHARE, kScreenBitrate, kScreenFrameRate);
+    publishVideo(_screen, proto::SOURCE_SCREENSHARE, kScreenBitrate, kScreenFrameRate, std::move(done));
     emitParticipants();
-    done({});
 }
 
 void MediaRoom::shareEnded(const std::string& error) {
     if (!_screen.track) return;
     ++_shareGeneration;
     releaseVideo(_screen);
-    _emit({{"event", "screenShareEnded"}, {"error", error}});
+    protocol::Event event;
+    event.mutable_screen_share_ended()->set_error(error);
+    _emit(std::move(event));
     emitParticipants();
 }
 
@@ -326,9 +364,7 @@ void MediaRoom::dropStreams(const std::function<bool(const Stream&)>& gone) {
 
 void MediaRoom::dropPicture(const VideoId& video) {
     if (!_pictures.erase(video)) return;
-    _emit({{"event", "videoEnded"},
-           {"identity", video.identity},
-           {"kind", video.screen ? "screen" : "camera"}});
+    _emit(videoEnded(video.identity, video.screen));
 }
 
 void MediaRoom::showVideos(std::set<VideoId> shown) {
@@ -387,20 +423,14 @@ devices::PictureSink MediaRoom::withPreview(devices::PictureSink sink, bool scre
             screen](const devices::PictureView& picture) {
         sink(picture);
         const bool shown = screen ? _screenPreviewShown.load() : _cameraPreviewShown.load();
-        if (shown && preview->write(picture.rgba.data(), picture.width, picture.height, picture.width * 4)) {
-            _emit({{"event", "videoFrame"},
-                   {"identity", identity},
-                   {"kind", screen ? "screen" : "camera"},
-                   {"memory", preview->name()},
-                   {"width", picture.width},
-                   {"height", picture.height}});
-        }
+        if (shown && preview->write(picture.rgba.data(), picture.width, picture.height, picture.width * 4))
+            _emit(videoFrameEvent(identity, screen, preview->name(), picture.width, picture.height));
     };
 }
 
 void MediaRoom::endPreview(bool screen) {
     if (!_sharesPictures) return;
-    _emit({{"event", "videoEnded"}, {"identity", _identity}, {"kind", screen ? "screen" : "camera"}});
+    _emit(videoEnded(_identity, screen));
 }
 
 void MediaRoom::openPlayback() {
@@ -410,7 +440,7 @@ void MediaRoom::openPlayback() {
     } catch (const devices::DeviceError& error) {
         // Said once for the output; the call goes on unheard.
         _outputFailed = true;
-        _emit({{"event", "deviceUnavailable"}, {"device", "output"}, {"error", error.what()}});
+        _emit(deviceUnavailable(protocol::DEVICE_OUTPUT, error.what()));
     }
 }
 
@@ -487,14 +517,14 @@ void MediaRoom::connected(const proto::ConnectCallback::Result& result) {
     // Until this, the library holds the room's events back.
     call(_library,
          [&](proto::FfiRequest& request) { request.mutable_ready_for_room_event()->set_room_handle(_room); });
-    emitConnection("connected");
-    publishMicrophone();
+    emitConnection(protocol::CONNECTION_CONNECTED);
+    publishMicrophone({});
     if (_options.cameraOn) setCamera(true);
     emitParticipants();
     _joined({});
 }
 
-void MediaRoom::publishMicrophone() {
+void MediaRoom::publishMicrophone(Done done) {
     const auto source = call(_library, [&](proto::FfiRequest& request) {
         auto& source = *request.mutable_new_audio_source();
         source.set_type(proto::AUDIO_SOURCE_NATIVE);
@@ -505,7 +535,7 @@ void MediaRoom::publishMicrophone() {
     _audioSource = source.new_audio_source().source().handle().id();
     // A voice is cleaned before it is sent; a test tone is none, and noise suppression would take it for
     // noise. The echo canceller learns what plays from `audioFrame`.
-    if (_devices.microphoneCarriesVoice()) {
+    if (_devices.microphoneCarriesVoice() && !_processing) {
         const auto processing = call(_library, [&](proto::FfiRequest& request) {
             auto& apm = *request.mutable_new_apm();
             apm.set_echo_canceller_enabled(_options.echoCancellation);
@@ -520,16 +550,12 @@ void MediaRoom::publishMicrophone() {
         _microphone = _devices.openMicrophone(
             {}, [pusher = _pusher.get()](std::span<const std::int16_t> samples) { pusher->push(samples); },
             [this](const std::string& error) {
-                _post([this, error] {
-                    _emit({{"event", "deviceUnavailable"}, {"device", "microphone"}, {"error", error}});
-                });
+                _post([this, error] { _emit(deviceUnavailable(protocol::DEVICE_MICROPHONE, error)); });
             });
     } catch (const devices::DeviceError& error) {
-        _emit({{"event", "deviceUnavailable"}, {"device", "microphone"}, {"error", error.what()}});
-        _library.release(_audioSource);
-        _audioSource = 0;
-        _pusher.reset();
-        return;
+        releaseMicrophone();
+        emitParticipants();
+        return fail(done, protocol::DEVICE_MICROPHONE, error.what());
     }
     const auto track = call(_library, [&](proto::FfiRequest& request) {
         auto& track = *request.mutable_create_audio_track();
@@ -547,20 +573,35 @@ void MediaRoom::publishMicrophone() {
         options.set_red(true);
         options.set_preconnect_buffer(false);
     });
-    _publishRequests[publish.publish_track().async_id()] = proto::SOURCE_MICROPHONE;
+    _publishRequests[publish.publish_track().async_id()] = {proto::SOURCE_MICROPHONE, _microphoneTrack,
+                                                            std::move(done)};
     if (!_micOn) setMicrophone(false);
 }
 
-void MediaRoom::publishCamera() {
-    if (!openCameraCapture()) {
+void MediaRoom::releaseMicrophone() {
+    _microphone.reset();
+    _pusher.reset();
+    if (_microphoneTrack) _library.release(std::exchange(_microphoneTrack, 0));
+    if (_audioSource) _library.release(std::exchange(_audioSource, 0));
+}
+
+void MediaRoom::publishCamera(Done done) {
+    if (const auto error = openCameraCapture(); !error.empty()) {
         _cameraOn = false;
-        return;
+        emitParticipants();
+        return fail(done, protocol::DEVICE_CAMERA, error);
     }
-    publishVideo(_camera, proto::SOURCE_CAMERA, kCameraBitrate, kCameraFrameRate);
+    publishVideo(_camera, proto::SOURCE_CAMERA, kCameraBitrate, kCameraFrameRate, std::move(done));
+    emitParticipants();
+}
+
+void MediaRoom::fail(const Done& done, protocol::Device device, const std::string& error) {
+    if (done) return done(error);
+    _emit(deviceUnavailable(device, error));
 }
 
 // The source and track are made with the first capture, and kept while the camera is only muted.
-bool MediaRoom::openCameraCapture() {
+std::string MediaRoom::openCameraCapture() {
     auto source = std::make_shared<std::atomic<std::uint64_t>>(_camera.source);
     try {
         _camera.capture = _devices.openCamera(
@@ -571,13 +612,10 @@ bool MediaRoom::openCameraCapture() {
                 },
                 false),
             [this](const std::string& error) {
-                _post([this, error] {
-                    _emit({{"event", "deviceUnavailable"}, {"device", "camera"}, {"error", error}});
-                });
+                _post([this, error] { _emit(deviceUnavailable(protocol::DEVICE_CAMERA, error)); });
             });
     } catch (const devices::DeviceError& error) {
-        _emit({{"event", "deviceUnavailable"}, {"device", "camera"}, {"error", error.what()}});
-        return false;
+        return *error.what() ? error.what() : "the camera did not open";
     }
     if (!_camera.track) {
         const auto [width, height] = _camera.capture->size();
@@ -587,7 +625,7 @@ bool MediaRoom::openCameraCapture() {
         _camera = std::move(video);
     }
     source->store(_camera.source);
-    return true;
+    return {};
 }
 
 MediaRoom::OwnVideo MediaRoom::newVideo(int width, int height, bool screencast, const char* name) {
@@ -610,7 +648,7 @@ MediaRoom::OwnVideo MediaRoom::newVideo(int width, int height, bool screencast, 
 }
 
 void MediaRoom::publishVideo(const OwnVideo& video, proto::TrackSource source, std::uint64_t bitrate,
-                             double fps) {
+                             double fps, Done done) {
     const auto publish = call(_library, [&](proto::FfiRequest& request) {
         auto& publish = *request.mutable_publish_track();
         publish.set_local_participant_handle(_local);
@@ -623,7 +661,7 @@ void MediaRoom::publishVideo(const OwnVideo& video, proto::TrackSource source, s
         encoding.set_max_bitrate(bitrate);
         encoding.set_max_framerate(fps);
     });
-    _publishRequests[publish.publish_track().async_id()] = source;
+    _publishRequests[publish.publish_track().async_id()] = {source, video.track, std::move(done)};
 }
 
 // Unpublished, the library stops the track; the capture stops first, so nothing feeds a released source.
@@ -650,11 +688,28 @@ void MediaRoom::releaseVideo(OwnVideo& video) {
 void MediaRoom::published(const proto::PublishTrackCallback& callback) {
     const auto request = _publishRequests.find(callback.async_id());
     if (request == _publishRequests.end()) return;
-    const auto source = request->second;
+    const auto [source, track, done] = std::move(request->second);
     _publishRequests.erase(request);
     if (callback.has_error()) {
-        _emit({{"event", "publishFailed"}, {"error", callback.error()}});
-        return;
+        const std::string error =
+            callback.error().empty() ? "the media server did not take the track" : callback.error();
+        // What was to be published is off again, so that turning it on tries afresh; unless it has been
+        // replaced meanwhile.
+        if (source == proto::SOURCE_MICROPHONE && track == _microphoneTrack) releaseMicrophone();
+        if (source == proto::SOURCE_CAMERA && track == _camera.track) {
+            releaseVideo(_camera);
+            _cameraOn = false;
+        }
+        if (source == proto::SOURCE_SCREENSHARE && track == _screen.track) {
+            ++_shareGeneration;
+            releaseVideo(_screen);
+        }
+        emitParticipants();
+        if (done) return done(error);
+        protocol::Event event;
+        event.mutable_publish_failed()->set_device(deviceOf(source));
+        event.mutable_publish_failed()->set_error(error);
+        return _emit(std::move(event));
     }
     const auto& info = callback.publication().info();
     if (source == proto::SOURCE_CAMERA) _camera.trackId = info.sid();
@@ -667,6 +722,7 @@ void MediaRoom::published(const proto::PublishTrackCallback& callback) {
                 unpublish.set_track_sid(info.sid());
                 unpublish.set_stop_on_unpublish(true);
             });
+            if (done) done({});
             return;
         }
         _screen.trackId = info.sid();
@@ -674,6 +730,7 @@ void MediaRoom::published(const proto::PublishTrackCallback& callback) {
     _ownTracks[info.sid()] = info.source();
     useOwnKeyIndex(info.sid());
     emitParticipants();
+    if (done) done({});
 }
 
 void MediaRoom::addRemote(const proto::OwnedParticipant& participant) {
@@ -803,15 +860,16 @@ void MediaRoom::roomEvent(const proto::RoomEvent& event) {
         }
         case Event::kE2EeStateChanged: {
             const auto& change = event.e2ee_state_changed();
-            _emit({{"event", "encryption"},
-                   {"identity", change.participant_identity()},
-                   {"state", encryptionStateName(change.state())}});
+            protocol::Event encryption;
+            encryption.mutable_encryption()->set_identity(change.participant_identity());
+            encryption.mutable_encryption()->set_state(encryptionStateOf(change.state()));
+            _emit(std::move(encryption));
             return;
         }
         case Event::kDataPacketReceived: dataPacket(event.data_packet_received()); return;
-        case Event::kReconnecting: emitConnection("reconnecting"); return;
-        case Event::kReconnected: emitConnection("connected"); return;
-        case Event::kDisconnected: emitConnection("disconnected"); return;
+        case Event::kReconnecting: emitConnection(protocol::CONNECTION_RECONNECTING); return;
+        case Event::kReconnected: emitConnection(protocol::CONNECTION_CONNECTED); return;
+        case Event::kDisconnected: emitConnection(protocol::CONNECTION_DISCONNECTED); return;
         default: return;
     }
     emitParticipants();
@@ -827,10 +885,12 @@ void MediaRoom::dataPacket(const proto::DataPacketReceived& packet) {
     auto remote = _remotes.find(identity);
     if (_options.encrypted && remote != _remotes.end() && remote->second.unencrypted) return;
     ++_received[identity].dataPackets;
-    _emit({{"event", "data"},
-           {"identity", identity},
-           {"topic", packet.user().topic()},
-           {"bytes", toBase64(bytes)}});
+    protocol::Event event;
+    auto& data = *event.mutable_data();
+    data.set_identity(identity);
+    data.set_topic(packet.user().topic());
+    data.set_bytes(bytes);
+    _emit(std::move(event));
 }
 
 void MediaRoom::audioFrame(const proto::AudioStreamEvent& event) {
@@ -902,40 +962,38 @@ void MediaRoom::videoFrame(const proto::VideoStreamEvent& event) {
         }
         if (picture && (*picture)->write(reinterpret_cast<const std::uint8_t*>(info.data_ptr()),
                                          int(info.width()), int(info.height()), int(stride))) {
-            _emit({{"event", "videoFrame"},
-                   {"identity", stream->second.identity},
-                   {"kind", stream->second.screen ? "screen" : "camera"},
-                   {"memory", (*picture)->name()},
-                   {"width", info.width()},
-                   {"height", info.height()}});
+            _emit(videoFrameEvent(stream->second.identity, stream->second.screen, (*picture)->name(),
+                                  int(info.width()), int(info.height())));
         }
     }
     _library.release(buffer.handle().id());
 }
 
-json::object MediaRoom::reception() const {
-    json::object all;
+protocol::Reception MediaRoom::reception() const {
+    protocol::Reception all;
     for (const auto& [identity, received] : _received) {
         const double loudSeconds = received.loudFrames / 100.0;
-        json::object entry{
-            {"audioFrames", received.audioFrames},
-            {"loudFrames", received.loudFrames},
-            {"hz", loudSeconds > 0 ? std::lround(double(received.crossings) / loudSeconds) : 0},
-            {"videoFrames", received.videoFrames},
-            {"width", received.width},
-            {"height", received.height},
-            {"bars", colours(received.bars)},
-            {"dataPackets", received.dataPackets},
-            {"onsets", json::array(received.onsets.begin(), received.onsets.end())}};
-        if (received.firstAudioMs) entry["firstAudioMs"] = *received.firstAudioMs;
-        if (received.firstVideoMs) entry["firstVideoMs"] = *received.firstVideoMs;
-        all[identity] = std::move(entry);
+        auto& entry = (*all.mutable_participants())[identity];
+        entry.set_audio_frames(std::uint32_t(received.audioFrames));
+        entry.set_loud_frames(std::uint32_t(received.loudFrames));
+        entry.set_hz(loudSeconds > 0 ? std::lround(double(received.crossings) / loudSeconds) : 0);
+        entry.set_video_frames(std::uint32_t(received.videoFrames));
+        entry.set_width(std::uint32_t(received.width));
+        entry.set_height(std::uint32_t(received.height));
+        for (const auto& bar : received.bars)
+            entry.add_bars(std::uint32_t(bar[0]) << 16 | std::uint32_t(bar[1]) << 8 | bar[2]);
+        entry.set_data_packets(std::uint32_t(received.dataPackets));
+        for (const auto onset : received.onsets) entry.add_onsets(onset);
+        if (received.firstAudioMs) entry.set_first_audio_ms(*received.firstAudioMs);
+        if (received.firstVideoMs) entry.set_first_video_ms(*received.firstVideoMs);
     }
     return all;
 }
 
-void MediaRoom::emitConnection(const char* state) {
-    _emit({{"event", "connection"}, {"state", state}});
+void MediaRoom::emitConnection(protocol::Connection state) {
+    protocol::Event event;
+    event.mutable_connection()->set_state(state);
+    _emit(std::move(event));
 }
 
 void MediaRoom::emitParticipants() {
@@ -948,14 +1006,16 @@ void MediaRoom::emitParticipants() {
         return publication.kind == proto::KIND_VIDEO && publication.source == proto::SOURCE_SCREENSHARE &&
                !publication.muted && publication.track;
     };
-    json::array list;
-    list.push_back({{"identity", _identity},
-                    {"isLocal", true},
-                    {"muted", !_micOn || !_microphoneTrack},
-                    {"speaking", _speaking.contains(_identity)},
-                    {"camera", _cameraOn && _camera.track != 0},
-                    {"screen", _screen.track != 0},
-                    {"encrypted", _options.encrypted}});
+    protocol::Event event;
+    auto& list = *event.mutable_participants()->mutable_participants();
+    auto& own = *list.Add();
+    own.set_identity(_identity);
+    own.set_is_local(true);
+    own.set_muted(!_micOn || !_microphoneTrack);
+    own.set_speaking(_speaking.contains(_identity));
+    own.set_camera(_cameraOn && _camera.track != 0);
+    own.set_screen(_screen.track != 0);
+    own.set_encrypted(_options.encrypted);
     for (const auto& [identity, remote] : _remotes) {
         bool muted = true, camera = false, screen = false;
         for (const auto& [trackId, publication] : remote.publications) {
@@ -964,15 +1024,15 @@ void MediaRoom::emitParticipants() {
             camera = camera || isCamera(publication);
             screen = screen || isScreen(publication);
         }
-        list.push_back({{"identity", identity},
-                        {"isLocal", false},
-                        {"muted", muted},
-                        {"speaking", _speaking.contains(identity)},
-                        {"camera", camera},
-                        {"screen", screen},
-                        {"encrypted", _options.encrypted && !remote.unencrypted}});
+        auto& entry = *list.Add();
+        entry.set_identity(identity);
+        entry.set_muted(muted);
+        entry.set_speaking(_speaking.contains(identity));
+        entry.set_camera(camera);
+        entry.set_screen(screen);
+        entry.set_encrypted(_options.encrypted && !remote.unencrypted);
     }
-    _emit({{"event", "participants"}, {"participants", std::move(list)}});
+    _emit(std::move(event));
 }
 
 std::int64_t MediaRoom::elapsedMs() const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <boost/json/object.hpp>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include "engine/shared_picture.h"
 #include "engine/sound_mixer.h"
 #include "engine/test_sources.h"
+#include "helper_protocol.pb.h"
 
 namespace ostrel::media {
 
@@ -54,34 +53,37 @@ struct JoinOptions {
 /// participant as not encrypted: a peer that skipped encryption would otherwise be heard in the clear.
 class MediaRoom {
 public:
-    /// Receives each event that the room reports to its user, as a JSON object with "event".
-    using Emit = std::function<void(boost::json::object)>;
-    /// Receives the outcome of `join`: empty for success, else the error.
-    using Joined = std::function<void(const std::string& error)>;
+    /// Receives each event that the room reports to its user.
+    using Emit = std::function<void(protocol::Event)>;
+    /// Receives the outcome of a command: empty for success, else the error.
+    using Done = std::function<void(const std::string& error)>;
     /// Runs work on the room's thread later; what devices report from their threads goes through it.
     using Post = std::function<void(std::function<void()>)>;
 
     /// Captures from `devices` and plays on them. With `sharesPictures` each video's newest picture is kept
-    /// in shared memory, and each new one reported as "videoFrame".
+    /// in shared memory, and each new one reported as `VideoFrame`.
     MediaRoom(RtcLibrary& library, Emit emit, Post post, devices::Devices& devices, bool sharesPictures);
     ~MediaRoom();
 
-    void join(const JoinOptions& options, Joined joined);
+    void join(const JoinOptions& options, Done joined);
+    /// Answers what waits with an error.
     void leave();
 
     /// Keys are kept until the room exists. Setting the own key also makes it the one that every own track
     /// encrypts with, from now on.
     void setKey(const std::string& identity, int index, const std::string& key);
-    void setMicrophone(bool on);
-    void setCamera(bool on);
+    /// Each `done` gets the error of a device that did not open or a track that the media server refused;
+    /// the microphone or camera is then off. Without `done`, such failures are reported as events.
+    void setMicrophone(bool on, Done done = {});
+    void setCamera(bool on, Done done = {});
     void setDeafened(bool deafened);
     /// The videos that the application's views show, the own ones among them. From now on only those are
     /// received, and the others paused at the media server: a video that nobody sees costs neither network
     /// nor decoding. Until the first call every video is received, for a program that has no views.
     void showVideos(std::set<VideoId> shown);
-    /// Shares the source `id`, or stops sharing; `done` gets the error, if any. A share that ends by itself
-    /// is reported as "screenShareEnded".
-    void setScreenShare(bool on, const std::string& id, const Joined& done);
+    /// Shares the source `id`, or stops sharing; `done` gets the error, if any, once the share is published.
+    /// A share that ends by itself is reported as `ScreenShareEnded`.
+    void setScreenShare(bool on, const std::string& id, Done done);
     /// Plays everyone on output `id` from now on (empty: the default output).
     void setOutput(const std::string& id);
     void sendData(const std::string& bytes, const std::vector<std::string>& destinations,
@@ -90,7 +92,7 @@ public:
     void handle(const proto::FfiEvent& event);
 
     /// What has been received from each participant so far.
-    boost::json::object reception() const;
+    protocol::Reception reception() const;
 
 private:
     struct Publication {
@@ -145,12 +147,18 @@ private:
     void connected(const proto::ConnectCallback::Result& result);
     void applyKey(const Key& key);
     void useOwnKeyIndex(const std::string& trackId);
-    void publishMicrophone();
-    void publishCamera();
-    bool openCameraCapture();
+    void publishMicrophone(Done done);
+    /// Releases what a microphone that failed holds, so that the next `setMicrophone` tries afresh.
+    void releaseMicrophone();
+    void publishCamera(Done done);
+    /// Empty when the camera opened, else why not.
+    std::string openCameraCapture();
     /// A video source of that size, and its track; the capture is the caller's.
     OwnVideo newVideo(int width, int height, bool screencast, const char* name);
-    void publishVideo(const OwnVideo& video, proto::TrackSource source, std::uint64_t bitrate, double fps);
+    void publishVideo(const OwnVideo& video, proto::TrackSource source, std::uint64_t bitrate, double fps,
+                      Done done);
+    /// Tells `done` of a failure of `device`, or the user when nobody waits.
+    void fail(const Done& done, protocol::Device device, const std::string& error);
     void releaseVideo(OwnVideo& video);
     void shareEnded(const std::string& error);
     /// Opens the one stream on the output that everyone plays on, unless it is open or failed.
@@ -181,7 +189,7 @@ private:
     void videoFrame(const proto::VideoStreamEvent& event);
     void dataPacket(const proto::DataPacketReceived& packet);
     void deafen(Publication& publication);
-    void emitConnection(const char* state);
+    void emitConnection(protocol::Connection state);
     void emitParticipants();
     std::int64_t elapsedMs() const;
 
@@ -191,7 +199,7 @@ private:
     devices::Devices& _devices;
     bool _sharesPictures;
     JoinOptions _options;
-    Joined _joined;
+    Done _joined;
     std::uint64_t _connectRequest = 0;
     std::uint64_t _room = 0;
     std::uint64_t _local = 0;
@@ -210,9 +218,14 @@ private:
     std::unique_ptr<devices::Playback> _playback;  ///< Once someone is heard, if the output opened.
     std::unique_ptr<devices::Capture> _microphone;
     OwnVideo _camera, _screen;
-    /// Which own track each publication in flight is for.
-    std::map<std::uint64_t, proto::TrackSource> _publishRequests;
-    std::map<std::string, proto::TrackSource> _ownTracks;  ///< Published, by track id.
+    /// A publication in flight: which own track it is for, and who waits for it.
+    struct PublishRequest {
+        proto::TrackSource source = proto::SOURCE_UNKNOWN;
+        std::uint64_t track = 0;
+        Done done;
+    };
+    std::map<std::uint64_t, PublishRequest> _publishRequests;  ///< By request.
+    std::map<std::string, proto::TrackSource> _ownTracks;      ///< Published, by track id.
     bool _micOn = false, _cameraOn = false;
     int _shareGeneration = 0;
     std::string _output;

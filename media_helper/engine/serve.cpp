@@ -1,10 +1,10 @@
 #include "engine/serve.h"
 
-#include <boost/json.hpp>
-
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <iostream>
@@ -12,15 +12,20 @@
 #include <set>
 #include <thread>
 
-#include "engine/base64.h"
 #include "engine/event_writer.h"
+#include "engine/frame_reader.h"
 #include "engine/media_room.h"
+#include "engine/png.h"
+#include "helper_frames.h"
 
 namespace ostrel::media {
 namespace {
 
-namespace json = boost::json;
 using namespace std::chrono_literals;
+using protocol::Command;
+
+/// Once its input has ended, the helper ends within this time, also when the library hangs while leaving.
+constexpr auto kEndLimit = 3s;
 
 /// A thread and the work handed to it, run in order.
 class WorkQueue {
@@ -59,28 +64,47 @@ private:
     bool _stopped = false;
 };
 
-void writeLine(const json::object& line) {
-    static EventWriter writer([](const std::string& lines) { std::cout << lines << std::flush; });
-    writer.write(line);
+void send(const protocol::FromHelper& message) {
+    static EventWriter writer([](const std::string& frames) {
+        std::cout.write(frames.data(), std::streamsize(frames.size()));
+        std::cout.flush();
+    });
+    writer.write(message);
 }
 
-bool flag(const json::object& arguments, const char* name, bool fallback) {
-    const auto* value = arguments.if_contains(name);
-    return value && value->is_bool() ? value->as_bool() : fallback;
+void sendEvent(protocol::Event event) {
+    protocol::FromHelper message;
+    *message.mutable_event() = std::move(event);
+    send(message);
 }
 
-std::string text(const json::object& arguments, const char* name) {
-    const auto* value = arguments.if_contains(name);
-    return value && value->is_string() ? std::string(value->as_string()) : std::string();
+void sendFailure(const std::string& error) {
+    protocol::Event event;
+    event.mutable_failed()->set_error(error);
+    sendEvent(std::move(event));
 }
 
-using Reply = std::function<void(json::object result, std::string error)>;
+/// Answers one command, once.
+class Reply {
+public:
+    explicit Reply(std::uint64_t id) : _id(id) {}
 
-json::object pictureJson(const devices::Picture& picture) {
-    return {{"width", picture.width},
-            {"height", picture.height},
-            {"rgba", toBase64(std::string(picture.rgba.begin(), picture.rgba.end()))}};
-}
+    /// Success without a result, or the error.
+    void operator()(const std::string& error = {}) const {
+        protocol::Answer answer;
+        answer.set_error(error);
+        with(std::move(answer));
+    }
+    void with(protocol::Answer answer) const {
+        answer.set_id(_id);
+        protocol::FromHelper message;
+        *message.mutable_answer() = std::move(answer);
+        send(message);
+    }
+
+private:
+    std::uint64_t _id;
+};
 
 /// What asks the machine, which may take a while: off the room's thread, so that media goes on meanwhile.
 struct Machine {
@@ -90,143 +114,123 @@ struct Machine {
 };
 
 /// Answers the commands that only ask the machine; false for any other.
-bool askMachine(const Machine& machine, MediaRoom& room, const std::string& command,
-                const json::object& arguments, const Reply& reply) {
-    if (command == "audioOutputs") {
-        machine.lister.post([&devices = machine.devices, reply] {
-            try {
-                json::array outputs;
-                for (const auto& output : devices.outputs()) {
-                    outputs.push_back(
-                        {{"id", output.id}, {"label", output.label}, {"default", output.isDefault}});
+bool askMachine(const Machine& machine, MediaRoom& room, const Command& command, const Reply& reply) {
+    switch (command.command_case()) {
+        case Command::kListAudioOutputs:
+            machine.lister.post([&devices = machine.devices, reply] {
+                protocol::Answer answer;
+                try {
+                    for (const auto& output : devices.outputs()) {
+                        auto& entry = *answer.mutable_audio_outputs()->add_outputs();
+                        entry.set_id(output.id);
+                        entry.set_label(output.label);
+                        entry.set_is_default(output.isDefault);
+                    }
+                } catch (const devices::DeviceError& error) {
+                    return reply(error.what());
                 }
-                reply({{"outputs", std::move(outputs)}}, {});
-            } catch (const devices::DeviceError& error) {
-                reply({}, error.what());
-            }
-        });
-        return true;
-    }
-    if (command == "selectAudioOutput") {
-        const auto id = text(arguments, "id");
-        machine.lister.post([machine, &room, id, reply] {
-            try {
-                const auto outputs = machine.devices.outputs();
-                if (std::ranges::any_of(outputs, [&](const auto& output) { return output.id == id; }))
-                    machine.room.post([&room, id] { room.setOutput(id); });
-            } catch (const devices::DeviceError&) {
-                // No list, no such device: nothing changes.
-            }
-            reply({}, {});
-        });
-        return true;
-    }
-    if (command == "captureSources") {
-        const auto kind = text(arguments, "kind") == "window" ? devices::ShareSource::Kind::window
-                                                              : devices::ShareSource::Kind::screen;
-        machine.lister.post([&devices = machine.devices, kind, reply] {
-            try {
-                json::array sources;
-                for (const auto& source : devices.shareSources(kind, true)) {
-                    json::object entry{
-                        {"id", source.id},
-                        {"name", source.name},
-                        {"kind", source.kind == devices::ShareSource::Kind::window ? "window" : "screen"}};
-                    if (!source.thumbnail.empty()) entry["thumbnail"] = pictureJson(source.thumbnail);
-                    sources.push_back(std::move(entry));
+                answer.mutable_audio_outputs();  // also when there are none
+                reply.with(std::move(answer));
+            });
+            return true;
+        case Command::kSelectAudioOutput:
+            machine.lister.post([machine, &room, id = command.select_audio_output().id(), reply] {
+                try {
+                    const auto outputs = machine.devices.outputs();
+                    if (std::ranges::any_of(outputs, [&](const auto& output) { return output.id == id; }))
+                        machine.room.post([&room, id] { room.setOutput(id); });
+                } catch (const devices::DeviceError&) {
+                    // No list, no such device: nothing changes.
                 }
-                reply({{"sources", std::move(sources)}}, {});
-            } catch (const devices::DeviceError& error) {
-                reply({}, error.what());
-            }
-        });
-        return true;
+                reply();
+            });
+            return true;
+        case Command::kListCaptureSources: {
+            const auto kind = command.list_capture_sources().kind() == protocol::CAPTURE_WINDOWS
+                                  ? devices::ShareSource::Kind::window
+                                  : devices::ShareSource::Kind::screen;
+            machine.lister.post([&devices = machine.devices, kind, reply] {
+                protocol::Answer answer;
+                auto& sources = *answer.mutable_capture_sources();
+                try {
+                    for (const auto& source : devices.shareSources(kind, true)) {
+                        auto& entry = *sources.add_sources();
+                        entry.set_id(source.id);
+                        entry.set_name(source.name);
+                        entry.set_kind(source.kind == devices::ShareSource::Kind::window
+                                           ? protocol::CAPTURE_WINDOWS
+                                           : protocol::CAPTURE_SCREENS);
+                        entry.set_thumbnail(pngOf(source.thumbnail));
+                    }
+                } catch (const devices::DeviceError& error) {
+                    return reply(error.what());
+                }
+                reply.with(std::move(answer));
+            });
+            return true;
+        }
+        default: return false;
     }
-    return false;
+}
+
+std::set<VideoId> videosOf(const protocol::ShowVideos& show) {
+    std::set<VideoId> shown;
+    for (const auto& video : show.videos())
+        shown.insert({video.identity(), video.kind() == protocol::VIDEO_SCREEN});
+    return shown;
 }
 
 /// Carries out one command; the answer goes to `reply`, at once or later.
-void carryOut(MediaRoom& room, const std::string& command, const json::object& arguments,
-              const Reply& reply) {
-    if (command == "connect") {
-        JoinOptions options{.url = text(arguments, "url"),
-                            .token = text(arguments, "token"),
-                            .encrypted = flag(arguments, "encrypted", true),
-                            .micOn = flag(arguments, "micOn", true),
-                            .cameraOn = flag(arguments, "cameraOn", false),
-                            .noiseSuppression = flag(arguments, "noiseSuppression", true),
-                            .echoCancellation = flag(arguments, "echoCancellation", true)};
-        room.join(options, [reply](const std::string& error) { reply({}, error); });
-        return;
-    }
-    if (command == "setKey") {
-        const auto key = fromBase64(text(arguments, "key"));
-        const auto* index = arguments.if_contains("index");
-        if (!key || !index || !index->is_int64())
-            return reply({}, "a key needs \"key\" in Base64 and \"index\"");
-        room.setKey(text(arguments, "identity"), int(index->as_int64()), *key);
-    } else if (command == "setMicrophone") {
-        room.setMicrophone(flag(arguments, "on", true));
-    } else if (command == "setCamera") {
-        room.setCamera(flag(arguments, "on", true));
-    } else if (command == "showVideos") {
-        const auto* list = arguments.if_contains("videos");
-        if (!list || !list->is_array()) return reply({}, "\"videos\" must be a list");
-        std::set<VideoId> shown;
-        for (const auto& entry : list->as_array()) {
-            if (!entry.is_object()) return reply({}, "each of \"videos\" needs \"identity\" and \"kind\"");
-            shown.insert({text(entry.as_object(), "identity"), text(entry.as_object(), "kind") == "screen"});
+void carryOut(MediaRoom& room, const Command& command, const Reply& reply) {
+    switch (command.command_case()) {
+        case Command::kConnect: {
+            const auto& connect = command.connect();
+            room.join({.url = connect.url(),
+                       .token = connect.token(),
+                       .encrypted = connect.encrypted(),
+                       .micOn = connect.mic_on(),
+                       .cameraOn = connect.camera_on(),
+                       .noiseSuppression = connect.noise_suppression(),
+                       .echoCancellation = connect.echo_cancellation()},
+                      reply);
+            return;
         }
-        room.showVideos(std::move(shown));
-    } else if (command == "setDeafened") {
-        room.setDeafened(flag(arguments, "deafened", true));
-    } else if (command == "setScreenShare") {
-        return room.setScreenShare(flag(arguments, "on", true), text(arguments, "source"),
-                                   [reply](const std::string& error) { reply({}, error); });
-    } else if (command == "sendData") {
-        const auto bytes = fromBase64(text(arguments, "bytes"));
-        if (!bytes) return reply({}, "\"bytes\" must be Base64");
-        std::vector<std::string> destinations;
-        if (const auto* list = arguments.if_contains("destinations"); list && list->is_array()) {
-            for (const auto& entry : list->as_array()) {
-                if (entry.is_string()) destinations.emplace_back(entry.as_string());
-            }
+        case Command::kSetKey: {
+            const auto& key = command.set_key();
+            if (key.key().empty() || key.index() > 255)
+                return reply("a key needs bytes and an index of 0..255");
+            room.setKey(key.identity(), int(key.index()), key.key());
+            return reply();
         }
-        room.sendData(*bytes, destinations, text(arguments, "topic"));
-    } else if (command == "reception") {
-        return reply(room.reception(), {});
-    } else if (command == "disconnect") {
-        room.leave();
-    } else {
-        return reply({}, "unknown command: " + command);
-    }
-    reply({}, {});
-}
-
-void answer(const json::value& id, json::object result, const std::string& error) {
-    if (error.empty()) {
-        writeLine({{"id", id}, {"result", std::move(result)}});
-    } else {
-        writeLine({{"id", id}, {"error", error}});
+        case Command::kSetMicrophone: return room.setMicrophone(command.set_microphone().on(), reply);
+        case Command::kSetCamera: return room.setCamera(command.set_camera().on(), reply);
+        case Command::kSetScreenShare:
+            return room.setScreenShare(command.set_screen_share().on(), command.set_screen_share().source(),
+                                       reply);
+        case Command::kShowVideos: room.showVideos(videosOf(command.show_videos())); return reply();
+        case Command::kSetDeafened: room.setDeafened(command.set_deafened().deafened()); return reply();
+        case Command::kSendData: {
+            const auto& data = command.send_data();
+            room.sendData(data.bytes(), {data.destinations().begin(), data.destinations().end()},
+                          data.topic());
+            return reply();
+        }
+        case Command::kGetReception: {
+            protocol::Answer answer;
+            *answer.mutable_reception() = room.reception();
+            return reply.with(std::move(answer));
+        }
+        case Command::kDisconnect: room.leave(); return reply();
+        default: return reply("unknown command");
     }
 }
 
-void receive(const Machine& machine, MediaRoom& room, const std::string& line) {
-    json::value id;
-    try {
-        auto message = json::parse(line).as_object();
-        id = message["id"];
-        const auto command = std::string(message.at("command").as_string());
-        const auto* arguments = message.if_contains("arguments");
-        const json::object none;
-        const auto& given = arguments && arguments->is_object() ? arguments->as_object() : none;
-        const Reply reply = [id](json::object result, const std::string& error) {
-            answer(id, std::move(result), error);
-        };
-        if (!askMachine(machine, room, command, given, reply)) carryOut(room, command, given, reply);
-    } catch (const std::exception& error) {
-        answer(id, {}, std::string("bad command: ") + error.what());
-    }
+/// Ends the process once `kEndLimit` has passed, whatever still runs.
+void endWithin() {
+    std::thread([] {
+        std::this_thread::sleep_for(kEndLimit);
+        std::_Exit(EXIT_FAILURE);
+    }).detach();
 }
 
 }  // namespace
@@ -247,23 +251,34 @@ int serve(const std::filesystem::path& libraryPath, std::unique_ptr<devices::Dev
         },
         error);
     if (!library) {
-        writeLine({{"event", "failed"}, {"error", "the media library did not load: " + error}});
+        sendFailure("the media library did not load: " + error);
         return 1;
     }
     MediaRoom room(
-        *library, writeLine, [&queue](std::function<void()> work) { queue.post(std::move(work)); }, *devices,
+        *library, sendEvent, [&queue](std::function<void()> work) { queue.post(std::move(work)); }, *devices,
         sharesPictures);
     current = &room;
     WorkQueue lister;
     std::thread listing([&lister] { lister.run(); });
     const Machine machine{*devices, lister, queue};
-    std::thread input([&queue, &room, &machine] {
-        for (std::string line; std::getline(std::cin, line);) {
-            if (!line.empty()) queue.post([&machine, &room, line] { receive(machine, room, line); });
-        }
+    bool refused = false;
+    std::thread input([&queue, &room, &machine, &refused] {
+        const auto refusal =
+            readFrames(std::cin, protocol::kLongestCommand, [&](const std::string& frame) -> std::string {
+                auto command = std::make_shared<Command>();
+                // Which command it was is lost, and its answer with it: the application would wait for ever.
+                if (!command->ParseFromString(frame)) return "a command did not read as one";
+                queue.post([&machine, &room, command] {
+                    const Reply reply(command->id());
+                    if (!askMachine(machine, room, *command, reply)) carryOut(room, *command, reply);
+                });
+                return {};
+            });
+        if (refusal) sendFailure(*refusal);
+        refused = refusal.has_value();
+        endWithin();
         queue.stop();
     });
-    writeLine({{"event", "ready"}});
     queue.run();
     room.leave();
     current = nullptr;
@@ -271,7 +286,7 @@ int serve(const std::filesystem::path& libraryPath, std::unique_ptr<devices::Dev
     listing.join();
     input.join();
     library.reset();
-    return 0;
+    return refused ? 1 : 0;
 }
 
 }  // namespace ostrel::media

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "helper_pictures.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -14,16 +16,17 @@
 namespace ostrel::media {
 namespace {
 
-constexpr std::size_t kHeader = 8;
+using protocol::SharedPictureHeader;
 
 std::string nextName() {
     static std::atomic<int> count = 0;
 #ifdef _WIN32
     const auto process = GetCurrentProcessId();
-    return "Local\\ostrel-media-" + std::to_string(process) + "-" + std::to_string(++count);
 #else
-    return "/ostrel-media-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    const auto process = getpid();
 #endif
+    return std::string(protocol::kPictureNamePrefix) + std::to_string(process) + "-" +
+           std::to_string(++count);
 }
 
 }  // namespace
@@ -49,12 +52,14 @@ void SharedPicture::release() {
 }
 
 bool SharedPicture::write(const std::uint8_t* rgba, int width, int height, int stride) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || width > protocol::kLongestPictureSide ||
+        height > protocol::kLongestPictureSide)
+        return false;
     if (!_memory || width != _width || height != _height) {
         release();
         _width = width;
         _height = height;
-        _size = kHeader + std::size_t(width) * height * 4;
+        _size = protocol::sharedPictureSize(width, height);
         _name = nextName();
 #ifdef _WIN32
         _handle =
@@ -84,12 +89,12 @@ bool SharedPicture::write(const std::uint8_t* rgba, int width, int height, int s
         }
         _memory = static_cast<std::uint8_t*>(memory);
 #endif
-        std::memset(_memory, 0, kHeader);
+        new (_memory) SharedPictureHeader{};
     }
-    auto* sequence = reinterpret_cast<std::atomic<std::uint32_t>*>(_memory);
-    sequence->fetch_add(1, std::memory_order_acq_rel);  // odd: being written
+    auto& sequence = reinterpret_cast<SharedPictureHeader*>(_memory)->sequence;
+    sequence.fetch_add(1, std::memory_order_acq_rel);  // odd: being written
     std::atomic_thread_fence(std::memory_order_release);
-    auto* pixels = _memory + kHeader;
+    auto* pixels = _memory + protocol::kPictureOffset;
     const std::size_t row = std::size_t(width) * 4;
     if (std::size_t(stride) == row) {
         std::memcpy(pixels, rgba, row * height);
@@ -97,7 +102,7 @@ bool SharedPicture::write(const std::uint8_t* rgba, int width, int height, int s
         for (int y = 0; y < height; ++y) std::memcpy(pixels + row * y, rgba + std::size_t(stride) * y, row);
     }
     std::atomic_thread_fence(std::memory_order_release);
-    sequence->fetch_add(1, std::memory_order_acq_rel);  // even: whole
+    sequence.fetch_add(1, std::memory_order_acq_rel);  // even: whole
     return true;
 }
 

@@ -5,9 +5,8 @@
 
 namespace ostrel::media {
 
-/// The newest picture of one video, in shared memory that the application reads: a header of two 32-bit
-/// words, a sequence that is odd while a picture is being written and the size's generation, then width ×
-/// height RGBA pixels. A new size comes in new memory under a new name; the old is removed.
+/// The newest picture of one video, in shared memory that the application reads, laid out as
+/// helper_pictures.h says. A new size comes in new memory under a new name; the old is removed.
 class SharedPicture {
 public:
     SharedPicture();

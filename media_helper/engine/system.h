@@ -15,7 +15,9 @@ void* findFunction(void* library, const char* name);
 /// The media library beside the running program, in its folder data/.
 std::filesystem::path libraryBesideProgram();
 
-/// Standard input and output carry JSON lines byte for byte, whatever the system's text mode would do.
+/// Readies standard input and output for the protocol's frames: byte for byte, whatever the system's text
+/// mode would do; and a write to an application that has gone fails, rather than ending the helper before
+/// it has left the room.
 void useBinaryStandardStreams();
 
 }  // namespace ostrel::media

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_stand_in.h"
+#include "core/ai/ai_presets.h"
 #include "core/ai/ai_settings.h"
 #include "core/l10n/locale_controller.h"
 #include "core/prefs/sync/settings_sync.h"
@@ -115,6 +116,21 @@ TEST_F(AiPage, AnEditIsKeptWhenThePageClosesAtOnce) {
     app->waitFor("Settings");
     EXPECT_TRUE(eventually([&] { return app.get(aiSettingsProvider).model() == u"quick-model"; }));
     EXPECT_EQ(store().getString("ostrel.ai.model"), u"quick-model"_qs);
+}
+
+TEST_F(AiPage, TheKeyPageOfTheChosenServiceOpensOrSaysSoInTheWindowsLanguage) {
+    open();
+    const AiPreset& preset = aiPresetById("openrouter");
+    app->click(preset.label);
+    app->waitFor(preset.docsUrl);
+    app->click(texts.getKey());
+    EXPECT_EQ(app.profile().launcher->urls.value(0), QUrl(preset.docsUrl));
+
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app.profile().launcher->accepts = false;
+    const AiStrings german(StringsDe);
+    app->click(german.getKey());
+    app->waitFor(german.docsNotOpened(QUrl(preset.docsUrl).host()));
 }
 
 TEST_F(AiPage, Screenshots) {

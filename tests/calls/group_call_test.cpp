@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -104,22 +105,32 @@ TEST_F(GroupCall, ostrelAndThePeerHearAndSeeEachOtherEncryptedAndTheChatGoesOnWh
     EXPECT_EQ(alice.read(room, later)->content["body"].toString(), "still here");
 }
 
-TEST_F(GroupCall, aQuitLeavesTheCallBeforeTheProgramEnds) {
-    matrix::Room& callRoom = alice.room(room);
-    await(controller.start(callRoomOf(callRoom, alice.client().name()), false));
-    ASSERT_EQ(controller.state().phase, CallPhase::connected);
-    const QString path = "v3/rooms/" + QString::fromLatin1(QUrl::toPercentEncoding(room)) + "/state/" +
-                         QString::fromLatin1(kCallMemberType) + "/" +
-                         QString::fromLatin1(QUrl::toPercentEncoding(membershipStateKey(
-                             matrix::UserId(alice.user.id), alice.client().deviceId(), std::nullopt)));
-    EXPECT_GT(bob.request("GET", path).view().size(), 0);
+TEST_F(GroupCall, aQuitHangsUpWithoutWaitingAndTheHelperLeavesTheMediaRoomByItself) {
+    other.joinCall({rig.focus().toString()});
+    QList<MediaParticipant> seenByPeer;
+    QObject::connect(&other.media, &HelperCallMedia::participantsChanged,
+                     [&](const QList<MediaParticipant>& list) { seenByPeer = list; });
+    const auto ostrelPresent = [&] {
+        return std::ranges::any_of(seenByPeer,
+                                   [&](const auto& entry) { return entry.identity == ostrelIdentity(); });
+    };
+    auto quitting = std::make_shared<CallController>(backend, prefs, clock);
+    await(quitting->start(callRoomOf(alice.room(room), alice.client().name()), false));
+    ASSERT_EQ(quitting->state().phase, CallPhase::connected);
+    ASSERT_TRUE(eventually(ostrelPresent));
 
-    ProviderScope scope;
-    scope.override(callControllerProvider,
-                   std::shared_ptr<CallController>(&controller, [](CallController*) {}));
-    leaveCallBeforeExit(scope);
-    EXPECT_EQ(bob.request("GET", path).view().size(), 0) << "withdrawn at once, not by the delayed leave";
-    EXPECT_EQ(controller.state().endReason, CallEndReason::hangUp);
+    QElapsedTimer quit;
+    quit.start();
+    {
+        ProviderScope scope;
+        scope.override(callControllerProvider, std::exchange(quitting, nullptr));
+        leaveCallBeforeExit(scope);
+        EXPECT_EQ(scope.get(callControllerProvider).state().endReason, CallEndReason::hangUp);
+        // As the quit goes on: everything goes, without an event loop in between.
+    }
+    EXPECT_LT(quit.elapsed(), 500) << "the quit waited";
+    // Its input closed, the helper leaves; it would be killed only after its limit.
+    EXPECT_TRUE(eventually([&] { return !ostrelPresent(); }, HelperCallMedia::kEndLimit - 1s));
 }
 
 TEST_F(GroupCall, aDeviceThatLeftTheCallCannotDecryptWhatFollows) {

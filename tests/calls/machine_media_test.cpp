@@ -90,7 +90,7 @@ protected:
     QByteArray bobKey = secureRandomBytes(16);
 };
 
-TEST_F(MachineMedia, theMicrophoneIsPublishedAndWhatIsHeardPlaysOnTheChosenOutput) {
+TEST_F(MachineMedia, theMicrophoneIsPublishedWhatIsHeardPlaysOnTheChosenOutputAndNoCameraFailsItsToggle) {
     SoundServer sound(kMicrophoneHz);
     HelperCallMedia ostrel({});
     HelperCallMedia peer(peerProgram());
@@ -106,6 +106,19 @@ TEST_F(MachineMedia, theMicrophoneIsPublishedAndWhatIsHeardPlaysOnTheChosenOutpu
         return heard["loudFrames"].toInt() > 100 && std::abs(heard["hz"].toInt() - kMicrophoneHz) < 20;
     }));
     EXPECT_NEAR(sound.pitchPlayedOn("speakers", 1), kPeerTone, 20);
+
+    // The test machines have no video devices: the toggle fails with the reason, and the camera stays off.
+    QList<MediaParticipant> own;
+    QObject::connect(&ostrel, &HelperCallMedia::participantsChanged,
+                     [&](const QList<MediaParticipant>& list) { own = list; });
+    try {
+        await(ostrel.setCamera(true));
+        ADD_FAILURE() << "a camera that did not open was reported as on";
+    } catch (const Error& error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+    ASSERT_TRUE(eventually([&] { return !own.isEmpty(); }));
+    EXPECT_FALSE(own[0].camera);
 
     ostrel.selectAudioOutput("unplugged");
     ostrel.selectAudioOutput("headphones");

@@ -10,6 +10,7 @@
 namespace ostrel::test {
 namespace {
 
+using namespace std::chrono_literals;
 using call::CallData;
 using call::HelperCallMedia;
 using call::MediaParticipant;
@@ -251,6 +252,23 @@ TEST_F(MediaRoad, anEncryptedCallReceivesNothingOfAParticipantWhoSendsInTheClear
     EXPECT_EQ(received["audioFrames"].toInt(), 0);
     EXPECT_EQ(received["videoFrames"].toInt(), 0);
     EXPECT_TRUE(ostrelData.isEmpty());
+}
+
+TEST_F(MediaRoad, aMicrophoneThatTheServerDoesNotTakeIsMutedAgainAndTurningItOnFailsWithTheReason) {
+    HelperCallMedia ostrel(ostrelWithTone());
+    QList<MediaParticipant> seen;
+    QObject::connect(&ostrel, &HelperCallMedia::participantsChanged,
+                     [&](const QList<MediaParticipant>& list) { seen = list; });
+    const QString token = rig.mediaServer().token(identityOf(alice), room, MediaServer::Publishing::refused);
+    await(ostrel.connect(false, {}, token, rig.mediaServer().url()));
+    ASSERT_TRUE(eventually([&] { return !seen.isEmpty() && !seen[0].muted; })) << "published";
+    ASSERT_TRUE(eventually([&] { return seen[0].muted; }, 60s)) << "the failed publication left it on";
+
+    auto turningOn = ostrel.setMicrophone(true);
+    ASSERT_TRUE(eventually([&] { return turningOn.isFinished(); }, 60s));
+    EXPECT_THROW(await(std::move(turningOn)), Error);
+    EXPECT_TRUE(seen[0].muted);
+    EXPECT_TRUE(ostrel.failure().isEmpty()) << "the call goes on";
 }
 
 }  // namespace

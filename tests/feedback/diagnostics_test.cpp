@@ -79,6 +79,8 @@ TEST_F(Diagnostics, TheLogViewerGroupsCountsAndCopies) {
     app->waitForPart("Error · 2×");
     app->waitForPart("Handled · 1×");
     app->waitForPart("status: 503");
+    // A failure can be selected and quoted alone, not only copied with all the others.
+    EXPECT_TRUE(app->find("Nobody caught this")->property("selectByMouse").toBool());
     app->click(kTexts.copyLog());
     app->waitFor("Log copied");
     const QString copied = app.get(clipboardProvider).text();

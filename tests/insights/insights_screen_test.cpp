@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ai/ai_stand_in.h"
+#include "core/ai/ai_settings.h"
 #include "core/l10n/locale_controller.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_controller.h"
@@ -57,6 +59,24 @@ TEST_F(Insights, CountTheStoredMessagesOfTheActiveAccountOnly) {
     app->click(kTexts.enable());
     app->waitFor(kTexts.noInsights());
     EXPECT_FALSE(statistics.statistik());
+}
+
+TEST_F(Insights, ReturnAsksTheQuestionAndTheAnswerShowsBelowIt) {
+    AiStandIn service;
+    service.reply("You wrote most about lunch.");
+    app.start();
+    AiSettingsController& settings = app.get(aiSettingsProvider);
+    await(settings.setBaseUrl(service.baseUrl().toString()));
+    await(settings.setModel("gpt"));
+    await(settings.setApiKey("sk-insights-0123456789"));
+    app.get(insightsAktivProvider).setAktiv(true);
+    app.go("/insights");
+    app->waitFor(kTexts.own(3, 75));
+    app->fill(kTexts.askHint(), "What did I talk about?");
+    app->press(Qt::Key_Return);
+    app->waitFor("You wrote most about lunch.");
+    ASSERT_EQ(service.completions().size(), 1);
+    EXPECT_TRUE(service.completions().front().body.contains("Question: What did I talk about?"));
 }
 
 TEST_F(Insights, Screenshots) {

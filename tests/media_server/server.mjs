@@ -6,7 +6,8 @@
 //   node server.mjs SECRET [TOKENS-PORT HOMESERVER [CERTIFICATE KEY]]
 //
 // As the real server, it holds a video back from a participant who disabled it in the track's settings, and asks
-// its publisher for a key frame once it is enabled again.
+// its publisher for a key frame once it is enabled again; and it leaves the tracks of a participant whose token
+// says "video.canPublish": false unanswered, so that their publication fails.
 //
 // It prints "ready PORT" once it listens. Access tokens are JSON Web Tokens signed with HMAC-SHA256 under SECRET,
 // naming the participant in "sub" and the room in "video.room". GET /stats answers what has been counted, as JSON.
@@ -73,10 +74,11 @@ function peerConnection(publishing) {
 }
 
 class Participant {
-    constructor(socket, room, identity) {
+    constructor(socket, room, identity, mayPublish) {
         this.socket = socket;
         this.room = room;
         this.identity = identity;
+        this.mayPublish = mayPublish;
         this.publisher = peerConnection(true);
         this.subscriber = peerConnection(false);
         this.tracks = [];
@@ -196,6 +198,7 @@ class Participant {
         } else if (kind === "answer") {
             await this.answered(value.sdp);
         } else if (kind === "addTrack") {
+            if (!this.mayPublish) return;
             const info = new signal.TrackInfo({
                 sid: nextId("TR"),
                 type: value.type,
@@ -339,7 +342,7 @@ http.on("upgrade", (request, socket, head) => {
     sockets.handleUpgrade(request, socket, head, (connection) => {
         const name = claims.video.room;
         const room = rooms.get(name) ?? rooms.set(name, new Room(name)).get(name);
-        const participant = new Participant(connection, room, claims.sub);
+        const participant = new Participant(connection, room, claims.sub, claims.video.canPublish !== false);
         room.join(participant);
         let order = Promise.resolve();
         connection.on("message", (bytes) => {

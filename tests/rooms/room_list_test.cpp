@@ -166,6 +166,27 @@ TEST_F(RoomList, EachChipNarrowsTheList) {
     EXPECT_EQ(row(0).spaceLabels, QStringList{"Work"});
 }
 
+TEST_F(RoomList, TheWheelScrollsTheChipsThatDoNotFit) {
+    ownRoom("Mine");
+    start();
+    // Where a chip stands, without scrolling it into view.
+    const auto left = [&](const QString& chip) { return app->waitFor(chip).mapToScene(QPointF()).x(); };
+    for (const int width : {1280, 360}) {
+        SCOPED_TRACE(width);
+        app->resize({width, 720});
+        const qreal all = left("All");
+        const qreal space = left("Space");
+        const qreal edge = left("Chat list") + app->waitFor("Chat list").width();
+        ASSERT_GT(space, edge);
+
+        app->scroll(app->centreOf("All"), -3);
+        EXPECT_TRUE(eventually([&] { return left("Space") < space; }));
+        EXPECT_LT(left("All"), all);
+        app->scroll(QPoint(left("Rooms") - 4, app->centreOf("Rooms").y()), 10);  // between two chips
+        EXPECT_TRUE(eventually([&] { return left("All") == all; }));
+    }
+}
+
 TEST_F(RoomList, TheSearchFieldFiltersOnlyWhileItIsThere) {
     ownRoom("Müller");
     ownRoom("Other");

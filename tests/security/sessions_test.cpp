@@ -2,6 +2,7 @@
 #include "core/lock/lock_state.h"
 #include "core/matrix/generated_password_store.h"
 #include "core/overlays/overlays.h"
+#include "features/settings/security/sessions/session_row.h"
 #include "features/settings/security/verification/sas_emoji.h"
 #include "security/security_test.h"
 #include "support/peer.h"
@@ -204,6 +205,14 @@ TEST_F(Sessions, ASessionIsRenamedAndAFailedListIsRetried) {
     app->waitUntilGone("Kitchen");
     app->click("Retry");
     app->waitFor("Kitchen");
+}
+
+TEST(SessionRow, TheSubtitleSpeaksTheWindowsLanguage) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const matrix::Device device{.id = "ABC", .lastSeenIp = "10.0.0.1", .lastSeen = now.addSecs(-5 * 60)};
+    EXPECT_EQ(sessionSubtitle(device, now, StringsEn), "ABC · 5 minutes ago · 10.0.0.1");
+    EXPECT_EQ(sessionSubtitle(device, now, StringsDe), "ABC · vor 5 Minuten · 10.0.0.1");
+    EXPECT_EQ(sessionSubtitle({.id = "ABC"}, now, StringsDe), "ABC");
 }
 
 TEST(SecurityPage, UnignoresAndSaysWhenThereIsNothingToVerifyAgainst) {

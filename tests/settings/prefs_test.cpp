@@ -3,6 +3,8 @@
 #include <QMetaProperty>
 #include <QTemporaryDir>
 
+#include "base/async.h"
+#include "base/files.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/effects_prefs.h"
 #include "core/prefs/level_markers.h"
@@ -88,6 +90,21 @@ TEST_F(Prefs, ChatSettersWriteOnlyChanges) {
     controller.setSwipeActionLeft(RoomSwipeAction::markRead);
     EXPECT_EQ(store->getString("ostrel.chat.swipeActionLeft"), "markRead");
     EXPECT_EQ(controller.prefs().swipeActionLeft, RoomSwipeAction::markRead);
+}
+
+TEST_F(Prefs, AChatSetterTellsWhetherItsValueReachedTheDisk) {
+    const QString later = folder.filePath("later/preferences.json");
+    store = PreferenceStore::open(later);
+    ChatPrefsController controller(*store);
+    controller.setSortMode(SortMode::alphabetical);
+    EXPECT_EQ(controller.prefs().sortMode, SortMode::alphabetical);  // at once, before the write
+    EXPECT_FALSE(await(nextSignal(controller, &ChatPrefsController::saveFailed)).isEmpty());
+    EXPECT_EQ(controller.prefs().sortMode, SortMode::alphabetical);
+
+    ensureFolder(folder.filePath("later"));
+    controller.setDownloadFolder("/somewhere");
+    await(nextSignal(controller, &ChatPrefsController::saved));
+    EXPECT_EQ(PreferenceStore::open(later)->getString("ostrel.chat.downloadFolder"), "/somewhere");
 }
 
 TEST_F(Prefs, EffectsAndNewChatSettersWriteAgainWhatTheyHoldWithoutTellingOfAChange) {

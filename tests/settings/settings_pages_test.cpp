@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include "base/files.h"
 #include "core/l10n/common_strings.h"
 #include "core/l10n/locale_controller.h"
 #include "core/matrix/generated_password_store.h"
 #include "core/notifications/notification_service.h"
+#include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/effects_prefs.h"
 #include "core/prefs/room_levels.h"
@@ -15,6 +19,7 @@
 #include "features/settings/home/settings_home_strings.h"
 #include "features/settings/home/sign_out_controller.h"
 #include "features/settings/notifications/notification_settings_strings.h"
+#include "platform/preference_store.h"
 #include "settings/settings_fixture.h"
 #include "window/clipped_parts.h"
 #include "window/fake_ports.h"
@@ -138,6 +143,32 @@ TEST_F(Pages, ChoicesAndTheDownloadFolderAreStored) {
     app->click("Use the system default");
     app->waitFor(app.profile().folders.downloads + " (default)");
     EXPECT_EQ(prefs.downloadFolder, std::nullopt);
+}
+
+TEST_F(Pages, AChatPreferenceThatCannotBeStoredIsReported) {
+    const QString file = app.profile().folders.applicationSupport + "/preferences.json";
+    const std::tuple<QString, QString, QString> switches[] = {
+        {"/settings/chat", "Enter to send", "enterToSend"},
+        {"/settings/appearance", "Show avatars in groups", "showAvatarsInGroups"},
+        {"/settings/notifications", "Hide stale notifications", "notifyHideStale"},
+    };
+    for (const auto& [page, title, field] : switches) {
+        SCOPED_TRACE(page.toStdString());
+        open(page);
+        const bool before = isOn(title);
+        QFile::remove(file);
+        ensureFolder(file + "/in-the-way");  // so that the next save fails
+        app->click(title);
+        app->waitForPart("Could not save the setting");
+        EXPECT_EQ(isOn(title), !before);  // kept for this run
+        app.get(overlaysProvider).hideSnack();
+        ASSERT_TRUE(eventually([&] { return !app->showsPart("Could not save the setting"); }));
+
+        ASSERT_TRUE(QDir(file).removeRecursively());
+        app->click(title);
+        await(app.get(sharedPreferencesProvider).flush());
+        EXPECT_EQ(PreferenceStore::open(file)->getBool("ostrel.chat." + field), before);
+    }
 }
 
 TEST_F(Pages, AppearanceAppliesAtOnceAndTheTextSizeOncePerDrag) {

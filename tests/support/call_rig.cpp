@@ -18,12 +18,14 @@ QByteArray base64Url(const QByteArray& bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-QByteArray signedToken(const QByteArray& secret, const QString& identity, const QString& room) {
+QByteArray signedToken(const QByteArray& secret, const QString& identity, const QString& room,
+                       bool mayPublish = true) {
     const auto expiry = QDateTime::currentSecsSinceEpoch() + std::chrono::seconds(kTokenLifetime).count();
     const QByteArray head = base64Url(Json::object({{"alg", "HS256"}, {"typ", "JWT"}}).serialize());
+    Json video = Json::object({{"room", room}});
+    if (!mayPublish) video.set("canPublish", false);
     const QByteArray claims = base64Url(
-        Json::object({{"sub", identity}, {"exp", expiry}, {"video", Json::object({{"room", room}})}})
-            .serialize());
+        Json::object({{"sub", identity}, {"exp", expiry}, {"video", std::move(video)}}).serialize());
     const QByteArray signedPart = head + '.' + claims;
     return signedPart + '.' + base64Url(hmacSha256(secret, signedPart));
 }
@@ -84,8 +86,8 @@ QUrl MediaServer::url() const {
     return QUrl("ws://127.0.0.1:" + QString::number(_port));
 }
 
-QString MediaServer::token(const QString& identity, const QString& room) const {
-    return QString::fromLatin1(signedToken(_secret, identity, room));
+QString MediaServer::token(const QString& identity, const QString& room, Publishing publishing) const {
+    return QString::fromLatin1(signedToken(_secret, identity, room, publishing == Publishing::allowed));
 }
 
 Json MediaServer::stats() const {

@@ -18,8 +18,11 @@ public:
 
     /// "ws://127.0.0.1:PORT", where the media library connects.
     QUrl url() const;
-    /// An access token for `identity` in `room`, as the token service hands them out.
-    QString token(const QString& identity, const QString& room) const;
+    enum class Publishing { allowed, refused };
+    /// An access token for `identity` in `room`, as the token service hands them out; with `refused`, one
+    /// whose tracks the server does not take.
+    QString token(const QString& identity, const QString& room,
+                  Publishing publishing = Publishing::allowed) const;
 
     /// What it has counted: {"tracks": [{"identity", "kind", "encrypted", "plaintext", "sent": {IDENTITY:
     /// packets forwarded to it}}], "data": {IDENTITY: {"encrypted", "plaintext"}}}.

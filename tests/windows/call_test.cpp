@@ -36,10 +36,10 @@ public:
     QProcess& process() { return _process; }
 
 protected:
-    void send(const QByteArray& line) override { _process.write(line); }
-    QList<QByteArray> lines() override {
+    void send(const QByteArray& frame) override { _process.write(frame); }
+    QByteArray output() override {
         _output += _process.readAllStandardOutput();
-        return _output.split('\n');
+        return _output;
     }
 
 private:
@@ -60,13 +60,8 @@ protected:
         peer.join(room, kPeer, kHelper, peerKey, helperKey, keyIndex);
     }
     void sendData() {
-        const auto packet = [](const QString& text, const QString& to) {
-            return Json::object({{"bytes", QString::fromLatin1(text.toUtf8().toBase64())},
-                                 {"destinations", Json::array({to})},
-                                 {"topic", "ostrel.test"}});
-        };
-        helper.command("sendData", packet("from Windows", kPeer));
-        peer.command("sendData", packet("from Linux", kHelper));
+        helper.sendData("from Windows", kPeer);
+        peer.sendData("from Linux", kHelper);
     }
 };
 
@@ -76,8 +71,8 @@ TEST_F(Call, CarriesEncryptedAudioVideoAndDataBothWays) {
         sendData();
         return hears(helper, kPeer, kPeerTone) && hears(peer, kHelper, kHelperTone);
     })) << "Windows received "
-        << helper.command("reception").serialize().toStdString() << ", Linux "
-        << peer.command("reception").serialize().toStdString();
+        << helper.reception().serialize().toStdString() << ", Linux "
+        << peer.reception().serialize().toStdString();
     EXPECT_TRUE(barsAre(helper.receivedFrom(kPeer)["bars"], true));
     EXPECT_TRUE(barsAre(peer.receivedFrom(kHelper)["bars"], false));
 
@@ -115,8 +110,8 @@ TEST_F(Call, GoesOnThroughTheKeysWrappingRound) {
     EXPECT_TRUE(checkUntil([&] {
         return hearsAgain(helper, kPeer, windowsHad) && hearsAgain(peer, kHelper, linuxHad);
     })) << "Windows received "
-        << helper.command("reception").serialize().toStdString() << ", Linux "
-        << peer.command("reception").serialize().toStdString();
+        << helper.reception().serialize().toStdString() << ", Linux "
+        << peer.reception().serialize().toStdString();
     EXPECT_EQ(plaintextPackets(mediaServerCounts()), 0);
     EXPECT_EQ(helper.process().state(), QProcess::Running);
 }

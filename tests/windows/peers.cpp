@@ -10,12 +10,16 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/http_client.h"
+#include "features/call/media/helper_reception.h"
+#include "helper_frames.h"
 #include "platform/preference_store.h"
 #include "platform/standard_folders.h"
 #include "support/await.h"
 
 namespace ostrel::test {
 namespace {
+
+namespace protocol = media::protocol;
 
 constexpr int kColourTolerance = 24;
 
@@ -106,42 +110,63 @@ qint64 plaintextPackets(const Json& counts) {
     return sum;
 }
 
-Json MediaSide::command(const QString& name, const Json& arguments) {
-    return answerTo(request(name, arguments), name);
+protocol::Answer MediaSide::command(protocol::Command command, const QString& what) {
+    return answerTo(request(std::move(command)), what);
 }
 
-QString MediaSide::request(const QString& name, const Json& arguments) {
-    const QString id = QString::number(++_lastId);
-    send(Json::object({{"id", id}, {"command", name}, {"arguments", arguments}}).serialize() + '\n');
-    return id;
+quint64 MediaSide::request(protocol::Command command) {
+    command.set_id(++_lastId);
+    send(QByteArray::fromStdString(protocol::frame(command.SerializeAsString())));
+    return _lastId;
 }
 
-Json MediaSide::answerTo(const QString& id, const QString& name) {
-    Json answer;
+protocol::Answer MediaSide::answerTo(quint64 id, const QString& what) {
+    protocol::Answer answer;
     const bool answered = eventually([&] {
-        for (const QByteArray& line : lines()) {
-            answer = Json::tryParse(line).value_or(Json());
-            if (answer["id"].toString() == id) return true;
+        for (const auto& message : messages()) {
+            if (!message.has_answer() || message.answer().id() != id) continue;
+            answer = message.answer();
+            return true;
         }
         return false;
     });
-    if (!answered) throw Error("No answer to " + name);
-    if (answer["error"].exists()) throw Error(name + ": " + answer["error"].toString());
-    return answer["result"];
+    if (!answered) throw Error("No answer to " + what);
+    if (!answer.error().empty()) throw Error(what + ": " + QString::fromStdString(answer.error()));
+    return answer;
 }
 
-QString MediaSide::setKey(const QString& identity, int index, const QByteArray& key) {
-    return request("setKey", Json::object({{"identity", identity},
-                                           {"index", index},
-                                           {"key", QString::fromLatin1(key.toBase64())}}));
+QList<protocol::FromHelper> MediaSide::messages() {
+    const QByteArray bytes = output();
+    QList<protocol::FromHelper> messages;
+    for (qsizetype at = 0; at + qsizetype(protocol::kFrameHeaderSize) <= bytes.size();) {
+        const qsizetype length = protocol::frameLength(bytes.constData() + at);
+        at += qsizetype(protocol::kFrameHeaderSize);
+        if (at + length > bytes.size()) break;
+        if (!messages.emplaceBack().ParseFromArray(bytes.constData() + at, int(length)))
+            throw Error("The media helper wrote something that is no message");
+        at += length;
+    }
+    return messages;
+}
+
+quint64 MediaSide::setKey(const QString& identity, int index, const QByteArray& key) {
+    protocol::Command command;
+    auto& set = *command.mutable_set_key();
+    set.set_identity(identity.toStdString());
+    set.set_index(std::uint32_t(index));
+    set.set_key(key.toStdString());
+    return request(std::move(command));
 }
 
 void MediaSide::connect(const QString& room, const QString& identity) {
-    command("connect", Json::object({{"url", mediaServer("ws")},
-                                     {"token", mediaToken(identity, room)},
-                                     {"encrypted", true},
-                                     {"micOn", true},
-                                     {"cameraOn", true}}));
+    protocol::Command command;
+    auto& connect = *command.mutable_connect();
+    connect.set_url(mediaServer("ws").toStdString());
+    connect.set_token(mediaToken(identity, room).toStdString());
+    connect.set_encrypted(true);
+    connect.set_mic_on(true);
+    connect.set_camera_on(true);
+    this->command(std::move(command), "connect");
 }
 
 void MediaSide::join(const QString& room, const QString& identity, const QString& other,
@@ -151,14 +176,34 @@ void MediaSide::join(const QString& room, const QString& identity, const QString
     connect(room, identity);
 }
 
+void MediaSide::sendData(const QString& text, const QString& to) {
+    protocol::Command command;
+    auto& data = *command.mutable_send_data();
+    data.set_bytes(text.toStdString());
+    data.add_destinations(to.toStdString());
+    data.set_topic("ostrel.test");
+    this->command(std::move(command), "sendData");
+}
+
+void MediaSide::disconnect() {
+    protocol::Command command;
+    command.mutable_disconnect();
+    this->command(std::move(command), "disconnect");
+}
+
+Json MediaSide::reception() {
+    protocol::Command command;
+    command.mutable_get_reception();
+    return call::receptionJson(this->command(std::move(command), "reception").reception());
+}
+
 QStringList MediaSide::participants() {
     QStringList identities;
-    for (const QByteArray& line : lines()) {
-        const Json event = Json::tryParse(line).value_or(Json());
-        if (event["event"].toString() != "participants") continue;
+    for (const auto& message : messages()) {
+        if (!message.event().has_participants()) continue;
         identities.clear();
-        for (const JsonView participant : event["participants"].elements())
-            identities << participant["identity"].toString();
+        for (const auto& participant : message.event().participants().participants())
+            identities << QString::fromStdString(participant.identity());
     }
     return identities;
 }
@@ -172,19 +217,19 @@ CallPeer::CallPeer()
 
 CallPeer::~CallPeer() {
     try {
-        command("disconnect");
+        disconnect();
     } catch (const std::exception&) {
     }
 }
 
-void CallPeer::send(const QByteArray& line) {
+void CallPeer::send(const QByteArray& frame) {
     QFile requests(_folder + "/requests");
     if (!requests.open(QIODevice::Append)) throw Error("There is no call peer: " + requests.errorString());
-    requests.write(line);
+    requests.write(frame);
 }
 
-QList<QByteArray> CallPeer::lines() {
-    return readFile(_folder + "/answers").split('\n');
+QByteArray CallPeer::output() {
+    return readFile(_folder + "/answers");
 }
 
 bool hears(MediaSide& side, const QString& identity, int hz) {

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "base/json.h"
+#include "helper_protocol.pb.h"
 #include "support/homeserver.h"
 #include "windows/program.h"
 
@@ -35,34 +36,42 @@ QString mediaServer(const QString& scheme);
 Json mediaServerCounts();
 qint64 plaintextPackets(const Json& counts);
 
-/// One side of the call, spoken to in the JSON lines of ostrel-media.
+/// One side of the call, spoken to in the protocol of ostrel-media.
 class MediaSide {
 public:
     virtual ~MediaSide() = default;
 
-    Json command(const QString& name, const Json& arguments = Json::object());
-    /// Sends a request without waiting for its answer, and gives its id.
-    QString request(const QString& name, const Json& arguments = Json::object());
-    Json answerTo(const QString& id, const QString& name);
+    /// Sends the command and waits for its answer; fails with its error, named by `what`.
+    media::protocol::Answer command(media::protocol::Command command, const QString& what);
+    /// Sends a command without waiting for its answer, and gives its id.
+    quint64 request(media::protocol::Command command);
+    media::protocol::Answer answerTo(quint64 id, const QString& what);
 
     /// Gives the media encryption a participant's key; the answer is not waited for.
-    QString setKey(const QString& identity, int index, const QByteArray& key);
+    quint64 setKey(const QString& identity, int index, const QByteArray& key);
     /// Connects to the media server, encrypted, with the microphone and the camera on.
     void connect(const QString& room, const QString& identity);
     void join(const QString& room, const QString& identity, const QString& other, const QByteArray& ownKey,
               const QByteArray& otherKey, int index);
+    void sendData(const QString& text, const QString& to);
+    void disconnect();
 
-    Json receivedFrom(const QString& identity) { return command("reception")[identity]; }
+    /// What this side has received, as `HelperCallMedia::reception` gives it.
+    Json reception();
+    Json receivedFrom(const QString& identity) { return reception()[identity]; }
     /// The identities in the latest participant list that this side reported.
     QStringList participants();
 
 protected:
-    virtual void send(const QByteArray& line) = 0;
+    virtual void send(const QByteArray& frame) = 0;
     /// Everything that this side has written so far.
-    virtual QList<QByteArray> lines() = 0;
+    virtual QByteArray output() = 0;
 
 private:
-    int _lastId = 0;
+    /// The messages in `output`, in order.
+    QList<media::protocol::FromHelper> messages();
+
+    quint64 _lastId = 0;
 };
 
 /// A fresh ostrel-call-peer on Linux, where no pipe reaches: it follows one file and answers into another.
@@ -73,8 +82,8 @@ public:
     ~CallPeer() override;
 
 protected:
-    void send(const QByteArray& line) override;
-    QList<QByteArray> lines() override;
+    void send(const QByteArray& frame) override;
+    QByteArray output() override;
 
 private:
     QString _folder;

@@ -413,7 +413,7 @@ TEST_F(WindowCall, AnswersARingIsHeardAndSeenEncryptedAndOutlivesItsMediaHelper)
     ASSERT_TRUE(checkUntil([&] {
         const Json from = media.receivedFrom(ostrelIdentity);
         return from["loudFrames"].toInt() > 100 && std::abs(from["hz"].toInt() - kOstrelTone) < 20;
-    })) << media.command("reception").serialize().toStdString();
+    })) << media.reception().serialize().toStdString();
     // The peer's bars run from right to left.
     EXPECT_TRUE(checkUntil([&] {
         return barsAcross(program.screenshot("windows-call")) ==
@@ -427,7 +427,7 @@ TEST_F(WindowCall, AnswersARingIsHeardAndSeenEncryptedAndOutlivesItsMediaHelper)
     EXPECT_TRUE(checkUntil([&] {
         const Json seen = media.receivedFrom(ostrelIdentity);
         return seen["width"].toInt() == kChartSize.width() && barsAre(seen["bars"], false);
-    })) << media.command("reception").serialize().toStdString();
+    })) << media.reception().serialize().toStdString();
 
     const Json counts = mediaServerCounts();
     EXPECT_EQ(plaintextPackets(counts), 0) << counts.serialize().toStdString();

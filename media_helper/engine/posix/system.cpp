@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <csignal>
+
 namespace ostrel::media {
 
 void* loadLibrary(const std::filesystem::path& path, std::string& error) {
@@ -18,6 +20,8 @@ std::filesystem::path libraryBesideProgram() {
     return std::filesystem::canonical("/proc/self/exe").parent_path() / "data" / "livekit_ffi.so";
 }
 
-void useBinaryStandardStreams() {}
+void useBinaryStandardStreams() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace ostrel::media

@@ -1,5 +1,6 @@
 #include "core/prefs/chat_prefs.h"
 
+#include "base/files.h"
 #include "base/observable.h"
 #include "core/view/qml_scope.h"
 #include "platform/preference_store.h"
@@ -54,8 +55,10 @@ void readChoice(const PreferenceStore& store, const char* name, Choice& field) {
 }
 
 template <typename Choice>
-void writeChoice(PreferenceStore& store, const char* name, Choice present, Choice value) {
-    if (value != present) store.setString(keyOf(name), idOf(value));
+bool writeChoice(PreferenceStore& store, const char* name, Choice present, Choice value) {
+    if (value == present) return false;
+    store.setString(keyOf(name), idOf(value));
+    return true;
 }
 
 }  // namespace
@@ -89,36 +92,53 @@ ChatPrefsController* ChatPrefsController::create(QQmlEngine* engine, QJSEngine*)
 }
 
 void ChatPrefsController::setBubbleStyle(BubbleStyle value) {
-    writeChoice(_store, "bubbleStyle", _prefs.bubbleStyle, value);
+    if (writeChoice(_store, "bubbleStyle", _prefs.bubbleStyle, value)) confirmWrite();
 }
 
 void ChatPrefsController::setHomeLayout(HomeLayout value) {
-    writeChoice(_store, "homeLayout", _prefs.homeLayout, value);
+    if (writeChoice(_store, "homeLayout", _prefs.homeLayout, value)) confirmWrite();
 }
 
 void ChatPrefsController::setSortMode(SortMode value) {
-    writeChoice(_store, "sortMode", _prefs.sortMode, value);
+    if (writeChoice(_store, "sortMode", _prefs.sortMode, value)) confirmWrite();
 }
 
 void ChatPrefsController::setTileDensity(TileDensity value) {
-    writeChoice(_store, "tileDensity", _prefs.tileDensity, value);
+    if (writeChoice(_store, "tileDensity", _prefs.tileDensity, value)) confirmWrite();
 }
 
 void ChatPrefsController::setSwipeActionLeft(RoomSwipeAction value) {
-    writeChoice(_store, "swipeActionLeft", _prefs.swipeActionLeft, value);
+    if (writeChoice(_store, "swipeActionLeft", _prefs.swipeActionLeft, value)) confirmWrite();
 }
 
 void ChatPrefsController::setSwipeActionRight(RoomSwipeAction value) {
-    writeChoice(_store, "swipeActionRight", _prefs.swipeActionRight, value);
+    if (writeChoice(_store, "swipeActionRight", _prefs.swipeActionRight, value)) confirmWrite();
 }
 
 void ChatPrefsController::setDownloadFolder(const std::optional<QString>& folder) {
-    if (!folder) return _store.remove(keyOf("downloadFolder"));
-    _store.setString(keyOf("downloadFolder"), *folder);
+    if (folder == _prefs.downloadFolder) return;
+    if (folder) {
+        _store.setString(keyOf("downloadFolder"), *folder);
+    } else {
+        _store.remove(keyOf("downloadFolder"));
+    }
+    confirmWrite();
 }
 
 void ChatPrefsController::setFlag(bool ChatPrefs::* field, bool on) {
-    if (_prefs.*field != on) _store.setBool(keyOf(std::ranges::find(kFlags, field, &Flag::field)->name), on);
+    if (_prefs.*field == on) return;
+    _store.setBool(keyOf(std::ranges::find(kFlags, field, &Flag::field)->name), on);
+    confirmWrite();
+}
+
+Detached ChatPrefsController::confirmWrite() {
+    try {
+        co_await _store.flush();
+    } catch (const FileError& error) {
+        emit saveFailed(error.message());
+        co_return;
+    }
+    emit saved();
 }
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include "base/provider.h"
+#include "base/task.h"
 #include "core/prefs/chat_choices.h"
 
 namespace ostrel {
@@ -98,7 +99,9 @@ public:
 };
 
 /// The current `ChatPrefs`, following the store. In QML: `ChatPrefsController.prefs.showReactions`.
-/// A setter that is given the present value writes nothing.
+/// A setter that is given the present value writes nothing. Any other replaces the record at once and
+/// writes the store; once the value is on disk it emits `saved`, or `saveFailed` if it could not be
+/// written (the record keeps the new value for this run).
 class ChatPrefsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -153,9 +156,15 @@ public:
 
 signals:
     void changed();
+    /// A value that a setter wrote is on disk.
+    void saved();
+    /// A value that a setter wrote could not be stored, for `reason`.
+    void saveFailed(const QString& reason);
 
 private:
     void setFlag(bool ChatPrefs::* field, bool on);
+    /// Waits for the store, then reports how the write ended.
+    Detached confirmWrite();
 
     PreferenceStore& _store;
     ChatPrefs _prefs;

@@ -7,7 +7,6 @@
 #include "base/observable.h"
 #include "core/router/locations.h"
 #include "core/view/qml_scope.h"
-#include "views/core.h"
 
 namespace ostrel {
 namespace {
@@ -177,7 +176,7 @@ std::vector<Router::Entry> Router::entriesFor(const QStringList& locations) {
 }
 
 View Router::build(const Entry& entry) const {
-    View view(views::core::OstrelErrorWidget);
+    View view(kFailedView);
     runGuarded([&] {
         view = entry.route ? entry.route->page(*matchRoute(entry.route->pattern, entry.location))
                            : _table.unknownPage(entry.location);

@@ -15,6 +15,10 @@ struct ViewName {
     QStringView path;
 };
 
+/// What stands in for a view that could not be built. Its file lies with the widgets, which stand above this
+/// floor, so the build's name for it is checked against this one up there (core/ports/report_link.cpp).
+inline constexpr ViewName kFailedView{u"Core/OstrelErrorWidget"};
+
 /// Something to show: a QML component together with the controller that it gets as its `controller` property.
 /// Pages, sheets and what one feature shows inside another all travel as views; a `ViewHost` shows one.
 class View {

@@ -5,7 +5,6 @@
 
 #include "base/error.h"
 #include "core/view/qml_teardown.h"
-#include "views/core.h"
 
 namespace ostrel {
 namespace {
@@ -51,7 +50,7 @@ void ViewHost::show() {
     retireItem();
     if (!_view.isEmpty()) {
         _item = create(_view);
-        if (!_item) _item = create(View(views::core::OstrelErrorWidget));
+        if (!_item) _item = create(View(kFailedView));
     }
     if (_item) {
         connect(_item, &QQuickItem::implicitWidthChanged, this, &ViewHost::takeImplicitSize);

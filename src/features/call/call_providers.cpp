@@ -1,9 +1,5 @@
 #include "features/call/call_providers.h"
 
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
-
 #include "core/matrix/accounts.h"
 #include "features/call/backend/focus_directory.h"
 #include "features/call/backend/matrix_call_backend.h"
@@ -24,23 +20,12 @@ void installCallBackend(ProviderScope& scope) {
             scope.get(focusDirectoryProvider), clock));
 }
 
-void leaveCallBeforeExit(ProviderScope& scope, Duration limit) {
+void leaveCallBeforeExit(ProviderScope& scope) {
     if (!scope.has(callControllerProvider)) return;
     CallController& controller = scope.get(callControllerProvider);
-    // Also a call that was hung up just before is still leaving.
-    QEventLoop loop;
-    // The loop may be gone when a leave that took too long finishes after all.
-    Task<> leaving = [](CallController& controller, QPointer<QEventLoop> loop) -> Task<> {
-        co_await controller.leaveForExit();
-        if (loop) loop->quit();
-    }(controller, &loop);
-    if (leaving.isFinished()) return;
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(limit), &loop,
-                       &QEventLoop::quit);
-    loop.exec();
-    if (!leaving.isFinished())
-        qWarning().noquote()
-            << "Ostrel: the call's leave did not finish before the quit; the server withdraws it";
+    if (!isActive(controller.state().phase)) return;
+    controller.hangUp();
+    qInfo().noquote() << "Ostrel: the call ends with the quit; the server withdraws its membership";
 }
 
 }  // namespace ostrel::call

@@ -9,11 +9,9 @@ namespace ostrel::call {
 /// put its own backend there first. For `app/`, before anything asks for the call.
 void installCallBackend(ProviderScope& scope);
 
-/// How long the quit of the application waits for the call's leave.
-inline constexpr Duration kExitLeaveLimit = 3s;
-
-/// Hangs up the call of `scope`, if any, and runs the event loop until its leave has reached the server, at
-/// most `limit`. For the quit, after the message loop has ended.
-void leaveCallBeforeExit(ProviderScope& scope, Duration limit = kExitLeaveLimit);
+/// Hangs up the call of `scope`, if any, for the quit, after the message loop has ended. Nothing waits: the
+/// media helper, whose input closes as the call's objects go, leaves the media room by itself, and the
+/// membership's delayed leave withdraws it at the server within seconds.
+void leaveCallBeforeExit(ProviderScope& scope);
 
 }  // namespace ostrel::call

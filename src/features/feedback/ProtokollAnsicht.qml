@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Layouts
 import Ostrel.Core
 import Ostrel.Feedback
 
@@ -26,14 +27,44 @@ SettingsPageScaffold {
         Repeater {
             model: root.controller.rows
 
-            SettingsTile {
+            // A settings row whose words can be selected and copied, so that one failure can be quoted alone.
+            Item {
+                id: zeile
+
                 required property protokollZeile row
 
-                interactive: false
-                iconName: row.iconName
-                iconColor: row.istFehler ? Theme.danger : Theme.accent
-                title: row.titel
-                subtitle: row.untertitel
+                Layout.fillWidth: true
+                implicitHeight: inhalt.implicitHeight + 24
+
+                RowLayout {
+                    id: inhalt
+
+                    x: 16
+                    y: 12
+                    width: zeile.width - 32
+                    spacing: 12
+
+                    SettingsIconBubble {
+                        Layout.alignment: Qt.AlignTop
+                        iconName: zeile.row.iconName
+                        tone: zeile.row.istFehler ? Theme.danger : Theme.accent
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        SelectableText {
+                            Layout.fillWidth: true
+                            text: zeile.row.titel
+                            textStyle: Theme.titleSmall
+                        }
+                        SelectableText {
+                            Layout.fillWidth: true
+                            text: zeile.row.untertitel
+                            textStyle: Theme.bodyMedium
+                        }
+                    }
+                }
             }
         }
     }

@@ -44,6 +44,8 @@ Card {
         minLines: 1
         maxLines: 3
         enabled: !root.controller.beschaeftigt
+        submitsOnReturn: true
+        onSubmitted: root.controller.fragen(field.text)
     }
     FilledButton {
         Layout.alignment: Qt.AlignRight

@@ -30,17 +30,29 @@
 #include "features/settings/about/licences_controller.h"
 #include "features/settings/appearance/appearance_controller.h"
 #include "features/settings/chat/chat_prefs_screen_controller.h"
+#include "features/settings/chat/chat_prefs_strings.h"
 #include "features/settings/hidden/hidden_chats_controller.h"
 #include "features/settings/home/settings_home_controller.h"
 #include "features/settings/notifications/notifications_controller.h"
 #include "platform/file_dialogs.h"
-#include "platform/preference_store.h"
 #include "platform/standard_folders.h"
 #include "platform/system_appearance.h"
 #include "views/settings.h"
 
 namespace ostrel {
 namespace {
+
+/// A page that changes chat preferences says when one of them could not be stored.
+template <std::derived_from<QObject> Controller>
+std::shared_ptr<Controller> tellingFailedSaves(ProviderScope& scope, std::shared_ptr<Controller> page) {
+    Overlays& overlays = scope.get(overlaysProvider);
+    QObject::connect(&scope.get(chatPrefsProvider), &ChatPrefsController::saveFailed, page.get(),
+                     [&overlays](const QString& reason) {
+                         const QString message = ChatPrefsStrings().notSaved(reason);
+                         overlays.showErrorSnack(std::make_exception_ptr(Error(message)), message);
+                     });
+    return page;
+}
 
 AccessListController::Services accessServices(ProviderScope& scope) {
     return {activeClient(scope), scope.get(notificationServiceProvider), scope.get(launcherProvider),
@@ -77,15 +89,17 @@ View settingsScreen(ProviderScope& scope) {
 
 View appearanceScreen(ProviderScope& scope) {
     return View(views::settings::AppearanceScreen,
-                std::make_shared<AppearanceController>(
-                    scope.get(chatPrefsProvider), scope.get(effectsPrefsProvider),
-                    scope.get(systemAppearanceProvider), scope.get(emojiPickerPortProvider)));
+                tellingFailedSaves(
+                    scope, std::make_shared<AppearanceController>(
+                               scope.get(chatPrefsProvider), scope.get(effectsPrefsProvider),
+                               scope.get(systemAppearanceProvider), scope.get(emojiPickerPortProvider))));
 }
 
 View notificationsScreen(ProviderScope& scope) {
     return View(views::settings::NotificationsScreen,
-                std::make_shared<NotificationsController>(accessServices(scope), scope.get(appLockProvider),
-                                                          scope.get(routerProvider)));
+                tellingFailedSaves(scope, std::make_shared<NotificationsController>(
+                                              accessServices(scope), scope.get(appLockProvider),
+                                              scope.get(routerProvider))));
 }
 
 View hiddenChatsScreen(ProviderScope& scope) {
@@ -97,12 +111,13 @@ View hiddenChatsScreen(ProviderScope& scope) {
 
 View chatPrefsScreen(ProviderScope& scope) {
     const ChatPrefsScreenController::Services services{
-        scope.get(chatPrefsProvider), scope.get(sharedPreferencesProvider), scope.get(fileDialogsProvider),
-        scope.get(overlaysProvider),  scope.get(stickersPortProvider),      scope.get(callPortProvider)};
+        scope.get(chatPrefsProvider), scope.get(fileDialogsProvider), scope.get(overlaysProvider),
+        scope.get(stickersPortProvider), scope.get(callPortProvider)};
     const StandardFolders& folders = scope.get(standardFoldersProvider);
     const QString defaultFolder = folders.downloads.isEmpty() ? folders.documents : folders.downloads;
-    return View(views::settings::ChatPrefsScreen,
-                std::make_shared<ChatPrefsScreenController>(services, defaultFolder));
+    return View(
+        views::settings::ChatPrefsScreen,
+        tellingFailedSaves(scope, std::make_shared<ChatPrefsScreenController>(services, defaultFolder)));
 }
 
 View permissionsScreen(ProviderScope& scope) {

@@ -269,7 +269,8 @@ void AiSettingsPageController::openDocs() {
     const QUrl url(docsUrl(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) return;
     if (!_services.launcher.openUrl(url))
-        _services.overlays.showErrorSnack(std::make_exception_ptr(Error(u"Could not open "_qs + url.host())));
+        _services.overlays.showErrorSnack(
+            std::make_exception_ptr(Error(AiStrings().docsNotOpened(url.host()))));
 }
 
 void AiSettingsPageController::rebuildProfile() {

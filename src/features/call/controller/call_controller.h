@@ -60,9 +60,7 @@ public:
     void hangUp();
     /// Leaves the end of a call at once.
     void dismiss();
-    /// For the application's quit: hangs up and finishes when the session has left, so that the others
-    /// see this device go at once. The leave that waits at the server remains for when the process is
-    /// killed.
+    /// Hangs up and finishes when the session has left, so that the others have seen this device go.
     Task<> leaveForExit();
 
     // The media controls act only while a session exists and the phase is active. Their media failures

@@ -1,45 +1,104 @@
 #include "features/call/media/helper_call_media.h"
 
-#include <QBuffer>
+#include <algorithm>
+
 #include <QCoreApplication>
-#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 
 #include "base/async.h"
 #include "base/error.h"
+#include "features/call/media/helper_reception.h"
+#include "helper_frames.h"
+#include "helper_protocol.pb.h"
 
 namespace ostrel::call {
 namespace {
 
-MediaParticipant participantOf(JsonView entry) {
-    return {.identity = entry["identity"].toString(),
-            .isLocal = entry["isLocal"].toBool(),
-            .muted = entry["muted"].toBool(true),
-            .speaking = entry["speaking"].toBool(),
-            .audioLevel = entry["audioLevel"].toDouble(),
-            .camera = entry["camera"].toBool(),
-            .screen = entry["screen"].toBool(),
-            .encrypted = entry["encrypted"].toBool()};
+namespace protocol = media::protocol;
+using protocol::Event;
+
+QString textOf(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
-std::optional<MediaConnection> connectionOf(const QString& state) {
-    if (state == u"connected") return MediaConnection::connected;
-    if (state == u"reconnecting") return MediaConnection::reconnecting;
-    if (state == u"disconnected") return MediaConnection::disconnected;
-    return std::nullopt;
+QByteArray bytesOf(const std::string& bytes) {
+    return QByteArray::fromStdString(bytes);
 }
 
-/// The helper's RGBA thumbnail as PNG; empty when there is none or it is malformed.
-QByteArray pngOf(JsonView thumbnail) {
-    const int width = thumbnail["width"].toInt(), height = thumbnail["height"].toInt();
-    const QByteArray pixels = QByteArray::fromBase64(thumbnail["rgba"].toString().toLatin1());
-    if (width <= 0 || height <= 0 || pixels.size() != qsizetype(width) * height * 4) return {};
-    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), width, height, width * 4,
-                       QImage::Format_RGBA8888);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+MediaParticipant participantOf(const protocol::Participant& entry) {
+    return {.identity = textOf(entry.identity()),
+            .isLocal = entry.is_local(),
+            .muted = entry.muted(),
+            .speaking = entry.speaking(),
+            .audioLevel = entry.audio_level(),
+            .camera = entry.camera(),
+            .screen = entry.screen(),
+            .encrypted = entry.encrypted()};
+}
+
+std::optional<MediaConnection> connectionOf(protocol::Connection state) {
+    switch (state) {
+        case protocol::CONNECTION_CONNECTED: return MediaConnection::connected;
+        case protocol::CONNECTION_RECONNECTING: return MediaConnection::reconnecting;
+        case protocol::CONNECTION_DISCONNECTED: return MediaConnection::disconnected;
+        default: return std::nullopt;
+    }
+}
+
+VideoKind kindOf(const protocol::VideoId& video) {
+    return video.kind() == protocol::VIDEO_SCREEN ? VideoKind::screen : VideoKind::camera;
+}
+
+/// As the console names it.
+QString deviceName(protocol::Device device) {
+    switch (device) {
+        case protocol::DEVICE_CAMERA: return QStringLiteral("camera");
+        case protocol::DEVICE_SCREEN: return QStringLiteral("screen share");
+        case protocol::DEVICE_OUTPUT: return QStringLiteral("output");
+        default: return QStringLiteral("microphone");
+    }
+}
+
+QString encryptionStateName(protocol::EncryptionState state) {
+    switch (state) {
+        case protocol::ENCRYPTION_NEW: return QStringLiteral("new");
+        case protocol::ENCRYPTION_OK: return QStringLiteral("ok");
+        case protocol::ENCRYPTION_ENCRYPT_FAILED: return QStringLiteral("encryption failed");
+        case protocol::ENCRYPTION_DECRYPT_FAILED: return QStringLiteral("decryption failed");
+        case protocol::ENCRYPTION_MISSING_KEY: return QStringLiteral("missing key");
+        case protocol::ENCRYPTION_KEY_RATCHETED: return QStringLiteral("key ratcheted");
+        default: return QStringLiteral("internal error");
+    }
+}
+
+/// The helpers that are ending, each until it has; held here so that quitting meanwhile leaves them be.
+QSet<QProcess*>& endingHelpers() {
+    static QSet<QProcess*> ending;
+    return ending;
+}
+
+/// Closes the helper's input, which makes it leave the room and end, and kills it should it not have ended
+/// after `limit`. Nothing waits: the process is deleted once it has ended. When the application quits first,
+/// the helper ends by itself, as its input is gone.
+template <typename Pictures>
+void letEnd(std::unique_ptr<QProcess> owned, Pictures pictures, std::chrono::milliseconds limit) {
+    QProcess* process = owned.release();
+    endingHelpers().insert(process);
+    auto kept = std::make_shared<Pictures>(std::move(pictures));
+    const auto forget = [process, kept] {
+        // Killed, it could not remove its pictures.
+        for (const auto& [video, picture] : *kept) picture->removeName();
+        endingHelpers().remove(process);
+        process->deleteLater();
+    };
+    QObject::connect(process, &QProcess::finished, process, forget);
+    QObject::connect(process, &QProcess::errorOccurred, process, [forget](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) forget();
+    });
+    QTimer::singleShot(limit, process, [process] { process->kill(); });
+    process->closeWriteChannel();
 }
 
 }  // namespace
@@ -49,213 +108,293 @@ QString HelperCallMedia::besideApplication() {
 }
 
 HelperCallMedia::HelperCallMedia(Options options) : _clock(options.clock ? *options.clock : _systemClock) {
-    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(&_process, &QProcess::readyReadStandardOutput, this, &HelperCallMedia::takeLines);
-    QObject::connect(&_process, &QProcess::finished, this, &HelperCallMedia::ended);
-    QObject::connect(&_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    _process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(_process.get(), &QProcess::readyReadStandardOutput, this, &HelperCallMedia::takeFrames);
+    QObject::connect(_process.get(), &QProcess::finished, this, &HelperCallMedia::ended);
+    QObject::connect(_process.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) ended();
     });
-    _process.start(options.program, options.arguments);
+    _process->start(options.program, options.arguments);
 }
 
 HelperCallMedia::~HelperCallMedia() {
-    _process.disconnect(this);
-    if (_process.state() == QProcess::NotRunning) return;
-    // Closing its input ends the helper, which leaves the room on the way.
-    _process.closeWriteChannel();
-    if (!_process.waitForFinished(2000)) {
-        _process.kill();
-        _process.waitForFinished();
-        // Killed, it could not remove its pictures.
-        for (const auto& [video, picture] : _pictures) picture->removeName();
-    }
+    _process->disconnect(this);
+    if (_process->state() == QProcess::NotRunning) return;
+    letEnd(std::move(_process), std::move(_pictures), kEndLimit);
 }
 
 Task<> HelperCallMedia::connect(bool encrypted, MediaOptions options, QString token, QUrl url) {
-    co_await command("connect",
-                     Json::object({{"url", url.toString()},
-                                   {"token", token},
-                                   {"encrypted", encrypted},
-                                   {"micOn", options.micOn},
-                                   {"cameraOn", options.cameraOn},
-                                   {"noiseSuppression", options.noiseSuppression},
-                                   {"echoCancellation", options.echoCancellation}}),
-                     kConnectLimit);
+    protocol::Command request;
+    auto& connect = *request.mutable_connect();
+    connect.set_url(url.toString().toStdString());
+    connect.set_token(token.toStdString());
+    connect.set_encrypted(encrypted);
+    connect.set_mic_on(options.micOn);
+    connect.set_camera_on(options.cameraOn);
+    connect.set_noise_suppression(options.noiseSuppression);
+    connect.set_echo_cancellation(options.echoCancellation);
+    co_await command("connect", std::move(request), kConnectLimit);
     _connected = true;
 }
 
 Task<> HelperCallMedia::disconnect() {
     if (_disconnected) co_return;
     _disconnected = true;
-    if (_process.state() == QProcess::NotRunning) co_return;
+    if (_process->state() == QProcess::NotRunning) co_return;
+    protocol::Command request;
+    request.mutable_disconnect();
     try {
-        co_await command("disconnect", Json::object(), kDisconnectLimit);
+        co_await command("disconnect", std::move(request), kDisconnectLimit);
     } catch (const Error&) {
         // The helper has ended meanwhile, which leaves the room all the same.
     }
-    _process.closeWriteChannel();
+    _process->closeWriteChannel();
 }
 
 Task<> HelperCallMedia::setMicrophone(bool on) {
     if (_disconnected || !_connected) co_return;
-    co_await command("setMicrophone", Json::object({{"on", on}}));
+    protocol::Command request;
+    request.mutable_set_microphone()->set_on(on);
+    co_await command("setMicrophone", std::move(request), kPublishLimit);
 }
 
 Task<> HelperCallMedia::setCamera(bool on) {
     if (_disconnected || !_connected) co_return;
-    co_await command("setCamera", Json::object({{"on", on}}));
+    protocol::Command request;
+    request.mutable_set_camera()->set_on(on);
+    co_await command("setCamera", std::move(request), kPublishLimit);
 }
 
 Task<> HelperCallMedia::setScreenShare(bool on, QString sourceId) {
     if (_disconnected || !_connected) co_return;
-    co_await command("setScreenShare", Json::object({{"on", on}, {"source", sourceId}}));
+    protocol::Command request;
+    request.mutable_set_screen_share()->set_on(on);
+    request.mutable_set_screen_share()->set_source(sourceId.toStdString());
+    co_await command("setScreenShare", std::move(request), kPublishLimit);
 }
 
 Task<QList<AudioOutput>> HelperCallMedia::audioOutputs() {
-    const Json answer = co_await command("audioOutputs", Json::object());
+    protocol::Command request;
+    request.mutable_list_audio_outputs();
+    const protocol::Answer answer = co_await command("audioOutputs", std::move(request));
     QList<AudioOutput> outputs;
-    for (const JsonView entry : answer["outputs"].elements())
-        outputs.append({.id = entry["id"].toString(), .label = entry["label"].toString()});
+    for (const auto& entry : answer.audio_outputs().outputs())
+        outputs.append({.id = textOf(entry.id()), .label = textOf(entry.label())});
     co_return outputs;
 }
 
 void HelperCallMedia::selectAudioOutput(const QString& id) {
     if (_disconnected) return;
-    tell("selectAudioOutput", Json::object({{"id", id}}));
+    protocol::Command request;
+    request.mutable_select_audio_output()->set_id(id.toStdString());
+    tell("selectAudioOutput", std::move(request));
 }
 
 Task<QList<CaptureSource>> HelperCallMedia::captureSources(bool windows) {
-    const Json answer =
-        co_await command("captureSources", Json::object({{"kind", windows ? "window" : "screen"}}));
+    protocol::Command request;
+    request.mutable_list_capture_sources()->set_kind(windows ? protocol::CAPTURE_WINDOWS
+                                                             : protocol::CAPTURE_SCREENS);
+    const protocol::Answer answer = co_await command("captureSources", std::move(request));
     QList<CaptureSource> sources;
-    for (const JsonView entry : answer["sources"].elements()) {
-        sources.append({.id = entry["id"].toString(),
-                        .name = entry["name"].toString(),
-                        .window = entry["kind"].toString() == u"window",
-                        .thumbnail = pngOf(entry["thumbnail"])});
+    for (const auto& entry : answer.capture_sources().sources()) {
+        sources.append({.id = textOf(entry.id()),
+                        .name = textOf(entry.name()),
+                        .window = entry.kind() == protocol::CAPTURE_WINDOWS,
+                        .thumbnail = bytesOf(entry.thumbnail())});
     }
     co_return sources;
 }
 
 Task<> HelperCallMedia::setDeafened(bool deafened) {
     if (_disconnected) co_return;
-    co_await command("setDeafened", Json::object({{"deafened", deafened}}));
+    protocol::Command request;
+    request.mutable_set_deafened()->set_deafened(deafened);
+    co_await command("setDeafened", std::move(request));
 }
 
 void HelperCallMedia::showVideos(const QList<VideoId>& videos) {
     if (_disconnected) return;
-    Json list = Json::array();
+    protocol::Command request;
+    auto& show = *request.mutable_show_videos();
     for (const VideoId& video : videos) {
-        list.append(Json::object(
-            {{"identity", video.identity}, {"kind", video.kind == VideoKind::screen ? "screen" : "camera"}}));
+        auto& entry = *show.add_videos();
+        entry.set_identity(video.identity.toStdString());
+        entry.set_kind(video.kind == VideoKind::screen ? protocol::VIDEO_SCREEN : protocol::VIDEO_CAMERA);
     }
-    tell("showVideos", Json::object({{"videos", std::move(list)}}));
+    tell("showVideos", std::move(request));
 }
 
 void HelperCallMedia::setParticipantKey(const QString& identity, const QByteArray& key, int index) {
     if (_disconnected) return;
-    tell("setKey",
-         Json::object(
-             {{"identity", identity}, {"index", index}, {"key", QString::fromLatin1(key.toBase64())}}));
+    protocol::Command request;
+    auto& set = *request.mutable_set_key();
+    set.set_identity(identity.toStdString());
+    set.set_index(std::uint32_t(std::clamp(index, 0, 255)));
+    set.set_key(key.toStdString());
+    tell("setKey", std::move(request));
 }
 
 void HelperCallMedia::sendData(const QByteArray& bytes, const QStringList& destinations,
                                const QString& topic) {
     if (_disconnected || !_connected) return;
-    tell("sendData", Json::object({{"bytes", QString::fromLatin1(bytes.toBase64())},
-                                   {"destinations", destinations},
-                                   {"topic", topic}}));
+    protocol::Command request;
+    auto& data = *request.mutable_send_data();
+    data.set_bytes(bytes.toStdString());
+    for (const QString& destination : destinations) data.add_destinations(destination.toStdString());
+    data.set_topic(topic.toStdString());
+    tell("sendData", std::move(request));
 }
 
 Task<Json> HelperCallMedia::reception() {
-    co_return co_await command("reception", Json::object());
+    protocol::Command request;
+    request.mutable_get_reception();
+    const protocol::Answer answer = co_await command("reception", std::move(request));
+    co_return receptionJson(answer.reception());
 }
 
-Task<Json> HelperCallMedia::command(QString name, Json arguments, Duration limit) {
+Task<protocol::Answer> HelperCallMedia::command(QString what, protocol::Command request, Duration limit) {
     if (!_failure.isEmpty()) throw Error(_failure);
-    auto answer = _pending[++_lastId].task();
-    _process.write(
-        Json::object({{"id", _lastId}, {"command", name}, {"arguments", std::move(arguments)}}).serialize() +
-        '\n');
+    request.set_id(++_lastId);
+    const std::string message = request.SerializeAsString();
+    if (message.size() > protocol::kLongestCommand)
+        throw Error(
+            QStringLiteral("A command of %1 bytes is more than the call's media takes").arg(message.size()));
+    auto answer = _pending[_lastId].task();
+    _process->write(bytesOf(protocol::frame(message)));
+    std::optional<protocol::Answer> answered;
     try {
-        co_return co_await withTimeout(_clock, limit, std::move(answer));
+        answered = co_await withTimeout(_clock, limit, std::move(answer));
     } catch (const TimeoutError&) {
-        endHung(name);
+        endHung(what);
+        throw Error(_failure);
     }
-    throw Error(_failure);
+    if (!answered->error().empty()) throw Error(textOf(answered->error()));
+    co_return *std::move(answered);
 }
 
 void HelperCallMedia::endHung(const QString& command) {
     if (_failure.isEmpty()) _failure = QStringLiteral("The call's media stopped answering (%1)").arg(command);
     // Its end fails what else waits on it, and ends the call, as when it dies.
-    if (_process.state() != QProcess::NotRunning) _process.kill();
+    if (_process->state() != QProcess::NotRunning) _process->kill();
 }
 
-Detached HelperCallMedia::tell(QString name, Json arguments) {
+Detached HelperCallMedia::tell(QString what, protocol::Command request) {
     try {
-        co_await command(name, std::move(arguments));
+        co_await command(what, std::move(request));
     } catch (const Error& error) {
         qWarning().noquote()
-            << QStringLiteral("Ostrel: call media refused %1 (%2)").arg(name, error.message());
+            << QStringLiteral("Ostrel: call media refused %1 (%2)").arg(what, error.message());
     }
 }
 
-void HelperCallMedia::takeLines() {
-    while (_process.canReadLine()) {
-        const Json line = Json::tryParse(_process.readLine()).value_or(Json());
-        if (line["event"].exists()) {
-            takeEvent(line);
-            continue;
-        }
-        const Completer<Json> call = _pending.take(line["id"].toInt());
-        line["error"].exists() ? call.fail(Error(line["error"].toString()))
-                               : call.complete(Json(line["result"]));
+// Whole frames only; the rest stays in the process's buffer until it has come.
+void HelperCallMedia::takeFrames() {
+    const QPointer self(this);
+    while (self && !_refused && _process->bytesAvailable() >= qint64(protocol::kFrameHeaderSize)) {
+        const QByteArray header = _process->peek(protocol::kFrameHeaderSize);
+        const std::uint32_t length = protocol::frameLength(header.constData());
+        if (length > protocol::kLongestHelperMessage)
+            return refuse(
+                QStringLiteral("The call's media sent a message of %1 bytes, more than it may").arg(length));
+        if (_process->bytesAvailable() < qint64(protocol::kFrameHeaderSize + length)) return;
+        _process->skip(protocol::kFrameHeaderSize);
+        const QByteArray bytes = _process->read(length);
+        protocol::FromHelper message;
+        if (!message.ParseFromArray(bytes.constData(), int(bytes.size())))
+            return refuse(QStringLiteral("The call's media sent a message that does not read"));
+        takeMessage(message);
     }
 }
 
-void HelperCallMedia::takeEvent(const Json& event) {
-    const QString kind = event["event"].toString();
-    if (kind == u"participants") {
-        QList<MediaParticipant> participants;
-        for (const JsonView entry : event["participants"].elements())
-            participants.append(participantOf(entry));
-        emit participantsChanged(participants);
-    } else if (kind == u"connection") {
-        if (const auto connection = connectionOf(event["state"].toString()))
-            emit connectionChanged(*connection);
-    } else if (kind == u"data") {
-        emit dataReceived({.identity = event["identity"].toString(),
-                           .topic = event["topic"].toString(),
-                           .bytes = QByteArray::fromBase64(event["bytes"].toString().toLatin1())});
-    } else if (kind == u"deviceUnavailable") {
-        const QString device = event["device"].toString();
-        const QString line = device == u"camera"       ? QStringLiteral("Ostrel: camera unavailable (%1)")
-                             : device == u"microphone" ? QStringLiteral("Ostrel: microphone unavailable (%1)")
-                                                       : QStringLiteral("Ostrel: output unavailable (%1)");
-        qWarning().noquote() << line.arg(event["error"].toString());
-    } else if (kind == u"videoFrame" || kind == u"videoEnded") {
-        takePicture(event);
-    } else if (kind == u"screenShareEnded") {
-        emit screenShareEnded(event["error"].toString());
-    } else if (kind == u"failed") {
-        _failure = event["error"].toString();
+void HelperCallMedia::takeMessage(const protocol::FromHelper& message) {
+    if (message.has_answer()) {
+        const Completer<protocol::Answer> call = _pending.take(message.answer().id());
+        return call.complete(message.answer());
     }
+    const Event& event = message.event();
+    if (const EventHandler handler = handlerOf(event.event_case())) return (this->*handler)(event);
+    qWarning().noquote()
+        << QStringLiteral("Ostrel: the call's media sent an unknown event (%1)").arg(int(event.event_case()));
 }
 
-void HelperCallMedia::takePicture(const Json& event) {
-    const QString identity = event["identity"].toString();
-    const VideoKind kind = event["kind"].toString() == u"screen" ? VideoKind::screen : VideoKind::camera;
-    const std::pair key{identity, kind};
-    if (event["event"].toString() == u"videoEnded") {
-        if (_pictures.erase(key)) emit videoFrameChanged(identity, kind);
-        return;
+HelperCallMedia::EventHandler HelperCallMedia::handlerOf(int eventCase) {
+    switch (Event::EventCase(eventCase)) {
+        case Event::kFailed: return &HelperCallMedia::takeFailed;
+        case Event::kConnection: return &HelperCallMedia::takeConnection;
+        case Event::kParticipants: return &HelperCallMedia::takeParticipants;
+        case Event::kData: return &HelperCallMedia::takeData;
+        case Event::kEncryption: return &HelperCallMedia::takeEncryption;
+        case Event::kDeviceUnavailable: return &HelperCallMedia::takeDeviceUnavailable;
+        case Event::kPublishFailed: return &HelperCallMedia::takePublishFailed;
+        case Event::kScreenShareEnded: return &HelperCallMedia::takeScreenShareEnded;
+        case Event::kVideoFrame: return &HelperCallMedia::takeVideoFrame;
+        case Event::kVideoEnded: return &HelperCallMedia::takeVideoEnded;
+        case Event::EVENT_NOT_SET: break;
     }
-    const QString memory = event["memory"].toString();
-    auto& reader = _pictures[key];
+    return nullptr;
+}
+
+void HelperCallMedia::takeFailed(const Event& event) {
+    _failure = textOf(event.failed().error());
+}
+
+void HelperCallMedia::takeConnection(const Event& event) {
+    if (const auto connection = connectionOf(event.connection().state())) emit connectionChanged(*connection);
+}
+
+void HelperCallMedia::takeParticipants(const Event& event) {
+    QList<MediaParticipant> participants;
+    for (const auto& entry : event.participants().participants()) participants.append(participantOf(entry));
+    emit participantsChanged(participants);
+}
+
+void HelperCallMedia::takeData(const Event& event) {
+    const auto& data = event.data();
+    emit dataReceived(
+        {.identity = textOf(data.identity()), .topic = textOf(data.topic()), .bytes = bytesOf(data.bytes())});
+}
+
+// For the console, where a report of a call that was silent shows whose keys were missing or failed.
+void HelperCallMedia::takeEncryption(const Event& event) {
+    const auto& change = event.encryption();
+    if (change.state() == protocol::ENCRYPTION_NEW) return;
+    qInfo().noquote() << QStringLiteral("Ostrel: the call's encryption for %1: %2")
+                             .arg(textOf(change.identity()), encryptionStateName(change.state()));
+}
+
+// Outside a command: a device of the join, or one that failed while in use. The call goes on.
+void HelperCallMedia::takeDeviceUnavailable(const Event& event) {
+    const auto& unavailable = event.device_unavailable();
+    qWarning().noquote() << QStringLiteral("Ostrel: %1 unavailable (%2)")
+                                .arg(deviceName(unavailable.device()), textOf(unavailable.error()));
+}
+
+// The microphone or camera of the join, which the media server did not take; a later toggle tries again.
+void HelperCallMedia::takePublishFailed(const Event& event) {
+    const auto& failed = event.publish_failed();
+    qWarning().noquote() << QStringLiteral("Ostrel: %1 unavailable (%2)")
+                                .arg(deviceName(failed.device()), textOf(failed.error()));
+}
+
+void HelperCallMedia::takeScreenShareEnded(const Event& event) {
+    emit screenShareEnded(textOf(event.screen_share_ended().error()));
+}
+
+void HelperCallMedia::takeVideoFrame(const Event& event) {
+    const auto& frame = event.video_frame();
+    const QString identity = textOf(frame.video().identity());
+    const VideoKind kind = kindOf(frame.video());
+    const QString memory = textOf(frame.memory());
+    auto& reader = _pictures[{identity, kind}];
     if (!reader || reader->name() != memory)
-        reader = std::make_unique<SharedPictureReader>(memory, int(event["width"].toInt()),
-                                                       int(event["height"].toInt()));
+        reader = std::make_unique<SharedPictureReader>(memory, int(frame.width()), int(frame.height()));
     if (reader->isOpen()) emit videoFrameChanged(identity, kind);
+}
+
+void HelperCallMedia::takeVideoEnded(const Event& event) {
+    const QString identity = textOf(event.video_ended().video().identity());
+    const VideoKind kind = kindOf(event.video_ended().video());
+    if (_pictures.erase({identity, kind})) emit videoFrameChanged(identity, kind);
 }
 
 QImage HelperCallMedia::videoFrame(const QString& identity, VideoKind kind) const {
@@ -263,12 +402,20 @@ QImage HelperCallMedia::videoFrame(const QString& identity, VideoKind kind) cons
     return picture == _pictures.end() ? QImage() : picture->second->read();
 }
 
+void HelperCallMedia::refuse(const QString& reason) {
+    _refused = true;
+    if (_failure.isEmpty()) _failure = reason;
+    qWarning().noquote() << QStringLiteral("Ostrel: %1").arg(reason);
+    // `ended` follows once it has gone.
+    _process->kill();
+}
+
 void HelperCallMedia::ended() {
     if (_failure.isEmpty()) {
         _failure =
-            _process.exitStatus() == QProcess::CrashExit || _process.error() == QProcess::FailedToStart
-                ? QStringLiteral("The call's media ended unexpectedly (%1)").arg(_process.errorString())
-                : QStringLiteral("The call's media ended (exit code %1)").arg(_process.exitCode());
+            _process->exitStatus() == QProcess::CrashExit || _process->error() == QProcess::FailedToStart
+                ? QStringLiteral("The call's media ended unexpectedly (%1)").arg(_process->errorString())
+                : QStringLiteral("The call's media ended (exit code %1)").arg(_process->exitCode());
     }
     for (const auto& call : std::exchange(_pending, {})) call.fail(Error(_failure));
     // A helper that was killed has left its pictures behind.

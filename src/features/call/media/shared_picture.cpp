@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "helper_pictures.h"
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -15,14 +17,25 @@
 namespace ostrel::call {
 namespace {
 
-constexpr qsizetype kHeader = 8;
+using media::protocol::SharedPictureHeader;
+
 constexpr int kTries = 3;
 
 }  // namespace
 
 SharedPictureReader::SharedPictureReader(const QString& name, int width, int height)
-    : _name(name), _width(width), _height(height), _size(kHeader + qsizetype(width) * height * 4) {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
+    : _name(name),
+      _width(width),
+      _height(height),
+      _size(qsizetype(media::protocol::sharedPictureSize(width, height))) {
+    constexpr int kLongest = media::protocol::kLongestPictureSide;
+    if (width <= 0 || height <= 0 || width > kLongest || height > kLongest) return;
+    // Only names of the helper's own form; it writes them, the application only reads.
+    const QString prefix = QString::fromLatin1(media::protocol::kPictureNamePrefix.data(),
+                                               qsizetype(media::protocol::kPictureNamePrefix.size()));
+    if (!name.startsWith(prefix) || name.indexOf(u'/', prefix.size()) >= 0 ||
+        name.indexOf(u'\\', prefix.size()) >= 0)
+        return;
 #ifdef Q_OS_WIN
     _handle = OpenFileMappingA(FILE_MAP_READ, FALSE, name.toLocal8Bit().constData());
     if (!_handle) return;
@@ -32,8 +45,6 @@ SharedPictureReader::SharedPictureReader(const QString& name, int width, int hei
         _handle = nullptr;
     }
 #else
-    // Only names of the helper's own form; it writes them, the application only reads.
-    if (!name.startsWith(u"/ostrel-media-") || name.indexOf(u'/', 1) >= 0) return;
     const int descriptor = shm_open(name.toLocal8Bit().constData(), O_RDONLY, 0);
     if (descriptor < 0) return;
     struct stat status{};
@@ -64,14 +75,14 @@ void SharedPictureReader::removeName() const {
 
 QImage SharedPictureReader::read() const {
     if (!_memory) return {};
-    const auto* sequence = reinterpret_cast<const std::atomic<quint32>*>(_memory);
+    const auto& sequence = reinterpret_cast<const SharedPictureHeader*>(_memory)->sequence;
     QImage picture(_width, _height, QImage::Format_RGBA8888);
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const quint32 before = sequence->load(std::memory_order_acquire);
+        const quint32 before = sequence.load(std::memory_order_acquire);
         if (before % 2) continue;
-        std::memcpy(picture.bits(), _memory + kHeader, size_t(picture.sizeInBytes()));
+        std::memcpy(picture.bits(), _memory + media::protocol::kPictureOffset, size_t(picture.sizeInBytes()));
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (sequence->load(std::memory_order_acquire) == before) return picture;
+        if (sequence.load(std::memory_order_acquire) == before) return picture;
     }
     return {};
 }

@@ -5,8 +5,7 @@
 
 namespace ostrel::call {
 
-/// A picture that ostrel-media keeps in shared memory: a header of two 32-bit words, the first a sequence
-/// that is odd while the helper writes, then width × height RGBA pixels.
+/// A picture that ostrel-media keeps in shared memory, laid out as helper_pictures.h says.
 class SharedPictureReader {
 public:
     SharedPictureReader(const QString& name, int width, int height);

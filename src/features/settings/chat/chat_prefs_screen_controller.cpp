@@ -7,7 +7,6 @@
 #include "core/ports/stickers_port.h"
 #include "features/settings/chat/chat_prefs_strings.h"
 #include "platform/file_dialogs.h"
-#include "platform/preference_store.h"
 
 namespace ostrel {
 
@@ -46,7 +45,6 @@ Task<> ChatPrefsScreenController::pickAndStoreFolder() {
     });
     if (!folder) co_return;
     _services.prefs.setDownloadFolder(folder);
-    co_await _services.store.flush();
 }
 
 }  // namespace ostrel

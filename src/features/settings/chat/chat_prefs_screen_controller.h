@@ -9,7 +9,6 @@ namespace ostrel {
 class CallPort;
 class FileDialogs;
 class Overlays;
-class PreferenceStore;
 class StickersPort;
 
 /// What the chat preferences need beyond the switches, which bind to `ChatPrefsController` directly.
@@ -30,7 +29,6 @@ class ChatPrefsScreenController : public QObject {
 public:
     struct Services {
         ChatPrefsController& prefs;
-        PreferenceStore& store;
         FileDialogs& dialogs;
         Overlays& overlays;
         StickersPort& stickers;

@@ -12,9 +12,10 @@ QString sessionName(const matrix::Device& device, Strings strings) {
     return name.isEmpty() ? SessionsStrings(strings).unnamed() : name;
 }
 
-QString sessionSubtitle(const matrix::Device& device, const QDateTime& now) {
+QString sessionSubtitle(const matrix::Device& device, const QDateTime& now, Strings strings) {
     QStringList parts{device.id};
-    if (device.lastSeen) parts.append(formatRelativeTime(*device.lastSeen, now, StringsEn));
+    // In the window's language: "vor 5 Minuten" belongs in a German window as much as the rest of the row.
+    if (device.lastSeen) parts.append(formatRelativeTime(*device.lastSeen, now, strings));
     if (!device.lastSeenIp.isEmpty()) parts.append(device.lastSeenIp);
     return parts.join(u" · ");
 }
@@ -25,7 +26,7 @@ SessionRow sessionRow(const matrix::Client& client, const matrix::Device& device
     return {
         .id = device.id,
         .name = sessionName(device, strings),
-        .subtitle = sessionSubtitle(device, now),
+        .subtitle = sessionSubtitle(device, now, strings),
         .lastActivity = device.lastSeen ? formatRelativeTime(*device.lastSeen, now, strings) : QString(),
         .ipAddress = device.lastSeenIp,
         .trust = trust,

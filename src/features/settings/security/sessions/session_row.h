@@ -43,8 +43,8 @@ public:
 };
 
 QString sessionName(const matrix::Device& device, Strings strings = StringsEn);
-/// The device id, when it was last seen (always in English) and from where.
-QString sessionSubtitle(const matrix::Device& device, const QDateTime& now);
+/// The device id, when it was last seen and from where.
+QString sessionSubtitle(const matrix::Device& device, const QDateTime& now, Strings strings);
 
 SessionRow sessionRow(const matrix::Client& client, const matrix::Device& device, Strings strings);
 
