@@ -54,6 +54,8 @@ public:
 
         app.go("/rooms/" + room + "/details");
         save("info-top", details.roomPicture());
+        // The rows whose chips are widest in German, which must keep their icons in a narrow window.
+        save("info-settings", details.whoCanJoin());
         save("info", details.pinnedMessages().toUpper());
         app->click(details.roomPicture());
         save("avatar", details.pictureHistory());

@@ -9,12 +9,14 @@ namespace ostrel::test {
 namespace {
 
 /// Pictures what is shown now in English on a wide, dark window and in German on a narrow, light one.
-void picture(SignedInApp& app, const QString& name) {
+/// With a `landmark`, the page is scrolled to it in each language first.
+void picture(SignedInApp& app, const QString& name, const QString& landmark = {}) {
     for (const Strings strings : {StringsDe, StringsEn}) {
         app.get(localeControllerProvider).setLocale(strings);
         app.get(themeControllerProvider)
             .setThemeId(strings.isGerman() ? QString("daylight") : QString("navy"));
         app->resize(strings.isGerman() ? QSize(380, 900) : QSize(1280, 900));
+        if (!landmark.isEmpty()) app->centreOf(landmark);
         app->screenshot("security-" + name + u'-' + strings.languageCode());
         EXPECT_EQ(clippedParts(*app->window().contentItem()), QStringList()) << name.toStdString();
     }
@@ -28,6 +30,7 @@ TEST(Security, ScreenshotsOfTheKeyBackup) {
     openSettingsPage(app, "security");
     app->waitFor("Key backup is off");
     picture(app, "page");
+    picture(app, "page-ignored", "@spam:example.org");
     app->click("Set up key backup");
     app->waitFor("Create recovery key");
     picture(app, "create-key");

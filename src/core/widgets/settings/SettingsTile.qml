@@ -13,10 +13,15 @@ Tappable {
     // A short text at the row's end, before `trailing` and the chevron.
     property string value
     property alias trailing: trailingRow.data
+    // Items under the subtitle, for a control that a narrow row has no room for at its end.
+    property alias below: belowRow.data
     property bool destructive: false
     // It shows only on an interactive row without a visible `trailing` item.
     property bool showChevron: false
     property bool interactive: true
+    // Whether the icon gives way to a wide `trailing` item in a narrow row. Rows whose cards line their
+    // dividers up with the text keep it.
+    property bool iconGivesWay: true
 
     text: root.title
     horizontalPadding: 16
@@ -48,7 +53,7 @@ Tappable {
         SettingsIconBubble {
             id: bubble
             // In a very narrow row the words need its place more.
-            visible: trailingRow.implicitWidth < root.width / 3 || root.width === 0
+            visible: !root.iconGivesWay || trailingRow.implicitWidth < root.width / 3 || root.width === 0
             tone: root.enabled ? root.iconColor : Theme.textMuted
         }
         Column {
@@ -67,6 +72,10 @@ Tappable {
                 visible: root.subtitle !== ""
                 text: root.subtitle
                 textStyle: Theme.bodyMedium
+            }
+            Row {
+                id: belowRow
+                visible: belowRow.children.length > 0
             }
         }
         OstrelText {

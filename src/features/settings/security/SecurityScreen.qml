@@ -86,7 +86,21 @@ SettingsPageScaffold {
                 title: user.row.id
                 subtitle: SecurityStrings.ignoredSummary
 
+                // In a narrow row the button stands under the text, which keeps its icon and its width.
+                readonly property bool narrow: atEnd.implicitWidth >= user.width / 3
+
                 trailing: TextButton {
+                    id: atEnd
+
+                    visible: !user.narrow
+                    text: SecurityStrings.unignore
+                    enabled: !root.controller.busy
+                    Accessible.description: user.row.id
+                    onClicked: root.controller.unignore(user.row.id)
+                }
+                below: TextButton {
+                    visible: user.narrow
+                    leftPadding: 0
                     text: SecurityStrings.unignore
                     enabled: !root.controller.busy
                     Accessible.description: user.row.id
