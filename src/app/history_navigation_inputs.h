@@ -37,7 +37,7 @@ private:
     Overlays& _overlays;
     LockStateController& _lock;
     Clock& _clock;
-    /// The exit guard of the first pages: when the back key last asked to be pressed again.
+    /// Exit guard of the first pages: when the back key last asked to be pressed again.
     std::optional<Duration> _exitAskedAt;
 };
 

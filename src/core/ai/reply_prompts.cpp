@@ -106,6 +106,8 @@ std::optional<QString> replyMarkerFor(const SuggestionMessage& message) {
     return u"↳ replying to "_qs + name + u": \""_qs + quote + u'"';
 }
 
+/// `time` in English. Qt spells the day names "ddd" and "dddd" where the Unicode patterns that the prompts
+/// were written in spell them "EEE d MMM HH:mm" and "EEEE d MMMM yyyy, HH:mm".
 QString english(const QDateTime& time, const QString& pattern) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, pattern);
 }
