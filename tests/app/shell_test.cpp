@@ -75,6 +75,11 @@ TEST_F(Shell, GoesBackAndForwardByFingerButNotByMouseDrag) {
     EXPECT_EQ(location(), kRoomsLocation);
 }
 
+TEST_F(Shell, TheOldWhatsAppAddressLandsOnItsConnectPage) {
+    app.go(settingsLocation("whatsapp"));
+    EXPECT_EQ(location(), settingsLocation("bridges/whatsapp"));
+}
+
 TEST_F(Shell, ExitsOnlyAtTheSecondPressOfTheBackKey) {
     auto exit = nextSignal(app.application(), &Application::exitRequested);
     app->press(Qt::Key_Back);
