@@ -119,6 +119,10 @@ TEST_F(Shell, ShortcutsCollapseTheListAndOpenTheSearchOnce) {
     EXPECT_EQ(location(), kSearchLocation);
     app->press(Qt::ALT | Qt::Key_Left);
     EXPECT_EQ(location(), kRoomsLocation);
+
+    app.get(routerProvider).push(kPeopleSearchLocation);
+    app->press(Qt::CTRL | Qt::Key_K);
+    EXPECT_EQ(location(), kPeopleSearchLocation);
 }
 
 TEST_F(Shell, ChangesLanguagePaletteAndFontScaleWithoutARestart) {
