@@ -451,6 +451,7 @@ TEST_F(TimelineWindow, ScreenshotsOfAConversation) {
     app->screenshot("chat-narrow-de-light");
 
     app->click("Menü anzeigen");
+    app->screenshot("chat-menu-narrow-de-light");
     app->click("Im Raum suchen");
     app->type("ladder");
     app->waitFor("Gesamter Verlauf durchsucht");

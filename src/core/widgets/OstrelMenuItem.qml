@@ -13,7 +13,7 @@ T.MenuItem {
     property bool shown: true
 
     implicitWidth: root.shown ? root.implicitContentWidth + root.leftPadding + root.rightPadding : 0
-    implicitHeight: root.shown ? Math.max(42, root.implicitContentHeight + 12) : 0
+    implicitHeight: root.shown ? Math.max(48, root.implicitContentHeight + 12) : 0
     visible: root.shown
     enabled: root.shown
     horizontalPadding: 12
@@ -26,7 +26,7 @@ T.MenuItem {
         Icon {
             visible: root.iconName !== ""
             name: root.iconName
-            size: 20
+            size: 18
             color: root.destructive ? Theme.danger : Theme.textSecondary
         }
         OstrelText {
