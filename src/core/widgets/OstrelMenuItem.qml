@@ -8,6 +8,7 @@ T.MenuItem {
     id: root
 
     property string iconName
+    property int iconSize: 20
     property bool destructive: false
     property bool selected: false
     property bool shown: true
@@ -26,7 +27,7 @@ T.MenuItem {
         Icon {
             visible: root.iconName !== ""
             name: root.iconName
-            size: 18
+            size: root.iconSize
             color: root.destructive ? Theme.danger : Theme.textSecondary
         }
         OstrelText {
