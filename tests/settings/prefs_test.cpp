@@ -107,6 +107,28 @@ TEST_F(Prefs, AChatSetterTellsWhetherItsValueReachedTheDisk) {
     EXPECT_EQ(PreferenceStore::open(later)->getString("ostrel.chat.downloadFolder"), "/somewhere");
 }
 
+TEST_F(Prefs, EffectsAndNewChatSettersTellWhetherTheirValueReachedTheDisk) {
+    const QString later = folder.filePath("later/preferences.json");
+    store = PreferenceStore::open(later);
+    EffectsPrefsController effects(*store);
+    NewChatPrefsController newChats(*store);
+    effects.setReduceMotion(true);
+    EXPECT_TRUE(effects.prefs().reduceMotion);  // at once, before the write
+    EXPECT_FALSE(await(nextSignal(effects, &PrefsHolder::saveFailed)).isEmpty());
+    newChats.setEncryptNewRooms(true);
+    EXPECT_FALSE(await(nextSignal(newChats, &PrefsHolder::saveFailed)).isEmpty());
+    EXPECT_TRUE(newChats.prefs().encryptNewRooms);
+
+    ensureFolder(folder.filePath("later"));
+    effects.setQuickReaction("👍");
+    await(nextSignal(effects, &PrefsHolder::saved));
+    newChats.setEncryptNewDirectChats(true);
+    await(nextSignal(newChats, &PrefsHolder::saved));
+    const auto reopened = PreferenceStore::open(later);
+    EXPECT_EQ(reopened->getString("ostrel.fx.quickReaction"), "👍");
+    EXPECT_EQ(reopened->getBool("ostrel.chat.encryptNewDirectChats"), true);
+}
+
 TEST_F(Prefs, EffectsAndNewChatSettersWriteAgainWhatTheyHoldWithoutTellingOfAChange) {
     EffectsPrefsController(*store).setQuickReaction("👍");
     NewChatPrefsController(*store).setEncryptNewRooms(true);
