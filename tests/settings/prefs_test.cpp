@@ -175,6 +175,9 @@ TEST_F(Prefs, ChoosingALevelLeavesNoOtherMarkerAndKeepsTheOrder) {
         EXPECT_EQ(roomNotifyLevelOf(room, pushRuleState(level), markers), level);
         EXPECT_EQ(markers.ghosted, level == RoomNotifyLevel::ghost ? QList({room, other}) : QList({other}));
     }
+    // Another device's order is no change of level.
+    EXPECT_TRUE((LevelMarkers{.ghosted = {room, other}}) == (LevelMarkers{.ghosted = {other, room}}));
+    EXPECT_FALSE((LevelMarkers{.ghosted = {room}}) == (LevelMarkers{.alarmed = {room}}));
 }
 
 TEST_F(Prefs, MuteTimersSkipWhatIsMalformedAndLeaveNoEmptyKey) {
