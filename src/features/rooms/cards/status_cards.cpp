@@ -37,7 +37,7 @@ CardContent catchUpCardFor(const CatchUpState& state, const QDateTime& now, Stri
                     .trailingText =
                         state.progress ? QString::number(qRound(*state.progress * 100)) + " %" : QString(),
                     .showProgress = true,
-                    .progress = state.progress.value_or(-1),
+                    .progress = state.progress.value_or(0),
                     .busy = true};
         case CatchUpPhase::done:
             return {.key = "done",
