@@ -332,6 +332,7 @@ TEST_F(RoomList, ASwipeToLeaveHoldsTheRowAsideUntilTheQuestionIsAnswered) {
     swipe("Team", -300);
     app->waitFor("Leave Team?");
     EXPECT_TRUE(eventually([&] { return left() < home - 300; }));
+    app->screenshot("rooms-swipe-leave");
     app->click("Cancel");
     EXPECT_TRUE(eventually([&] { return left() == home; }));
     EXPECT_EQ(proxy.count("POST", "/leave"), 0);

@@ -23,13 +23,23 @@ Item {
     enabled: root.card.shown
     clip: true
 
-    onContentChanged: {
-        if (root.card.shown && root.wasShown && root.content.key !== root.last.key) {
-            root.former = root.last;
-            handOver.restart();
-        }
-        root.last = root.content;
+    Component.onCompleted: {
+        root.last = root.card.content;
         root.wasShown = root.card.shown;
+    }
+
+    Connections {
+        target: root.card
+
+        function onChanged() {
+            const content = root.card.content;
+            if (root.card.shown && root.wasShown && content.key !== root.last.key) {
+                root.former = root.last;
+                handOver.restart();
+            }
+            root.last = content;
+            root.wasShown = root.card.shown;
+        }
     }
 
     Behavior on implicitHeight {
