@@ -8,6 +8,8 @@
 
 namespace ostrel {
 
+class AccountsController;
+
 namespace matrix {
 class Client;
 }
@@ -40,6 +42,9 @@ Task<HomeserverInfo> probeHomeserver(matrix::Client& client, QString text);
 
 /// Creates the account and signs in, unless the server wants more proof than none.
 Task<> registerWithDummyAuth(matrix::Client& client, QString username, QString password);
+
+/// Signs in with the token that single sign-on brings back, and ties the slot to the user.
+Task<> completeSsoLogin(matrix::Client& client, Task<QString> loginToken, AccountsController& accounts);
 
 /// Notes in the account's data that its user has just accepted the terms. A failure is only logged.
 Task<> recordTermsAcceptance(matrix::Client& client, QString termsPageUrl);
