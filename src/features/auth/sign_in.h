@@ -5,14 +5,11 @@
 
 #include "base/task.h"
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AccountsController;
-
-namespace matrix {
-class Client;
-}
 
 class AddressError : public Error {
 public:
