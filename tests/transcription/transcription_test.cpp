@@ -543,7 +543,11 @@ TEST_F(Dictating, SpokenWordsLandAtTheCaret) {
     app->waitFor(texts.dictateStop());
     microphone.say(kFriday);
     app->click(texts.dictateStop());
+    QQuickItem elsewhere(app->window().contentItem());
+    elsewhere.forceActiveFocus();  // the user turns to something else meanwhile
     ASSERT_TRUE(eventually([&] { return fieldText() == "hello " + kFriday; })) << fieldText().toStdString();
+    EXPECT_EQ(app->window().activeFocusItem()->property("text").toString(), fieldText())
+        << "the field has the focus";
     EXPECT_EQ(homeserver.uploads().size(), 1);
     EXPECT_EQ(homeserver.uploads()[0].headers.value("x-sprache"), "en");
 }

@@ -79,6 +79,7 @@ void ChatComposerState::replaceText(const QString& text) {
 
 void ChatComposerState::insertText(const QString& text) {
     _field.insertAtCaret(text);
+    _field.focus();
 }
 
 std::pair<qsizetype, qsizetype> ChatComposerState::selection() const {
