@@ -32,6 +32,7 @@ Item {
             horizontalPadding: 8
             verticalPadding: 0
             iconName: "notes"
+            iconSize: 16
             text: TranscriptionStrings.transcribe
             onClicked: root.controller.transcribe()
         }
