@@ -1,5 +1,6 @@
 #include "features/transcription/dictation.h"
 
+#include "core/overlays/overlays.h"
 #include "features/chat/voice/voice_issues.h"
 #include "features/transcription/transcription_strings.h"
 #include "features/transcription/voice_transcript.h"
@@ -39,6 +40,10 @@ QString dictationErrorMessage(const std::exception_ptr& failure) {
     } catch (...) {
         return failureText(TranscriptionErrorKind::failed);
     }
+}
+
+void showDictationError(Overlays& overlays, const std::exception_ptr& failure) {
+    overlays.showInfoSnack(dictationErrorMessage(failure));
 }
 
 DictationSession::DictationSession(Services services) : _services(std::move(services)) {
