@@ -411,9 +411,13 @@ TEST_F(VoiceComposer, FailuresAreExplainedAndLoseNothing) {
     };
     failToSend();
     t.app->screenshot("voice-failed");
+    int jumps = 0;
+    QObject::connect(&t.chat(), &ChatController::jumpToNewestRequested,
+                     [&](JumpToNewest when) { jumps += when == JumpToNewest::always; });
     t.app->click("Send voice message");
     const Json content = t.nextContent();
     EXPECT_EQ(content["m.relates_to"]["m.in_reply_to"]["event_id"].toString(), question);
+    EXPECT_EQ(jumps, 1) << "the retry shows the newest message";
     EXPECT_NEAR(pitchHz(decode("ogg", t.fileOf(content))), kToneHz, 3);
 
     failToSend();
