@@ -151,6 +151,8 @@ TEST(WebmToOgg, NamesWhatIsWrong) {
         {"1a45dfa3 86 4282 83 617669", "Not WebM: avi"},
         {"a385 81000000 08", "No Opus track"},
         {track + "a383 810000", "Truncated block"},
+        {track + "a380", "Truncated WebM"},
+        {track + "a382 0000", "Invalid EBML variable-length integer"},
         {track + "a385 81000002 08", "Laced blocks are not supported"},
         {track + "a320fe05 81000000" + QByteArray(2 * 65'025, '0'), "Opus packet too large"},
         {track + "a320fe04 81000000" + QByteArray(2 * 65'024, '0'), ""},
