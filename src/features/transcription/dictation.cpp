@@ -34,11 +34,11 @@ QString dictationErrorMessage(const std::exception_ptr& failure) {
     } catch (const TranscriptionException& error) {
         if (error.kind() == TranscriptionErrorKind::notOffered)
             return TranscriptionStrings().dictationUnavailable();
-        return failureText(error.kind());
+        return voiceTranscriptFailed(error.kind());
     } catch (const VoiceStartException& error) {
         return voiceStartMessage(Strings::current(), error);
     } catch (...) {
-        return failureText(TranscriptionErrorKind::failed);
+        return voiceTranscriptFailed(TranscriptionErrorKind::failed);
     }
 }
 
