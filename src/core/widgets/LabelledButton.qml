@@ -8,6 +8,7 @@ Tappable {
     id: root
 
     property string iconName
+    property int iconSize: 18
     property bool busy: false
     property bool compact: false
     // Lets a label that does not fit take further lines instead of being cut.
@@ -36,7 +37,7 @@ Tappable {
             OstrelLoader {
                 id: leading
 
-                readonly property real extent: leading.active ? 18 + (root.text ? 8 : 0) : 0
+                readonly property real extent: leading.active ? root.iconSize + (root.text ? 8 : 0) : 0
 
                 anchors.verticalCenter: parent.verticalCenter
                 active: root.busy || root.iconName !== ""
@@ -68,7 +69,7 @@ Tappable {
         id: icon
         Icon {
             name: root.iconName
-            size: 18
+            size: root.iconSize
             color: root.shownForeground
         }
     }
