@@ -8,6 +8,7 @@
 #include "core/overlays/overlay_controller.h"
 #include "features/people/person_sheet_header.h"
 #include "matrix/account/users.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -17,11 +18,6 @@ class NewChatPrefsController;
 class Overlays;
 class RoomLevels;
 class Router;
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 /// The shown name of a person: the display name when it holds more than blanks, else the user id.
 QString shownNameOf(const matrix::Profile& person);
