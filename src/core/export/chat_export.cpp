@@ -229,7 +229,13 @@ ExportMessage ExportMessage::fromEvent(const matrix::Event& event, const QString
         .body = exportBodyFor(input, strings),
         .redacted = input.redacted,
         .isOwn = senderId == ownUserId,
+        .isStateChange = event.isState(),
     };
+}
+
+qsizetype countMessages(const QList<ExportMessage>& messages) {
+    return std::ranges::count_if(messages,
+                                 [](const ExportMessage& message) { return !message.isStateChange; });
 }
 
 Json ExportMessage::toJson() const {
@@ -306,8 +312,8 @@ QString buildChatHtml(const QList<ExportMessage>& messages, const QString& roomN
     line(QStringLiteral("</head>"));
     line(QStringLiteral("<body>"));
     line(QStringLiteral("<h1>") + room + QStringLiteral("</h1>"));
-    line(QStringLiteral("<p class=\"count\">") + htmlEscape(countLine(messages.size(), now, strings)) +
-         QStringLiteral("</p>"));
+    line(QStringLiteral("<p class=\"count\">") +
+         htmlEscape(countLine(countMessages(messages), now, strings)) + QStringLiteral("</p>"));
     std::optional<QDate> previousDay;
     LocalTimes localTimes;
     for (const ExportMessage& message : messages) {
@@ -361,7 +367,7 @@ QString buildChatMarkdown(const QList<ExportMessage>& messages, const QString& r
     const auto line = [&markdown](const QString& text) { markdown += text + u'\n'; };
     line(QStringLiteral("# ") + roomName);
     line({});
-    line(countLine(messages.size(), now, strings));
+    line(countLine(countMessages(messages), now, strings));
     std::optional<QDate> previousDay;
     LocalTimes localTimes;
     for (const ExportMessage& message : messages) {
