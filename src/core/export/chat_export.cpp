@@ -27,6 +27,8 @@ constexpr int kNumberedNames = 50;
 constexpr qsizetype kLineEstimate = 128;
 const QString kMiddleDot = QStringLiteral(" \u00b7 ");
 
+/// The label, and the caption after a middle dot when there is one: "Audio message · <caption>",
+/// "Sprachnachricht · <caption>".
 QString withCaption(const QString& label, const QString& caption) {
     const QString line = oneLine(caption);
     return line.isEmpty() ? label : label + kMiddleDot + line;
@@ -129,7 +131,8 @@ void appendCsvField(QString& out, const QString& value) {
     out += u'"';
 }
 
-// The full year is "yyyy": Qt 6.4 reads a lone "y" as a letter.
+// The patterns are "HH:mm", "d MMM y" and "d MMM y HH:mm", with the full year written "yyyy": Qt 6.4 reads a
+// lone "y" as a letter.
 QString formatted(const QDateTime& time, Strings strings, const QString& pattern) {
     return strings.locale().toString(time, pattern);
 }
