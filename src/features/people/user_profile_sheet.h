@@ -72,11 +72,13 @@ private:
 class ProfileSheet : public QObject {
 public:
     struct Services {
+        // What it knows of the person.
         matrix::Client& client;
-        Overlays& overlays;
-        Router& router;
         RoomLevels& levels;
         LevelMarkersController& markers;
+        // Where it shows and leads.
+        Overlays& overlays;
+        Router& router;
         NewChatPrefsController& newChatPrefs;
         /// The avatar is no control while the port is inert.
         AvatarViewerPort& avatars;
