@@ -9,6 +9,7 @@ Tappable {
 
     property string iconName
     property bool busy: false
+    property real spinnerSize: 18
     property bool compact: false
     // Lets a label that does not fit take further lines instead of being cut.
     property bool wraps: false
@@ -36,7 +37,7 @@ Tappable {
             OstrelLoader {
                 id: leading
 
-                readonly property real extent: leading.active ? 18 + (root.text ? 8 : 0) : 0
+                readonly property real extent: leading.active ? (root.busy ? root.spinnerSize : 18) + (root.text ? 8 : 0) : 0
 
                 anchors.verticalCenter: parent.verticalCenter
                 active: root.busy || root.iconName !== ""
@@ -61,6 +62,7 @@ Tappable {
     Component {
         id: spinner
         InlineSpinner {
+            size: root.spinnerSize
             color: root.shownForeground
         }
     }
