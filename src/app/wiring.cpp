@@ -22,7 +22,7 @@
 #include "features/call/ring/call_ring_watcher.h"
 #include "features/call/ui/call_views.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
-#include "features/connect/entry/bridge_intent_watcher.h"
+#include "features/connect/entry/bridge_intent_listener.h"
 #include "features/feedback/feedback_views.h"
 #include "features/rooms/cards/bridge_arrival.h"
 #include "features/settings/security/verification/verification_listener.h"
@@ -106,7 +106,7 @@ void wireSettings(ProviderScope& scope) {
 
 void wireRoomList(ProviderScope& scope) {
     scope.get(bridgeAutoJoinProvider);
-    scope.get(bridgeIntentWatcherProvider);
+    scope.get(bridgeIntentListenerProvider);
 }
 
 void wireComposer(ProviderScope& scope) {
