@@ -864,7 +864,9 @@ void MediaRoom::roomEvent(const proto::RoomEvent& event) {
             encryption.mutable_encryption()->set_identity(change.participant_identity());
             encryption.mutable_encryption()->set_state(encryptionStateOf(change.state()));
             _emit(std::move(encryption));
-            return;
+            const auto remote = _remotes.find(change.participant_identity());
+            if (remote == _remotes.end() || !decryptionChanged(remote->second, change.state())) return;
+            break;
         }
         case Event::kDataPacketReceived: dataPacket(event.data_packet_received()); return;
         case Event::kReconnecting: emitConnection(protocol::CONNECTION_RECONNECTING); return;
@@ -873,6 +875,24 @@ void MediaRoom::roomEvent(const proto::RoomEvent& event) {
         default: return;
     }
     emitParticipants();
+}
+
+// A track's decryption that has only begun says nothing about the participant's other tracks.
+bool MediaRoom::decryptionChanged(Remote& remote, proto::EncryptionState state) {
+    if (state == proto::NEW) return false;
+    const bool decrypts = state == proto::OK || state == proto::KEY_RATCHETED;
+    const bool undecryptable =
+        state == proto::MISSING_KEY || state == proto::DECRYPTION_FAILED || state == proto::INTERNAL_ERROR;
+    if (decrypts == remote.decrypts && undecryptable == remote.undecryptable) return false;
+    remote.decrypts = decrypts;
+    remote.undecryptable = undecryptable;
+    return true;
+}
+
+bool MediaRoom::isPlayable(const std::string& identity) const {
+    if (!_options.encrypted) return true;
+    const auto remote = _remotes.find(identity);
+    return remote != _remotes.end() && remote->second.decrypts && !remote->second.unencrypted;
 }
 
 void MediaRoom::dataPacket(const proto::DataPacketReceived& packet) {
@@ -897,7 +917,7 @@ void MediaRoom::audioFrame(const proto::AudioStreamEvent& event) {
     if (!event.has_frame_received()) return;
     const auto& frame = event.frame_received().frame();
     const auto stream = _streams.find(event.stream_handle());
-    if (stream != _streams.end() && !_deafened) {
+    if (stream != _streams.end() && !_deafened && isPlayable(stream->second.identity)) {
         const std::span samples(
             reinterpret_cast<const std::int16_t*>(frame.info().data_ptr()),
             std::size_t(frame.info().samples_per_channel()) * frame.info().num_channels());
@@ -940,7 +960,7 @@ void MediaRoom::videoFrame(const proto::VideoStreamEvent& event) {
     if (!event.has_frame_received()) return;
     const auto& buffer = event.frame_received().buffer();
     const auto stream = _streams.find(event.stream_handle());
-    if (stream != _streams.end()) {
+    if (stream != _streams.end() && isPlayable(stream->second.identity)) {
         auto& received = _received[stream->second.identity];
         const auto& info = buffer.info();
         received.width = int(info.width());
@@ -1031,6 +1051,7 @@ void MediaRoom::emitParticipants() {
         entry.set_camera(camera);
         entry.set_screen(screen);
         entry.set_encrypted(_options.encrypted && !remote.unencrypted);
+        entry.set_undecryptable(_options.encrypted && remote.undecryptable);
     }
     _emit(std::move(event));
 }

@@ -692,6 +692,22 @@ TEST_F(CallScreens, ASpeakersTileGetsTheAccentBorderAndARingThatSwellsWithTheVoi
     EXPECT_NE(loudAround, silentAround) << "a ring of 14 pixels";
 }
 
+TEST_F(CallScreens, AParticipantWhoseKeyHasNotComeIsShownAsNotYetDecryptable) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app.openRoom(room);
+    app->click("Voice call");
+    CallParticipantView noor = participant("Noor");
+    noor.undecryptable = true;
+    session().show({participant("Me", true), noor, participant("Kim")});
+    app->waitFor("Can't decrypt yet");
+    app->screenshot("call-undecryptable");
+
+    noor.undecryptable = false;
+    session().show({participant("Me", true), noor, participant("Kim")});
+    app->waitUntilGone("Can't decrypt yet");
+}
+
 TEST_F(CallScreens, PushToTalkTakesAFunctionKeyAndClosesTheMicrophoneWhenTheWindowLosesFocus) {
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();

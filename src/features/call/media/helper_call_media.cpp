@@ -35,7 +35,8 @@ MediaParticipant participantOf(const protocol::Participant& entry) {
             .audioLevel = entry.audio_level(),
             .camera = entry.camera(),
             .screen = entry.screen(),
-            .encrypted = entry.encrypted()};
+            .encrypted = entry.encrypted(),
+            .undecryptable = entry.undecryptable()};
 }
 
 std::optional<MediaConnection> connectionOf(protocol::Connection state) {
@@ -367,6 +368,7 @@ void HelperCallMedia::takeDeviceUnavailable(const Event& event) {
     const auto& unavailable = event.device_unavailable();
     qWarning().noquote() << QStringLiteral("Ostrel: %1 unavailable (%2)")
                                 .arg(deviceName(unavailable.device()), textOf(unavailable.error()));
+    if (unavailable.device() == protocol::DEVICE_CAMERA) emit cameraUnavailable(textOf(unavailable.error()));
 }
 
 // The microphone or camera of the join, which the media server did not take; a later toggle tries again.
@@ -374,6 +376,7 @@ void HelperCallMedia::takePublishFailed(const Event& event) {
     const auto& failed = event.publish_failed();
     qWarning().noquote() << QStringLiteral("Ostrel: %1 unavailable (%2)")
                                 .arg(deviceName(failed.device()), textOf(failed.error()));
+    if (failed.device() == protocol::DEVICE_CAMERA) emit cameraUnavailable(textOf(failed.error()));
 }
 
 void HelperCallMedia::takeScreenShareEnded(const Event& event) {

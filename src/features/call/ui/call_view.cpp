@@ -19,7 +19,8 @@ CallTileRow tileRowOf(const CallParticipantView& participant, Strings strings) {
             .speaking = participant.speaking,
             .audioLevel = participant.audioLevel,
             .camera = participant.camera,
-            .screen = participant.screen};
+            .screen = participant.screen,
+            .undecryptable = participant.undecryptable};
 }
 
 CallView::CallView(CallController& controller, Clock& clock, QObject* parent)

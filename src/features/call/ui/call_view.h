@@ -32,6 +32,7 @@ struct CallTileRow {
     Q_PROPERTY(double audioLevel MEMBER audioLevel CONSTANT)
     Q_PROPERTY(bool camera MEMBER camera CONSTANT)
     Q_PROPERTY(bool screen MEMBER screen CONSTANT)
+    Q_PROPERTY(bool undecryptable MEMBER undecryptable CONSTANT)
 
 public:
     QString identity;
@@ -47,6 +48,7 @@ public:
     double audioLevel = 0;
     bool camera = false;
     bool screen = false;
+    bool undecryptable = false;  ///< Nothing of theirs can be decrypted yet.
 
     const QString& key() const { return identity; }
     bool operator==(const CallTileRow&) const = default;
