@@ -447,18 +447,26 @@ void MediaRoom::openPlayback() {
 void MediaRoom::setDeafened(bool deafened) {
     _deafened = deafened;
     for (auto& [identity, remote] : _remotes) {
-        for (auto& [trackId, publication] : remote.publications) deafen(publication);
+        for (auto& [trackId, publication] : remote.publications) deafen(identity, publication);
     }
 }
 
-// The track goes on handing its decoded frames over, which `audioFrame` then lets fall.
-void MediaRoom::deafen(Publication& publication) {
+// The track goes on handing its decoded frames over, which `audioFrame` then lets fall. A voice that the
+// library does not switch is told of, and the others are switched all the same.
+void MediaRoom::deafen(const std::string& identity, Publication& publication) {
     if (publication.kind != proto::KIND_AUDIO || !publication.track) return;
-    call(_library, [&](proto::FfiRequest& request) {
-        auto& enable = *request.mutable_enable_remote_track();
-        enable.set_track_handle(publication.track);
-        enable.set_enabled(!_deafened);
-    });
+    try {
+        call(_library, [&](proto::FfiRequest& request) {
+            auto& enable = *request.mutable_enable_remote_track();
+            enable.set_track_handle(publication.track);
+            enable.set_enabled(!_deafened);
+        });
+    } catch (const std::exception& error) {
+        protocol::Event event;
+        event.mutable_deafen_failed()->set_identity(identity);
+        event.mutable_deafen_failed()->set_error(error.what());
+        _emit(std::move(event));
+    }
 }
 
 void MediaRoom::sendData(const std::string& bytes, const std::vector<std::string>& destinations,
@@ -781,7 +789,7 @@ void MediaRoom::subscribed(const proto::TrackSubscribed& subscribed) {
                             .handle()
                             .id();
     publication->second.stream = stream;
-    if (_deafened) deafen(publication->second);
+    if (_deafened) deafen(identity, publication->second);
     _streams[stream] = {.identity = identity, .kind = proto::KIND_AUDIO};
     openPlayback();
 }

@@ -199,7 +199,7 @@ private:
     static bool decryptionChanged(Remote& remote, proto::EncryptionState state);
     /// In an encrypted room only what decrypts is played or shown.
     bool isPlayable(const std::string& identity) const;
-    void deafen(Publication& publication);
+    void deafen(const std::string& identity, Publication& publication);
     void emitConnection(protocol::Connection state);
     void emitParticipants();
     std::int64_t elapsedMs() const;
