@@ -117,6 +117,10 @@ TEST(CatchUpCard, SaysTheMostThatIsKnown) {
         EXPECT_EQ(card.message, message);
         EXPECT_EQ(card.trailingText, trailing);
     }
+    // The bar stands empty until the first figure comes.
+    EXPECT_EQ(catchUpCardFor({CatchUpPhase::running}, now, StringsEn).progress, 0);
+    EXPECT_EQ(catchUpCardFor({.phase = CatchUpPhase::running, .progress = 0.5}, now, StringsEn).progress,
+              0.5);
 }
 
 }  // namespace

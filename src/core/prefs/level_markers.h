@@ -3,15 +3,12 @@
 #include <QList>
 
 #include "core/prefs/room_notify_level.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
 
 class PreferenceStore;
-
-namespace matrix {
-class Room;
-}
 
 /// The part of one account's notification levels that push rules cannot hold. Each set keeps the order in
 /// which rooms joined it.
@@ -30,7 +27,8 @@ struct LevelMarkers {
     /// The markers after `level` has been chosen for `room`.
     LevelMarkers withToggled(RoomNotifyLevel level, const matrix::RoomId& room) const;
 
-    bool operator==(const LevelMarkers&) const = default;
+    /// Each set compared as a set: its order tells nothing about a level.
+    bool operator==(const LevelMarkers& other) const;
 };
 
 /// The start of every key that holds markers or timed mutes.

@@ -7,6 +7,7 @@
 #include "core/prefs/chat_choices.h"
 #include "core/prefs/room_notify_level.h"
 #include "features/rooms/model/spaces.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -17,10 +18,6 @@ class RoomLevels;
 class Router;
 class CallPort;
 class SpacesPort;
-
-namespace matrix {
-class Client;
-}
 
 /// What the user can do to a room, each with its sheets, its questions and its feedback. A screen owns one:
 /// what is under way when the screen closes still reaches the server, but shows and opens nothing.
@@ -41,8 +38,8 @@ public:
     explicit RoomCommands(Services services) : _services(services) {}
 
     void openRoomOrVoiceChannel(matrix::Room& room);
-    /// A pop-up menu at `position` in a wide window, else a sheet.
-    Task<> showRoomActionsSheet(matrix::Room& room, std::optional<QPointF> position = {});
+    /// A pop-up menu at `globalPosition` in a wide window, else a sheet.
+    Task<> showRoomActionsSheet(matrix::Room& room, std::optional<QPointF> globalPosition = {});
     Task<> runRoomSwipeAction(matrix::Room& room, RoomSwipeAction action);
 
     Task<> toggleFavourite(matrix::Room& room);
