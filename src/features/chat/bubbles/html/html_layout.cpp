@@ -5,7 +5,6 @@
 #include <QGlyphRun>
 
 #include "core/theme/assets.h"
-#include "core/widgets/emoji_text.h"
 
 namespace ostrel {
 namespace {
@@ -162,15 +161,19 @@ void HtmlLayout::layOutPiece(Piece& piece, qreal width) {
     option.setTabStopDistance(2 * _metrics.font.pixelSize());
 
     piece.isLeftToRight = isLeftToRightOnly(text);
+    const QFont font = fontOf(block);
+    EmojiStandIns standIns = EmojiStandIns::of(text, font, option);
     QTextLayout& layout = piece.text;
     layout.setCacheEnabled(true);
-    layout.setFont(fontOf(block));
-    layout.setText(text);
+    layout.setFont(font);
+    layout.setText(standIns.text);
     layout.setTextOption(option);
-    layout.setFormats(formats + emojiFormats(text));
-    const qreal height = lineHeightOf(layout.font());
-    const qreal baseline = baselineOf(layout.font());
+    layout.setFormats(formats + standIns.formats);
+    piece.emoji = std::move(standIns.emoji);
+    const qreal height = lineHeightOf(font);
+    const qreal baseline = baselineOf(font);
     layout.beginLayout();
+    if (!piece.emoji.empty()) breakAsOriginal(layout, text);
     const bool goesOn = piece.start + piece.length < block.text.size();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include "base/clock.h"
+#include "features/chat/bubbles/html/emoji_stand_ins.h"
 #include "features/chat/bubbles/html/html_document.h"
 
 namespace ostrel {
@@ -36,6 +37,8 @@ public:
         QTextLayout text;
         /// No part of it is written from right to left.
         bool isLeftToRight = true;
+        /// What `text` lays out as stand-ins, in order: see `drawEmoji`.
+        std::vector<PlacedEmoji> emoji = {};
         /// What `stretchOf` has been asked.
         mutable QHash<std::pair<int, int>, QList<QRectF>> stretches = {};
     };

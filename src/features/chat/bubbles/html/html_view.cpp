@@ -98,30 +98,40 @@ void HtmlView::layOut() {
     const HtmlMetrics metrics{_font, _services->theme.accent(), _maxWidth, _lineHeight};
     if (_maxWidth <= 0 || (_layout && _layout->metrics() == metrics)) return;
     _layout.emplace(_document, metrics);
+    _shown = {};
     layOutMore();
 }
 
 void HtmlView::layOutMore() {
     if (!_layout) return;
-    const qreal before = _layout->size().height();
     const bool isDone = _layout->layOutFor(kLayoutTurn);
-    setImplicitSize(_layout->size().width(), _layout->size().height());
-    // What grows out of sight is painted once it is scrolled to.
-    const QRectF grown(0, before, _layout->size().width(), _layout->size().height() - before);
-    const bool isSeen = window() && (near(kShownReachPx).intersects(grown) || _painted.intersects(grown));
-    if (before == 0 || isDone || isSeen) repaint();
+    // Each change of size has the whole window drawn again, so the text grows by what the turns have laid
+    // out only where that is seen; what grows out of sight is shown when it is scrolled to, or complete.
+    const bool isSeen =
+        window() && _shown.width() > 0 &&
+        (_layout->size().width() != _shown.width() || isNearScreen(_shown.height(), kShownReachPx));
+    if (_shown.isEmpty() || isDone || isSeen) {
+        _shown = _layout->size();
+        setImplicitSize(_shown.width(), _shown.height());
+        repaint();
+    }
     isDone ? _layingOut.stop() : _layingOut.start();
 }
 
+bool HtmlView::isNearScreen(qreal y, qreal reach) const {
+    const QRectF screen = mapRectFromScene({{0, 0}, window()->size()});
+    return y >= screen.top() - reach && y <= screen.bottom() + reach;
+}
+
 QRectF HtmlView::near(qreal reach) const {
-    return areaOnScreen().adjusted(0, -reach, 0, reach) & QRectF({0, 0}, _layout->size());
+    return areaOnScreen().adjusted(0, -reach, 0, reach) & QRectF({0, 0}, _shown);
 }
 
 QRectF HtmlView::areaOnScreen() const {
     const QRectF screen = mapRectFromScene({{0, 0}, window()->size()});
-    const qreal height = _layout->size().height();
+    const qreal height = _shown.height();
     return {QPointF(0, std::clamp(std::floor(screen.top()), 0.0, height)),
-            QPointF(_layout->size().width(), std::clamp(std::ceil(screen.bottom()), 0.0, height))};
+            QPointF(_shown.width(), std::clamp(std::ceil(screen.bottom()), 0.0, height))};
 }
 
 void HtmlView::followScrolling() {
@@ -134,14 +144,14 @@ void HtmlView::followScrolling() {
 
 void HtmlView::updatePolish() {
     disconnect(_scrolling);
-    if (!_layout || _layout->size().isEmpty()) return showImage({}, {});
+    if (!_layout || _shown.isEmpty()) return showImage({}, {});
     if (!isVisible()) return;
     // Rows that move around it ask for a polish again and again in one frame; unless what it shows has
     // changed, the picture that it has will do.
     const bool isPainted = !_isPaintDue && near(_reach).marginsAdded(kOverhang) == _painted &&
                            _color == _paintedColor && pixelRatio() == image().devicePixelRatio();
     if (!isPainted) paint();
-    if (near(_reach).height() < _layout->size().height()) {
+    if (near(_reach).height() < _shown.height()) {
         _scrolling = connect(window(), &QQuickWindow::afterAnimating, this, &HtmlView::followScrolling);
     }
 }

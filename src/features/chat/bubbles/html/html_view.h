@@ -73,6 +73,8 @@ private:
     void takeDocument(HtmlDocument document);
     void layOut();
     void layOutMore();
+    /// Whether the window shows the text's line at `y`, or would if it scrolled by `reach`.
+    bool isNearScreen(qreal y, qreal reach) const;
     QRectF areaOnScreen() const;
     /// What lies on screen and within `reach` above and below it.
     QRectF near(qreal reach) const;
@@ -92,6 +94,8 @@ private:
 
     HtmlDocument _document;
     std::optional<HtmlLayout> _layout;
+    /// The size that the item has been given: as much of the layout as has been seen to grow.
+    QSizeF _shown;
     HtmlReaderState _state;
     KeyedListModel<HtmlHotspot> _hotspots;
     /// Those of the painted part, which `_hotspots` takes in a few at a time.
