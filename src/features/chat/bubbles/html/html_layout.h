@@ -99,7 +99,9 @@ private:
 
     void layOutNextPiece();
     void closeBlock();
-    void layOutPiece(Piece& piece, qreal width);
+    /// False, having laid out nothing, when the piece `mayGrow`, its text does not fill its first line and
+    /// the block goes on.
+    bool layOutPiece(Piece& piece, qreal width, bool mayGrow);
     qreal lineHeightOf(const QFont& font) const;
     QFont fontOf(const HtmlBlock& block) const;
     QTextCharFormat formatOf(const HtmlSpan& span) const;
