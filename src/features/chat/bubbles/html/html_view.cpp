@@ -99,6 +99,7 @@ void HtmlView::layOut() {
     if (_maxWidth <= 0 || (_layout && _layout->metrics() == metrics)) return;
     _layout.emplace(_document, metrics);
     _shown = {};
+    _isPaintDue = true;
     layOutMore();
 }
 
@@ -113,7 +114,8 @@ void HtmlView::layOutMore() {
     if (_shown.isEmpty() || isDone || isSeen) {
         _shown = _layout->size();
         setImplicitSize(_shown.width(), _shown.height());
-        repaint();
+        // What is painted stays as it is; the polish paints what has come into view.
+        polish();
     }
     isDone ? _layingOut.stop() : _layingOut.start();
 }
@@ -157,20 +159,61 @@ void HtmlView::updatePolish() {
 }
 
 void HtmlView::paint() {
-    _isPaintDue = false;
-    _paintedColor = _color;
-    _painted = near(_reach).marginsAdded(kOverhang);
+    const QRectF area = near(_reach).marginsAdded(kOverhang);
     const qreal ratio = pixelRatio();
-    QImage image((_painted.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QRectF kept = keptOf(area, ratio);
+    QImage image((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.translate(-_painted.topLeft());
-    auto hotspots = paintHtml(painter, *_layout, _painted, _state, _services->theme.palette(), _color);
+    painter.translate(-area.topLeft());
+    std::vector<HtmlHotspot> hotspots;
+    if (!kept.isEmpty()) {
+        painter.drawImage(kept, this->image(),
+                          QRectF((kept.topLeft() - _painted.topLeft()) * ratio, kept.size() * ratio));
+        std::erase_if(_wantedHotspots,
+                      [&](const HtmlHotspot& hotspot) { return !hotspot.rect.intersects(area); });
+        hotspots = std::move(_wantedHotspots);
+    }
+    const QRectF above(area.topLeft(), QPointF(area.right(), kept.isEmpty() ? area.bottom() : kept.top()));
+    const QRectF below(QPointF(area.left(), kept.isEmpty() ? area.bottom() : kept.bottom()),
+                       area.bottomRight());
+    // A hotspot that reaches from the kept part into a strip is painted again there.
+    const auto isKept = [kept = hotspots.size(), &hotspots](const HtmlHotspot& hotspot) {
+        return std::ranges::any_of(hotspots | std::views::take(kept), [&](const HtmlHotspot& known) {
+            return known.kind == hotspot.kind && known.position == hotspot.position &&
+                   known.part == hotspot.part;
+        });
+    };
+    for (const QRectF& strip : {above, below}) {
+        if (strip.height() <= 0) continue;
+        painter.save();
+        painter.setClipRect(strip);
+        for (HtmlHotspot& hotspot :
+             paintHtml(painter, *_layout, strip, _state, _services->theme.palette(), _color)) {
+            if (!isKept(hotspot)) hotspots.push_back(std::move(hotspot));
+        }
+        painter.restore();
+    }
     painter.end();
+    _isPaintDue = false;
+    _paintedColor = _color;
+    _painted = area;
     showImage(image, {_painted.topLeft(), image.deviceIndependentSize()});
     _wantedHotspots = std::move(hotspots);
     showHotspots();
+}
+
+QRectF HtmlView::keptOf(const QRectF& area, qreal ratio) const {
+    // Blocks that grow and rounded corners near the edges change as the text is laid out further.
+    constexpr qreal kChangingEdgePx = 32;
+    const QImage& painted = image();
+    const qreal shift = (area.top() - _painted.top()) * ratio;
+    if (_isPaintDue || painted.isNull() || _color != _paintedColor || painted.devicePixelRatio() != ratio ||
+        area.left() != _painted.left() || area.right() != _painted.right() || shift != std::round(shift))
+        return {};
+    const QRectF kept = area & _painted.adjusted(0, kChangingEdgePx, 0, -kChangingEdgePx);
+    return kept.height() > 0 ? kept : QRectF();
 }
 
 void HtmlView::showHotspots() {

@@ -81,7 +81,11 @@ private:
     void followScrolling();
     /// Paints again in the next polish, also where it would cover the same area.
     void repaint();
+    /// Paints what is near the screen. What has been painted and is still near is kept, and only what has
+    /// come into view is painted: a screenful of mentions or emoji takes tens of milliseconds.
     void paint();
+    /// The part of the picture that `paint` may keep for `area`; empty when it must paint all.
+    QRectF keptOf(const QRectF& area, qreal ratio) const;
     void showHotspots();
 
     std::optional<Services> _services;
