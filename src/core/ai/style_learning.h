@@ -13,6 +13,7 @@
 #include "core/ai/reply_corpus.h"
 #include "core/ai/style_profile.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
@@ -21,12 +22,6 @@ class AccountsController;
 class ActiveClient;
 class PreferenceStore;
 struct StandardFolders;
-
-namespace matrix {
-class Client;
-class Timeline;
-struct Event;
-}  // namespace matrix
 
 /// The user's own text message, trimmed; none for anything else.
 std::optional<QString> ownTextBodyOf(const matrix::Event& event, const matrix::UserId& user);

@@ -5,11 +5,9 @@
 
 #include <QString>
 
-namespace ostrel {
+#include "matrix/forward.h"
 
-namespace matrix {
-class Room;
-}
+namespace ostrel {
 
 /// The chat networks that a homeserver may bridge, in the order in which they are shown.
 enum class BridgeNetwork { whatsapp, telegram, signal };

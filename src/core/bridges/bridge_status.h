@@ -5,6 +5,7 @@
 #include "base/provider.h"
 #include "base/task.h"
 #include "core/bridges/bridge_network.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -13,10 +14,6 @@ class ActiveBridgeDirectory;
 class ActiveClient;
 class HttpClient;
 class ProvisioningClient;
-
-namespace matrix {
-class Client;
-}
 
 /// How far the active account is connected to one network.
 enum class BridgeStatus {

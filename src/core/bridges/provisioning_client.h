@@ -13,6 +13,7 @@
 #include "base/task.h"
 #include "core/bridges/bridge_network.h"
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
@@ -20,10 +21,6 @@ namespace ostrel {
 class HttpClient;
 struct BridgeDirectory;
 struct BridgeEndpoint;
-
-namespace matrix {
-class Client;
-}
 
 /// A login method that a bridge offers, such as "qr" or "phone".
 struct LoginFlow {

@@ -7,12 +7,9 @@
 #include "base/error.h"
 #include "base/json.h"
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-struct Event;
-}
 
 /// The kinds of file an exported chat is written as, in the order in which they are written.
 enum class ExportFormat { html, json, markdown, csv };

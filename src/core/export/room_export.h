@@ -8,17 +8,13 @@
 
 #include "base/task.h"
 #include "core/export/chat_export.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class Clock;
 struct ChatPrefs;
 struct StandardFolders;
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 /// How many of a room's newest stored events a quick export takes: what a chat shows when it opens.
 inline constexpr int kQuickExportEvents = 30;

@@ -6,15 +6,12 @@
 
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AccountsController;
 class Overlays;
-
-namespace matrix {
-class Client;
-}
 
 /// Long work of one account that outlives the screen that started it: an export, a report's upload, the
 /// rebuild of the writing style.

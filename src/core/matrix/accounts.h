@@ -9,15 +9,12 @@
 
 #include "base/async.h"
 #include "base/provider.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class ClientFactory;
 class PreferenceStore;
-
-namespace matrix {
-class Client;
-}
 
 /// The account slots of this run. A client stays in the list, at the same address, until the run ends; one
 /// that is signed out is a free slot.

@@ -9,6 +9,7 @@
 #include "base/observable.h"
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
@@ -16,12 +17,6 @@ namespace ostrel {
 class ActiveClient;
 class PreferenceStore;
 enum class Lifecycle;
-
-namespace matrix {
-class Client;
-struct SyncStatus;
-struct SyncUpdate;
-}  // namespace matrix
 
 enum class CatchUpPhase { idle, running, done, failed };
 

@@ -7,6 +7,7 @@
 
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 // Messages are encrypted only for devices whose keys are known. This keeps those of every member of the
@@ -15,13 +16,6 @@
 namespace ostrel {
 
 class AccountsController;
-
-namespace matrix {
-class Client;
-class Room;
-struct KeyDirectory;
-struct SyncUpdate;
-}  // namespace matrix
 
 using UserIds = QSet<matrix::UserId>;
 

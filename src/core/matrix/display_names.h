@@ -4,14 +4,9 @@
 
 #include <QString>
 
-namespace ostrel {
+#include "matrix/forward.h"
 
-namespace matrix {
-class Client;
-class Room;
-struct Member;
-struct Profile;
-}  // namespace matrix
+namespace ostrel {
 
 /// None of these is ever empty.
 QString roomDisplayName(const matrix::Room& room);

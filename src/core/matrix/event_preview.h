@@ -4,14 +4,11 @@
 
 #include "core/l10n/catalogue.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 // An event in one line, for the room list and for notifications.
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 /// The line with "You: " or the sender's name in front where that helps. `event` may be null.
 QString previewForEvent(const matrix::Room& room, const matrix::EventPtr& event, Strings strings);

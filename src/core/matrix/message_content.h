@@ -6,14 +6,11 @@
 
 #include "base/json.h"
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 
 // What a message says, read from content that anybody may have written: nothing here fails.
 
 namespace ostrel {
-
-namespace matrix {
-struct Event;
-}
 
 /// A message, an encrypted event or a sticker.
 bool isMessageType(const QString& eventType);

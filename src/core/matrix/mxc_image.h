@@ -2,16 +2,14 @@
 
 #include <QUrl>
 
+#include "matrix/forward.h"
+
 class QQmlEngine;
 class QQmlError;
 
 namespace ostrel {
 
 class AccountsController;
-
-namespace matrix {
-class Client;
-}
 
 /// How a picture from the homeserver is fetched and cut. The `Image` that shows it gives the size as
 /// `sourceSize`.

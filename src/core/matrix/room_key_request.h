@@ -7,12 +7,9 @@
 
 #include "base/task.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 /// Why the key of a message has not arrived.
 enum class KeyRequestHint {

@@ -6,15 +6,11 @@
 #include "base/observable.h"
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class ActiveClient;
-
-namespace matrix {
-class Client;
-struct SyncStatus;
-}  // namespace matrix
 
 /// Breaks off the running sync, runs a short one at once, and lets the background sync go on. Never fails.
 Task<> restartSync(matrix::Client& client);

@@ -4,16 +4,12 @@
 
 #include "base/async.h"
 #include "core/notifications/chat_notification.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class NotificationBackend;
 class PreferenceStore;
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 /// A line to notify about, and what decides how.
 struct ChatAlert {

@@ -2,16 +2,13 @@
 
 #include "base/task.h"
 #include "core/notifications/notification_target.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class NotificationBackend;
 class PreferenceStore;
 struct NotificationResponse;
-
-namespace matrix {
-class Client;
-}
 
 /// The ids of a notification's buttons.
 namespace notification_action {

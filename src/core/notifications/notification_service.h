@@ -11,6 +11,7 @@
 #include "base/task.h"
 #include "core/notifications/notification_target.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -19,10 +20,6 @@ class NotificationBackend;
 class PreferenceStore;
 struct DesktopNotification;
 struct NotificationResponse;
-
-namespace matrix {
-class Client;
-}
 
 enum class NotificationState { on, off, permissionDenied };
 

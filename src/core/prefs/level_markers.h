@@ -3,15 +3,12 @@
 #include <QList>
 
 #include "core/prefs/room_notify_level.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
 
 class PreferenceStore;
-
-namespace matrix {
-class Room;
-}
 
 /// The part of one account's notification levels that push rules cannot hold. Each set keeps the order in
 /// which rooms joined it.

@@ -4,16 +4,13 @@
 
 #include "base/clock.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AccountsController;
 class PreferenceStore;
 class RoomLevels;
-
-namespace matrix {
-class Client;
-}
 
 /// Ends the timed mutes of all accounts, for as long as it lives: every 30 s, and as soon as an account's
 /// first sync of the run is in.

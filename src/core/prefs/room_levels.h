@@ -5,14 +5,11 @@
 #include "base/async.h"
 #include "core/prefs/level_markers.h"
 #include "core/prefs/mute_timer.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class ActiveClient;
-
-namespace matrix {
-class Client;
-}
 
 /// The markers of the active account, following the store and the account switch.
 class LevelMarkersController : public QObject {

@@ -5,12 +5,9 @@
 
 #include "base/task.h"
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 class AddressError : public Error {
 public:

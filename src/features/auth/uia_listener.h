@@ -7,16 +7,12 @@
 #include "base/async.h"
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AccountsController;
 class Overlays;
-
-namespace matrix {
-class Client;
-class UiaRequest;
-}  // namespace matrix
 
 /// Asks for the password when the server of any account wants it for a call that no screen has started, such
 /// as storing new encryption keys. Requests wait their turn, so that one dialog is open at a time.

@@ -11,16 +11,13 @@
 #include "features/feedback/feedback_einstellungen.h"
 #include "features/feedback/fehlermeldung.h"
 #include "features/feedback/fehlermeldung_versand.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class FeedbackDienst;
 class NutzerAnalyse;
 class PreferenceStore;
-
-namespace matrix {
-class Client;
-}
 
 /// Limits how often something is reported: a few times per run, not in quick succession, and one key only
 /// once within `sperre`.

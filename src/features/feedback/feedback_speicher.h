@@ -8,16 +8,13 @@
 #include "features/feedback/feedback_einstellungen.h"
 #include "features/feedback/fehlermeldung.h"
 #include "features/feedback/fehlermeldung_versand.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
 
 class Clock;
 class OstrelShare;
-
-namespace matrix {
-class Client;
-}
 
 enum class FeedbackAblageErgebnis { gespeichert, geteilt, gesendet, abgebrochen, fehler };
 

@@ -6,14 +6,11 @@
 #include <QUrl>
 
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class HttpClient;
-
-namespace matrix {
-class Client;
-}
 
 /// The account through which a report reaches the operator's endpoint.
 struct Absender {

@@ -3,15 +3,12 @@
 #include "base/task.h"
 #include "core/l10n/catalogue.h"
 #include "features/feedback/fehlermeldung.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class FeedbackDienst;
 class HttpClient;
-
-namespace matrix {
-class Client;
-}
 
 /// What the self-test of the report chain found.
 enum class SelbsttestArt {

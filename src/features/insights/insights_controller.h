@@ -8,14 +8,11 @@
 #include "core/l10n/catalogue.h"
 #include "features/insights/kommunikations_frage_controller.h"
 #include "features/insights/kommunikations_statistik_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class InsightsAktivController;
-
-namespace matrix {
-class Client;
-}
 
 /// One bar of a distribution: its label, its count and its length from 0 to 1.
 struct InsightsBalken {

@@ -5,12 +5,9 @@
 #include "base/task.h"
 #include "core/ai/ai_provider.h"
 #include "features/insights/kommunikations_statistik.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 /// A room's excerpt, as the question's prompt shows it.
 struct RaumKontext {

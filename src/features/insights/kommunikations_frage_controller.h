@@ -4,16 +4,13 @@
 #include <QQmlEngine>
 
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AiSettingsController;
 class KommunikationsStatistikController;
 class Router;
-
-namespace matrix {
-class Client;
-}
 
 /// The box that asks the AI service about one's own communication, from the statistics shown and short
 /// excerpts of the most active chats.

@@ -8,15 +8,10 @@
 #include <QList>
 
 #include "base/task.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-class Room;
-struct Event;
-}  // namespace matrix
 
 /// One counted message.
 struct KommunikationsEreignis {

@@ -7,6 +7,7 @@
 #include "core/onboarding/onboarding_state.h"
 #include "core/router/route.h"
 #include "features/settings/chat/preference_choice.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -14,10 +15,6 @@ class AiSettingsController;
 class BridgePort;
 class Overlays;
 class Router;
-
-namespace matrix {
-class Rooms;
-}
 
 /// One glow of the backdrop. `alignment` runs from (-1, -1), the top left corner, to (1, 1).
 struct GlowPlacement {

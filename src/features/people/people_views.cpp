@@ -41,10 +41,10 @@ View peopleScreen(ProviderScope& scope) {
 
 Task<> showUserProfileSheet(ProviderScope& scope, matrix::Profile person) {
     ProfileSheet sheet({.client = activeClient(scope),
-                        .overlays = scope.get(overlaysProvider),
-                        .router = scope.get(routerProvider),
                         .levels = scope.get(roomLevelsProvider),
                         .markers = scope.get(levelMarkersProvider),
+                        .overlays = scope.get(overlaysProvider),
+                        .router = scope.get(routerProvider),
                         .newChatPrefs = scope.get(newChatPrefsProvider),
                         .avatars = scope.get(avatarViewerPortProvider)},
                        std::move(person));

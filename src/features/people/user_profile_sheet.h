@@ -8,6 +8,7 @@
 #include "core/overlays/overlay_controller.h"
 #include "features/people/person_sheet_header.h"
 #include "matrix/account/users.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -17,11 +18,6 @@ class NewChatPrefsController;
 class Overlays;
 class RoomLevels;
 class Router;
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 /// The shown name of a person: the display name when it holds more than blanks, else the user id.
 QString shownNameOf(const matrix::Profile& person);
@@ -76,11 +72,13 @@ private:
 class ProfileSheet : public QObject {
 public:
     struct Services {
+        // What it knows of the person.
         matrix::Client& client;
-        Overlays& overlays;
-        Router& router;
         RoomLevels& levels;
         LevelMarkersController& markers;
+        // Where it shows and leads.
+        Overlays& overlays;
+        Router& router;
         NewChatPrefsController& newChatPrefs;
         /// The avatar is no control while the port is inert.
         AvatarViewerPort& avatars;

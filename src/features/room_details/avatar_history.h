@@ -8,14 +8,10 @@
 #include "base/json.h"
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 /// A picture that a room or a person used before, and when it was first set.
 struct PastAvatar {

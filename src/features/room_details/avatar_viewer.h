@@ -4,16 +4,13 @@
 
 #include "base/task.h"
 #include "core/overlays/overlay_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AttachmentFiles;
 class AvatarHistory;
 class Overlays;
-
-namespace matrix {
-class Client;
-}
 
 /// The file name under which a picture of `name` is saved, for the type that the server gave it.
 QString avatarFileName(const QString& name, const QString& contentType);

@@ -4,12 +4,9 @@
 #include <optional>
 
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 /// Why an invitation failed.
 enum class InviteFailure {

@@ -4,13 +4,10 @@
 #include <QUrl>
 
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 #include "matrix/rooms/member.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 /// One joined or invited member of a room, as the member list shows them.
 struct MemberInfo {

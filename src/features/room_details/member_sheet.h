@@ -10,6 +10,7 @@
 #include "features/people/person_sheet_header.h"
 #include "features/room_details/avatar_viewer.h"
 #include "features/room_details/member_list.h"
+#include "matrix/forward.h"
 #include "matrix/rooms/room.h"
 
 namespace ostrel {
@@ -18,10 +19,6 @@ class ComposerInsertController;
 class NewChatPrefsController;
 class Overlays;
 class Router;
-
-namespace matrix {
-class Client;
-}
 
 /// The top of the member sheet: the person, their role, and their id to copy.
 class MemberSheetHeader : public ostrel::PersonSheetHeader {

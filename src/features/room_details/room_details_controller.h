@@ -7,6 +7,7 @@
 #include "core/view/view.h"
 #include "features/room_details/avatar_viewer.h"
 #include "features/room_details/details_row.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 #include "matrix/rooms/room.h"
 
@@ -20,10 +21,6 @@ class RoomFilesPort;
 class RoomLevels;
 class RoomMemberList;
 class Router;
-
-namespace matrix {
-class Client;
-}
 
 /// A person of the avatar stack.
 struct AvatarStackEntry {

@@ -5,12 +5,9 @@
 #include <QObject>
 
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 /// What the details of a room asked the server, kept as long as the room exists, so that opening them again
 /// asks nothing: the aliases, and the pinned events for the pinned ids that they were read for.

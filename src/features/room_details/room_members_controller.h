@@ -11,14 +11,11 @@
 #include "features/room_details/member_list.h"
 #include "features/room_details/member_sheet.h"
 #include "features/room_details/room_member_list.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class RoomMemberList;
-
-namespace matrix {
-struct Profile;
-}
 
 /// One line of the member list: a section's heading, or a member.
 struct MemberRow {

@@ -7,6 +7,7 @@
 #include "core/view/view.h"
 #include "features/rooms/model/room_list_model.h"
 #include "features/rooms/room_row.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -14,10 +15,6 @@ class ChatPrefsController;
 class LevelMarkersController;
 class RoomCommands;
 class CallPort;
-
-namespace matrix {
-class Client;
-}
 
 /// The chats of one account with their filter and search, and what the user does to them.
 class RoomListController : public QObject {

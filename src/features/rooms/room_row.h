@@ -5,12 +5,9 @@
 
 #include "core/l10n/catalogue.h"
 #include "features/rooms/model/chat_filter.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 /// What one line of the chat list shows: a section's title, an invitation or a chat.
 struct RoomRowData {

@@ -7,15 +7,12 @@
 #include "base/task.h"
 #include "features/search/search_candidates.h"
 #include "features/settings/settings_registry.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class LevelMarkersController;
 class RoomIndex;
-
-namespace matrix {
-class Client;
-}
 
 struct GlobalSearchState {
     /// The one that the hits belong to, which may be a keystroke behind the field.

@@ -3,6 +3,7 @@
 #include "base/task.h"
 #include "features/rooms/model/chat_filter.h"
 #include "features/search/search_hit.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -12,11 +13,6 @@ class CallPort;
 class Overlays;
 class PeoplePort;
 class Router;
-
-namespace matrix {
-class Client;
-struct Profile;
-}  // namespace matrix
 
 /// Takes the user to what a hit stands for.
 class HitOpener : public QObject {

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "base/task.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
@@ -10,10 +11,6 @@ namespace ostrel {
 class CallPort;
 class Overlays;
 class Router;
-
-namespace matrix {
-class Client;
-}
 
 /// What can be done to spaces from wherever they are shown.
 class SpaceCommands : public QObject {

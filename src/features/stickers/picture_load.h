@@ -3,12 +3,9 @@
 #include "base/task.h"
 #include "core/media/picture_view.h"
 #include "features/stickers/packs/sticker.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 /// A picture on its way to a `PictureView`. The QML that asks for it owns it.
 class PictureLoad : public QObject {

@@ -4,15 +4,12 @@
 #include "features/stickers/gifs/gif_item.h"
 #include "features/stickers/packs/sticker.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class BundledStickerUploads;
 class StickerRecentsController;
-
-namespace matrix {
-class Room;
-}
 
 /// Throws for a sticker without an address. `replyTo` may be empty.
 Json stickerEventContent(const Sticker& sticker, const matrix::EventId& replyTo);

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "features/stickers/picker/media_picker_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 View myStickersScreen(ProviderScope& scope);
 View stickerSettingsSection(ProviderScope& scope);

@@ -8,6 +8,7 @@
 #include "base/json.h"
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -15,12 +16,6 @@ class AccountsController;
 class TranscriptionController;
 class TranscriptionPrefsController;
 class TranscriptStores;
-
-namespace matrix {
-class Client;
-class Room;
-struct ToDeviceEvent;
-}  // namespace matrix
 
 /// The room account data that holds the transcripts of an unencrypted room for the user's other devices.
 inline constexpr QLatin1StringView kSharedTranscriptsType{"dev.ostrel.transcripts"};

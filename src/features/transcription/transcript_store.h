@@ -10,6 +10,7 @@
 
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -17,10 +18,6 @@ class AccountsController;
 class ActiveClient;
 class Worker;
 struct StandardFolders;
-
-namespace matrix {
-class Client;
-}
 
 /// Finished transcripts by the event id of their voice message.
 class TranscriptStore : public QObject {

@@ -13,6 +13,7 @@
 #include "base/task.h"
 #include "features/transcription/transcript.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -23,11 +24,6 @@ class ServerTranscriber;
 class TranscriptionPrefsController;
 class TranscriptStore;
 class TranscriptStores;
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 /// The audio of a voice message, and its MIME type.
 struct VoiceAudio {

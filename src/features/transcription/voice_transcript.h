@@ -7,16 +7,13 @@
 #include "base/task.h"
 #include "features/transcription/transcript.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class ServerTranscriber;
 class TranscriptionController;
 class TranscriptionPrefsController;
-
-namespace matrix {
-class Client;
-}
 
 /// The sentence that tells the user why a transcription failed.
 QString failureText(TranscriptionErrorKind kind);

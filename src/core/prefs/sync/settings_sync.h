@@ -3,15 +3,12 @@
 #include "base/clock.h"
 #include "base/task.h"
 #include "core/prefs/sync/settings_merge.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AccountsController;
 class NutzerAnalyse;
-
-namespace matrix {
-class Client;
-}
 
 /// Keeps the synchronised preferences equal to the copies in the account data of every account whose switch
 /// is on. It knows preferences only as keys and values; their owners follow the store.

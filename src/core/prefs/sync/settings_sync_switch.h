@@ -3,14 +3,11 @@
 #include <QQmlEngine>
 
 #include "base/provider.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class PreferenceStore;
-
-namespace matrix {
-class Client;
-}
 
 inline constexpr QLatin1String kSettingsSyncSwitchPrefix("ostrel.settingsSync.on.");
 

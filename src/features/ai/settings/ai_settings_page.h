@@ -10,6 +10,7 @@
 #include "base/task.h"
 #include "core/ai/ai_settings.h"
 #include "core/view/view.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -18,10 +19,6 @@ class Jobs;
 class Launcher;
 class Overlays;
 class StyleLearning;
-
-namespace matrix {
-class Client;
-}
 
 enum class AiStatusTone { busy, success, failure };
 

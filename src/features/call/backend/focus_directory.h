@@ -6,10 +6,7 @@
 #include "base/provider.h"
 #include "base/task.h"
 #include "features/call/rtc/focus.h"
-
-namespace ostrel::matrix {
-class Client;
-}
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

@@ -4,11 +4,7 @@
 
 #include "base/clock.h"
 #include "features/call/controller/call_backend.h"
-
-namespace ostrel::matrix {
-class Client;
-class Room;
-}  // namespace ostrel::matrix
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

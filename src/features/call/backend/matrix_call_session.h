@@ -11,10 +11,7 @@
 #include "features/call/rtc/call_member.h"
 #include "features/call/rtc/room_call_members.h"
 #include "matrix/event.h"
-
-namespace ostrel::matrix {
-class Room;
-}
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

@@ -5,11 +5,8 @@
 #include "base/clock.h"
 #include "base/task.h"
 #include "features/call/rtc/focus.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
-
-namespace ostrel::matrix {
-class Room;
-}
 
 namespace ostrel::call {
 

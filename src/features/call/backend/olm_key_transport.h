@@ -1,11 +1,7 @@
 #pragma once
 
 #include "features/call/keys/call_key_manager.h"
-
-namespace ostrel::matrix {
-class Client;
-struct ToDeviceEvent;
-}  // namespace ostrel::matrix
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

@@ -7,11 +7,8 @@
 #include <QUrl>
 
 #include "features/call/rtc/focus.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
-
-namespace ostrel::matrix {
-class Room;
-}
 
 namespace ostrel::call {
 

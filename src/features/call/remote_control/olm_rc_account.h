@@ -1,20 +1,20 @@
 #pragma once
 
-#include "features/call/remote_control/remote_control_controller.h"
+#include <QPointer>
 
-namespace ostrel::matrix {
-class Client;
-struct ToDeviceEvent;
-}  // namespace ostrel::matrix
+#include "features/call/remote_control/remote_control_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 
 /// Remote control's view of an account's end-to-end encryption. Grants that arrive unencrypted, or without
-/// the key of the device that sent them, are not passed on.
-class OlmRcAccount final : public RcAccount {
+/// the key of the device that sent them, are not passed on. Without an account it is not ready, knows no
+/// device and sends nothing.
+class OlmRcAccount : public RcAccount {
     Q_OBJECT
 
 public:
+    OlmRcAccount() = default;
     explicit OlmRcAccount(matrix::Client& client);
 
     bool encryptionReady() const override;
@@ -23,10 +23,17 @@ public:
     Task<> refreshDevices(QString user) override;
     Task<> sendGrant(QString user, QString deviceId, Json content) override;
 
+protected:
+    /// Speaks for `client` from now on; grants that reach the one before are no longer taken.
+    void use(matrix::Client* client);
+    matrix::Client* client() const;
+
 private:
     void take(const matrix::ToDeviceEvent& event);
+    matrix::Crypto* crypto() const;
 
-    matrix::Client& _client;
+    QPointer<matrix::Client> _client;
+    QMetaObject::Connection _grants;
 };
 
 }  // namespace ostrel::call

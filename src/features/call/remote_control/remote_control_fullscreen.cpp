@@ -22,7 +22,7 @@ CallTileRow RemoteControlFullscreenController::row() const {
         if (participant.identity == _identity && participant.screen)
             return tileRowOf(participant, Strings::current());
     }
-    return {.identity = _identity};
+    return {.participant = {.identity = _identity}};
 }
 
 void RemoteControlFullscreenController::check() {

@@ -12,6 +12,7 @@
 #include "features/call/controller/call_state.h"
 #include "features/call/rtc/room_call_members.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 class AccountsController;
@@ -20,12 +21,6 @@ class NotificationService;
 class PreferenceStore;
 struct NotificationTarget;
 }  // namespace ostrel
-
-namespace ostrel::matrix {
-class Client;
-class Room;
-struct RoomUpdate;
-}  // namespace ostrel::matrix
 
 namespace ostrel::call {
 

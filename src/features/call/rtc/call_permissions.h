@@ -1,10 +1,7 @@
 #pragma once
 
 #include "base/task.h"
-
-namespace ostrel::matrix {
-class Room;
-}
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

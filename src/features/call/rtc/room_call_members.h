@@ -9,10 +9,7 @@
 #include "base/clock.h"
 #include "base/provider.h"
 #include "features/call/rtc/call_member.h"
-
-namespace ostrel::matrix {
-class Room;
-}
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

@@ -4,6 +4,7 @@
 
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
@@ -11,10 +12,6 @@ class AccountsController;
 class Overlays;
 class Router;
 }  // namespace ostrel
-
-namespace ostrel::matrix {
-class Room;
-}
 
 namespace ostrel::call {
 

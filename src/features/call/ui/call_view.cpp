@@ -7,19 +7,9 @@
 namespace ostrel::call {
 
 CallTileRow tileRowOf(const CallParticipantView& participant, Strings strings) {
-    return {.identity = participant.identity,
-            .userId = participant.userId.toString(),
-            .displayName = participant.displayName,
+    return {.participant = participant,
             .name = tileName(participant, false, strings),
-            .screenName = tileName(participant, true, strings),
-            .avatarUrl = participant.avatarUrl,
-            .isLocal = participant.isLocal,
-            .inMedia = participant.inMedia,
-            .muted = participant.muted,
-            .speaking = participant.speaking,
-            .audioLevel = participant.audioLevel,
-            .camera = participant.camera,
-            .screen = participant.screen};
+            .screenName = tileName(participant, true, strings)};
 }
 
 CallView::CallView(CallController& controller, Clock& clock, QObject* parent)

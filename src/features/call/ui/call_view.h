@@ -15,40 +15,42 @@ namespace ostrel::call {
 
 class CallController;
 
-/// One participant's tile.
+/// One participant's tile: the participant, with the names that its tiles show.
 struct CallTileRow {
     Q_GADGET
     QML_VALUE_TYPE(callTileRow)
-    Q_PROPERTY(QString identity MEMBER identity CONSTANT)
-    Q_PROPERTY(QString userId MEMBER userId CONSTANT)
-    Q_PROPERTY(QString displayName MEMBER displayName CONSTANT)
+    Q_PROPERTY(QString identity READ identity CONSTANT)
+    Q_PROPERTY(QString userId READ userId CONSTANT)
+    Q_PROPERTY(QString displayName READ displayName CONSTANT)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(QString screenName MEMBER screenName CONSTANT)
-    Q_PROPERTY(QUrl avatarUrl MEMBER avatarUrl CONSTANT)
-    Q_PROPERTY(bool isLocal MEMBER isLocal CONSTANT)
-    Q_PROPERTY(bool inMedia MEMBER inMedia CONSTANT)
-    Q_PROPERTY(bool muted MEMBER muted CONSTANT)
-    Q_PROPERTY(bool speaking MEMBER speaking CONSTANT)
-    Q_PROPERTY(double audioLevel MEMBER audioLevel CONSTANT)
-    Q_PROPERTY(bool camera MEMBER camera CONSTANT)
-    Q_PROPERTY(bool screen MEMBER screen CONSTANT)
+    Q_PROPERTY(QUrl avatarUrl READ avatarUrl CONSTANT)
+    Q_PROPERTY(bool isLocal READ isLocal CONSTANT)
+    Q_PROPERTY(bool inMedia READ inMedia CONSTANT)
+    Q_PROPERTY(bool muted READ muted CONSTANT)
+    Q_PROPERTY(bool speaking READ speaking CONSTANT)
+    Q_PROPERTY(double audioLevel READ audioLevel CONSTANT)
+    Q_PROPERTY(bool camera READ camera CONSTANT)
+    Q_PROPERTY(bool screen READ screen CONSTANT)
 
 public:
-    QString identity;
-    QString userId;
-    QString displayName;
+    CallParticipantView participant;
     QString name;        ///< "You" for the own tile.
     QString screenName;  ///< On the tile of the participant's shared screen.
-    QUrl avatarUrl;
-    bool isLocal = false;
-    bool inMedia = false;
-    bool muted = true;
-    bool speaking = false;
-    double audioLevel = 0;
-    bool camera = false;
-    bool screen = false;
 
-    const QString& key() const { return identity; }
+    const QString& identity() const { return participant.identity; }
+    QString userId() const { return participant.userId.toString(); }
+    const QString& displayName() const { return participant.displayName; }
+    const QUrl& avatarUrl() const { return participant.avatarUrl; }
+    bool isLocal() const { return participant.isLocal; }
+    bool inMedia() const { return participant.inMedia; }
+    bool muted() const { return participant.muted; }
+    bool speaking() const { return participant.speaking; }
+    double audioLevel() const { return participant.audioLevel; }
+    bool camera() const { return participant.camera; }
+    bool screen() const { return participant.screen; }
+
+    const QString& key() const { return participant.identity; }
     bool operator==(const CallTileRow&) const = default;
 };
 

@@ -2,14 +2,11 @@
 
 #include "base/task.h"
 #include "features/chat/actions/detail_rows.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class Overlays;
-
-namespace matrix {
-class Client;
-}
 
 // Each of these sheets shows what was true when it opened, and finishes when it is closed.
 

@@ -4,15 +4,11 @@
 #include "base/task.h"
 #include "core/overlays/overlay_controller.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class Overlays;
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 /// Lets the user choose one of the joined rooms; null when dismissed. The title is "Forward to" unless given.
 Task<matrix::Room*> pickForwardTarget(Overlays& overlays, matrix::Client& client, QString title = {});

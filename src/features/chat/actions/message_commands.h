@@ -5,6 +5,7 @@
 #include "base/task.h"
 #include "core/media/add_sticker_result.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 // The message actions that take a while. Each asks what it has to, and tells its outcome in a snack. None
 // belongs to the chat screen, so each ends, and is reported, even when the user has moved on.
@@ -13,11 +14,6 @@ namespace ostrel {
 
 class AttachmentFiles;
 class Overlays;
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 using StickerAdder = std::function<Task<AddStickerResult>(matrix::EventPtr)>;
 

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "features/chat/base/message_view.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Timeline;
-}
 
 struct ReadReceiptDetail {
     matrix::UserId userId;

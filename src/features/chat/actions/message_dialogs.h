@@ -5,15 +5,12 @@
 #include "base/json.h"
 #include "base/task.h"
 #include "core/overlays/overlay_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class Clipboard;
 class Overlays;
-
-namespace matrix {
-struct Event;
-}
 
 /// The trimmed reason, which may be empty; none when the dialog was cancelled.
 Task<std::optional<QString>> askDeleteReason(Overlays& overlays);

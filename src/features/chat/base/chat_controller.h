@@ -11,16 +11,11 @@
 #include "features/chat/base/message_view.h"
 #include "features/chat/base/message_view_cache.h"
 #include "features/chat/base/timeline_feed.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class ChatPrefsController;
-
-namespace matrix {
-class Client;
-class Room;
-class Timeline;
-}  // namespace matrix
 
 /// When a request to show the newest message is followed.
 enum class JumpToNewest { ifAtBottom, always };

@@ -4,12 +4,9 @@
 #include <QUrl>
 
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 /// What the bar above a chat says about its room.
 struct ChatHeader {

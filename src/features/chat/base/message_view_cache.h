@@ -5,12 +5,9 @@
 #include <QCache>
 
 #include "features/chat/base/message_view.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Timeline;
-}
 
 /// The views of recently shown messages. Events are immutable, so a view holds for as long as the events from
 /// which it was built are still the timeline's; nothing needs to be invalidated.

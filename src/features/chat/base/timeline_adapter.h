@@ -2,14 +2,10 @@
 
 #include "features/chat/base/chat_item.h"
 #include "features/chat/base/message_view.h"
+#include "matrix/forward.h"
 
 // Turns the events of a live timeline into what the chat shows. The timeline's room must still exist.
 namespace ostrel {
-
-namespace matrix {
-class Room;
-class Timeline;
-}  // namespace matrix
 
 ChatEventKind classifyEvent(const matrix::Event& event);
 GroupingEvent groupingEventFor(const matrix::Event& event, const matrix::Room& room);

@@ -8,14 +8,11 @@
 
 #include "features/chat/base/chat_item.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class ChatItemList;
-
-namespace matrix {
-class Timeline;
-}
 
 /// Keeps a `ChatItemList` in step with a live timeline, looking again only at the events that have changed.
 class TimelineFeed : public QObject {

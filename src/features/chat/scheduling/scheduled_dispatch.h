@@ -5,15 +5,11 @@
 #include "base/clock.h"
 #include "base/task.h"
 #include "features/chat/scheduling/scheduled_store.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AccountsController;
-
-namespace matrix {
-class Client;
-class Room;
-}  // namespace matrix
 
 inline constexpr auto kDispatchInterval = 30s;
 

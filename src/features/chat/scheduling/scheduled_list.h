@@ -3,12 +3,9 @@
 #include "base/keyed_list_model.h"
 #include "base/task.h"
 #include "features/chat/scheduling/schedule_sheet.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 /// Lists the messages that wait for `room`, or all of the account, until the sheet is closed.
 Task<> showScheduledMessages(ScheduleServices services, matrix::Client& client,

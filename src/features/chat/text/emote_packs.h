@@ -4,11 +4,9 @@
 #include <QList>
 #include <QString>
 
-namespace ostrel {
+#include "matrix/forward.h"
 
-namespace matrix {
-class Room;
-}
+namespace ostrel {
 
 /// The custom emotes of one image pack. ":name~shortcode:" picks from this pack, ":shortcode:" from any.
 struct EmotePack {

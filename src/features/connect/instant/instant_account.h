@@ -6,15 +6,12 @@
 
 #include "base/task.h"
 #include "core/l10n/catalogue.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class AccountsController;
 class GeneratedPasswordStore;
-
-namespace matrix {
-class Client;
-}
 
 /// One uniformly random byte from a secure source.
 using RandomByte = std::function<quint8()>;

@@ -5,12 +5,9 @@
 #include "base/task.h"
 #include "core/bridges/bridge_network.h"
 #include "core/overlays/overlay_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 /// The offer of a free account on the operator's server, for a network that the user's own server does not
 /// connect. It closes once the account exists, or when the user would rather fill in the form.

@@ -5,6 +5,7 @@
 
 #include "base/task.h"
 #include "core/export/chat_export.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
@@ -15,10 +16,6 @@ class Job;
 class Jobs;
 class Overlays;
 struct StandardFolders;
-
-namespace matrix {
-class Client;
-}
 
 /// The row of a room's details that exports its chat: the formats are asked for, then the newest stored
 /// events are written into the export folder by a job of the account, whose snack tells how it went

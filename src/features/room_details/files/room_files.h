@@ -16,14 +16,10 @@
 #include "base/provider.h"
 #include "base/task.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-class Timeline;
-}  // namespace matrix
 
 /// The kinds of file, in the order of the screen's filter chips.
 enum class FileCategory { pdf, document, audio, other };

@@ -7,16 +7,13 @@
 #include "features/chat/media/attachment_loader.h"
 #include "features/room_details/files/room_files.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class MediaPages;
 class NutzerAnalyse;
 class ThumbnailCache;
-
-namespace matrix {
-class Client;
-}
 
 /// Shows an image message over the whole window, `firstBytes` until the whole picture is there, or plays a
 /// video message. Finishes when its page is closed.

@@ -7,6 +7,7 @@
 #include "core/prefs/chat_choices.h"
 #include "core/prefs/room_notify_level.h"
 #include "features/rooms/model/spaces.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -17,10 +18,6 @@ class RoomLevels;
 class Router;
 class CallPort;
 class SpacesPort;
-
-namespace matrix {
-class Client;
-}
 
 /// What the user can do to a room, each with its sheets, its questions and its feedback. A screen owns one:
 /// what is under way when the screen closes still reaches the server, but shows and opens nothing.

@@ -4,14 +4,11 @@
 
 #include "core/bridges/bridge_directory.h"
 #include "features/rooms/cards/card_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class NewChatPrefsController;
-
-namespace matrix {
-class Client;
-}
 
 /// The network that has just been connected, for the ten minutes in which its chats arrive.
 class BridgeArrivalController : public Observable<std::optional<BridgeNetwork>> {

@@ -2,6 +2,7 @@
 
 #include "core/l10n/catalogue.h"
 #include "features/rooms/cards/card_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -10,10 +11,6 @@ class Clock;
 class NotificationService;
 class Router;
 struct CatchUpState;
-
-namespace matrix {
-class Client;
-}
 
 CardContent catchUpCardFor(const CatchUpState& state, const QDateTime& now, Strings strings);
 

@@ -8,13 +8,10 @@
 
 #include "base/lazy.h"
 #include "core/search/ranking.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 /// A room as a search sees it: the same for the list's own field and for the global search.
 struct ChatCandidate {

@@ -5,14 +5,11 @@
 
 #include "base/provider.h"
 #include "features/rooms/model/spaces.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class ActiveClient;
-
-namespace matrix {
-class Client;
-}
 
 /// The `RoomFacts` of the active account's rooms, and what is summed up over them. A change of one room costs
 /// the same however many there are.

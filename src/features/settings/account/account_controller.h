@@ -7,6 +7,7 @@
 #include "core/l10n/catalogue.h"
 #include "features/settings/data/fetched.h"
 #include "matrix/account/presence.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -23,10 +24,6 @@ class OwnPasswords;
 class Reauth;
 class RoomFilesPort;
 struct StandardFolders;
-
-namespace matrix {
-class Client;
-}
 
 /// The account page: the profile, the account's identity, the exports and data rights, and deactivation.
 /// Each long operation has its own busy flag, and each checks after every wait whether the page is still

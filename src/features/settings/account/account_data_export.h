@@ -4,14 +4,11 @@
 
 #include "base/json.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class BridgePort;
-
-namespace matrix {
-class Client;
-}
 
 /// The name that the save dialog suggests for the account's data, after the local date of `now`.
 QString accountDataFileName(const QDateTime& now);

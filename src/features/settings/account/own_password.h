@@ -5,15 +5,12 @@
 #include "base/provider.h"
 #include "base/task.h"
 #include "features/settings/data/fetched.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
 
 class GeneratedPasswordStore;
-
-namespace matrix {
-class Client;
-}
 
 /// Replaces the generated password of an account that Ostrel created by one the user chose.
 class OwnPasswords {

@@ -3,12 +3,9 @@
 #include "base/provider.h"
 #include "core/l10n/catalogue.h"
 #include "features/settings/data/fetched.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 /// How well an account's room keys are backed up, seen from this device.
 struct KeyBackupStatus {

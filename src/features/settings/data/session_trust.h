@@ -2,12 +2,9 @@
 
 #include "core/l10n/catalogue.h"
 #include "matrix/crypto/key_directory.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 /// How far one of the user's own sessions is trusted; `unknown` without encryption or without its keys.
 using SessionTrust = matrix::DeviceTrust;

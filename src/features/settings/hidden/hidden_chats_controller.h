@@ -3,6 +3,7 @@
 #include "base/event_loop.h"
 #include "base/task.h"
 #include "features/settings/settings_row.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
@@ -10,10 +11,6 @@ class LevelMarkersController;
 class Overlays;
 class RoomLevels;
 class Router;
-
-namespace matrix {
-class Client;
-}
 
 /// The active account's rooms at the level `ghost`, in the order in which they were hidden.
 class HiddenChatsController : public QObject {

@@ -4,15 +4,12 @@
 
 #include "base/clock.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class GeneratedPasswordStore;
 class Overlays;
-
-namespace matrix {
-class Client;
-}
 
 /// What the question before a sign-out warns of.
 class SignOutRisks : public QObject {

@@ -4,14 +4,11 @@
 
 #include "base/task.h"
 #include "features/settings/notifications/push_toggles.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class Overlays;
-
-namespace matrix {
-class PushRules;
-}
 
 /// The account's push rules as switches and keywords. What it shows is always what the server has accepted.
 /// One change runs at a time, and a further one meanwhile is dropped.

@@ -4,16 +4,13 @@
 
 #include "base/keyed_list_model.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 #include "platform/launcher.h"
 
 namespace ostrel {
 
 class NotificationService;
 class Overlays;
-
-namespace matrix {
-class Client;
-}
 
 enum class AccessItem { notifications, backgroundService, microphone, camera, files };
 

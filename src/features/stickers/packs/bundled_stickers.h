@@ -3,14 +3,11 @@
 #include "base/provider.h"
 #include "base/task.h"
 #include "features/stickers/packs/sticker.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class PreferenceStore;
-
-namespace matrix {
-class Client;
-}
 
 /// The built-in stickers.
 StickerPack ostrelPack();

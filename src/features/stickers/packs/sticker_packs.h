@@ -5,12 +5,9 @@
 #include <QMap>
 
 #include "features/stickers/packs/sticker.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Room;
-}
 
 /// The account data type of the user's own pack.
 inline constexpr QLatin1StringView kUserPackType{"im.ponies.user_emotes"};

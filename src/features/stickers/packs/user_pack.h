@@ -7,12 +7,9 @@
 #include "base/provider.h"
 #include "core/media/add_sticker_result.h"
 #include "matrix/event.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
-
-namespace matrix {
-class Client;
-}
 
 QString uniqueShortcode(const QString& name, const QStringList& taken);
 

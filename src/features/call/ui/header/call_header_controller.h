@@ -4,10 +4,7 @@
 
 #include "base/task.h"
 #include "features/call/ui/call_flow.h"
-
-namespace ostrel::matrix {
-class Client;
-}
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

@@ -7,10 +7,7 @@
 #include "base/task.h"
 #include "features/call/rtc/call_member.h"
 #include "features/call/ui/call_flow.h"
-
-namespace ostrel::matrix {
-class Client;
-}
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

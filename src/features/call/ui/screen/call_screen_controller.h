@@ -8,10 +8,7 @@
 #include "core/view/view.h"
 #include "features/call/ui/call_flow.h"
 #include "features/call/ui/call_view.h"
-
-namespace ostrel::matrix {
-class Client;
-}
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

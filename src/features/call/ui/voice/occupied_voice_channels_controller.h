@@ -6,11 +6,8 @@
 #include <QQmlEngine>
 
 #include "core/view/view.h"
+#include "matrix/forward.h"
 #include "matrix/ids.h"
-
-namespace ostrel::matrix {
-class Client;
-}
 
 namespace ostrel::call {
 

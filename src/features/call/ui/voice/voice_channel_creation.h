@@ -2,11 +2,8 @@
 
 #include "base/task.h"
 #include "core/overlays/overlay_controller.h"
+#include "matrix/forward.h"
 #include "matrix/rooms/rooms.h"
-
-namespace ostrel::matrix {
-class Room;
-}
 
 namespace ostrel::call {
 

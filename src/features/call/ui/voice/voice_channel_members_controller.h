@@ -7,10 +7,7 @@
 #include "base/keyed_list_model.h"
 #include "features/call/controller/call_state.h"
 #include "features/call/rtc/call_member.h"
-
-namespace ostrel::matrix {
-class Client;
-}
+#include "matrix/forward.h"
 
 namespace ostrel::call {
 

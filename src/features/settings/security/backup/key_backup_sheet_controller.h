@@ -2,16 +2,12 @@
 
 #include "base/task.h"
 #include "core/overlays/overlay_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class Clipboard;
 class Overlays;
-
-namespace matrix {
-class Bootstrap;
-class Crypto;
-}  // namespace matrix
 
 /// Opens the sheet that sets up, or takes over, the account's key safety, and finishes when it has closed.
 /// However the run ends, a recovery key that it made has been shown by then.

@@ -7,16 +7,12 @@
 #include "base/json.h"
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class GeneratedPasswordStore;
 class Overlays;
-
-namespace matrix {
-class Client;
-class MatrixError;
-}  // namespace matrix
 
 /// The server wants a confirmation other than the password alone.
 class UnsupportedReauthException : public Error {

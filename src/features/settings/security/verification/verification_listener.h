@@ -4,15 +4,12 @@
 
 #include "base/provider.h"
 #include "base/task.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class ActiveClient;
 class Overlays;
-
-namespace matrix {
-class Verification;
-}
 
 /// Opens the verification sheet for a request to the active account, wherever the user is. A request that
 /// comes while such a sheet is open is left unanswered.

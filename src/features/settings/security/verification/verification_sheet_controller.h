@@ -3,14 +3,11 @@
 #include "base/task.h"
 #include "core/l10n/catalogue.h"
 #include "core/overlays/overlay_controller.h"
+#include "matrix/forward.h"
 
 namespace ostrel {
 
 class Overlays;
-
-namespace matrix {
-class Verification;
-}
 
 enum class VerificationOrigin { here, incoming };
 
