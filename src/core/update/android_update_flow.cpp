@@ -87,12 +87,21 @@ Task<QString> AndroidUpdateFlow::download() {
     _cancel = {};
     setState({Phase::downloading, _downloader.partialBytes(_release), *_entry.size});
     co_await checkFreeSpace(_state.received);
-    co_return co_await _downloader.download(
+    throwIfCancelled();
+    const QString package = co_await _downloader.download(
         _release, _cancel.get_token(), [self = QPointer(this)](const auto& progress) {
             const Phase phase =
                 progress.step == ApkDownloadStep::verifying ? Phase::verifying : Phase::downloading;
             if (self) self->setState({phase, progress.received, progress.size});
         });
+    // A file that was complete already needs no request, so a cancel may not have reached the download.
+    throwIfCancelled();
+    co_return package;
+}
+
+void AndroidUpdateFlow::throwIfCancelled() const {
+    if (_cancel.stop_requested())
+        throw ApkUpdateException(ApkUpdateFailure::cancelled, "Download cancelled.");
 }
 
 Task<> AndroidUpdateFlow::checkFreeSpace(qint64 received) {

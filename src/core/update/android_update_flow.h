@@ -5,14 +5,12 @@
 #include "base/observable.h"
 #include "base/task.h"
 #include "core/update/apk_downloader.h"
+#include "core/update/update_prefs.h"
 
 namespace ostrel {
 
 class AndroidPackageInstaller;
 class PreferenceStore;
-
-/// The build for which the user was sent to the system's permission page, in case the process ends meanwhile.
-inline const QString kInstallAfterPermissionKey = QStringLiteral("ostrel.update.installAfterPermission");
 
 enum class AndroidUpdatePhase {
     preparing,
@@ -59,6 +57,7 @@ public:
 private:
     Task<QString> download();
     Task<> checkFreeSpace(qint64 received);
+    void throwIfCancelled() const;
     Task<> install(QString package);
     void fail(const std::exception_ptr& failure);
     void setState(AndroidUpdateState state);
