@@ -1,8 +1,8 @@
 #include "app/wiring.h"
 
 #include "app/feature_ports.h"
+#include "core/analyse/analyse_router_bruecke.h"
 #include "core/analyse/nutzer_analyse.h"
-#include "core/analyse/route_reporter.h"
 #include "core/matrix/accounts.h"
 #include "core/matrix/active_client.h"
 #include "core/matrix/catch_up.h"
@@ -48,7 +48,7 @@ void addShellLayers(ProviderScope& scope) {
     layers.add(ShellPlace::lockGate, View(views::core::LockGate));
     layers.add(ShellPlace::interactiveAuthentication, std::make_shared<UiaListener>(accounts, overlays));
     layers.add(ShellPlace::verification, std::make_shared<VerificationListener>(active, overlays));
-    layers.add(ShellPlace::routeReporter, std::make_shared<RouteReporter>(router, log));
+    layers.add(ShellPlace::routeReporter, std::make_shared<AnalyseRouterBruecke>(router, log));
     layers.add(ShellPlace::callRingWatcher, call::makeCallRingWatcher(scope));
     layers.add(ShellPlace::callOverlay, call::callOverlayLayer(scope));
     layers.add(ShellPlace::lockedRingPanel, call::lockedRingPanelLayer(scope));

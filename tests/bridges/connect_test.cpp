@@ -250,15 +250,15 @@ TEST_F(Connect, NetworksThatNeedAnAccountOnTheOperatorsServerOfferOneOnlyWhereTh
         EXPECT_FALSE(app->shows("Signal"));
         if (server.isEmpty()) {
             EXPECT_TRUE(eventually([&] { return !app->shows("WhatsApp") && !app->shows("Telegram"); }));
-            EXPECT_FALSE(app->shows("Connect through a Ostrel account"));
+            EXPECT_FALSE(app->shows("Connect through an Ostrel account"));
             break;
         }
-        app->waitFor("Connect through a Ostrel account");
+        app->waitFor("Connect through an Ostrel account");
         app->waitFor("Telegram");
         EXPECT_FALSE(app->shows("Bring your WhatsApp chats into Ostrel"));
         EXPECT_FALSE(app->shows("Bring your Telegram chats into Ostrel"));
         app->click("WhatsApp");
-        app->waitFor("WhatsApp needs a Ostrel account");
+        app->waitFor("WhatsApp needs an Ostrel account");
         app->waitForPart("Your server does not connect WhatsApp itself.");
         EXPECT_FALSE(app->shows("Connect WhatsApp?"));
         app.quit();

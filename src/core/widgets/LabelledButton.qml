@@ -8,6 +8,7 @@ Tappable {
     id: root
 
     property string iconName
+    property int iconSize: 18
     property bool busy: false
     property real spinnerSize: 18
     property bool compact: false
@@ -37,7 +38,7 @@ Tappable {
             OstrelLoader {
                 id: leading
 
-                readonly property real extent: leading.active ? (root.busy ? root.spinnerSize : 18) + (root.text ? 8 : 0) : 0
+                readonly property real extent: leading.active ? (root.busy ? root.spinnerSize : root.iconSize) + (root.text ? 8 : 0) : 0
 
                 anchors.verticalCenter: parent.verticalCenter
                 active: root.busy || root.iconName !== ""
@@ -70,7 +71,7 @@ Tappable {
         id: icon
         Icon {
             name: root.iconName
-            size: 18
+            size: root.iconSize
             color: root.shownForeground
         }
     }

@@ -24,7 +24,7 @@ Task<> SpaceCommands::showCreateSpaceDialog() {
     if (space) _services.router.push("/spaces/" + space->toString());
 }
 
-Task<> SpaceCommands::confirmAndLeave(matrix::RoomId space) {
+Task<> SpaceCommands::confirmAndLeaveSpace(matrix::RoomId space) {
     matrix::Room* room = _services.client.room(space);
     if (!room) co_return;
     const SpacesStrings texts;
@@ -49,7 +49,7 @@ Task<> SpaceCommands::showSpaceActions(matrix::RoomId space) {
     actions.append({Action::leave, {.icon = "logout", .label = texts.leaveSpace(), .destructive = true}});
     const auto chosen = co_await _services.overlays.showOstrelSheet(actions, roomDisplayName(*room));
     if (chosen == Action::addVoiceChannel) co_await _services.calls.createVoiceChannel(space);
-    if (chosen == Action::leave) co_await confirmAndLeave(space);
+    if (chosen == Action::leave) co_await confirmAndLeaveSpace(space);
 }
 
 }  // namespace ostrel

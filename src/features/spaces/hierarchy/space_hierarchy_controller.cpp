@@ -126,7 +126,7 @@ Detached SpaceHierarchyController::showOptions(QString id) {
 }
 
 Detached SpaceHierarchyController::leave() {
-    co_await _commands->confirmAndLeave(_space);
+    co_await _commands->confirmAndLeaveSpace(_space);
 }
 
 }  // namespace ostrel
