@@ -38,7 +38,8 @@ Tappable {
             OstrelLoader {
                 id: leading
 
-                readonly property real extent: leading.active ? (root.busy ? root.spinnerSize : root.iconSize) + (root.text ? 8 : 0) : 0
+                readonly property real glyphSize: root.busy ? root.spinnerSize : root.iconSize
+                readonly property real extent: leading.active ? leading.glyphSize + (root.text ? 8 : 0) : 0
 
                 anchors.verticalCenter: parent.verticalCenter
                 active: root.busy || root.iconName !== ""
