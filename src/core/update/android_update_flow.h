@@ -2,6 +2,8 @@
 
 #include <stop_token>
 
+#include <QPointer>
+
 #include "base/observable.h"
 #include "base/task.h"
 #include "core/update/apk_downloader.h"
@@ -67,7 +69,7 @@ private:
     const ReleaseDownload _entry;
     ApkDownloader& _downloader;
     AndroidPackageInstaller& _installer;
-    PreferenceStore& _preferences;
+    QPointer<PreferenceStore> _preferences;
     AndroidUpdateState _state;
     std::stop_source _cancel;
     bool _running = false;
