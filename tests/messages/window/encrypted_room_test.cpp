@@ -107,7 +107,7 @@ TEST_F(EncryptedRoom, PicturesShowAndMoveAndASavedFileIsWhatWasSent) {
     EXPECT_EQ(readFile(app.profile().folders.downloads + "/photo.png"), photo);
     app->clickAt({100, 300});
     app->waitUntilGone("Save");
-    // Until it goes, the snack lies over the newest message, whose button the next click is for.
+    // The snack now stands above the composer, over the newest message, until its time is up.
     ASSERT_TRUE(eventually([&] { return !app->showsPart("Saved to "); }));
 
     const QByteArray document("\0\1 secret \xff", 11);
