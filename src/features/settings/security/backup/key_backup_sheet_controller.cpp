@@ -24,10 +24,6 @@ Task<> showKeyBackupSheet(Overlays& overlays, Clipboard& clipboard, matrix::Cryp
     if (co_await controller->stop()) co_await overlays.showOstrelSheet(sheet, SecurityStrings().keyBackup());
 }
 
-QString KeyBackupSheetController::explanation() const {
-    return _explanation.isEmpty() ? KeyBackupSheetStrings().refused() : _explanation;
-}
-
 QString KeyBackupSheetController::recoveryKey() const {
     return _bootstrap && (_bootstrap->hasNewKey() || _stage == Stage::done) ? _bootstrap->recoveryKey()
                                                                             : QString();

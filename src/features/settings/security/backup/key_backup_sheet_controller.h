@@ -22,7 +22,7 @@ class KeyBackupSheetController : public ostrel::OverlayController {
     Q_PROPERTY(Stage stage READ stage NOTIFY changed FINAL)
     Q_PROPERTY(bool busy MEMBER _busy NOTIFY changed FINAL)
     Q_PROPERTY(QString error MEMBER _error NOTIFY changed FINAL)
-    Q_PROPERTY(QString explanation READ explanation NOTIFY changed FINAL)
+    Q_PROPERTY(QString explanation MEMBER _explanation NOTIFY changed FINAL)
     Q_PROPERTY(QString recoveryKey READ recoveryKey NOTIFY changed FINAL)
 
 public:
@@ -41,8 +41,6 @@ public:
         : _overlays(overlays), _clipboard(clipboard) {}
 
     Stage stage() const { return _stage; }
-    /// The text of the failed stage: what went wrong, or that the server refused when nothing else says so.
-    QString explanation() const;
     /// A new key from the moment it exists; a typed one only at the end.
     QString recoveryKey() const;
 
