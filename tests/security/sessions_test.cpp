@@ -75,8 +75,13 @@ struct Verifying : testing::Test {
     Peer peer{app.user};
 };
 
-TEST_F(Verifying, AnIncomingRequestOpensOnAnyScreen) {
+TEST_F(Verifying, AnIncomingRequestOpensOnAnyScreenInTheWindowsLanguage) {
     peerAsks();
+    app->waitFor("Verification request");
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app->waitFor("Verifizierungsanfrage");
+    EXPECT_FALSE(app->shows("Verification request")) << "the sheet's title stayed in English";
+    app.get(localeControllerProvider).setLocale(StringsEn);
     app->click("Accept");
     app->waitFor("Compare emoji");
     peer.call("startSas");
