@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "base/files.h"
 #include "bridges/bridge_fixture.h"
 #include "core/bridges/bridge_status.h"
 #include "core/l10n/common_strings.h"
@@ -94,6 +96,20 @@ TEST_F(Connect, UnofficialNetworksAskOnceForEachAccountAndTelegramNever) {
     app->click("Signal");
     app->waitFor("Connect Signal anyway?");
     app->waitForPart("because the server localhost publishes it");
+}
+
+TEST_F(Connect, AnAutoAcceptSettingThatCannotBeStoredIsReported) {
+    start();
+    app.go("/settings/bridges");
+    const QString title = "Accept bridge chats automatically";
+    const bool before = app->waitFor(title).property("value").toBool();
+    const QString file = app.profile().folders.applicationSupport + "/preferences.json";
+    QFile::remove(file);
+    ensureFolder(file + "/in-the-way");  // so that the next save fails
+    app->click(title);
+    app->waitForPart("Could not save the setting");
+    EXPECT_EQ(app->waitFor(title).property("value").toBool(), !before);  // kept for this run
+    ASSERT_TRUE(QDir(file).removeRecursively());
 }
 
 TEST_F(Connect, TheQrCodeOnScreenIsTheBridgesAndCompletingLeadsToTheArrival) {

@@ -1,5 +1,6 @@
 #include "features/spaces/hierarchy/space_hierarchy_controller.h"
 
+#include "core/matrix/display_names.h"
 #include "core/overlays/overlays.h"
 #include "core/ports/call_port.h"
 #include "core/router/router.h"
@@ -49,7 +50,7 @@ SpaceHierarchyController::~SpaceHierarchyController() = default;
 
 QString SpaceHierarchyController::title() const {
     const matrix::Room* room = _client.room(_space);
-    return room ? room->displayName() : SpacesStrings().space();
+    return room ? roomDisplayName(*room) : SpacesStrings().space();
 }
 
 bool SpaceHierarchyController::isKnown() const {
