@@ -284,6 +284,14 @@ TEST_F(Pages, DesktopNotificationsAreSwitchedPerDevice) {
     EXPECT_EQ(app.profile().launcher->settingsPages, QList{Launcher::SettingsPage::microphonePrivacy});
 }
 
+TEST_F(Pages, WithoutNotificationsTheDeviceSoundCannotBeSwitched) {
+    app.profile().notifications->isAvailable = false;
+    open("/settings/notifications");
+    app.get(notificationServiceProvider).setDeviceSound(false);
+    EXPECT_TRUE(isOn("Notification sound"));
+    EXPECT_FALSE(app->waitFor("Notification sound").isEnabled());
+}
+
 TEST_F(Pages, SignOutWarnsOfWhatWouldBeLost) {
     const auto ask = [&](const QString& warning) {
         app->click("Sign out");

@@ -22,6 +22,7 @@ SettingsPageScaffold {
         Layout.topMargin: 12
 
         SettingsSwitchTile {
+            enabled: root.controller.hasDeviceSound
             iconName: "volume_up_outlined"
             title: NotificationSettingsStrings.deviceSound
             subtitle: NotificationSettingsStrings.deviceSoundSummary
