@@ -239,6 +239,10 @@ TEST_F(Pages, KeywordsAreAddedTrimmedAndRemovedByTheirRealId) {
     app->type("tea");
     app->press(Qt::Key_Return);
     app->waitFor("Remove \"tea\"");
+    app->fill("Add a keyword", " tea ");  // listed already: the field empties, and nothing is sent
+    app->press(Qt::Key_Return);
+    EXPECT_EQ(app->waitFor("Add a keyword").property("text").toString(), "");
+    EXPECT_EQ(proxy.count("PUT", "/content/tea"), 1);
 
     app->click("Remove \"cake\"");
     app->waitUntilGone("cake");
