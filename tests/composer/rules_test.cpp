@@ -140,8 +140,9 @@ TEST(EmojiSearch, TheBundledGermanKeywordsFindTheirEmoji) {
     const auto store = PreferenceStore::open(folder.filePath("preferences.json"));
     EmojiLibrary library(*store);
     const EmojiIndex index = test::await(library.loadEmojiIndex());
-    for (const QString& word :
-         QStringList{"froh", "fröhlich", "Gesicht", "grinsen", "haha", "lachen", "lol", "lustig", "Smiley"}) {
+    // The German entry of the grinning face, as the emoji picker's data writes it.
+    const QString entry = "froh | fröhlich | Gesicht | grinsen | haha | lachen | lol | lustig | Smiley";
+    for (const QString& word : entry.split(" | ")) {
         const QList<EmojiRecord> found = searchEmojiIndex(word, index);
         EXPECT_TRUE(std::ranges::any_of(found, [](const EmojiRecord& emoji) { return emoji.text == "😀"; }))
             << qPrintable(word);
