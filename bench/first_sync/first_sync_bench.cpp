@@ -126,11 +126,14 @@ int main(int argc, char** argv) {
         std::string memoryReference;
         /// Whether the input wait and memory are measured at 10,000 rooms too, and the peak of memory.
         bool isOnItsOwn;
+        /// Where the clock stops. From outside, the first frame of the list cannot be told from the sign-in
+        /// screen's spinner, only the frame after which the window rests, at the end of the page's slide.
+        std::string end;
     };
     constexpr double kPeakMegabytes = 600;
     for (const Way& way :
-         {Way{measureInProcess, "", "the sign-in screen", false},
-          Way{measureProgram, ", the program on its own", "an empty Qt Quick window", true}}) {
+         {Way{measureInProcess, "", "the sign-in screen", false, "painted"},
+          Way{measureProgram, ", the program on its own", "an empty Qt Quick window", true, "at rest"}}) {
         for (const Size& size : {Size{200, 5, "200"}, Size{2000, 3, "2,000"}, Size{10000, 3, "10,000"}}) {
             const bool isMain = size.rooms == 2000;
             const bool isLarge = size.rooms == 10000;
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
             spread("floor, ms", runs, &Run::floorMs);
             spread("first sync, ms", runs, &Run::syncMs);
             report.atMostTimes(
-                "first sync of " + size.name + " rooms, answer to the room list painted" + way.where,
+                "first sync of " + size.name + " rooms, answer to the room list " + way.end + way.where,
                 median(runs, &Run::syncMs), 2, median(runs, &Run::floorMs), "ms");
             if (measures.inputWait) {
                 spread("longest input wait, ms", runs, &Run::longestWaitMs);

@@ -102,7 +102,7 @@ void signIn(int rooms, Measured measured, Run& run) {
         window->pressReturn();
         if (!test::eventually([&] { return times.nextAsked != 0; }, kPatience))
             throw Error("The next sync was not asked");
-        // The room list is painted by the last frame before the window comes to rest; the probe would keep
+        // The room list is in place with the last frame before the window comes to rest; the probe would keep
         // it drawing.
         if (!probe) {
             const auto painted = window->waitUntilStill(kStill, kPatience);
