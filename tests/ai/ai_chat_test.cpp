@@ -91,6 +91,7 @@ TEST_F(AiChat, TheTimelineStaysPutWhenTheChipsCome) {
     ASSERT_TRUE(eventually([&] { return !waiting.isNull(); }));
     app->waitFor(texts.thinking());
     app->waitForFrame();
+    app->screenshot("ai-chips-thinking");
     const QPoint before = app->centreOf("Message 2");
     waiting->answer(AiStandIn::completion(kReply));
     app->waitFor("Third one");

@@ -192,10 +192,19 @@ TEST_F(Chat, DetailsTellReadersFromTheRest) {
     for (const QString& reader : {bo, ann, staged.me}) staged.addReceipt(reader, newer);
     open();
 
-    const MessageDetails details = messageDetailsFor(*chat->viewFor(message), chat->timeline());
+    // A reaction that came while its sender was not loaded yet names them by their id.
+    MessageView view = *chat->viewFor(message);
+    view.reactions = {
+        {.key = "👍",
+         .senders = {{UserId(bo), bo, {}}, {UserId("@gone:example.org"), "@gone:example.org", {}}}}};
+    const MessageDetails details = messageDetailsFor(view, chat->timeline());
     EXPECT_THAT(details.readBy, ElementsAre(testing::Field(&ReadReceiptDetail::name, "Bo")));
     EXPECT_THAT(details.participants, ElementsAre(testing::Field(&ParticipantDetail::userId, UserId(cy))));
     EXPECT_FALSE(details.encrypted);
+    ASSERT_EQ(details.reactions.size(), 1);
+    EXPECT_THAT(details.reactions[0].senders,
+                ElementsAre(testing::Field(&ReactionSender::name, "Bo"),
+                            testing::Field(&ReactionSender::name, "@gone:example.org")));
 }
 
 TEST_F(Chat, EmotesComeFromTheRoomsPacksButStickersDoNot) {

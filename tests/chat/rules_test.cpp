@@ -260,6 +260,10 @@ TEST(ChatTexts, DaysTypingAndMissingDevices) {
     EXPECT_EQ((ChatHeader{.memberCount = 1}.subtitleIn(StringsEn)), "1 member");
     EXPECT_EQ((ChatHeader{.typingNames = {"A", "B"}}.subtitleIn(StringsEn)), "A and B are typing…");
     EXPECT_TRUE(devicesHintText({"A", "B", "C", "D"}, StringsEn).contains("A, B, C and 1 more person yet"));
+    const UserId a("@a:x"), b("@b:x");
+    EXPECT_EQ((QList<bool>{devicesHintVisible({}, {}), devicesHintVisible({a}, {}),
+                           devicesHintVisible({a}, {a}), devicesHintVisible({a, b}, {a})}),
+              (QList<bool>{false, true, false, true}));
 }
 
 TEST(ChatCaches, ThumbnailsAreBoundedInNumberAndBytes) {

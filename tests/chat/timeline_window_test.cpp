@@ -405,8 +405,10 @@ TEST_F(TimelineWindow, EmptyUnknownAndSilentRooms) {
     StagedRoom empty(app.client(), "");
     app.go(roomLocation(empty.id));
     app->waitFor("Room not found");
+    app->screenshot("chat-not-found-wide");
     empty.deliver();
     app->waitFor("Say hello — your message starts the conversation.");
+    app->screenshot("chat-empty-wide");
 
     const EventId buried = staged->say(ann, "Beneath the reactions");
     for (int i = 0; i < 100; ++i) staged->react(bo, buried, "👍");
@@ -451,6 +453,7 @@ TEST_F(TimelineWindow, ScreenshotsOfAConversation) {
     app->screenshot("chat-narrow-de-light");
 
     app->click("Menü anzeigen");
+    app->screenshot("chat-menu-narrow-de-light");
     app->click("Im Raum suchen");
     app->type("ladder");
     app->waitFor("Gesamter Verlauf durchsucht");

@@ -319,6 +319,26 @@ TEST_F(RoomList, ASwipeCountsOnlyWhenItGoesFar) {
     app->waitFor("No chats yet");
 }
 
+TEST_F(RoomList, ASwipeToLeaveHoldsTheRowAsideUntilTheQuestionIsAnswered) {
+    ownRoom("Team");
+    start();
+    app.get(chatPrefsProvider).setSwipeActionRight(RoomSwipeAction::leave);
+    // Where the tile stands, also while the question keeps the list from being used.
+    const auto left = [&] {
+        const QQuickItem* tile = app->find("Team");
+        return tile ? tile->mapToScene({0, 0}).x() : -1000;
+    };
+    const qreal home = left();
+    swipe("Team", -300);
+    app->waitFor("Leave Team?");
+    EXPECT_TRUE(eventually([&] { return left() < home - 300; }));
+    app->screenshot("rooms-swipe-leave");
+    app->click("Cancel");
+    EXPECT_TRUE(eventually([&] { return left() == home; }));
+    EXPECT_EQ(proxy.count("POST", "/leave"), 0);
+    expectList({"Team"});
+}
+
 TEST_F(RoomList, CreatesAndJoinsRooms) {
     start();
     app->click("New chat");

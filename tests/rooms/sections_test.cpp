@@ -94,6 +94,11 @@ TEST(RoomSections, OnlyJoinedSpacesCount) {
     ASSERT_EQ(spaces.topLevelSpaces().size(), 1);
     EXPECT_EQ(spaces.nestedSpacesOf(*spaces.topLevelSpaces()[0])[0]->chat.name, "nested");
     EXPECT_THAT(spaces.spaceLabelsFor(chat), testing::UnorderedElementsAre(u"top", u"nested"));
+    // The filter of the room list shows one level, of any space, and nothing for a room or an unknown id.
+    EXPECT_EQ(spaces.spaceChildRoomIds(RoomId("top")), (QSet<RoomId>{chat, RoomId("nested")}));
+    EXPECT_EQ(spaces.spaceChildRoomIds(RoomId("invited")), QSet<RoomId>{chat});
+    EXPECT_TRUE(spaces.spaceChildRoomIds(chat).isEmpty());
+    EXPECT_TRUE(spaces.spaceChildRoomIds(RoomId("unknown")).isEmpty());
     EXPECT_TRUE(spaces.update(RoomId("top"), nullptr));
     EXPECT_EQ(spaces.spaceLabelsFor(chat), QStringList{"nested"});
 }
@@ -117,6 +122,10 @@ TEST(CatchUpCard, SaysTheMostThatIsKnown) {
         EXPECT_EQ(card.message, message);
         EXPECT_EQ(card.trailingText, trailing);
     }
+    // The bar stands empty until the first figure comes.
+    EXPECT_EQ(catchUpCardFor({CatchUpPhase::running}, now, StringsEn).progress, 0);
+    EXPECT_EQ(catchUpCardFor({.phase = CatchUpPhase::running, .progress = 0.5}, now, StringsEn).progress,
+              0.5);
 }
 
 }  // namespace

@@ -107,6 +107,28 @@ TEST_F(Prefs, AChatSetterTellsWhetherItsValueReachedTheDisk) {
     EXPECT_EQ(PreferenceStore::open(later)->getString("ostrel.chat.downloadFolder"), "/somewhere");
 }
 
+TEST_F(Prefs, EffectsAndNewChatSettersTellWhetherTheirValueReachedTheDisk) {
+    const QString later = folder.filePath("later/preferences.json");
+    store = PreferenceStore::open(later);
+    EffectsPrefsController effects(*store);
+    NewChatPrefsController newChats(*store);
+    effects.setReduceMotion(true);
+    EXPECT_TRUE(effects.prefs().reduceMotion);  // at once, before the write
+    EXPECT_FALSE(await(nextSignal(effects, &PrefsHolder::saveFailed)).isEmpty());
+    newChats.setEncryptNewRooms(true);
+    EXPECT_FALSE(await(nextSignal(newChats, &PrefsHolder::saveFailed)).isEmpty());
+    EXPECT_TRUE(newChats.prefs().encryptNewRooms);
+
+    ensureFolder(folder.filePath("later"));
+    effects.setQuickReaction("👍");
+    await(nextSignal(effects, &PrefsHolder::saved));
+    newChats.setEncryptNewDirectChats(true);
+    await(nextSignal(newChats, &PrefsHolder::saved));
+    const auto reopened = PreferenceStore::open(later);
+    EXPECT_EQ(reopened->getString("ostrel.fx.quickReaction"), "👍");
+    EXPECT_EQ(reopened->getBool("ostrel.chat.encryptNewDirectChats"), true);
+}
+
 TEST_F(Prefs, EffectsAndNewChatSettersWriteAgainWhatTheyHoldWithoutTellingOfAChange) {
     EffectsPrefsController(*store).setQuickReaction("👍");
     NewChatPrefsController(*store).setEncryptNewRooms(true);
@@ -153,6 +175,9 @@ TEST_F(Prefs, ChoosingALevelLeavesNoOtherMarkerAndKeepsTheOrder) {
         EXPECT_EQ(roomNotifyLevelOf(room, pushRuleState(level), markers), level);
         EXPECT_EQ(markers.ghosted, level == RoomNotifyLevel::ghost ? QList({room, other}) : QList({other}));
     }
+    // Another device's order is no change of level.
+    EXPECT_TRUE((LevelMarkers{.ghosted = {room, other}}) == (LevelMarkers{.ghosted = {other, room}}));
+    EXPECT_FALSE((LevelMarkers{.ghosted = {room}}) == (LevelMarkers{.alarmed = {room}}));
 }
 
 TEST_F(Prefs, MuteTimersSkipWhatIsMalformedAndLeaveNoEmptyKey) {

@@ -1,6 +1,5 @@
 #include "core/prefs/chat_prefs.h"
 
-#include "base/files.h"
 #include "base/observable.h"
 #include "core/view/qml_scope.h"
 #include "platform/preference_store.h"
@@ -81,7 +80,7 @@ ChatPrefs ChatPrefs::read(const PreferenceStore& store) {
 }
 
 ChatPrefsController::ChatPrefsController(PreferenceStore& store)
-    : _store(store), _prefs(ChatPrefs::read(store)) {
+    : PrefsHolder(store), _prefs(ChatPrefs::read(store)) {
     store.watch(kPrefix, this, [this] {
         if (assign(_prefs, ChatPrefs::read(_store))) emit changed();
     });
@@ -129,16 +128,6 @@ void ChatPrefsController::setFlag(bool ChatPrefs::* field, bool on) {
     if (_prefs.*field == on) return;
     _store.setBool(keyOf(std::ranges::find(kFlags, field, &Flag::field)->name), on);
     confirmWrite();
-}
-
-Detached ChatPrefsController::confirmWrite() {
-    try {
-        co_await _store.flush();
-    } catch (const FileError& error) {
-        emit saveFailed(error.message());
-        co_return;
-    }
-    emit saved();
 }
 
 }  // namespace ostrel

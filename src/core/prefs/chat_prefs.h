@@ -5,8 +5,8 @@
 #include <QQmlEngine>
 
 #include "base/provider.h"
-#include "base/task.h"
 #include "core/prefs/chat_choices.h"
+#include "core/prefs/prefs_holder.h"
 
 namespace ostrel {
 
@@ -100,9 +100,8 @@ public:
 
 /// The current `ChatPrefs`, following the store. In QML: `ChatPrefsController.prefs.showReactions`.
 /// A setter that is given the present value writes nothing. Any other replaces the record at once and
-/// writes the store; once the value is on disk it emits `saved`, or `saveFailed` if it could not be
-/// written (the record keeps the new value for this run).
-class ChatPrefsController : public QObject {
+/// writes the store, then tells how the write ended (`PrefsHolder`).
+class ChatPrefsController : public PrefsHolder {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -156,17 +155,10 @@ public:
 
 signals:
     void changed();
-    /// A value that a setter wrote is on disk.
-    void saved();
-    /// A value that a setter wrote could not be stored, for `reason`.
-    void saveFailed(const QString& reason);
 
 private:
     void setFlag(bool ChatPrefs::* field, bool on);
-    /// Waits for the store, then reports how the write ended.
-    Detached confirmWrite();
 
-    PreferenceStore& _store;
     ChatPrefs _prefs;
 };
 

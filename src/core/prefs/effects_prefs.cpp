@@ -34,7 +34,7 @@ EffectsPrefs EffectsPrefs::read(const PreferenceStore& store) {
 }
 
 EffectsPrefsController::EffectsPrefsController(PreferenceStore& store)
-    : _store(store), _prefs(EffectsPrefs::read(store)) {
+    : PrefsHolder(store), _prefs(EffectsPrefs::read(store)) {
     store.watch(kPrefix, this, [this] {
         if (assign(_prefs, EffectsPrefs::read(_store))) emit changed();
     });
@@ -46,26 +46,32 @@ EffectsPrefsController* EffectsPrefsController::create(QQmlEngine* engine, QJSEn
 
 void EffectsPrefsController::setReduceMotion(bool on) {
     _store.rewrite(kReduceMotionKey, on);
+    confirmWrite();
 }
 
 void EffectsPrefsController::setMessageEffects(bool on) {
     _store.rewrite(kMessageEffectsKey, on);
+    confirmWrite();
 }
 
 void EffectsPrefsController::setDoubleTapToReact(bool on) {
     _store.rewrite(kDoubleTapToReactKey, on);
+    confirmWrite();
 }
 
 void EffectsPrefsController::setQuickReaction(const QString& emoji) {
     _store.rewrite(kQuickReactionKey, emoji);
+    confirmWrite();
 }
 
 void EffectsPrefsController::setSwipeToReply(bool on) {
     _store.rewrite(kSwipeToReplyKey, on);
+    confirmWrite();
 }
 
 void EffectsPrefsController::setSwipeForward(bool on) {
     _store.rewrite(kSwipeForwardKey, on);
+    confirmWrite();
 }
 
 }  // namespace ostrel

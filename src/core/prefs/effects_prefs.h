@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "base/provider.h"
+#include "core/prefs/prefs_holder.h"
 
 namespace ostrel {
 
@@ -36,8 +37,9 @@ public:
 };
 
 /// The current `EffectsPrefs`, following the store. In QML: `EffectsPrefsController.prefs.messageEffects`.
-/// Unlike the chat preferences, a setter writes its key also when it holds the value already.
-class EffectsPrefsController : public QObject {
+/// Unlike the chat preferences, a setter writes its key also when it holds the value already; each tells how
+/// its write ended (`PrefsHolder`).
+class EffectsPrefsController : public PrefsHolder {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -60,7 +62,6 @@ signals:
     void changed();
 
 private:
-    PreferenceStore& _store;
     EffectsPrefs _prefs;
 };
 

@@ -44,6 +44,15 @@ void LevelMarkers::write(PreferenceStore& store, const QString& account) const {
     }
 }
 
+bool LevelMarkers::operator==(const LevelMarkers& other) const {
+    const auto sameSet = [](const QList<RoomId>& one, const QList<RoomId>& two) {
+        return one.size() == two.size() &&
+               std::ranges::all_of(one, [&](const RoomId& room) { return two.contains(room); });
+    };
+    return std::ranges::all_of(
+        kMarkerSets, [&](const MarkerSet& set) { return sameSet(this->*set.rooms, other.*set.rooms); });
+}
+
 LevelMarkers LevelMarkers::withToggled(RoomNotifyLevel level, const RoomId& room) const {
     LevelMarkers next = *this;
     for (const MarkerSet& set : kMarkerSets) toggleInSet(next.*set.rooms, room, set.level == level);

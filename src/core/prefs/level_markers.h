@@ -27,7 +27,8 @@ struct LevelMarkers {
     /// The markers after `level` has been chosen for `room`.
     LevelMarkers withToggled(RoomNotifyLevel level, const matrix::RoomId& room) const;
 
-    bool operator==(const LevelMarkers&) const = default;
+    /// Each set compared as a set: its order tells nothing about a level.
+    bool operator==(const LevelMarkers& other) const;
 };
 
 /// The start of every key that holds markers or timed mutes.

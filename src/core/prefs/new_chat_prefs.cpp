@@ -30,7 +30,7 @@ NewChatPrefs NewChatPrefs::read(const PreferenceStore& store) {
 }
 
 NewChatPrefsController::NewChatPrefsController(PreferenceStore& store)
-    : _store(store), _prefs(NewChatPrefs::read(store)) {
+    : PrefsHolder(store), _prefs(NewChatPrefs::read(store)) {
     store.watch(kPrefix, this, [this] {
         if (assign(_prefs, NewChatPrefs::read(_store))) emit changed();
     });
@@ -42,14 +42,17 @@ NewChatPrefsController* NewChatPrefsController::create(QQmlEngine* engine, QJSEn
 
 void NewChatPrefsController::setEncryptNewDirectChats(bool on) {
     _store.rewrite(kEncryptNewDirectChatsKey, on);
+    confirmWrite();
 }
 
 void NewChatPrefsController::setEncryptNewRooms(bool on) {
     _store.rewrite(kEncryptNewRoomsKey, on);
+    confirmWrite();
 }
 
 void NewChatPrefsController::setAutoAcceptBridgeInvites(bool on) {
     _store.rewrite(kAutoAcceptBridgeInvitesKey, on);
+    confirmWrite();
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "base/provider.h"
+#include "core/prefs/prefs_holder.h"
 
 namespace ostrel {
 
@@ -28,8 +29,9 @@ public:
 };
 
 /// The current `NewChatPrefs`, following the store. In QML: `NewChatPrefsController.prefs.encryptNewRooms`.
-/// Unlike the chat preferences, a setter writes its key also when it holds the value already.
-class NewChatPrefsController : public QObject {
+/// Unlike the chat preferences, a setter writes its key also when it holds the value already; each tells how
+/// its write ended (`PrefsHolder`).
+class NewChatPrefsController : public PrefsHolder {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -49,7 +51,6 @@ signals:
     void changed();
 
 private:
-    PreferenceStore& _store;
     NewChatPrefs _prefs;
 };
 

@@ -8,12 +8,13 @@ T.MenuItem {
     id: root
 
     property string iconName
+    property int iconSize: 20
     property bool destructive: false
     property bool selected: false
     property bool shown: true
 
     implicitWidth: root.shown ? root.implicitContentWidth + root.leftPadding + root.rightPadding : 0
-    implicitHeight: root.shown ? Math.max(42, root.implicitContentHeight + 12) : 0
+    implicitHeight: root.shown ? Math.max(48, root.implicitContentHeight + 12) : 0
     visible: root.shown
     enabled: root.shown
     horizontalPadding: 12
@@ -26,7 +27,7 @@ T.MenuItem {
         Icon {
             visible: root.iconName !== ""
             name: root.iconName
-            size: 20
+            size: root.iconSize
             color: root.destructive ? Theme.danger : Theme.textSecondary
         }
         OstrelText {

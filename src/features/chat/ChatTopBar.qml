@@ -100,23 +100,27 @@ TopBar {
                 id: menu
 
                 OstrelMenuItem {
+                    iconSize: 18
                     iconName: "search"
                     text: ChatStrings.searchInRoom
                     onTriggered: root.controller.toggleSearch()
                 }
                 OstrelMenuItem {
+                    iconSize: 18
                     shown: root.controller.hasDetails
                     iconName: "info_outlined"
                     text: ChatStrings.roomDetails
                     onTriggered: root.controller.openDetails()
                 }
                 OstrelMenuItem {
+                    iconSize: 18
                     shown: root.controller.hasMedia
                     iconName: "perm_media_outlined"
                     text: ChatStrings.mediaFilesAndLinks
                     onTriggered: root.controller.openMedia()
                 }
                 OstrelMenuItem {
+                    iconSize: 18
                     shown: root.controller.canReport
                     iconName: "bug_report_outlined"
                     text: ChatStrings.reportAProblem

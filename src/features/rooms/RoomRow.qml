@@ -14,6 +14,8 @@ FocusScope {
     property alias animated: tile.animated
     readonly property swipeHint hint: root.offset > 0 ? root.controller.leftSwipe : root.controller.rightSwipe
     property real offset: 0
+    // The room whose swipe action holds the row aside until it has ended.
+    property string awaitedRoomId
 
     implicitHeight: tile.implicitHeight + 2
 
@@ -59,7 +61,7 @@ FocusScope {
         property string draggedRoomId
 
         target: null
-        enabled: root.controller.leftSwipe.icon !== "" || root.controller.rightSwipe.icon !== ""
+        enabled: root.awaitedRoomId === "" && (root.controller.leftSwipe.icon !== "" || root.controller.rightSwipe.icon !== "")
         yAxis.enabled: false
         grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.CanTakeOverFromHandlersOfDifferentType
 
@@ -73,12 +75,41 @@ FocusScope {
             if (drag.active) {
                 drag.draggedRoomId = tile.roomId;
                 springBack.stop();
+                slideOut.stop();
+                root.awaitedRoomId = "";
                 return;
             }
-            if (Math.abs(root.offset) > 0.6 * root.width)
+            if (Math.abs(root.offset) <= 0.6 * root.width) {
+                springBack.start();
+            } else if (root.hint.destructive) {
+                // Leaving asks first: the row stays aside until the question is answered.
+                root.awaitedRoomId = drag.draggedRoomId;
+                slideOut.to = root.offset > 0 ? root.width : -root.width;
+                slideOut.start();
                 root.controller.swipe(drag.draggedRoomId, root.offset);
+            } else {
+                root.controller.swipe(drag.draggedRoomId, root.offset);
+                springBack.start();
+            }
+        }
+    }
+    Connections {
+        target: root.controller
+
+        function onSwipeSettled(roomId: string) {
+            if (roomId !== root.awaitedRoomId)
+                return;
+            root.awaitedRoomId = "";
+            slideOut.stop();
             springBack.start();
         }
+    }
+    NumberAnimation {
+        id: slideOut
+        target: root
+        property: "offset"
+        duration: 200 * Theme.motion
+        easing.type: Easing.OutCubic
     }
     NumberAnimation {
         id: springBack

@@ -125,6 +125,7 @@ Detached RoomListController::showMenu(QString roomId, QPointF position) {
 }
 
 Detached RoomListController::swipe(QString roomId, qreal distance) {
+    const Finally settled(this, [this, roomId] { emit swipeSettled(roomId); });
     const ChatPrefs& prefs = _services.prefs.prefs();
     if (matrix::Room* room = find(roomId))
         co_await _commands->runRoomSwipeAction(*room,

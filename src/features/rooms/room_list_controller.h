@@ -70,7 +70,7 @@ public:
     Q_INVOKABLE void open(const QString& roomId);
     Q_INVOKABLE Detached showSheet(QString roomId);
     Q_INVOKABLE Detached showMenu(QString roomId, QPointF position);
-    /// `distance` is positive for a swipe to the right.
+    /// `distance` is positive for a swipe to the right. `swipeSettled` follows once the action has ended.
     Q_INVOKABLE Detached swipe(QString roomId, qreal distance);
     Q_INVOKABLE void accept(const QString& roomId);
     Q_INVOKABLE void decline(const QString& roomId);
@@ -80,6 +80,8 @@ signals:
     void changed();
     void emptinessChanged();
     void swipesChanged();
+    /// The swipe action on the room has ended, however it went.
+    void swipeSettled(const QString& roomId);
     /// The rows are those of another filter, order or search.
     void listReplaced();
 

@@ -19,7 +19,9 @@
 #include "core/ports/report_port.h"
 #include "core/ports/scheduled_messages_port.h"
 #include "core/ports/stickers_port.h"
+#include "core/prefs/chat_prefs.h"
 #include "core/prefs/effects_prefs.h"
+#include "core/prefs/new_chat_prefs.h"
 #include "core/prefs/room_levels.h"
 #include "core/router/router.h"
 #include "core/theme/theme_controller.h"
@@ -42,15 +44,18 @@
 namespace ostrel {
 namespace {
 
-/// A page that changes chat preferences says when one of them could not be stored.
+/// A page that changes preferences says, while it is shown, when one of them could not be stored.
 template <std::derived_from<QObject> Controller>
 std::shared_ptr<Controller> tellingFailedSaves(ProviderScope& scope, std::shared_ptr<Controller> page) {
     Overlays& overlays = scope.get(overlaysProvider);
-    QObject::connect(&scope.get(chatPrefsProvider), &ChatPrefsController::saveFailed, page.get(),
-                     [&overlays](const QString& reason) {
-                         const QString message = ChatPrefsStrings().notSaved(reason);
-                         overlays.showErrorSnack(std::make_exception_ptr(Error(message)), message);
-                     });
+    const PrefsHolder* holders[] = {&scope.get(chatPrefsProvider), &scope.get(effectsPrefsProvider),
+                                    &scope.get(newChatPrefsProvider)};
+    for (const PrefsHolder* holder : holders) {
+        QObject::connect(holder, &PrefsHolder::saveFailed, page.get(), [&overlays](const QString& reason) {
+            const QString message = ChatPrefsStrings().notSaved(reason);
+            overlays.showErrorSnack(std::make_exception_ptr(Error(message)), message);
+        });
+    }
     return page;
 }
 

@@ -143,11 +143,11 @@ QString plainTextBody(const Event& event) {
     const JsonView content = currentContent(event);
     const bool isHtml = content["format"].utf8() == "org.matrix.custom.html";
     const QString text =
-        isHtml ? rememberedPlainTextOf(withoutReplyBlock(content["formatted_body"].toString())) : QString();
+        isHtml ? rememberedPlainTextOf(stripReplyFallback(content["formatted_body"].toString())) : QString();
     return text.isEmpty() ? unquotedBody(event) : text;
 }
 
-QString withoutReplyBlock(const QString& html) {
+QString stripReplyFallback(const QString& html) {
     constexpr QLatin1StringView kClose("</mx-reply>");
     const qsizetype start = html.indexOf(u"<mx-reply>", 0, Qt::CaseInsensitive);
     const qsizetype end = html.indexOf(kClose, 0, Qt::CaseInsensitive);

@@ -13,6 +13,6 @@ QString unquotedBody(const Event& event);
 QString plainTextBody(const Event& event);
 
 /// `html` without its "mx-reply" block.
-QString withoutReplyBlock(const QString& html);
+QString stripReplyFallback(const QString& html);
 
 }  // namespace ostrel::matrix

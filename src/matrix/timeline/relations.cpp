@@ -16,7 +16,7 @@ bool isText(JsonView content) {
 
 QString htmlOf(JsonView content, QString plainText) {
     if (content["format"].utf8() == kHtmlFormat && content["formatted_body"].isString()) {
-        return withoutReplyBlock(content["formatted_body"].toString());
+        return stripReplyFallback(content["formatted_body"].toString());
     }
     return plainText.toHtmlEscaped().replace(u'\n', QStringLiteral("<br />"));
 }

@@ -61,6 +61,8 @@ Item {
         OstrelProgressBar {
             anchors.fill: parent
             indeterminate: true
+            // The track is the tint of the line beneath.
+            color: "transparent"
         }
     }
     RowLayout {

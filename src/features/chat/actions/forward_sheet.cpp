@@ -34,7 +34,7 @@ Json forwardedContent(const matrix::Event& event) {
     content.remove("m.relates_to").remove("m.new_content");
     if (const QString body = rawBodyOf(event); !body.isEmpty()) content.set("body", body);
     if (const auto html = content["formatted_body"].asString())
-        content.set("formatted_body", matrix::withoutReplyBlock(*html));
+        content.set("formatted_body", matrix::stripReplyFallback(*html));
     return content;
 }
 

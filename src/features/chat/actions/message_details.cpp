@@ -44,6 +44,23 @@ void listReaders(MessageDetails& details, const Event& message, const Timeline& 
                              });
 }
 
+/// A reaction keeps the name that its sender had when the view was made, which is the bare id while the room
+/// had not yet loaded that member.
+QList<ReactionDetail> reactionsOf(const MessageView& view, const Room* room) {
+    QList<ReactionDetail> reactions;
+    for (const ReactionSummary& reaction : view.reactions) {
+        ReactionDetail detail{reaction.key, reaction.senders};
+        for (ReactionSenderDetail& sender : detail.senders) {
+            const auto member = room && sender.name == sender.userId.toString()
+                                    ? room->members().find(sender.userId)
+                                    : std::nullopt;
+            if (member) sender.name = userDisplayName(*member);
+        }
+        reactions.append(std::move(detail));
+    }
+    return reactions;
+}
+
 }  // namespace
 
 std::optional<QDateTime> MessageDetails::lastEditedAt() const {
@@ -62,9 +79,9 @@ MessageDetails messageDetailsFor(const MessageView& view, const Timeline* timeli
         .encrypted = event.encryptedContent.has_value() || event.type == event_type::kEncrypted,
         .edits = view.editHistory,
     };
-    for (const ReactionSummary& reaction : view.reactions)
-        details.reactions.append({reaction.key, reaction.senders});
-    if (timeline && timeline->room()) listReaders(details, event, *timeline);
+    const Room* room = timeline ? timeline->room() : nullptr;
+    details.reactions = reactionsOf(view, room);
+    if (room) listReaders(details, event, *timeline);
     return details;
 }
 

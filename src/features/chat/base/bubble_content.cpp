@@ -103,7 +103,7 @@ QString formattedBodyOf(const Event& event) {
     const JsonView format = event.content["format"];
     if (format.isString() && format.utf8() != "org.matrix.custom.html") return {};
     const QString html = event.content["formatted_body"].toString();
-    return html.trimmed().isEmpty() ? QString() : withoutReplyBlock(html);
+    return html.trimmed().isEmpty() ? QString() : stripReplyFallback(html);
 }
 
 QString fileNameOf(const Event& event) {

@@ -47,6 +47,10 @@ void DevicesHintDismissals::write(const RoomId& room, const UserIds& users) {
     _store.setStringList(dismissalsKey(room), ids);
 }
 
+bool devicesHintVisible(const UserIds& missing, const UserIds& dismissed) {
+    return !dismissed.contains(missing);
+}
+
 QString devicesHintText(const QStringList& names, Strings strings) {
     const QStringList named = names.mid(0, kNamedMembers);
     return KeyStrings(strings).noDevicesKnown(named.join(", "),
@@ -62,7 +66,7 @@ DevicesHintController::DevicesHintController(Room& room, DevicesHintDismissals& 
 }
 
 QString DevicesHintController::text() const {
-    if (!_room || _dismissed.contains(_missing)) return {};
+    if (!_room || !devicesHintVisible(_missing, _dismissed)) return {};
     QStringList names;
     for (const UserId& user : _missing) names.append(_room->members().get(user).name());
     names.sort();
@@ -91,7 +95,7 @@ void DevicesHintController::dismiss() {
 void DevicesHintController::followRoom() {
     if (assign(_encrypted, _room->isEncrypted())) repair();
     // One of those named may have a new name.
-    if (!_dismissed.contains(_missing)) emit changed();
+    if (devicesHintVisible(_missing, _dismissed)) emit changed();
 }
 
 }  // namespace ostrel

@@ -26,6 +26,8 @@ private:
 
 extern const Provider<DevicesHintDismissals> devicesHintDismissalsProvider;
 
+/// Whether someone in `missing` is not among those whose hint was dismissed.
+bool devicesHintVisible(const UserIds& missing, const UserIds& dismissed);
 /// Names the first three of `names`, and counts the rest.
 QString devicesHintText(const QStringList& names, Strings strings);
 

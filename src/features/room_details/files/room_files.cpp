@@ -152,7 +152,7 @@ QList<CachedLink> findLinks(const matrix::Event& displayed) {
     std::optional<QString> html;
     if (content["format"].toString() == u"org.matrix.custom.html" &&
         !content["formatted_body"].toString().trimmed().isEmpty())
-        html = matrix::withoutReplyBlock(content["formatted_body"].toString());
+        html = matrix::stripReplyFallback(content["formatted_body"].toString());
     const QString text = messageTextOf(displayed);
     QList<CachedLink> links;
     for (const QString& url : messageWebLinks(text, html))

@@ -14,17 +14,31 @@ namespace {
 
 using matrix::Room;
 
-struct MutePeriod {
-    std::chrono::seconds length;
-    QString (RoomActionStrings::*label)() const;
-};
+/// The fixed lengths that the mute sheet offers.
+enum class MutePeriod { oneHour, eightHours, oneDay, oneWeek };
 
-constexpr std::array kMutePeriods = {
-    MutePeriod{1h, &RoomActionStrings::forOneHour},
-    MutePeriod{8h, &RoomActionStrings::forEightHours},
-    MutePeriod{24h, &RoomActionStrings::forOneDay},
-    MutePeriod{7 * 24h, &RoomActionStrings::forOneWeek},
-};
+constexpr std::array kMutePeriods = {MutePeriod::oneHour, MutePeriod::eightHours, MutePeriod::oneDay,
+                                     MutePeriod::oneWeek};
+
+std::chrono::seconds lengthOf(MutePeriod period) {
+    switch (period) {
+        case MutePeriod::oneHour: return 1h;
+        case MutePeriod::eightHours: return 8h;
+        case MutePeriod::oneDay: return 24h;
+        case MutePeriod::oneWeek: return 7 * 24h;
+    }
+    Q_UNREACHABLE();
+}
+
+QString labelOf(MutePeriod period, const RoomActionStrings& texts) {
+    switch (period) {
+        case MutePeriod::oneHour: return texts.forOneHour();
+        case MutePeriod::eightHours: return texts.forEightHours();
+        case MutePeriod::oneDay: return texts.forOneDay();
+        case MutePeriod::oneWeek: return texts.forOneWeek();
+    }
+    Q_UNREACHABLE();
+}
 constexpr int kLongestMuteDays = 365;
 
 }  // namespace
@@ -65,9 +79,9 @@ Task<> RoomCommands::showMuteSheet(Room& room) {
     const RoomActionStrings texts;
     const QDateTime now = _services.clock.now();
     QList<std::pair<Choice, SheetAction>> choices;
-    for (const MutePeriod& period : kMutePeriods) {
-        const QDateTime until = now.addSecs(period.length.count());
-        choices.append({{until}, {"notifications_paused", (texts.*period.label)(), describeMuteEnd(until)}});
+    for (const MutePeriod period : kMutePeriods) {
+        const QDateTime until = now.addSecs(lengthOf(period).count());
+        choices.append({{until}, {"notifications_paused", labelOf(period, texts), describeMuteEnd(until)}});
     }
     choices.append({{.byHand = true}, {"event", texts.pickEnd()}});
     choices.append({{}, {"notifications_off", texts.untilTurnedOn(), texts.noEnd()}});

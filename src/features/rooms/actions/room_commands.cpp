@@ -31,14 +31,14 @@ void RoomCommands::openRoomOrVoiceChannel(Room& room) {
     _services.router.openRoom(room.id());
 }
 
-Task<> RoomCommands::showRoomActionsSheet(Room& room, std::optional<QPointF> position) {
+Task<> RoomCommands::showRoomActionsSheet(Room& room, std::optional<QPointF> globalPosition) {
     const QList<MenuEntry> entries = menuEntries(room);
     QList<SheetAction> actions;
     for (const MenuEntry& entry : entries) actions.append(entry.action);
 
     Overlays& overlays = _services.overlays;
-    const auto picked = co_await (position && _services.router.isWide()
-                                      ? overlays.showMenu(actions, *position)
+    const auto picked = co_await (globalPosition && _services.router.isWide()
+                                      ? overlays.showMenu(actions, *globalPosition)
                                       : overlays.showOstrelSheet(actions, roomDisplayName(room)));
     if (picked) co_await (this->*entries[*picked].run)(room);
 }

@@ -38,8 +38,8 @@ public:
     explicit RoomCommands(Services services) : _services(services) {}
 
     void openRoomOrVoiceChannel(matrix::Room& room);
-    /// A pop-up menu at `position` in a wide window, else a sheet.
-    Task<> showRoomActionsSheet(matrix::Room& room, std::optional<QPointF> position = {});
+    /// A pop-up menu at `globalPosition` in a wide window, else a sheet.
+    Task<> showRoomActionsSheet(matrix::Room& room, std::optional<QPointF> globalPosition = {});
     Task<> runRoomSwipeAction(matrix::Room& room, RoomSwipeAction action);
 
     Task<> toggleFavourite(matrix::Room& room);

@@ -57,7 +57,8 @@ CardContent BridgeArrivalCard::describe() const {
     const CardStrings texts;
     const BridgeNetworkInfo& info = infoOf(*network);
     const int count = bridgedChatCount(_client.rooms().all(), *network, _directory.get());
-    return {.icon = info.icon,
+    return {.key = info.label,
+            .icon = info.icon,
             .title = count == 0 ? texts.bringingIn(info.label) : texts.arrived(info.label, count),
             .message = texts.arrivalHint(),
             .busy = count == 0,

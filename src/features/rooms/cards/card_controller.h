@@ -8,6 +8,7 @@ namespace ostrel {
 struct CardContent {
     Q_GADGET
     QML_VALUE_TYPE(cardContent)
+    Q_PROPERTY(QString key MEMBER key CONSTANT)
     Q_PROPERTY(QString icon MEMBER icon CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(QString message MEMBER message CONSTANT)
@@ -23,6 +24,9 @@ struct CardContent {
 public:
     enum class Tone { accent, success, warning };
 
+    /// The state that the card is in: a card that passes into another cross-fades, one that stays changes
+    /// in place.
+    QString key;
     QString icon;
     QString title;
     QString message;

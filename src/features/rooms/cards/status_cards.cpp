@@ -30,22 +30,25 @@ CardContent catchUpCardFor(const CatchUpState& state, const QDateTime& now, Stri
     switch (state.phase) {
         case CatchUpPhase::idle: return {};
         case CatchUpPhase::running:
-            return {.icon = "sync",
+            return {.key = "running",
+                    .icon = "sync",
                     .title = texts.catchingUp(),
                     .message = runningLine(state, now, strings),
                     .trailingText =
                         state.progress ? QString::number(qRound(*state.progress * 100)) + " %" : QString(),
                     .showProgress = true,
-                    .progress = state.progress.value_or(-1),
+                    .progress = state.progress.value_or(0),
                     .busy = true};
         case CatchUpPhase::done:
-            return {.icon = "check",
+            return {.key = "done",
+                    .icon = "check",
                     .title = texts.upToDate(),
                     .message = state.messages > 0 ? countLine(state, texts) : texts.nothingNew(),
                     .tone = CardContent::Tone::success,
                     .dismissible = true};
         case CatchUpPhase::failed:
-            return {.icon = "cloud_off",
+            return {.key = "failed",
+                    .icon = "cloud_off",
                     .title = texts.paused(),
                     .message = texts.unreachable(),
                     .tone = CardContent::Tone::warning,
@@ -92,7 +95,8 @@ CardContent NotificationsNudge::describe() const {
     if (!_notifications.isInitialized() || !_client.isLoggedIn() || _notifications.decided(_client.name()))
         return {};
     const CardStrings texts;
-    return {.icon = "notifications_off",
+    return {.key = "notifications",
+            .icon = "notifications_off",
             .title = texts.notificationsOff(),
             .message = texts.notificationsOffHint(),
             .tone = CardContent::Tone::warning,

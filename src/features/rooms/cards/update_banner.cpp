@@ -42,7 +42,8 @@ CardContent UpdateBanner::describe() const {
     const auto release = _services.updates.bannerRelease();
     if (!release) return {};
     const CardStrings texts;
-    return {.icon = "system_update",
+    return {.key = "update-banner-" + QString::number(release->build),
+            .icon = "system_update",
             .title = texts.updateAvailable(release->version),
             .message = release->notesFor(Strings::current().languageCode()).value(0, texts.updateHint()),
             .actionLabel = _services.download.updateActionLabel(*release),

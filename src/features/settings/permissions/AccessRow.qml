@@ -114,7 +114,6 @@ Item {
                 width: Math.min(implicitWidth, column.width)
                 wraps: true
                 visible: root.row.primaryAction !== "" && !root.row.highlighted
-                compact: true
                 text: root.row.primaryAction
                 onClicked: root.primaryClicked()
             }

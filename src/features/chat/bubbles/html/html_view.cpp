@@ -257,7 +257,7 @@ void HtmlView::activate(const HtmlHotspot& hotspot) {
         case HtmlHotspot::Kind::link:
             if (const auto url = openableUrl(hotspot.target)) std::ignore = _services->launcher.openUrl(*url);
             return;
-        case HtmlHotspot::Kind::mention: emit mentionActivated(hotspot.target); return;
+        case HtmlHotspot::Kind::mention: emit openMention(hotspot.target); return;
         case HtmlHotspot::Kind::code:
         case HtmlHotspot::Kind::codeBlock: return _services->overlays.copyToClipboard(hotspot.target, "Code");
         case HtmlHotspot::Kind::spoiler:

@@ -54,7 +54,8 @@ signals:
     void styleChanged();
     void textChanged();
     void selectionChanged();
-    void mentionActivated(const QString& target);
+    /// A mention was tapped: the user, room, alias or group that it names, and "/" and an event id if any.
+    void openMention(const QString& target);
 
 protected:
     void componentComplete() override;
