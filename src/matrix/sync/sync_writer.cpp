@@ -5,6 +5,9 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
+
+#include <QThreadPool>
 
 #include "matrix/api/api.h"
 #include "matrix/api/response.h"
@@ -198,10 +201,13 @@ private:
             rooms.reserve(batch.size());
             for (JsonBatches::Member& member : batch)
                 rooms.emplace_back(QString::fromStdString(member.key), takeValue(member, _joined->depth()));
-            std::deque<Json> held;
-            _held = &held;
-            writeJoinedRooms(rooms);
+            auto held = std::make_shared<std::pair<std::vector<std::pair<QString, Json>>, std::deque<Json>>>(
+                std::move(rooms), std::deque<Json>());
+            _held = &held->second;
+            writeJoinedRooms(held->first);
             _held = &_read;
+            // Freeing a batch costs about as much as writing it; the worker goes on with the next meanwhile.
+            QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
         }
     }
 
