@@ -177,8 +177,8 @@ void measureIdleRoom(GeneratedApp& subject, Report& report) {
     if (!test::eventually(
             [&] { return (field = window.findChild<QQuickItem*>("composer-field")) != nullptr; }))
         throw std::runtime_error("The room did not open");
-    QTest::mouseClick(&window, Qt::LeftButton, {},
-                      field->mapToScene(field->boundingRect().center()).toPoint());
+    // Where the window is shorter than the layout, the field may lie below its edge, out of reach of a click.
+    field->forceActiveFocus(Qt::MouseFocusReason);
     QTest::qWait(static_cast<int>(kSettling.count()));
     int frames = 0;
     QObject context;
