@@ -772,7 +772,7 @@ TEST_F(CallScreens, PushToTalkTellsTheRightControlKeyFromTheLeftOne) {
         "Press the key you want to hold while talking. It only works while Ostrel is in the foreground.");
     send(QEvent::KeyPress, kRightControl);
     send(QEvent::KeyRelease, kRightControl);
-    app->waitFor("Hold Right Control to talk; calls start muted");
+    app->waitFor("Hold Right Ctrl to talk; calls start muted");
 
     app.openRoom(room);
     app->click("Voice call");
