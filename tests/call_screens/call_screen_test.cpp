@@ -190,6 +190,26 @@ TEST_F(CallScreens, AVoiceCallOpensTheCallScreenWhoseTimerRunsAndWhichLeavesAfte
         eventually([&] { return app.get(routerProvider).location() == roomLocation(matrix::RoomId(room)); }));
 }
 
+// An ended call keeps its row of controls in place, but only its red button still acts: it closes the end
+// view at once, without waiting for it to go by itself and without leaving the call a second time.
+TEST_F(CallScreens, TheEndViewDimsEveryControlButHangUpWhichClosesItAtOnce) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app.openRoom(room);
+    app->click("Voice call");
+    app->click("Hang up");
+    app->waitFor("Call ended");
+    for (const QString& control : QStringList{"Mute", "Turn camera on", "Share screen", "Audio output"})
+        EXPECT_FALSE(app->find(control)->isEnabled()) << control.toStdString();
+    ASSERT_TRUE(app->find("Hang up")->isEnabled());
+    const int leaves = backend->leaves.front();
+
+    app->click("Hang up");
+    EXPECT_TRUE(
+        eventually([&] { return app.get(routerProvider).location() == roomLocation(matrix::RoomId(room)); }));
+    EXPECT_EQ(backend->leaves.front(), leaves);
+}
+
 QRectF sceneRectOf(const QQuickItem& item) {
     return item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
 }
