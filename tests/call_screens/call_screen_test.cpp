@@ -515,6 +515,15 @@ QByteArray pictureOf(QColor colour) {
     return png;
 }
 
+/// The first item within `item` whose `property` is `value`.
+const QQuickItem* itemWithin(const QQuickItem& item, const char* property, const QString& value) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (child->property(property).toString() == value) return child;
+        if (const QQuickItem* found = itemWithin(*child, property, value)) return found;
+    }
+    return nullptr;
+}
+
 TEST_F(CallScreens, ThePickerOffersScreensAndWindowsAndSharesTheChosenOne) {
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();
@@ -530,6 +539,13 @@ TEST_F(CallScreens, ThePickerOffersScreensAndWindowsAndSharesTheChosenOne) {
     app->click("Share screen");
     app->waitFor("Right screen");
     app->screenshot("call-picker");
+    // A source's name stands inside the rounded border of its tile, clear of the corner.
+    const QQuickItem& tile = *app->find("Left screen");
+    const QQuickItem* name = itemWithin(tile, "text", "Left screen");
+    ASSERT_TRUE(name);
+    const qreal radius = tile.property("radius").toReal();
+    const QPointF nameCorner = tile.mapFromItem(name, QPointF(0, name->height()));
+    EXPECT_LE(QLineF(nameCorner, QPointF(radius, tile.height() - radius)).length(), radius - 2);
     app->click("Windows");
     app->waitFor("Terminal");
     EXPECT_FALSE(app->find("Share")->isEnabled());
@@ -669,6 +685,33 @@ TEST_F(CallScreens, TheOwnCameraShowsAsInAMirrorAndEveryOtherAsItIs) {
     EXPECT_EQ(colourAt("You", 0.8), QColor(Qt::red));
     EXPECT_EQ(colourAt("Noor", 0.2), QColor(Qt::red));
     EXPECT_EQ(colourAt("Noor", 0.8), QColor(Qt::blue));
+}
+
+// Nine in a narrow window make tiles lower than an avatar with its name below it: the avatar gives way.
+TEST_F(CallScreens, InANarrowGridEveryNameStaysClearOfItsAvatar) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize(QSize(380, 720));
+    app.openRoom(room);
+    app->click("Voice call");
+    const QStringList names = {"Noor", "Kim", "Ada", "Lea", "Max", "Ida", "Tom", "Eva"};
+    QList<CallParticipantView> people{participant("Me", true)};
+    for (const QString& name : names) people.append(participant(name));
+    session().show(people);
+    // Once the tiles have moved to their places.
+    ASSERT_TRUE(eventually([&] {
+        const QQuickItem* last = app->find("Eva");
+        return last && sceneRectOf(*last).bottom() < app->window().height();
+    }));
+    constexpr int kLongerThanTheMoves = 250;
+    QTest::qWait(kLongerThanTheMoves);
+    for (const QString& name : names) {
+        const QQuickItem& label = *app->find(name)->parentItem()->parentItem();
+        const QQuickItem* avatar = itemWithin(*label.parentItem(), "displayName", name);
+        ASSERT_TRUE(avatar) << name.toStdString();
+        EXPECT_LE(sceneRectOf(*avatar).bottom(), sceneRectOf(label).top()) << name.toStdString();
+        EXPECT_GE(avatar->height(), 16) << name.toStdString();
+    }
 }
 
 TEST_F(CallScreens, ASpeakersTileGetsTheAccentBorderAndARingThatSwellsWithTheVoice) {
