@@ -210,6 +210,15 @@ TEST_F(CallScreens, TheEndViewDimsEveryControlButHangUpWhichClosesItAtOnce) {
     EXPECT_EQ(backend->leaves.front(), leaves);
 }
 
+/// The first item within `item` whose `property` is `value`.
+const QQuickItem* itemWithin(const QQuickItem& item, const char* property, const QString& value) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (child->property(property).toString() == value) return child;
+        if (const QQuickItem* found = itemWithin(*child, property, value)) return found;
+    }
+    return nullptr;
+}
+
 QRectF sceneRectOf(const QQuickItem& item) {
     return item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
 }
@@ -312,6 +321,17 @@ TEST_F(CallScreens, ARingShowsThePanelWithTheRingtoneAndAcceptingOpensTheCall) {
     app->waitFor("Incoming video call");
     app->waitFor("Decline");
     app->waitFor("Accept without video");
+    // Each round button says in words what it does, beneath it.
+    for (const QString& action : QStringList{"Decline", "Accept without video", "Accept"}) {
+        const QQuickItem* button = nullptr;
+        const QQuickItem* words = nullptr;
+        for (const QQuickItem* item : app->find(action)->parentItem()->childItems()) {
+            if (item->isVisible() && item->property("text").toString() == action)
+                (item->property("size").toReal() == 68 ? button : words) = item;
+        }
+        ASSERT_TRUE(button && words) << action.toStdString();
+        EXPECT_GE(sceneRectOf(*words).top(), sceneRectOf(*button).bottom()) << action.toStdString();
+    }
     EXPECT_EQ(sounds->played, QStringList{"ringtone 100"});
     app->screenshot("call-incoming");
 
@@ -513,15 +533,6 @@ QByteArray pictureOf(QColor colour) {
     QBuffer buffer(&png);
     picture.save(&buffer, "PNG");
     return png;
-}
-
-/// The first item within `item` whose `property` is `value`.
-const QQuickItem* itemWithin(const QQuickItem& item, const char* property, const QString& value) {
-    for (const QQuickItem* child : item.childItems()) {
-        if (child->property(property).toString() == value) return child;
-        if (const QQuickItem* found = itemWithin(*child, property, value)) return found;
-    }
-    return nullptr;
 }
 
 TEST_F(CallScreens, ThePickerOffersScreensAndWindowsAndSharesTheChosenOne) {
