@@ -6,12 +6,13 @@
 #include <cmath>
 #include <span>
 
+#include "engine/system.h"
+
 namespace ostrel::media {
 namespace {
 
 // The library's own default, which every client of a call must share.
 constexpr auto kRatchetSalt = "LKFrameEncryptionKey";
-constexpr int kKeyRingSize = 256;
 constexpr int kLoudness = 2000;  // root mean square of a frame that holds more than noise
 constexpr std::uint64_t kCameraBitrate = 1'700'000;
 constexpr double kCameraFrameRate = 30;
@@ -164,7 +165,7 @@ void MediaRoom::join(const JoinOptions& options, Done joined) {
             keys.set_ratchet_window_size(0);
             keys.set_ratchet_salt(kRatchetSalt);
             keys.set_failure_tolerance(-1);
-            keys.set_key_ring_size(kKeyRingSize);
+            keys.set_key_ring_size(keyRingSize());
             keys.set_key_derivation_function(proto::PBKDF2);
         }
     });
@@ -193,7 +194,7 @@ void MediaRoom::leave() {
 }
 
 void MediaRoom::setKey(const std::string& identity, int index, const std::string& key) {
-    if (index < 0 || index >= kKeyRingSize || key.empty()) return;
+    if (index < 0 || index >= keyRingSize() || key.empty()) return;
     const Key entry{identity, index, key};
     if (!_room) {
         _pendingKeys.push_back(entry);

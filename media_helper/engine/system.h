@@ -20,4 +20,9 @@ std::filesystem::path libraryBesideProgram();
 /// it has left the room.
 void useBinaryStandardStreams();
 
+/// How many keys the media library's ring holds for each participant: indexes 0 to one less. Where the
+/// library's build cannot take a frame under index 255, the ring ends before it, so that such a frame is
+/// refused as one under an unknown index instead of ending the helper.
+int keyRingSize();
+
 }  // namespace ostrel::media

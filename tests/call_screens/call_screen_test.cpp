@@ -190,6 +190,35 @@ TEST_F(CallScreens, AVoiceCallOpensTheCallScreenWhoseTimerRunsAndWhichLeavesAfte
         eventually([&] { return app.get(routerProvider).location() == roomLocation(matrix::RoomId(room)); }));
 }
 
+// An ended call keeps its row of controls in place, but only its red button still acts: it closes the end
+// view at once, without waiting for it to go by itself and without leaving the call a second time.
+TEST_F(CallScreens, TheEndViewDimsEveryControlButHangUpWhichClosesItAtOnce) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app.openRoom(room);
+    app->click("Voice call");
+    app->click("Hang up");
+    app->waitFor("Call ended");
+    for (const QString& control : QStringList{"Mute", "Turn camera on", "Share screen", "Audio output"})
+        EXPECT_FALSE(app->find(control)->isEnabled()) << control.toStdString();
+    ASSERT_TRUE(app->find("Hang up")->isEnabled());
+    const int leaves = backend->leaves.front();
+
+    app->click("Hang up");
+    EXPECT_TRUE(
+        eventually([&] { return app.get(routerProvider).location() == roomLocation(matrix::RoomId(room)); }));
+    EXPECT_EQ(backend->leaves.front(), leaves);
+}
+
+/// The first item within `item` whose `property` is `value`.
+const QQuickItem* itemWithin(const QQuickItem& item, const char* property, const QString& value) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (child->property(property).toString() == value) return child;
+        if (const QQuickItem* found = itemWithin(*child, property, value)) return found;
+    }
+    return nullptr;
+}
+
 QRectF sceneRectOf(const QQuickItem& item) {
     return item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
 }
@@ -292,6 +321,17 @@ TEST_F(CallScreens, ARingShowsThePanelWithTheRingtoneAndAcceptingOpensTheCall) {
     app->waitFor("Incoming video call");
     app->waitFor("Decline");
     app->waitFor("Accept without video");
+    // Each round button says in words what it does, beneath it.
+    for (const QString& action : QStringList{"Decline", "Accept without video", "Accept"}) {
+        const QQuickItem* button = nullptr;
+        const QQuickItem* words = nullptr;
+        for (const QQuickItem* item : app->find(action)->parentItem()->childItems()) {
+            if (item->isVisible() && item->property("text").toString() == action)
+                (item->property("size").toReal() == 68 ? button : words) = item;
+        }
+        ASSERT_TRUE(button && words) << action.toStdString();
+        EXPECT_GE(sceneRectOf(*words).top(), sceneRectOf(*button).bottom()) << action.toStdString();
+    }
     EXPECT_EQ(sounds->played, QStringList{"ringtone 100"});
     app->screenshot("call-incoming");
 
@@ -510,6 +550,13 @@ TEST_F(CallScreens, ThePickerOffersScreensAndWindowsAndSharesTheChosenOne) {
     app->click("Share screen");
     app->waitFor("Right screen");
     app->screenshot("call-picker");
+    // A source's name stands inside the rounded border of its tile, clear of the corner.
+    const QQuickItem& tile = *app->find("Left screen");
+    const QQuickItem* name = itemWithin(tile, "text", "Left screen");
+    ASSERT_TRUE(name);
+    const qreal radius = tile.property("radius").toReal();
+    const QPointF nameCorner = tile.mapFromItem(name, QPointF(0, name->height()));
+    EXPECT_LE(QLineF(nameCorner, QPointF(radius, tile.height() - radius)).length(), radius - 2);
     app->click("Windows");
     app->waitFor("Terminal");
     EXPECT_FALSE(app->find("Share")->isEnabled());
@@ -651,6 +698,33 @@ TEST_F(CallScreens, TheOwnCameraShowsAsInAMirrorAndEveryOtherAsItIs) {
     EXPECT_EQ(colourAt("Noor", 0.8), QColor(Qt::blue));
 }
 
+// Nine in a narrow window make tiles lower than an avatar with its name below it: the avatar gives way.
+TEST_F(CallScreens, InANarrowGridEveryNameStaysClearOfItsAvatar) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize(QSize(380, 720));
+    app.openRoom(room);
+    app->click("Voice call");
+    const QStringList names = {"Noor", "Kim", "Ada", "Lea", "Max", "Ida", "Tom", "Eva"};
+    QList<CallParticipantView> people{participant("Me", true)};
+    for (const QString& name : names) people.append(participant(name));
+    session().show(people);
+    // Once the tiles have moved to their places.
+    ASSERT_TRUE(eventually([&] {
+        const QQuickItem* last = app->find("Eva");
+        return last && sceneRectOf(*last).bottom() < app->window().height();
+    }));
+    constexpr int kLongerThanTheMoves = 250;
+    QTest::qWait(kLongerThanTheMoves);
+    for (const QString& name : names) {
+        const QQuickItem& label = *app->find(name)->parentItem()->parentItem();
+        const QQuickItem* avatar = itemWithin(*label.parentItem(), "displayName", name);
+        ASSERT_TRUE(avatar) << name.toStdString();
+        EXPECT_LE(sceneRectOf(*avatar).bottom(), sceneRectOf(label).top()) << name.toStdString();
+        EXPECT_GE(avatar->height(), 16) << name.toStdString();
+    }
+}
+
 TEST_F(CallScreens, ASpeakersTileGetsTheAccentBorderAndARingThatSwellsWithTheVoice) {
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();
@@ -772,7 +846,7 @@ TEST_F(CallScreens, PushToTalkTellsTheRightControlKeyFromTheLeftOne) {
         "Press the key you want to hold while talking. It only works while Ostrel is in the foreground.");
     send(QEvent::KeyPress, kRightControl);
     send(QEvent::KeyRelease, kRightControl);
-    app->waitFor("Hold Right Control to talk; calls start muted");
+    app->waitFor("Hold Right Ctrl to talk; calls start muted");
 
     app.openRoom(room);
     app->click("Voice call");

@@ -1,6 +1,7 @@
 #include "features/call/keys/call_key_manager.h"
 
 #include "base/error.h"
+#include "calls/console_lines.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 
@@ -156,7 +157,9 @@ TEST_F(CallKeyManagerTest, devicesThatTheRoomsKeysAreWithheldFromAreNotAskedAgai
 TEST_F(CallKeyManagerTest, aKeyThatTheMediaRefusesIsWrittenToTheConsoleAndTheNextAreInstalled) {
     members({self, member(other, "ONE"), member(other, "TWO")});
     refusedDevice = "ONE";
+    const ConsoleLines console;
     transport.deliver(other, "ONE", buildKeyContent("ONE", 3, QByteArray(16, 'x'), room, other, 0));
+    EXPECT_TRUE(console.told("Ostrel: call key not applied (", "The media refused the key"));
     transport.deliver(other, "TWO", buildKeyContent("TWO", 4, QByteArray(16, 'y'), room, other, 0));
     EXPECT_EQ(installed.last(), std::tuple(QString("@other:example.org:TWO"), QByteArray(16, 'y'), 4));
 }

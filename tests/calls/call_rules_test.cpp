@@ -117,9 +117,10 @@ TEST(PushToTalkKey, TheLeftAndTheRightOfAModifierAreTwoKeysByTheirScanCodes) {
     EXPECT_TRUE(isPushToTalkKey(Qt::Key_Control, Qt::Key_Control, kRightControl)) << "kept without its side";
     EXPECT_EQ(pushToTalkKeyId(Qt::Key_Control, 0), Qt::Key_Control) << "an event without a scan code";
     EXPECT_EQ(pushToTalkKeyId(Qt::Key_F8, 74), Qt::Key_F8);
-    EXPECT_EQ(pushToTalkKeyLabel(right, StringsEn), "Right Control");
-    EXPECT_EQ(pushToTalkKeyLabel(left, StringsEn), "Left Control");
-    EXPECT_TRUE(pushToTalkKeyLabel(left, StringsDe).endsWith(" links"));
+    EXPECT_EQ(pushToTalkKeyLabel(right, StringsEn), "Right Ctrl");
+    EXPECT_EQ(pushToTalkKeyLabel(left, StringsEn), "Left Ctrl");
+    EXPECT_EQ(pushToTalkKeyLabel(left, StringsDe), "Strg links");
+    EXPECT_EQ(pushToTalkKeyLabel(pushToTalkKeyId(Qt::Key_Shift, 0), StringsDe), "Umschalt");
 }
 
 }  // namespace

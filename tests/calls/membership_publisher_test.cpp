@@ -1,5 +1,6 @@
 #include "features/call/backend/membership_publisher.h"
 
+#include "calls/console_lines.h"
 #include "features/call/rtc/call_member.h"
 #include "matrix/event.h"
 #include "matrix/rooms/room.h"
@@ -200,6 +201,36 @@ TEST(MembershipRefresh, anOutageAcrossTheFourHourMarkEndsWithTheDeviceAMemberAga
         passTo(check, 1min);
         EXPECT_TRUE(checkUntil([&] { return isMemberNow(); })) << "at " << check.count() << " ms";
     }
+}
+
+// A server that refuses every write: the delayed leave, the refresh and the leave each say so on the console,
+// where a bug report finds them.
+TEST(MembershipRefresh, eachWriteThatTheServerRefusesIsToldOnTheConsole) {
+    const QString kRefused = "Scripted failure";
+    const ConsoleLines console;
+    CallRig rig;
+    ScriptedServer proxy{{.upstream = rig.homeserver()}};
+    proxy.on("GET", "/versions$",
+             script::json(
+                 Json::parse(R"({"versions":["v1.11"],"unstable_features":{"org.matrix.msc4140":true}})")));
+    bool failing = false;
+    proxy.on("PUT", "/state/" + QLatin1String(kCallMemberType) + "/", [&](Exchange& exchange) {
+        const bool delayed = !exchange.request.query("org.matrix.msc4140.delay").isEmpty();
+        failing || delayed ? script::matrixError(502, "M_UNKNOWN")(exchange) : exchange.forward();
+    });
+    MatrixUser alice{RawUser::create("alice", rig.homeserver()), {.via = proxy.url()}};
+    FakeClock clock;
+    CallMembershipPublisher publisher(alice.room(alice.raw.createRoom(everyoneMayCall())),
+                                      {rig.focus().toString()}, false, clock);
+    await(publisher.join());
+    EXPECT_TRUE(console.told("Ostrel: delayed call leave not scheduled (", kRefused));
+
+    failing = true;
+    clock.advance(4h - CallMembershipPublisher::kRefreshLead);
+    EXPECT_TRUE(
+        eventually([&] { return console.told("Ostrel: call membership refresh failed (", kRefused); }));
+    await(publisher.leave());
+    EXPECT_TRUE(console.told("Ostrel: call leave failed (", kRefused));
 }
 
 }  // namespace

@@ -116,6 +116,36 @@ TEST_F(Call, GoesOnThroughTheKeysWrappingRound) {
     EXPECT_EQ(helper.process().state(), QProcess::Running);
 }
 
+// Ostrel's own keys never reach index 255, but another client's may. The Windows library would read such a
+// frame beyond its keys; with a ring that ends before 255 it only refuses it, and the call goes on.
+TEST_F(Call, SurvivesAPeerThatSendsUnderKeyIndex255AndHearsItAgainUnderItsNextKey) {
+    join(0);
+    ASSERT_TRUE(checkUntil([&] {
+        sendData();
+        return hears(helper, kPeer, kPeerTone) && hears(peer, kHelper, kHelperTone);
+    }));
+
+    constexpr int kLastIndex = 255;
+    peerKey = secureRandomBytes(16);
+    helper.setKey(kPeer, kLastIndex, peerKey);
+    peer.answerTo(peer.setKey(kPeer, kLastIndex, peerKey), "setKey");
+    const Json before = helper.receivedFrom(kPeer);
+    // The while in which the peer sends under 255: long enough for Linux to hear a good deal more of Windows.
+    const Json linuxHad = peer.receivedFrom(kHelper);
+    ASSERT_TRUE(checkUntil([&] { return hearsAgain(peer, kHelper, linuxHad); }));
+    EXPECT_EQ(helper.process().state(), QProcess::Running);
+    EXPECT_LE(helper.receivedFrom(kPeer)["audioFrames"].toInt(), before["audioFrames"].toInt() + 50)
+        << "nothing under index 255 is played";
+
+    peerKey = secureRandomBytes(16);
+    helper.setKey(kPeer, 0, peerKey);
+    peer.answerTo(peer.setKey(kPeer, 0, peerKey), "setKey");
+    const Json had = helper.receivedFrom(kPeer);
+    EXPECT_TRUE(checkUntil([&] { return hearsAgain(helper, kPeer, had); }))
+        << "Windows received " << helper.reception().serialize().toStdString();
+    EXPECT_EQ(helper.process().state(), QProcess::Running);
+}
+
 TEST_F(Call, EndsForTheOthersWhenTheHelperIsKilled) {
     join(0);
     ASSERT_TRUE(checkUntil([&] { return peer.participants().contains(kHelper); }));

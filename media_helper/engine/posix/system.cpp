@@ -24,4 +24,8 @@ void useBinaryStandardStreams() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+int keyRingSize() {
+    return 256;
+}
+
 }  // namespace ostrel::media

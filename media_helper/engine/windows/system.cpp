@@ -34,4 +34,10 @@ void useBinaryStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+// The library's Windows build (0.12.73), under a ring of 256, reads a frame under index 255 beyond the end of
+// its keys: a page fault. Under a ring of 255 it refuses such a frame, as one under a key it does not hold.
+int keyRingSize() {
+    return 255;
+}
+
 }  // namespace ostrel::media

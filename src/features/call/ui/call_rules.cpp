@@ -127,9 +127,12 @@ bool isPushToTalkKey(int wanted, int key, quint32 nativeScanCode) {
 
 QString pushToTalkKeyLabel(int keyId, Strings strings) {
     const int key = keyId & ~(kLeftKeyMark | kRightKeyMark);
-    const QString name = QKeySequence(key).toString(QKeySequence::NativeText);
-    if (name.isEmpty() || key < 0) return u'#' + QString::number(keyId);
     const CallStrings texts(strings);
+    // The system's key table names these in English only, which a German window would show as they stand.
+    QString name = key == Qt::Key_Control ? texts.ctrlKey()
+                   : key == Qt::Key_Shift ? texts.shiftKey()
+                                          : QKeySequence(key).toString(QKeySequence::NativeText);
+    if (name.isEmpty() || key < 0) return u'#' + QString::number(keyId);
     if (keyId & kLeftKeyMark) return texts.leftKey(name);
     if (keyId & kRightKeyMark) return texts.rightKey(name);
     return name;

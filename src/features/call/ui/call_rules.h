@@ -38,7 +38,7 @@ constexpr int kRightKeyMark = 0x4000'0000;
 int pushToTalkKeyId(int key, quint32 nativeScanCode);
 /// Whether a key event is the push-to-talk key `wanted`. A key kept without its side is either one.
 bool isPushToTalkKey(int wanted, int key, quint32 nativeScanCode);
-/// The key's name, "Right Control" for a marked one, or "#" and its number when it has none.
+/// The key's name, "Right Ctrl" for a marked one, or "#" and its number when it has none.
 QString pushToTalkKeyLabel(int keyId, Strings strings);
 
 }  // namespace ostrel::call
