@@ -52,7 +52,6 @@ VideoKind kindOf(const protocol::VideoId& video) {
     return video.kind() == protocol::VIDEO_SCREEN ? VideoKind::screen : VideoKind::camera;
 }
 
-/// As the console names it.
 /// The console line of a device that did not open or failed, with the error in place of "%1".
 QString unavailableLine(protocol::Device device) {
     switch (device) {
