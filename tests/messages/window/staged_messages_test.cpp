@@ -4,6 +4,7 @@
 #include "core/l10n/common_strings.h"
 #include "core/l10n/locale_controller.h"
 #include "core/prefs/chat_prefs.h"
+#include "core/theme/theme.h"
 #include "core/theme/theme_controller.h"
 #include "features/chat/actions/message_actions.h"
 #include "features/chat/base/bubble_strings.h"
@@ -137,6 +138,27 @@ TEST_F(StagedMessages, ATextIsPaintedAgainWhenWhatItShowsChanges) {
     EXPECT_TRUE(repainted()) << "a selection";
     app.get(themeControllerProvider).setThemeId("daylight");
     EXPECT_TRUE(repainted()) << "another theme";
+}
+
+TEST_F(StagedMessages, SenderNamesTakeTheColourOfANewTheme) {
+    room->reply(room->me, room->say(kAnn, "Where is the key?"), "Behind the barrel");
+    room->deliver();
+    app->waitFor("Behind the barrel");
+    app.get(themeControllerProvider).setThemeId("daylight");
+    const Theme& theme = app.get(themeProvider);
+    const auto names = [&] {
+        QList<QColor> colours;
+        for (const QQuickItem* item : app->window().contentItem()->findChildren<QQuickItem*>())
+            if (item->inherits("QQuickText") && item->property("text") == QString("Ann Meyer"))
+                colours.append(item->property("color").value<QColor>());
+        return colours;
+    };
+    // Once light, the theme darkens the pale sender colour to be read on the bubbles.
+    EXPECT_TRUE(eventually([&] {
+        return !theme.isDark() && names().size() == 2 && std::ranges::all_of(names(), [&](const QColor& c) {
+            return c == theme.senderTextColorFor(kAnn);
+        });
+    })) << "the sender line and the reply quote";
 }
 
 TEST_F(StagedMessages, ALargePictureWaitsForATapAndAFailedOneCanBeReloaded) {
