@@ -442,7 +442,18 @@ TEST_F(TimelineWindow, ScreenshotsOfAConversation) {
     EXPECT_TRUE(std::ranges::any_of(list().findChildren<QQuickItem*>(), [](const QQuickItem* item) {
         return item->inherits("QQuickText") && item->property("text") == QString("Bo") && item->width() > 0;
     })) << "the sender's name is not shown";
-    app->screenshot("chat-wide");
+    for (const Strings strings : kSupportedLocales) {
+        app.get(localeControllerProvider).setLocale(strings);
+        for (const bool narrow : {false, true}) {
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                app.get(themeControllerProvider).setThemeId(theme);
+                app->resize(narrow ? QSize(420, 760) : QSize(1280, 900));
+                app->screenshot(QString("chat-%1-%2-%3")
+                                    .arg(narrow ? u"narrow" : u"wide", strings.languageCode(),
+                                         theme == u"navy" ? u"dark" : u"light"));
+            }
+        }
+    }
 
     app.get(localeControllerProvider).setLocale(StringsDe);
     app.get(themeControllerProvider).setThemeId("daylight");

@@ -68,10 +68,13 @@ TEST(Composer, Screenshots) {
     for (const Strings strings : kSupportedLocales) {
         t.app.get(localeControllerProvider).setLocale(strings);
         for (const bool narrow : {false, true}) {
-            t.app.get(themeControllerProvider)
-                .setThemeId(narrow == strings.isGerman() ? QString("navy") : QString("daylight"));
-            t.app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            showEachSheet(t, QString("-%1-%2").arg(strings.languageCode(), narrow ? u"narrow" : u"wide"));
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                t.app.get(themeControllerProvider).setThemeId(theme);
+                t.app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                showEachSheet(t, QString("-%1-%2-%3")
+                                     .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                          theme == u"navy" ? u"dark" : u"light"));
+            }
         }
     }
 }

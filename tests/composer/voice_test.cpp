@@ -448,11 +448,18 @@ TEST_F(VoiceComposer, Screenshots) {
     t.nextEvent();
     t.app->click("Playback position");
     startRecording(t);
-    t.app->screenshot("voice-wide-en");
-    t.app.get(localeControllerProvider).setLocale(StringsDe);
-    t.app.get(themeControllerProvider).setThemeId("daylight");
-    t.app->resize({400, 720});
-    t.app->screenshot("voice-narrow-de");
+    for (const Strings strings : {StringsEn, StringsDe}) {
+        t.app.get(localeControllerProvider).setLocale(strings);
+        for (const bool narrow : {false, true}) {
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                t.app.get(themeControllerProvider).setThemeId(theme);
+                t.app->resize(narrow ? QSize(400, 720) : QSize(1280, 720));
+                t.app->screenshot(QString("voice-%1-%2-%3")
+                                      .arg(narrow ? u"narrow" : u"wide", strings.languageCode(),
+                                           theme == u"navy" ? u"dark" : u"light"));
+            }
+        }
+    }
 
     t.app->click(VoiceStrings().discard());
     t.app->waitFor(VoiceStrings().voiceMessage());

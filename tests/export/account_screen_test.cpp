@@ -225,23 +225,25 @@ TEST_F(AccountScreen, Screenshots) {
     for (const Strings strings : kSupportedLocales) {
         app->get(localeControllerProvider).setLocale(strings);
         for (const bool narrow : {false, true}) {
-            app->get(themeControllerProvider)
-                .setThemeId(narrow == strings.isGerman() ? QString("navy") : QString("daylight"));
-            (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            const QString suffix =
-                QString("-%1-%2").arg(strings.languageCode(), narrow ? u"narrow" : u"wide");
-            (*app)->waitFor(strings.isGerman() ? QString("Matrix-ID") : QString("Matrix ID"));
-            (*app)->scroll((*app)->centreOf(strings.isGerman() ? QString("Matrix-ID") : QString("Matrix ID")),
-                           20);
-            (*app)->screenshot("account" + suffix);
-            const QString deactivate =
-                strings.isGerman() ? QString("Konto deaktivieren") : QString("Deactivate account");
-            clickDeactivate(deactivate);
-            (*app)->waitFor(strings.isGerman() ? QString("Zur Bestätigung die eigene Nutzer-ID eingeben:")
-                                               : QString("Type your user ID to confirm:"));
-            (*app)->screenshot("account-deactivate" + suffix);
-            (*app)->press(Qt::Key_Escape);
-            (*app)->waitUntilGone("@name:server");
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                app->get(themeControllerProvider).setThemeId(theme);
+                (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                const QString suffix = QString("-%1-%2-%3")
+                                           .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                                theme == u"navy" ? u"dark" : u"light");
+                (*app)->waitFor(strings.isGerman() ? QString("Matrix-ID") : QString("Matrix ID"));
+                (*app)->scroll(
+                    (*app)->centreOf(strings.isGerman() ? QString("Matrix-ID") : QString("Matrix ID")), 20);
+                (*app)->screenshot("account" + suffix);
+                const QString deactivate =
+                    strings.isGerman() ? QString("Konto deaktivieren") : QString("Deactivate account");
+                clickDeactivate(deactivate);
+                (*app)->waitFor(strings.isGerman() ? QString("Zur Bestätigung die eigene Nutzer-ID eingeben:")
+                                                   : QString("Type your user ID to confirm:"));
+                (*app)->screenshot("account-deactivate" + suffix);
+                (*app)->press(Qt::Key_Escape);
+                (*app)->waitUntilGone("@name:server");
+            }
         }
     }
 }

@@ -82,20 +82,22 @@ TEST_F(ChatExport, Screenshots) {
     for (const Strings strings : kSupportedLocales) {
         app->get(localeControllerProvider).setLocale(strings);
         for (const bool narrow : {false, true}) {
-            app->get(themeControllerProvider)
-                .setThemeId(narrow == strings.isGerman() ? QString("navy") : QString("daylight"));
-            (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            const QString suffix =
-                QString("-%1-%2").arg(strings.languageCode(), narrow ? u"narrow" : u"wide");
-            const QString row = strings.isGerman() ? QString("Chat exportieren") : QString("Export chat");
-            (*app)->waitFor(row);
-            (*app)->screenshot("export-row" + suffix);
-            (*app)->click(row);
-            (*app)->waitFor(strings.isGerman() ? QString("Exportformat wählen")
-                                               : QString("Choose export format"));
-            (*app)->screenshot("export-picker" + suffix);
-            (*app)->press(Qt::Key_Escape);
-            (*app)->waitUntilGone("HTML");
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                app->get(themeControllerProvider).setThemeId(theme);
+                (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                const QString suffix = QString("-%1-%2-%3")
+                                           .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                                theme == u"navy" ? u"dark" : u"light");
+                const QString row = strings.isGerman() ? QString("Chat exportieren") : QString("Export chat");
+                (*app)->waitFor(row);
+                (*app)->screenshot("export-row" + suffix);
+                (*app)->click(row);
+                (*app)->waitFor(strings.isGerman() ? QString("Exportformat wählen")
+                                                   : QString("Choose export format"));
+                (*app)->screenshot("export-picker" + suffix);
+                (*app)->press(Qt::Key_Escape);
+                (*app)->waitUntilGone("HTML");
+            }
         }
     }
 }

@@ -112,13 +112,15 @@ TEST_F(MediaGrid, Screenshots) {
     for (const Strings strings : kSupportedLocales) {
         app->get(localeControllerProvider).setLocale(strings);
         for (const bool narrow : {false, true}) {
-            app->get(themeControllerProvider)
-                .setThemeId(narrow == strings.isGerman() ? QString("navy") : QString("daylight"));
-            (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            (*app)->scroll((*app)->centreOf("photo-5.png"), -2);
-            (*app)->waitForFrame();
-            (*app)->screenshot(
-                QString("room-media-grid-%1-%2").arg(strings.languageCode(), narrow ? u"narrow" : u"wide"));
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                app->get(themeControllerProvider).setThemeId(theme);
+                (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                (*app)->scroll((*app)->centreOf("photo-5.png"), -2);
+                (*app)->waitForFrame();
+                (*app)->screenshot(QString("room-media-grid-%1-%2-%3")
+                                       .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                            theme == u"navy" ? u"dark" : u"light"));
+            }
         }
     }
 }

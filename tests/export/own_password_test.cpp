@@ -121,26 +121,28 @@ TEST_F(OwnPassword, Screenshots) {
     for (const Strings strings : kSupportedLocales) {
         app->get(localeControllerProvider).setLocale(strings);
         for (const bool narrow : {false, true}) {
-            app->get(themeControllerProvider)
-                .setThemeId(narrow == strings.isGerman() ? QString("navy") : QString("daylight"));
-            (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            const QString suffix =
-                QString("-%1-%2").arg(strings.languageCode(), narrow ? u"narrow" : u"wide");
-            const QString row =
-                strings.isGerman() ? QString("Passwort festlegen") : QString("Set a password");
-            const QString id = strings.isGerman() ? QString("Matrix-ID") : QString("Matrix ID");
-            (*app)->scroll((*app)->centreOf(id), 20);
-            (*app)->scroll((*app)->centreOf(id), -2);
-            (*app)->screenshot("account-set-password" + suffix);
-            (*app)->click(row);
-            (*app)->fill(strings.isGerman() ? QString("Passwort") : QString("Password"), "short");
-            (*app)->click(strings.isGerman() ? QString("Speichern") : QString("Save"));
-            (*app)->waitFor(strings.isGerman() ? QString("Mindestens 8 Zeichen verwenden")
-                                               : QString("Use at least 8 characters"));
-            (*app)->screenshot("account-own-password" + suffix);
-            (*app)->press(Qt::Key_Escape);
-            (*app)->waitUntilGone(strings.isGerman() ? QString("Eigenes Passwort")
-                                                     : QString("Your own password"));
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                app->get(themeControllerProvider).setThemeId(theme);
+                (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                const QString suffix = QString("-%1-%2-%3")
+                                           .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                                theme == u"navy" ? u"dark" : u"light");
+                const QString row =
+                    strings.isGerman() ? QString("Passwort festlegen") : QString("Set a password");
+                const QString id = strings.isGerman() ? QString("Matrix-ID") : QString("Matrix ID");
+                (*app)->scroll((*app)->centreOf(id), 20);
+                (*app)->scroll((*app)->centreOf(id), -2);
+                (*app)->screenshot("account-set-password" + suffix);
+                (*app)->click(row);
+                (*app)->fill(strings.isGerman() ? QString("Passwort") : QString("Password"), "short");
+                (*app)->click(strings.isGerman() ? QString("Speichern") : QString("Save"));
+                (*app)->waitFor(strings.isGerman() ? QString("Mindestens 8 Zeichen verwenden")
+                                                   : QString("Use at least 8 characters"));
+                (*app)->screenshot("account-own-password" + suffix);
+                (*app)->press(Qt::Key_Escape);
+                (*app)->waitUntilGone(strings.isGerman() ? QString("Eigenes Passwort")
+                                                         : QString("Your own password"));
+            }
         }
     }
 }

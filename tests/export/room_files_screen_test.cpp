@@ -178,15 +178,18 @@ TEST_F(RoomBrowser, Screenshots) {
         app->get(localeControllerProvider).setLocale(strings);
         const RoomFilesStrings texts(strings);
         for (const bool narrow : {false, true}) {
-            app->get(themeControllerProvider)
-                .setThemeId(narrow == strings.isGerman() ? QString("navy") : QString("daylight"));
-            (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            const QString suffix = QString("%1-%2").arg(strings.languageCode(), narrow ? u"narrow" : u"wide");
-            for (const QString& tab :
-                 {texts.mediaTab() + " 35", texts.filesTab() + " 5", texts.linksTab() + " 2"}) {
-                (*app)->click(tab);
-                (*app)->waitForFrame();
-                (*app)->screenshot("room-files-" + tab.section(u' ', 0, 0).toLower() + u'-' + suffix);
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                app->get(themeControllerProvider).setThemeId(theme);
+                (*app)->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                const QString suffix = QString("%1-%2-%3")
+                                           .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                                theme == u"navy" ? u"dark" : u"light");
+                for (const QString& tab :
+                     {texts.mediaTab() + " 35", texts.filesTab() + " 5", texts.linksTab() + " 2"}) {
+                    (*app)->click(tab);
+                    (*app)->waitForFrame();
+                    (*app)->screenshot("room-files-" + tab.section(u' ', 0, 0).toLower() + u'-' + suffix);
+                }
             }
         }
     }

@@ -8,17 +8,22 @@
 namespace ostrel::test {
 namespace {
 
-/// Pictures what is shown now in English on a wide, dark window and in German on a narrow, light one.
-/// With a `landmark`, the page is scrolled to it in each language first.
+/// Pictures what is shown now in each language, on a wide and a narrow window, in the light and the dark
+/// palette. With a `landmark`, the page is scrolled to it in each language first.
 void picture(SignedInApp& app, const QString& name, const QString& landmark = {}) {
     for (const Strings strings : {StringsDe, StringsEn}) {
         app.get(localeControllerProvider).setLocale(strings);
-        app.get(themeControllerProvider)
-            .setThemeId(strings.isGerman() ? QString("daylight") : QString("navy"));
-        app->resize(strings.isGerman() ? QSize(380, 900) : QSize(1280, 900));
-        if (!landmark.isEmpty()) app->centreOf(landmark);
-        app->screenshot("security-" + name + u'-' + strings.languageCode());
-        EXPECT_EQ(clippedParts(*app->window().contentItem()), QStringList()) << name.toStdString();
+        for (const bool narrow : {false, true}) {
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                app.get(themeControllerProvider).setThemeId(theme);
+                app->resize(narrow ? QSize(380, 900) : QSize(1280, 900));
+                if (!landmark.isEmpty()) app->centreOf(landmark);
+                app->screenshot(QString("security-%1-%2-%3-%4")
+                                    .arg(name, strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                         theme == u"navy" ? u"dark" : u"light"));
+                EXPECT_EQ(clippedParts(*app->window().contentItem()), QStringList()) << name.toStdString();
+            }
+        }
     }
 }
 

@@ -112,30 +112,36 @@ TEST(Stickers, Screenshots) {
     t.app.get(gifPrefsProvider).setEnabled(true);
     for (const Strings strings : kSupportedLocales) {
         const StickerStrings texts(strings);
-        const bool narrow = strings.isGerman();
-        const auto save = [&](const QString& name, const QString& landmark) {
-            t.app->centreOf(landmark);
-            t.app->screenshot("stickers-" + name + u'-' + strings.languageCode());
-        };
         t.app.get(localeControllerProvider).setLocale(strings);
-        t.app.get(themeControllerProvider).setThemeId(narrow ? QString("daylight") : QString("navy"));
-        t.app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-        t.app.openRoom(t.room);
-        openTab(t, texts.stickersTab());
-        save("tab", "😂");
-        t.app->click(texts.gifsTab());
-        save("no-service", texts.serviceNotSetUp("Tenor"));
-        t.app->press(Qt::Key_Escape);
-        t.app->waitUntilGone(texts.gifsTab());
+        for (const bool narrow : {false, true}) {
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                const QString suffix = QString("-%1-%2-%3")
+                                           .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                                theme == u"navy" ? u"dark" : u"light");
+                const auto save = [&](const QString& name, const QString& landmark) {
+                    t.app->centreOf(landmark);
+                    t.app->screenshot("stickers-" + name + suffix);
+                };
+                t.app.get(themeControllerProvider).setThemeId(theme);
+                t.app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                t.app.openRoom(t.room);
+                openTab(t, texts.stickersTab());
+                save("tab", "😂");
+                t.app->click(texts.gifsTab());
+                save("no-service", texts.serviceNotSetUp("Tenor"));
+                t.app->press(Qt::Key_Escape);
+                t.app->waitUntilGone(texts.gifsTab());
 
-        t.app.go(settingsLocation("chat"));
-        t.app->click(texts.gifFilter());
-        save("filter", texts.filterHigh());
-        t.app->click(texts.filterHigh());
-        t.app->waitUntilGone(texts.filterLow());
-        EXPECT_EQ(t.app.get(gifPrefsProvider).prefs().filter, GifContentFilter::high);
-        t.app->click(texts.myStickersSummary());
-        save("none", texts.noOwnStickers());
+                t.app.go(settingsLocation("chat"));
+                t.app->click(texts.gifFilter());
+                save("filter", texts.filterHigh());
+                t.app->click(texts.filterHigh());
+                t.app->waitUntilGone(texts.filterLow());
+                EXPECT_EQ(t.app.get(gifPrefsProvider).prefs().filter, GifContentFilter::high);
+                t.app->click(texts.myStickersSummary());
+                save("none", texts.noOwnStickers());
+            }
+        }
     }
 }
 

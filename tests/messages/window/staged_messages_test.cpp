@@ -1,10 +1,13 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "core/l10n/common_strings.h"
 #include "core/l10n/locale_controller.h"
 #include "core/prefs/chat_prefs.h"
+#include "core/theme/theme.h"
 #include "core/theme/theme_controller.h"
 #include "features/chat/actions/message_actions.h"
+#include "features/chat/base/bubble_strings.h"
 #include "features/chat/base/chat_controller.h"
 #include "features/chat/bubbles/html/html_view.h"
 #include "features/chat/effects/chat_effect_controller.h"
@@ -135,6 +138,27 @@ TEST_F(StagedMessages, ATextIsPaintedAgainWhenWhatItShowsChanges) {
     EXPECT_TRUE(repainted()) << "a selection";
     app.get(themeControllerProvider).setThemeId("daylight");
     EXPECT_TRUE(repainted()) << "another theme";
+}
+
+TEST_F(StagedMessages, SenderNamesTakeTheColourOfANewTheme) {
+    room->reply(room->me, room->say(kAnn, "Where is the key?"), "Behind the barrel");
+    room->deliver();
+    app->waitFor("Behind the barrel");
+    app.get(themeControllerProvider).setThemeId("daylight");
+    const Theme& theme = app.get(themeProvider);
+    const auto names = [&] {
+        QList<QColor> colours;
+        for (const QQuickItem* item : app->window().contentItem()->findChildren<QQuickItem*>())
+            if (item->inherits("QQuickText") && item->property("text") == QString("Ann Meyer"))
+                colours.append(item->property("color").value<QColor>());
+        return colours;
+    };
+    // Once light, the theme darkens the pale sender colour to be read on the bubbles.
+    EXPECT_TRUE(eventually([&] {
+        return !theme.isDark() && names().size() == 2 && std::ranges::all_of(names(), [&](const QColor& c) {
+            return c == theme.senderTextColorFor(kAnn);
+        });
+    })) << "the sender line and the reply quote";
 }
 
 TEST_F(StagedMessages, ALargePictureWaitsForATapAndAFailedOneCanBeReloaded) {
@@ -312,16 +336,30 @@ TEST_F(StagedMessages, Screenshots) {
     room->deliver();
 
     app.get(chatPrefsProvider).setAutoplayGifs(false);
-    app->resize({1000, 2900});
-    for (const QString& theme : QStringList{"navy", "daylight"}) {
-        app.get(themeControllerProvider).setThemeId(theme);
-        for (const BubbleStyle style : {BubbleStyle::compact, BubbleStyle::rounded}) {
-            app.get(chatPrefsProvider).setBubbleStyle(style);
-            app->waitFor("Lovely!");
-            app->waitFor("Message deleted");
-            app->screenshot("messages-" + theme + u'-' + idOf(style));
+    for (const Strings strings : kSupportedLocales) {
+        app.get(localeControllerProvider).setLocale(strings);
+        for (const bool narrow : {false, true}) {
+            for (const QString& theme : QStringList{"navy", "daylight"}) {
+                app.get(themeControllerProvider).setThemeId(theme);
+                app->resize(narrow ? QSize(400, 2900) : QSize(1000, 2900));
+                const QString suffix =
+                    QString("-%1-%2-%3").arg(strings.languageCode(), narrow ? u"narrow" : u"wide", theme);
+                for (const BubbleStyle style : {BubbleStyle::compact, BubbleStyle::rounded}) {
+                    app.get(chatPrefsProvider).setBubbleStyle(style);
+                    app->waitFor("Lovely!");
+                    app->waitFor(BubbleStrings().messageDeleted());
+                    app->screenshot("messages-" + idOf(style) + suffix);
+                }
+                app->click("a.png");
+                app->resize(narrow ? QSize(400, 800) : QSize(1000, 800));
+                app->waitFor(CommonStrings().save());
+                app->screenshot("messages-viewer" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(CommonStrings().save());
+            }
         }
     }
+    app.get(localeControllerProvider).setLocale(StringsEn);
     app->resize({1000, 800});
     app->click("See you there", Qt::RightButton);
     app->waitFor("Details");

@@ -73,7 +73,11 @@ Item {
             singleLine: true
             textStyle: Theme.labelMedium
             font.weight: Font.DemiBold
-            color: root.options.showSenderColours ? Theme.senderTextColorFor(root.view.senderId) : Theme.textSecondary
+            // The palette is read so that the colour follows a change of theme; the call alone would keep the first one.
+            color: {
+                void Theme.background;
+                return root.options.showSenderColours ? Theme.senderTextColorFor(root.view.senderId) : Theme.textSecondary;
+            }
         }
     }
     BubbleBody {

@@ -7,7 +7,11 @@ Tappable {
     id: root
 
     required property replyPreview preview
-    readonly property color senderColor: root.preview.senderId ? Theme.senderTextColorFor(root.preview.senderId) : Theme.accent
+    // The palette is read so that the colour follows a change of theme; the call alone would keep the first one.
+    readonly property color senderColor: {
+        void Theme.background;
+        return root.preview.senderId ? Theme.senderTextColorFor(root.preview.senderId) : Theme.accent;
+    }
 
     leftPadding: 11
     rightPadding: 8
