@@ -67,10 +67,8 @@ FocusScope {
                             textStyle: Theme.titleSmall
                             color: Theme.accentText
                         }
-                        OstrelText {
-                            singleLine: true
-                            text: root.call.status
-                            textStyle: Theme.bodySmall
+                        CallStatusText {
+                            call: root.call
                             color: Theme.accentText
                         }
                         CallRoundButton {
@@ -81,13 +79,10 @@ FocusScope {
                             text: root.call.micOn ? CallStrings.mute : CallStrings.unmute
                             onClicked: root.controller.toggleMic()
                         }
-                        CallRoundButton {
+                        DeafenButton {
                             visible: root.controller.voiceChannel
                             size: 32
-                            enabled: root.call.active
-                            active: root.call.deafened
-                            iconName: root.call.deafened ? "headset_off" : "headset"
-                            text: root.call.deafened ? CallStrings.undeafen : CallStrings.deafen
+                            call: root.call
                             onClicked: root.controller.toggleDeafen()
                         }
                         CallRoundButton {
