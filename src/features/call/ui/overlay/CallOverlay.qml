@@ -114,20 +114,39 @@ FocusScope {
         active: incoming.shown || slide.running
         visible: incoming.active
         enabled: incoming.shown
-        onShownChanged: if (incoming.shown) slide.restart()
+        // It comes up from one full height below as it fades in, and goes the same way back.
+        onShownChanged: {
+            if (incoming.shown && !slide.running) {
+                incoming.y = root.height;
+                incoming.opacity = 0;
+            }
+            slideY.to = incoming.shown ? 0 : root.height;
+            fade.to = incoming.shown ? 1 : 0;
+            slide.restart();
+        }
         sourceComponent: IncomingCallPanel {
             controller: root.controller
         }
 
-        NumberAnimation {
+        ParallelAnimation {
             id: slide
 
-            target: incoming
-            property: "y"
-            from: root.height
-            to: 0
-            duration: 320 * Theme.motion
-            easing.type: Easing.OutCubic
+            NumberAnimation {
+                id: slideY
+
+                target: incoming
+                property: "y"
+                duration: 320 * Theme.motion
+                easing.type: Easing.OutCubic
+            }
+            NumberAnimation {
+                id: fade
+
+                target: incoming
+                property: "opacity"
+                duration: 320 * Theme.motion
+                easing.type: Easing.OutCubic
+            }
         }
     }
     ViewHost {
