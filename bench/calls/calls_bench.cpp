@@ -271,6 +271,8 @@ class Interrupted : public Error {
 struct Growth {
     double ostrelCpu = 0;
     double peerCpu = 0;
+    /// Ostrel's own work: what it costs beyond the bare peer, on the same media library, in the same samples.
+    double beyondPeerCpu = 0;
     double ostrelMb = 0;
     double peerMb = 0;
     int cycles = 0;  ///< Those in which nobody lost the connection.
@@ -294,7 +296,7 @@ Growth measureGrowth(MediaRoom& room, double ownIdleCpu, const Load& nine) {
         without.push_back(sampleLoad(room, ownIdleCpu));
         steady.push_back(std::exchange(interruptions, room.interruptions()) == room.interruptions());
     }
-    std::vector<double> ostrel, peer;
+    std::vector<double> ostrel, peer, beyondPeer;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         // A participant that lost its connection works harder for a while once back: such a cycle says
         // nothing.
@@ -305,6 +307,7 @@ Growth measureGrowth(MediaRoom& room, double ownIdleCpu, const Load& nine) {
         };
         ostrel.push_back(each(&Load::ostrelCpu) * 100);
         peer.push_back(each(&Load::peerCpu) * 100);
+        beyondPeer.push_back(ostrel.back() - peer.back());
         const auto [in, before, after] = std::tuple{with[cycle], without[cycle], without[cycle + 1]};
         std::cout << std::fixed << std::setprecision(2) << "       (cycle " << cycle + 1 << ": Ostrel "
                   << in.ostrelCpu * 100 << " % of a core with them, " << before.ostrelCpu * 100 << " and "
@@ -320,6 +323,7 @@ Growth measureGrowth(MediaRoom& room, double ownIdleCpu, const Load& nine) {
     // Memory is not given back at once when someone leaves: the first join is what counts.
     return {.ostrelCpu = percentile(ostrel, 0.5),
             .peerCpu = percentile(peer, 0.5),
+            .beyondPeerCpu = percentile(beyondPeer, 0.5),
             .ostrelMb = (with[0].ostrelMb - nine.ostrelMb) / kMore,
             .peerMb = (with[0].peerMb - nine.peerMb) / kMore,
             .cycles = int(ostrel.size())};
@@ -349,15 +353,20 @@ void measureLargeCall(Report& report, test::CallRig& rig, double ownIdleCpu) {
     if (room.interruptions()) throw Interrupted("A participant lost its connection to the media server");
     const Growth each = measureGrowth(room, ownIdleCpu, nine);
     report.atMostTimes("9 at 320x180: Ostrel's processor over idle, against the bare peer's",
-                       nine.ostrelCpu * 100, 1.5, nine.peerCpu * 100, "% of a core");
+                       nine.ostrelCpu * 100, 1.2, nine.peerCpu * 100, "% of a core");
     report.atMostTimes("9 at 320x180: Ostrel's memory over idle, against the bare peer's", nine.ostrelMb, 1.5,
                        nine.peerMb, "MB");
-    report.atMost("Each participant beyond 9: Ostrel's processor, median of " + std::to_string(each.cycles),
-                  each.ostrelCpu, 2, "% of a core");
+    // The library's own work for one more participant is what the bare peer costs too; what is Ostrel's is
+    // the rest.
+    report.atMost(
+        "Each participant beyond 9: Ostrel's processor beyond the bare peer's in the same samples, "
+        "median of " +
+            std::to_string(each.cycles),
+        each.beyondPeerCpu, 0.5, "% of a core");
     report.atMost("Each participant beyond 9: Ostrel's memory", each.ostrelMb, 3, "MB");
     std::cout << std::setprecision(2) << "       (each participant beyond 9: the bare peer's processor "
-              << each.peerCpu << " % of a core and " << each.peerMb
-              << " MB; Ostrel's processor beyond the peer's " << each.ostrelCpu - each.peerCpu << " %)\n";
+              << each.peerCpu << " % of a core and " << each.peerMb << " MB; Ostrel's processor "
+              << each.ostrelCpu << " %)\n";
 
     // With the call screen hidden no video is shown, and none received. The three have left by now.
     const int interruptions = room.interruptions();

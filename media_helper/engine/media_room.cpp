@@ -447,18 +447,26 @@ void MediaRoom::openPlayback() {
 void MediaRoom::setDeafened(bool deafened) {
     _deafened = deafened;
     for (auto& [identity, remote] : _remotes) {
-        for (auto& [trackId, publication] : remote.publications) deafen(publication);
+        for (auto& [trackId, publication] : remote.publications) deafen(identity, publication);
     }
 }
 
-// The track goes on handing its decoded frames over, which `audioFrame` then lets fall.
-void MediaRoom::deafen(Publication& publication) {
+// The track goes on handing its decoded frames over, which `audioFrame` then lets fall. A voice that the
+// library does not switch is told of, and the others are switched all the same.
+void MediaRoom::deafen(const std::string& identity, Publication& publication) {
     if (publication.kind != proto::KIND_AUDIO || !publication.track) return;
-    call(_library, [&](proto::FfiRequest& request) {
-        auto& enable = *request.mutable_enable_remote_track();
-        enable.set_track_handle(publication.track);
-        enable.set_enabled(!_deafened);
-    });
+    try {
+        call(_library, [&](proto::FfiRequest& request) {
+            auto& enable = *request.mutable_enable_remote_track();
+            enable.set_track_handle(publication.track);
+            enable.set_enabled(!_deafened);
+        });
+    } catch (const std::exception& error) {
+        protocol::Event event;
+        event.mutable_deafen_failed()->set_identity(identity);
+        event.mutable_deafen_failed()->set_error(error.what());
+        _emit(std::move(event));
+    }
 }
 
 void MediaRoom::sendData(const std::string& bytes, const std::vector<std::string>& destinations,
@@ -781,7 +789,7 @@ void MediaRoom::subscribed(const proto::TrackSubscribed& subscribed) {
                             .handle()
                             .id();
     publication->second.stream = stream;
-    if (_deafened) deafen(publication->second);
+    if (_deafened) deafen(identity, publication->second);
     _streams[stream] = {.identity = identity, .kind = proto::KIND_AUDIO};
     openPlayback();
 }
@@ -864,7 +872,9 @@ void MediaRoom::roomEvent(const proto::RoomEvent& event) {
             encryption.mutable_encryption()->set_identity(change.participant_identity());
             encryption.mutable_encryption()->set_state(encryptionStateOf(change.state()));
             _emit(std::move(encryption));
-            return;
+            const auto remote = _remotes.find(change.participant_identity());
+            if (remote == _remotes.end() || !decryptionChanged(remote->second, change.state())) return;
+            break;
         }
         case Event::kDataPacketReceived: dataPacket(event.data_packet_received()); return;
         case Event::kReconnecting: emitConnection(protocol::CONNECTION_RECONNECTING); return;
@@ -873,6 +883,24 @@ void MediaRoom::roomEvent(const proto::RoomEvent& event) {
         default: return;
     }
     emitParticipants();
+}
+
+// A track's decryption that has only begun says nothing about the participant's other tracks.
+bool MediaRoom::decryptionChanged(Remote& remote, proto::EncryptionState state) {
+    if (state == proto::NEW) return false;
+    const bool decrypts = state == proto::OK || state == proto::KEY_RATCHETED;
+    const bool undecryptable =
+        state == proto::MISSING_KEY || state == proto::DECRYPTION_FAILED || state == proto::INTERNAL_ERROR;
+    if (decrypts == remote.decrypts && undecryptable == remote.undecryptable) return false;
+    remote.decrypts = decrypts;
+    remote.undecryptable = undecryptable;
+    return true;
+}
+
+bool MediaRoom::isPlayable(const std::string& identity) const {
+    if (!_options.encrypted) return true;
+    const auto remote = _remotes.find(identity);
+    return remote != _remotes.end() && remote->second.decrypts && !remote->second.unencrypted;
 }
 
 void MediaRoom::dataPacket(const proto::DataPacketReceived& packet) {
@@ -897,7 +925,7 @@ void MediaRoom::audioFrame(const proto::AudioStreamEvent& event) {
     if (!event.has_frame_received()) return;
     const auto& frame = event.frame_received().frame();
     const auto stream = _streams.find(event.stream_handle());
-    if (stream != _streams.end() && !_deafened) {
+    if (stream != _streams.end() && !_deafened && isPlayable(stream->second.identity)) {
         const std::span samples(
             reinterpret_cast<const std::int16_t*>(frame.info().data_ptr()),
             std::size_t(frame.info().samples_per_channel()) * frame.info().num_channels());
@@ -940,7 +968,7 @@ void MediaRoom::videoFrame(const proto::VideoStreamEvent& event) {
     if (!event.has_frame_received()) return;
     const auto& buffer = event.frame_received().buffer();
     const auto stream = _streams.find(event.stream_handle());
-    if (stream != _streams.end()) {
+    if (stream != _streams.end() && isPlayable(stream->second.identity)) {
         auto& received = _received[stream->second.identity];
         const auto& info = buffer.info();
         received.width = int(info.width());
@@ -1031,6 +1059,7 @@ void MediaRoom::emitParticipants() {
         entry.set_camera(camera);
         entry.set_screen(screen);
         entry.set_encrypted(_options.encrypted && !remote.unencrypted);
+        entry.set_undecryptable(_options.encrypted && remote.undecryptable);
     }
     _emit(std::move(event));
 }

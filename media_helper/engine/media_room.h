@@ -109,6 +109,13 @@ private:
         std::uint64_t handle = 0;
         std::map<std::string, Publication> publications;  ///< By track id.
         bool unencrypted = false;
+        /// In an encrypted room: the library decrypted its frames with the key it sent. Until then, and while
+        /// its key is missing or fails, nothing of it is played or shown, since a frame that the library
+        /// passes on undecrypted decodes to noise.
+        bool decrypts = false;
+        /// The library reported that its frames cannot be decrypted: no key at their index, or one that
+        /// fails.
+        bool undecryptable = false;
     };
     struct Received {
         int audioFrames = 0;
@@ -188,7 +195,11 @@ private:
     void listen(Received& received, std::span<const std::int16_t> samples);
     void videoFrame(const proto::VideoStreamEvent& event);
     void dataPacket(const proto::DataPacketReceived& packet);
-    void deafen(Publication& publication);
+    /// Whether the participant's decryption changed with the library's report.
+    static bool decryptionChanged(Remote& remote, proto::EncryptionState state);
+    /// In an encrypted room only what decrypts is played or shown.
+    bool isPlayable(const std::string& identity) const;
+    void deafen(const std::string& identity, Publication& publication);
     void emitConnection(protocol::Connection state);
     void emitParticipants();
     std::int64_t elapsedMs() const;

@@ -47,7 +47,7 @@ Rectangle {
             Shortcut {
                 sequences: ["Ctrl+K", "Meta+K"]
                 enabled: !Overlays.hasOpen
-                onActivated: Router.push("/search")
+                onActivated: Router.pushOnce("/search")
             }
         }
     }

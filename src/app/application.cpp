@@ -143,8 +143,10 @@ void Application::startNotifications(const QStringList& arguments) {
 void Application::takeLaunchTarget(const QStringList& arguments) {
     const qsizetype position = arguments.indexOf("--notification-target");
     if (position < 0 || position + 1 == arguments.size()) return;
+    NotificationService& service = _scope.get(notificationServiceProvider);
     if (const auto target = NotificationTarget::decode(arguments[position + 1]))
-        _scope.get(notificationServiceProvider).openTarget(*target);
+        return service.openTarget(*target);
+    service.forgetHeldTarget();
 }
 
 void Application::showOstrelApp() {

@@ -9,7 +9,8 @@ namespace ostrel {
 
 class NutzerAnalyse;
 
-/// While it exists, every failure that nothing else caught is printed and recorded, and the program goes on.
+/// While it exists, every failure that nothing else caught is recorded, and the program goes on; one that a
+/// task left is also printed.
 class ErrorGuard : public QObject {
 public:
     ErrorGuard(NutzerAnalyse& log, const QQmlEngine& engine);
@@ -17,6 +18,7 @@ public:
 
 private:
     UncaughtHandler _previous;
+    UncaughtHandler _previousEventFailure;
 };
 
 }  // namespace ostrel

@@ -87,6 +87,9 @@ std::vector<Route> routeTable(ProviderScope& scope) {
         {.pattern = "/settings/sessions", .page = plain(sessionsScreen)},
         {.pattern = "/settings/lock", .page = plain(appLockScreen)},
         {.pattern = "/settings/permissions", .page = plain(permissionsScreen)},
+        // A short address for connecting WhatsApp, which is its bridge's connect page.
+        {.pattern = "/settings/whatsapp",
+         .redirect = [](const RouteMatch&) { return std::optional(settingsLocation("bridges/whatsapp")); }},
         {.pattern = "/settings/about", .page = plain(aboutScreen)},
         {.pattern = "/settings/about/licences", .page = plain(licencesScreen)},
         {.pattern = "/settings/about/protokoll", .page = plain(protokollAnsicht)},

@@ -1,8 +1,8 @@
 #include "app/wiring.h"
 
 #include "app/feature_ports.h"
+#include "core/analyse/analyse_router_bruecke.h"
 #include "core/analyse/nutzer_analyse.h"
-#include "core/analyse/route_reporter.h"
 #include "core/matrix/accounts.h"
 #include "core/matrix/active_client.h"
 #include "core/matrix/catch_up.h"
@@ -22,7 +22,7 @@
 #include "features/call/ring/call_ring_watcher.h"
 #include "features/call/ui/call_views.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
-#include "features/connect/entry/bridge_intent_watcher.h"
+#include "features/connect/entry/bridge_intent_listener.h"
 #include "features/feedback/feedback_views.h"
 #include "features/rooms/cards/bridge_arrival.h"
 #include "features/settings/security/verification/verification_listener.h"
@@ -48,7 +48,7 @@ void addShellLayers(ProviderScope& scope) {
     layers.add(ShellPlace::lockGate, View(views::core::LockGate));
     layers.add(ShellPlace::interactiveAuthentication, std::make_shared<UiaListener>(accounts, overlays));
     layers.add(ShellPlace::verification, std::make_shared<VerificationListener>(active, overlays));
-    layers.add(ShellPlace::routeReporter, std::make_shared<RouteReporter>(router, log));
+    layers.add(ShellPlace::routeReporter, std::make_shared<AnalyseRouterBruecke>(router, log));
     layers.add(ShellPlace::callRingWatcher, call::makeCallRingWatcher(scope));
     layers.add(ShellPlace::callOverlay, call::callOverlayLayer(scope));
     layers.add(ShellPlace::lockedRingPanel, call::lockedRingPanelLayer(scope));
@@ -106,7 +106,7 @@ void wireSettings(ProviderScope& scope) {
 
 void wireRoomList(ProviderScope& scope) {
     scope.get(bridgeAutoJoinProvider);
-    scope.get(bridgeIntentWatcherProvider);
+    scope.get(bridgeIntentListenerProvider);
 }
 
 void wireComposer(ProviderScope& scope) {

@@ -4,10 +4,17 @@
 
 #include <QDebug>
 
+#include "base/event_failure.h"
+
 namespace ostrel {
 namespace {
 
 UncaughtHandler& uncaughtHandler() {
+    static UncaughtHandler handler;
+    return handler;
+}
+
+UncaughtHandler& eventFailureHandler() {
     static UncaughtHandler handler;
     return handler;
 }
@@ -48,6 +55,20 @@ void reportUncaught(const std::exception_ptr& error) noexcept {
         // The guard itself failed; the console is all that is left.
     }
     qWarning().noquote() << "Ostrel: uncaught" << errorMessage(error);
+}
+
+UncaughtHandler setEventFailureHandler(UncaughtHandler handler) {
+    return std::exchange(eventFailureHandler(), std::move(handler));
+}
+
+void reportEventFailure(const std::exception_ptr& error) noexcept {
+    if (isCancellation(error)) return;
+    try {
+        if (eventFailureHandler()) return eventFailureHandler()(error);
+    } catch (...) {
+        // The guard itself failed; the top-level one may still hear of it.
+    }
+    reportUncaught(error);
 }
 
 }  // namespace ostrel

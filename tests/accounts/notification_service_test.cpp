@@ -194,9 +194,9 @@ TEST_F(Notifications, CallAndUpdateNoticesReachTheirHandlers) {
     QMetaObject::Connection stop;
     stop = QObject::connect(&service(), &NotificationService::remoteControlStopped, &handlers, [&] {
         QObject::disconnect(stop);
-        control.cancel();
+        control.cancelRemoteControl();
     });
-    control.show("Ann");
+    control.showRemoteControl("Ann");
     const DesktopNotification notice = desktop.posted.last();
     emit desktop.responded({.actionId = notice.buttons.first().actionId});
     EXPECT_FALSE(desktop.shown.contains(notice.id));

@@ -75,6 +75,11 @@ TEST_F(Shell, GoesBackAndForwardByFingerButNotByMouseDrag) {
     EXPECT_EQ(location(), kRoomsLocation);
 }
 
+TEST_F(Shell, TheOldWhatsAppAddressLandsOnItsConnectPage) {
+    app.go(settingsLocation("whatsapp"));
+    EXPECT_EQ(location(), settingsLocation("bridges/whatsapp"));
+}
+
 TEST_F(Shell, ExitsOnlyAtTheSecondPressOfTheBackKey) {
     auto exit = nextSignal(app.application(), &Application::exitRequested);
     app->press(Qt::Key_Back);
@@ -114,6 +119,10 @@ TEST_F(Shell, ShortcutsCollapseTheListAndOpenTheSearchOnce) {
     EXPECT_EQ(location(), kSearchLocation);
     app->press(Qt::ALT | Qt::Key_Left);
     EXPECT_EQ(location(), kRoomsLocation);
+
+    app.get(routerProvider).push(kPeopleSearchLocation);
+    app->press(Qt::CTRL | Qt::Key_K);
+    EXPECT_EQ(location(), kPeopleSearchLocation);
 }
 
 TEST_F(Shell, ChangesLanguagePaletteAndFontScaleWithoutARestart) {
@@ -128,21 +137,39 @@ TEST_F(Shell, ChangesLanguagePaletteAndFontScaleWithoutARestart) {
         [&] { return app->window().grabWindow().pixelColor(1200, 700).rgb() == background.rgb(); }));
 }
 
+/// Throws out of its event handler, as no handler should.
+struct ThrowingReceiver : QObject {
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) throw Error("Escaped an event handler");
+        return QObject::event(event);
+    }
+};
+
 TEST(ErrorGuard, RecordsWhatNothingCaughtAndTheProgramGoesOn) {
     const UncaughtHandler failTheTest = setUncaughtHandler({});
     {
         SignedInApp app;
         app.start();
         post([] { throw Error("Nobody caught this"); });
+        ThrowingReceiver receiver;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
         app.get(overlaysProvider).showDialog(View(ViewName{u"App/Missing"})).detach();
         app->waitFor("Something went wrong here");
         app->press(Qt::Key_Escape);
         app.restart();
 
         const NutzerAnalyse& log = app.get(nutzerAnalyseProvider);
-        EXPECT_EQ(log.fehlerZahl(), 2);
-        EXPECT_THAT(log.ereignisse(),
-                    testing::Contains(testing::Field(&AnalyseEreignis::bezeichnung, u"Nobody caught this")));
+        EXPECT_EQ(log.fehlerZahl(), 3);
+        const auto recorded = [](const char* text, const char* source) {
+            return testing::AllOf(
+                testing::Field(&AnalyseEreignis::bezeichnung, QString::fromUtf8(text)),
+                testing::Field(
+                    &AnalyseEreignis::details,
+                    testing::ResultOf([](const Json& details) { return details["quelle"].toString(); },
+                                      QString::fromUtf8(source))));
+        };
+        EXPECT_THAT(log.ereignisse(), testing::Contains(recorded("Nobody caught this", "zone")));
+        EXPECT_THAT(log.ereignisse(), testing::Contains(recorded("Escaped an event handler", "plattform")));
     }
     setUncaughtHandler(failTheTest);
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QTest>
 #include <QtMath>
 
 #include "core/overlays/overlays.h"
 #include "core/theme/assets.h"
 #include "core/theme/theme_controller.h"
 #include "core/view/qml_teardown.h"
+#include "support/fake_clock.h"
 #include "window/test_app.h"
 
 namespace ostrel::test {
@@ -85,6 +87,43 @@ TEST(Widgets, TabReachesEveryControlAndKeepsItInView) {
 // A round button under the pointer on a page or row being let go of: its bindings stop, it leaves the window
 // and lives on for a while. Its tooltip, asked for and still waiting out its delay, must not open then (the
 // window driver fails on the warning that it would give).
+TEST(Widgets, ACursorBlinksForAWhileAfterEachChangeAndThenStaysLitWithoutDrawing) {
+    const auto clock = std::make_shared<FakeClock>();
+    TestApp app([&](ProviderScope& scope) { scope.override(clockProvider, clock); });
+    app.start();
+    app.get(overlaysProvider).showFullWindow(View(ViewName{u"Tests/CursorField"})).detach();
+    QQuickItem& field = app->waitFor("Blinking");
+    field.forceActiveFocus();
+    const auto cursor = [&] {
+        const QList<QQuickItem*> items = field.childItems();
+        const auto found =
+            std::ranges::find_if(items, [](QQuickItem* item) { return item->inherits("QQuickRectangle"); });
+        return found == items.end() ? nullptr : *found;
+    };
+    ASSERT_TRUE(eventually([&] { return cursor() && cursor()->isVisible(); }));
+    const auto framesIn = [&](Duration time) {
+        // After those of the last changes.
+        QTest::qWait(300);
+        int frames = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&app->window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+        QTest::qWait(static_cast<int>(time.count()));
+        QObject::disconnect(counting);
+        return frames;
+    };
+    for (const bool typed : {false, true}) {
+        if (typed) app->type("x");
+        clock->advance(500ms);
+        EXPECT_FALSE(cursor()->isVisible()) << typed;
+        clock->advance(500ms);
+        EXPECT_TRUE(cursor()->isVisible()) << typed;
+        clock->advance(5s);
+        EXPECT_TRUE(cursor()->isVisible()) << typed;
+        // The editor's own blinking, which would draw twice a second, is off too.
+        EXPECT_EQ(framesIn(1200ms), 0) << typed;
+    }
+}
+
 TEST(Widgets, ATooltipStaysShutWhenItsButtonLeavesTheWindowUnderThePointer) {
     TestApp app;
     app.start();

@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "base/files.h"
 #include "bridges/bridge_fixture.h"
 #include "core/bridges/bridge_status.h"
 #include "core/l10n/common_strings.h"
@@ -94,6 +96,20 @@ TEST_F(Connect, UnofficialNetworksAskOnceForEachAccountAndTelegramNever) {
     app->click("Signal");
     app->waitFor("Connect Signal anyway?");
     app->waitForPart("because the server localhost publishes it");
+}
+
+TEST_F(Connect, AnAutoAcceptSettingThatCannotBeStoredIsReported) {
+    start();
+    app.go("/settings/bridges");
+    const QString title = "Accept bridge chats automatically";
+    const bool before = app->waitFor(title).property("value").toBool();
+    const QString file = app.profile().folders.applicationSupport + "/preferences.json";
+    QFile::remove(file);
+    ensureFolder(file + "/in-the-way");  // so that the next save fails
+    app->click(title);
+    app->waitForPart("Could not save the setting");
+    EXPECT_EQ(app->waitFor(title).property("value").toBool(), !before);  // kept for this run
+    ASSERT_TRUE(QDir(file).removeRecursively());
 }
 
 TEST_F(Connect, TheQrCodeOnScreenIsTheBridgesAndCompletingLeadsToTheArrival) {
@@ -234,15 +250,15 @@ TEST_F(Connect, NetworksThatNeedAnAccountOnTheOperatorsServerOfferOneOnlyWhereTh
         EXPECT_FALSE(app->shows("Signal"));
         if (server.isEmpty()) {
             EXPECT_TRUE(eventually([&] { return !app->shows("WhatsApp") && !app->shows("Telegram"); }));
-            EXPECT_FALSE(app->shows("Connect through a Ostrel account"));
+            EXPECT_FALSE(app->shows("Connect through an Ostrel account"));
             break;
         }
-        app->waitFor("Connect through a Ostrel account");
+        app->waitFor("Connect through an Ostrel account");
         app->waitFor("Telegram");
         EXPECT_FALSE(app->shows("Bring your WhatsApp chats into Ostrel"));
         EXPECT_FALSE(app->shows("Bring your Telegram chats into Ostrel"));
         app->click("WhatsApp");
-        app->waitFor("WhatsApp needs a Ostrel account");
+        app->waitFor("WhatsApp needs an Ostrel account");
         app->waitForPart("Your server does not connect WhatsApp itself.");
         EXPECT_FALSE(app->shows("Connect WhatsApp?"));
         app.quit();

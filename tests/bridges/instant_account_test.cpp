@@ -87,7 +87,7 @@ TEST_F(InstantAccount, TakenNamesAreReplacedAndOnlyTheLastKeepsThePassword) {
     const QString first = app.client().name();
     app.get(bridgeEntryProvider).startWithInstantAccount(BridgeNetwork::whatsapp, false).detach();
 
-    app->waitFor("WhatsApp needs a Ostrel account");
+    app->waitFor("WhatsApp needs an Ostrel account");
     app->click("Connect WhatsApp");
     app->waitFor("Accept the terms of use to create an account.");
     EXPECT_EQ(registry.count("POST", "/register"), 0);
@@ -157,7 +157,7 @@ TEST_F(InstantStart, MakesTheAccountAndConnectsWhatsAppOnceSignedIn) {
     bridge.on("POST", "/display_and_wait$", script::stall());
     app.start();
     app->click("Start with WhatsApp");
-    app->waitFor("WhatsApp needs a Ostrel account");
+    app->waitFor("WhatsApp needs an Ostrel account");
     app->waitForPart("Ostrel creates an account for you and connects WhatsApp right after.");
     app->click("I accept the terms of use");
     app->click("Connect WhatsApp");

@@ -52,6 +52,9 @@ TEST_F(Statuses, TheTokenGoesOnlyToTheBridgesOfTheUsersOwnServer) {
     EXPECT_FALSE(provisioningFor(app.client(), elsewhere, elsewhere.endpoints.front(), http));
     EXPECT_TRUE(provisioningClientsFor(app.client(), elsewhere, http).empty());
 
+    // The start's whoami may still be on its way; it must not pass for one sent after the sign-out.
+    EXPECT_EQ(await(app.get(bridgeStatusProvider).loaded(BridgeNetwork::whatsapp)),
+              BridgeStatus::notConnected);
     bridge.clearRequests();
     await(app.get(accountsProvider).logout());
     EXPECT_EQ(await(app.get(bridgeDirectoryProvider).loaded()), BridgeDirectory());

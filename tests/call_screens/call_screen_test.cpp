@@ -190,6 +190,38 @@ TEST_F(CallScreens, AVoiceCallOpensTheCallScreenWhoseTimerRunsAndWhichLeavesAfte
         eventually([&] { return app.get(routerProvider).location() == roomLocation(matrix::RoomId(room)); }));
 }
 
+QRectF sceneRectOf(const QQuickItem& item) {
+    return item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
+}
+
+/// The bar of the snack whose text is `text`.
+QRectF snackBarOf(const QQuickItem& text) {
+    return sceneRectOf(*text.parentItem()->parentItem());
+}
+
+// A snack takes the clicks where it lies: it never lies over the composer or a call's controls.
+TEST_F(CallScreens, NoSnackCoversTheComposerOrTheControlsOfTheCall) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize(QSize(1280, 720));
+    app.openRoom(room);
+    app.get(overlaysProvider).showInfoSnack("Saved.");
+    const QRectF saved = snackBarOf(app->waitFor("Saved."));
+    EXPECT_FALSE(saved.intersects(sceneRectOf(app->waitFor("Attach"))));
+    EXPECT_FALSE(saved.intersects(sceneRectOf(app->waitFor("Emoji"))));
+
+    app->click("Voice call");
+    app->waitFor("Turn camera on");
+    session().fakeMedia.failWith = "The camera is in use.";
+    app->click("Turn camera on");
+    const QRectF failed = snackBarOf(app->waitFor("The camera is in use."));
+    for (const QString& control :
+         QStringList{"Mute", "Turn camera on", "Share screen", "Audio output", "Hang up"})
+        EXPECT_FALSE(failed.intersects(sceneRectOf(*app->find(control)))) << control.toStdString();
+    app->click("Hang up");
+    app->waitFor("Call ended");
+}
+
 TEST_F(CallScreens, WhileACallRunsItsRoomOffersTheWayBackAndOtherRoomsNoNewCall) {
     const QString kitchen = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     const QString garden = app.user.createRoom(Json::object({{"name", "Garden"}}));
@@ -635,7 +667,9 @@ TEST_F(CallScreens, ASpeakersTileGetsTheAccentBorderAndARingThatSwellsWithTheVoi
             QTest::qWait(kLongerThanTheFades);
             const QImage picture = app->window().grabWindow();
             const QQuickItem& tile = *app->find("Noor")->parentItem()->parentItem()->parentItem();
-            const QPointF centre(tile.width() / 2, tile.height() / 2);
+            // The avatar is centred above the name label.
+            const QPointF centre(tile.width() / 2,
+                                 (tile.height() - tile.property("labelSpace").toReal()) / 2);
             const QPointF beyond = centre + QPointF(tile.property("avatarSize").toReal() / 2 + 10, 0);
             const std::pair now{QColor(picture.pixel(tile.mapToScene({1, centre.y()}).toPoint())),
                                 QColor(picture.pixel(tile.mapToScene(beyond).toPoint()))};
@@ -656,6 +690,22 @@ TEST_F(CallScreens, ASpeakersTileGetsTheAccentBorderAndARingThatSwellsWithTheVoi
     const auto [loudBorder, loudAround] = looks();
     EXPECT_EQ(loudBorder, quietBorder);
     EXPECT_NE(loudAround, silentAround) << "a ring of 14 pixels";
+}
+
+TEST_F(CallScreens, AParticipantWhoseKeyHasNotComeIsShownAsNotYetDecryptable) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app.openRoom(room);
+    app->click("Voice call");
+    CallParticipantView noor = participant("Noor");
+    noor.undecryptable = true;
+    session().show({participant("Me", true), noor, participant("Kim")});
+    app->waitFor("Can't decrypt yet");
+    app->screenshot("call-undecryptable");
+
+    noor.undecryptable = false;
+    session().show({participant("Me", true), noor, participant("Kim")});
+    app->waitUntilGone("Can't decrypt yet");
 }
 
 TEST_F(CallScreens, PushToTalkTakesAFunctionKeyAndClosesTheMicrophoneWhenTheWindowLosesFocus) {
@@ -1005,6 +1055,7 @@ TEST_F(CallScreens, Screenshots) {
                 }
                 app->waitFor(people.back().displayName);
                 save("grid-16");
+                session().fakeMedia.screens = {{"screen:0", "Screen 1", false, pictureOf(Qt::darkCyan)}};
                 app->click(texts.shareScreen());
                 app->waitFor(texts.screens());
                 save("picker");

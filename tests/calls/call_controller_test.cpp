@@ -459,6 +459,17 @@ TEST_F(CallControllerTest, aShareThatEndsByItselfIsNoLongerShared) {
     EXPECT_FALSE(controller.sharedSource());
 }
 
+TEST_F(CallControllerTest, aCameraThatDidNotOpenAtTheJoinIsOffAndAPressTurnsItOnAgain) {
+    start(group, true);
+    ASSERT_TRUE(controller.state().cameraOn);
+    media().loseCamera("no camera found");
+    EXPECT_FALSE(controller.state().cameraOn);
+
+    await(controller.toggleCamera());
+    EXPECT_TRUE(controller.state().cameraOn);
+    EXPECT_TRUE(media().operations.contains("camera on"));
+}
+
 TEST_F(CallControllerTest, theMediaListsAndPicturesReachTheViewsThroughTheController) {
     EXPECT_TRUE(await(controller.audioOutputs()).isEmpty()) << "no session, no outputs";
     EXPECT_TRUE(await(controller.captureSources(false)).isEmpty());

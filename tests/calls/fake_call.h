@@ -62,6 +62,7 @@ public:
     }
     /// As when the shared window closes.
     void endScreenShare(const QString& reason) { emit screenShareEnded(reason); }
+    void loseCamera(const QString& reason) { emit cameraUnavailable(reason); }
 
 private:
     Task<> done(QString operation);

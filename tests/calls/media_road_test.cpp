@@ -254,6 +254,39 @@ TEST_F(MediaRoad, anEncryptedCallReceivesNothingOfAParticipantWhoSendsInTheClear
     EXPECT_TRUE(ostrelData.isEmpty());
 }
 
+// Frames that the library cannot decrypt would decode to noise: nothing of a participant is played or shown
+// until its key has come, and the views learn why they neither hear nor see it.
+TEST_F(MediaRoad, aParticipantWhoseKeyHasNotComeIsNeitherHeardNorSeenButShownAsUndecryptable) {
+    const Json ours = rig.credentials(alice, room);
+    const Json theirs = rig.credentials(bob, room);
+    HelperCallMedia ostrel(ostrelWithTone());
+    HelperCallMedia peer(peerProgram());
+    ostrel.setParticipantKey(identityOf(alice), aliceKey, 0);
+    peer.setParticipantKey(identityOf(alice), aliceKey, 0);
+    peer.setParticipantKey(identityOf(bob), bobKey, 0);
+    QList<MediaParticipant> seenByOstrel;
+    QObject::connect(&ostrel, &HelperCallMedia::participantsChanged,
+                     [&](const QList<MediaParticipant>& list) { seenByOstrel = list; });
+    const auto bobIs = [&](bool undecryptable) {
+        return seenByOstrel.size() == 2 && seenByOstrel[1].identity == identityOf(bob) &&
+               seenByOstrel[1].undecryptable == undecryptable;
+    };
+
+    await(ostrel.connect(true, {.cameraOn = true}, ours["jwt"].toString(), QUrl(ours["url"].toString())));
+    await(peer.connect(true, {.cameraOn = true}, theirs["jwt"].toString(), QUrl(theirs["url"].toString())));
+    ASSERT_TRUE(checkUntil([&] { return rig.mediaServer().encryptedPackets(identityOf(bob)) > 200; }));
+    ASSERT_TRUE(eventually([&] { return bobIs(true); }));
+    const Json unkeyed = await(ostrel.reception())[identityOf(bob)];
+    EXPECT_EQ(unkeyed["audioFrames"].toInt(), 0) << "nothing undecryptable is played";
+    EXPECT_EQ(unkeyed["videoFrames"].toInt(), 0);
+    EXPECT_TRUE(ostrel.videoFrame(identityOf(bob), call::VideoKind::camera).isNull());
+
+    ostrel.setParticipantKey(identityOf(bob), bobKey, 0);
+    ASSERT_TRUE(eventually([&] { return bobIs(false); }));
+    ASSERT_TRUE(checkUntil([&] { return receives(ostrel, identityOf(bob), kPeerTone); }));
+    EXPECT_TRUE(barsAre(await(ostrel.reception())[identityOf(bob)]["bars"], true));
+}
+
 TEST_F(MediaRoad, aMicrophoneThatTheServerDoesNotTakeIsMutedAgainAndTurningItOnFailsWithTheReason) {
     HelperCallMedia ostrel(ostrelWithTone());
     QList<MediaParticipant> seen;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include "composer/encrypted_chat.h"
 #include "core/l10n/locale_controller.h"
@@ -150,6 +151,8 @@ TEST(WebmToOgg, NamesWhatIsWrong) {
         {"1a45dfa3 86 4282 83 617669", "Not WebM: avi"},
         {"a385 81000000 08", "No Opus track"},
         {track + "a383 810000", "Truncated block"},
+        {track + "a380", "Truncated WebM"},
+        {track + "a382 0000", "Invalid EBML variable-length integer"},
         {track + "a385 81000002 08", "Laced blocks are not supported"},
         {track + "a320fe05 81000000" + QByteArray(2 * 65'025, '0'), "Opus packet too large"},
         {track + "a320fe04 81000000" + QByteArray(2 * 65'024, '0'), ""},
@@ -157,6 +160,86 @@ TEST(WebmToOgg, NamesWhatIsWrong) {
     };
     for (const auto& [hex, refusal] : cases)
         EXPECT_EQ(refusalOf(QByteArray::fromHex(hex)), refusal) << hex.left(60).constData();
+}
+
+struct OggPage {
+    int type = 0;
+    quint64 granule = 0;
+    QList<QByteArray> packets;
+};
+
+QList<OggPage> pagesOf(QByteArrayView ogg) {
+    QList<OggPage> pages;
+    while (ogg.size() >= 27 && ogg.startsWith("OggS")) {
+        OggPage& page = pages.emplaceBack(
+            OggPage{.type = quint8(ogg[5]), .granule = qFromLittleEndian<quint64>(ogg.data() + 6)});
+        const int segments = quint8(ogg[26]);
+        qsizetype position = 27 + segments;
+        QByteArray packet;
+        for (int i = 0; i < segments; ++i) {
+            const int length = quint8(ogg[27 + i]);
+            packet += ogg.sliced(position, length).toByteArray();
+            position += length;
+            if (length < 255) page.packets.append(std::exchange(packet, {}));
+        }
+        ogg = ogg.sliced(position);
+    }
+    return pages;
+}
+
+TEST(WebmToOgg, FillsPagesUpToFiftyPacketsOr255Segments) {
+    const struct {
+        int count;
+        qsizetype size;
+        QList<int> types;
+        QList<int> packetsPerPage;
+    } cases[] = {
+        {1, 100, {2, 0, 4}, {1, 1, 1}},
+        {51, 100, {2, 0, 0, 4}, {1, 1, 50, 1}},
+        {3, 30'000, {2, 0, 0, 4}, {1, 1, 2, 1}},
+    };
+    for (const auto& [count, size, types, packetsPerPage] : cases) {
+        // A packet of one 20 ms frame: 960 samples.
+        const QByteArray packet = QByteArray(1, char(0x08)) + QByteArray(size - 1, 'x');
+        const QList<OggPage> pages =
+            pagesOf(writeOggOpus(opusHead(1, 312), QList<QByteArrayView>(count, packet)));
+        QList<int> shownTypes, shownCounts;
+        for (const OggPage& page : pages) {
+            shownTypes.append(page.type);
+            shownCounts.append(int(page.packets.size()));
+        }
+        EXPECT_EQ(shownTypes, types) << count;
+        EXPECT_EQ(shownCounts, packetsPerPage) << count;
+        EXPECT_EQ(pages.last().granule, quint64(960 * count)) << count;
+    }
+}
+
+TEST(WebmToOgg, BuildsTheHeadFromTheTrackUnlessItHasOne) {
+    const QByteArray track = "ae ff d78101 8686415f4f505553";
+    const QByteArray block = "a385 81000000 08";
+    const QByteArray ownHead = "4f707573486561640102380180bb0000000000";  // "OpusHead", 2 channels, 312
+    const struct {
+        QByteArray settings;
+        int channels;
+        int preSkip;
+    } cases[] = {
+        {"9f8106 56aa83632ea0", 2, 312},  // 6 channels, 6.5 ms
+        {"9f8100", 1, 0},
+        {"63a293" + ownHead, 2, 312},
+        {"63a284 4f707573", 1, 0},  // too short to be a head
+    };
+    for (const auto& [settings, channels, preSkip] : cases) {
+        const QList<OggPage> pages = pagesOf(webmOpusToOgg(QByteArray::fromHex(track + settings + block)));
+        ASSERT_EQ(pages.size(), 3) << settings.constData();
+        const QByteArray head = pages[0].packets.value(0);
+        ASSERT_EQ(head.size(), 19) << settings.constData();
+        EXPECT_TRUE(head.startsWith("OpusHead"));
+        EXPECT_EQ(int(head[9]), channels) << settings.constData();
+        EXPECT_EQ(qFromLittleEndian<quint16>(head.constData() + 10), preSkip) << settings.constData();
+        EXPECT_EQ(pages[1].packets.value(0),
+                  QByteArray("OpusTags") + QByteArray::fromHex("06000000") + "Ostrel" + QByteArray(4, '\0'))
+            << "only the vendor";
+    }
 }
 
 TEST(WebmToOgg, SurvivesCutAndDamagedFiles) {
@@ -330,9 +413,13 @@ TEST_F(VoiceComposer, FailuresAreExplainedAndLoseNothing) {
     };
     failToSend();
     t.app->screenshot("voice-failed");
+    int jumps = 0;
+    QObject::connect(&t.chat(), &ChatController::jumpToNewestRequested,
+                     [&](JumpToNewest when) { jumps += when == JumpToNewest::always; });
     t.app->click("Send voice message");
     const Json content = t.nextContent();
     EXPECT_EQ(content["m.relates_to"]["m.in_reply_to"]["event_id"].toString(), question);
+    EXPECT_EQ(jumps, 1) << "the retry shows the newest message";
     EXPECT_NEAR(pitchHz(decode("ogg", t.fileOf(content))), kToneHz, 3);
 
     failToSend();

@@ -147,6 +147,7 @@ TEST_F(Details, TheAvatarViewerShowsEarlierPicturesAndSavesWithTheirOwnExtension
     const QString c = admin.upload(samplePicture({64, 64}, Qt::blue), "image/webp");
     for (const QString& url : {a, b, a, c})
         admin.setState(room, "m.room.avatar", Json::object({{"url", url}}));
+    admin.request("PUT", "v3/profile/" + admin.id + "/avatar_url", Json::object({{"avatar_url", a}}));
     startAs(member);
 
     AvatarHistory& history = *app->get(avatarHistoriesProvider).of(app->client(), room);
@@ -172,6 +173,13 @@ TEST_F(Details, TheAvatarViewerShowsEarlierPicturesAndSavesWithTheirOwnExtension
     (*app)->waitUntilGone("Picture history");
 
     (*app)->click("Members");
+    (*app)->click(admin.id);
+    (*app)->click("Profile picture");
+    (*app)->waitFor("No earlier pictures found");
+    EXPECT_TRUE((*app)->shows("Save picture")) << "the current picture is not an earlier one";
+    (*app)->click("Back");
+    (*app)->waitUntilGone("Picture history");
+
     (*app)->click(moderator.id);
     (*app)->click("Profile picture");
     (*app)->waitFor("No earlier pictures found");

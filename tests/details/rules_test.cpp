@@ -140,6 +140,9 @@ TEST(Invitations, DescribeTheCauseWithItsRemedy) {
     EXPECT_EQ(describeInviteError(std::make_exception_ptr(matrix::MatrixError(500, Json::object())), "Kim",
                                   StringsEn),
               "Inviting Kim failed: M_UNKNOWN");
+    EXPECT_EQ(describeInviteError(std::make_exception_ptr(std::runtime_error("Exception: Exception: odd")),
+                                  "Kim", StringsEn),
+              "Inviting Kim failed: Exception: odd");
 }
 
 TEST(Invitations, AreBlockedWithBothRolesNamed) {

@@ -42,7 +42,17 @@ TEST(RoomHistoryExport, PagesTheServerBackToTheStartOrTheLimit) {
 
     const QList<ExportMessage> all = await(loadRoomMessagesForExport(joined, StringsEn, {}));
     EXPECT_EQ(bodiesOf(all), numbered(259, 0));
-    EXPECT_EQ(all.last().type, "m.room.create") << "the whole history, newest first";
+    // The whole history, newest first, its changes of state as the chat shows them, and what the chat does
+    // not show, such as the room's creation, left out.
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.last().type, "m.room.member");
+    EXPECT_EQ(all.last().body, raw.name + " joined");
+    EXPECT_TRUE(std::ranges::none_of(all, [](const ExportMessage& entry) {
+        return entry.type == "m.room.create" || entry.type == "m.room.join_rules" ||
+               entry.body == "Unsupported event";
+    }));
+    EXPECT_TRUE(std::ranges::any_of(
+        all, [&](const ExportMessage& entry) { return entry.body == raw.name + " changed the room name"; }));
 
     const QList<ExportMessage> newest = await(loadRoomMessagesForExport(joined, StringsEn, {}, 230));
     EXPECT_EQ(newest.size(), 230);

@@ -207,6 +207,19 @@ TEST(ExportWriters, MarkdownInTheLanguageOfTheExport) {
               "**Me** _(08:30)_: Photo · a \"quote\", & more\n");
     EXPECT_EQ(buildChatMarkdown({}, "Empty", kNow, StringsEn),
               "# Empty\n\n0 messages · exported 6 Mar 2024 09:05\n");
+
+    QList<ExportMessage> withJoin = kMessages;
+    withJoin.append({.id = "$join",
+                     .senderId = "@bob:x",
+                     .senderName = "Bob",
+                     .timestamp = kMessages.last().timestamp,
+                     .type = "m.room.member",
+                     .messageType = "m.text",
+                     .body = "Bob joined",
+                     .isStateChange = true});
+    const QString joined = buildChatMarkdown(withJoin, "A & B", kNow, StringsEn);
+    EXPECT_TRUE(joined.startsWith("# A & B\n\n3 messages · ")) << "a join is listed, and is no message";
+    EXPECT_TRUE(joined.endsWith("**Bob** _(09:00)_: Bob joined\n")) << joined.toStdString();
 }
 
 TEST(ExportWriters, CsvQuotesWhatNeedsIt) {

@@ -75,7 +75,7 @@ TEST_F(SignedOut, SignsInWithTheTokenThatSingleSignOnEndsIn) {
     const RawUser user = RawUser::create("sso", server.url());
     await(client->auth().checkHomeserver(server.url()));
 
-    const QUrl page = client->auth().ssoUrl(QUrl("http://127.0.0.1:5/cb?a=b&c"));
+    const QUrl page = client->auth().ssoRedirectUri(QUrl("http://127.0.0.1:5/cb?a=b&c"));
     EXPECT_EQ(page.path(), "/_matrix/client/v3/login/sso/redirect");
     EXPECT_EQ(QUrlQuery(page).queryItemValue("redirectUrl", QUrl::FullyDecoded),
               "http://127.0.0.1:5/cb?a=b&c");

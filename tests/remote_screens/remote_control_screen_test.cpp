@@ -507,6 +507,15 @@ TEST_F(RemoteScreens, Screenshots) {
                     app->click(texts.allow());
                 }
                 app->waitFor(texts.controlsYou("Kim"));
+                // How to take control back stays whole, in any language and width.
+                int hints = 0;
+                for (const QString& hint : {texts.panicGlobal(), texts.panicInFront()}) {
+                    if (const QQuickItem* shown = app->find(hint)) {
+                        ++hints;
+                        EXPECT_FALSE(shown->property("truncated").toBool()) << suffix.toStdString();
+                    }
+                }
+                EXPECT_EQ(hints, 1);
                 app->screenshot("remote-bar" + suffix);
                 app->click(texts.stop());
                 app->waitUntilGone(texts.controlsYou("Kim"));

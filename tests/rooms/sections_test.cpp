@@ -94,6 +94,11 @@ TEST(RoomSections, OnlyJoinedSpacesCount) {
     ASSERT_EQ(spaces.topLevelSpaces().size(), 1);
     EXPECT_EQ(spaces.nestedSpacesOf(*spaces.topLevelSpaces()[0])[0]->chat.name, "nested");
     EXPECT_THAT(spaces.spaceLabelsFor(chat), testing::UnorderedElementsAre(u"top", u"nested"));
+    // The filter of the room list shows one level, of any space, and nothing for a room or an unknown id.
+    EXPECT_EQ(spaces.spaceChildRoomIds(RoomId("top")), (QSet<RoomId>{chat, RoomId("nested")}));
+    EXPECT_EQ(spaces.spaceChildRoomIds(RoomId("invited")), QSet<RoomId>{chat});
+    EXPECT_TRUE(spaces.spaceChildRoomIds(chat).isEmpty());
+    EXPECT_TRUE(spaces.spaceChildRoomIds(RoomId("unknown")).isEmpty());
     EXPECT_TRUE(spaces.update(RoomId("top"), nullptr));
     EXPECT_EQ(spaces.spaceLabelsFor(chat), QStringList{"nested"});
 }

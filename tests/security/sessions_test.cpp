@@ -1,3 +1,4 @@
+#include "core/l10n/locale_controller.h"
 #include "core/lock/app_lock.h"
 #include "core/lock/lock_state.h"
 #include "core/matrix/generated_password_store.h"
@@ -205,6 +206,14 @@ TEST_F(Sessions, ASessionIsRenamedAndAFailedListIsRetried) {
     app->waitUntilGone("Kitchen");
     app->click("Retry");
     app->waitFor("Kitchen");
+}
+
+TEST_F(Sessions, AnOpenSheetFollowsAChangeOfLanguage) {
+    app->click("Tablet");
+    app->waitFor("Unverified");
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app->waitFor("Sitzungs-ID");
+    app->waitUntilGone("Unverified");
 }
 
 TEST(SessionRow, TheSubtitleSpeaksTheWindowsLanguage) {

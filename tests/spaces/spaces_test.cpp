@@ -42,7 +42,8 @@ TEST_F(SpacesScreens, TheOverviewCountsRoomsAndNestedSpacesThatAreListedWithARou
     list(family, app.user.createRoom(Json::object({{"name", "Kitchen"}})));
     list(family, "!notjoined:localhost");
     list(family, app.user.createRoom(Json::object({{"name", "Unlinked"}})), false);
-    app.user.createRoom(Json::object({{"name", "Loose"}}));
+    const QString loose = app.user.createRoom(Json::object({{"name", "Loose"}}));
+    app.user.sendText(loose, "Anyone for tea?");
     app.start();
     showSpacesFirst();
 
@@ -55,6 +56,15 @@ TEST_F(SpacesScreens, TheOverviewCountsRoomsAndNestedSpacesThatAreListedWithARou
     app->waitFor("Kitchen");
     EXPECT_EQ(app.get(routerProvider).location(), "/spaces/" + family);
     app->waitFor("Cousins");
+
+    // The chats outside all spaces, as the chat list shows them.
+    app.go(kRoomsLocation);
+    app->click("Home");
+    app->waitFor("Unlinked");
+    app->waitForPart("Anyone for tea?");
+    app->click("Loose");
+    ASSERT_TRUE(eventually(
+        [&] { return app.get(routerProvider).location() == roomLocation(matrix::RoomId(loose)); }));
 }
 
 TEST_F(SpacesScreens, ANewSpaceIsASpaceWhereOnlyAdministratorsPost) {
@@ -115,7 +125,8 @@ TEST_F(SpacesScreens, Screenshots) {
     list(family, space("Cousins"));
     list(family, app.user.createRoom(Json::object({{"name", "Kitchen"}, {"topic", "What is for dinner"}})));
     list(family, "!notjoined:localhost");
-    app.user.createRoom(Json::object({{"name", "Loose"}}));
+    const QString loose = app.user.createRoom(Json::object({{"name", "Loose"}}));
+    app.user.sendText(loose, "Anyone for tea?");
     app.start();
     showSpacesFirst();
     for (const Strings strings : kSupportedLocales) {

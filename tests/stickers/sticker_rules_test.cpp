@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/media/gif_links.h"
 #include "features/stickers/gifs/gif_pages.h"
 #include "features/stickers/packs/bundled_stickers.h"
 #include "features/stickers/packs/sticker_packs.h"
 #include "features/stickers/packs/user_pack.h"
+#include "features/stickers/sticker_sender.h"
 #include "support/printers.h"
 
 namespace ostrel::test {
@@ -53,6 +55,49 @@ TEST(StickerPacks, AreSearchedByEveryWordAndRememberedNewestFirst) {
     EXPECT_EQ(keys.size(), 16);
     EXPECT_EQ(codesOf(resolveRecents(packs, QStringList{"mxc://x/gone"} + keys.first(4))),
               "pleading thinking sleeping flushed");
+}
+
+TEST(StickerMessages, ReplyOnlyWhenAskedAndNeedAnAddress) {
+    Sticker sticker = ostrelPack().stickers.first();
+    EXPECT_THROW(stickerEventContent(sticker, {}), Error);
+    sticker.url = QUrl("mxc://x/joy");
+    EXPECT_EQ(
+        stickerEventContent(sticker, matrix::EventId(QString("$r"))),
+        Json::parse(
+            R"({"body": "😂", "url": "mxc://x/joy", "info": {"w": 512, "h": 512, "mimetype": "image/png"},
+                              "m.relates_to": {"m.in_reply_to": {"event_id": "$r"}}})"));
+    EXPECT_FALSE(stickerEventContent(sticker, {}).view()["m.relates_to"].exists());
+}
+
+TEST(StickerMessages, AGifLinkIsEscapedAndPlaysInlineOnlyAsItWasSent) {
+    const GifItem gif{.provider = "giphy",
+                      .title = " Tom & <Jerry> \"",
+                      .previewUrl = QUrl("https://media1.giphy.com/p.webp"),
+                      .url = QUrl("https://media1.giphy.com/a.webp"),
+                      .gifUrl = QUrl("https://media1.giphy.com/a.gif?x=1&y=\""),
+                      .width = 200,
+                      .height = 100};
+    const Json content = gifMessageContent(gif);
+    const QString link = "https://media1.giphy.com/a.gif?x=1&y=%22";
+    EXPECT_EQ(content.view()["body"].toString(), link);
+    EXPECT_EQ(content.view()["formatted_body"].toString(),
+              "<a href=\"https://media1.giphy.com/a.gif?x=1&amp;y=%22\">Tom &amp; &lt;Jerry&gt; \"</a>");
+    EXPECT_EQ(gifMessageContent(GifItem{.url = gif.url}).view()["formatted_body"].toString(),
+              "<a href=\"https://media1.giphy.com/a.webp\">GIF</a>");
+    EXPECT_EQ(gifInlineExtra(GifItem{.provider = "klipy", .url = gif.url})
+                  .view()[kGifContentKey]["link"]
+                  .toString(),
+              gif.url.toString());
+
+    const InlineGif played{gif.url, 200, 100};
+    EXPECT_EQ(inlineGifOf(content, link + " "), played);
+    EXPECT_EQ(inlineGifOf(content, gif.url.toString()), played);
+    EXPECT_EQ(inlineGifOf(content, link + " " + link), std::nullopt);
+    EXPECT_EQ(inlineGifOf(content, "edited"), std::nullopt);
+    Json odd = content;
+    odd.setAt({kGifContentKey, "w"}, 0);
+    odd.setAt({kGifContentKey, "h"}, 1.5);
+    EXPECT_EQ(inlineGifOf(odd, link), (InlineGif{gif.url}));
 }
 
 TEST(UserPack, ChangesKeepTheOrderAndTheStickersOfALegacyPack) {

@@ -263,12 +263,12 @@ TEST_F(ClockedTranscription, ABusyServerIsAskedThreeTimesAndTheLargestFileIsSent
     }
     ASSERT_TRUE(eventually([&] { return failureOf("$busy") == TranscriptionErrorKind::busy; }));
     EXPECT_EQ(homeserver.uploads().size(), 3);
-    EXPECT_EQ(failureText(TranscriptionErrorKind::busy), "Transcription is busy right now.");
+    EXPECT_EQ(voiceTranscriptFailed(TranscriptionErrorKind::busy), "Transcription is busy right now.");
 
     homeserver.on("POST", "^/_ostrel/v1/transcribe$", script::json(Json::object({{"text", " big "}})));
     request("$too-large", QByteArray(25'165'825, 'x'));
     ASSERT_TRUE(eventually([&] { return failureOf("$too-large") == TranscriptionErrorKind::tooLarge; }));
-    EXPECT_EQ(failureText(TranscriptionErrorKind::tooLarge), "Too long to transcribe.");
+    EXPECT_EQ(voiceTranscriptFailed(TranscriptionErrorKind::tooLarge), "Too long to transcribe.");
     EXPECT_EQ(homeserver.uploads().size(), 3);
     request("$largest", QByteArray(25'165'824, 'x'));
     ASSERT_TRUE(eventually([&] { return controller().cachedText("$largest") == "big"; }));
@@ -543,7 +543,11 @@ TEST_F(Dictating, SpokenWordsLandAtTheCaret) {
     app->waitFor(texts.dictateStop());
     microphone.say(kFriday);
     app->click(texts.dictateStop());
+    QQuickItem elsewhere(app->window().contentItem());
+    elsewhere.forceActiveFocus();  // the user turns to something else meanwhile
     ASSERT_TRUE(eventually([&] { return fieldText() == "hello " + kFriday; })) << fieldText().toStdString();
+    EXPECT_EQ(app->window().activeFocusItem()->property("text").toString(), fieldText())
+        << "the field has the focus";
     EXPECT_EQ(homeserver.uploads().size(), 1);
     EXPECT_EQ(homeserver.uploads()[0].headers.value("x-sprache"), "en");
 }

@@ -8,7 +8,7 @@
 namespace ostrel::test {
 
 /// Bodies and formatted bodies that are hard to lay out, each 64 Ki units long (no less than a server lets
-/// through): long words, combining marks, bidirectional text, emoji, and markup nested deep.
+/// through): long words, combining marks, bidirectional text, emoji, markup nested deep, and mentions.
 inline QList<Json> hostileTexts() {
     const auto filled = [](const QString& unit) { return unit.repeated(64 * 1024 / unit.size()); };
     const auto text = [](const QString& body) {
@@ -34,6 +34,7 @@ inline QList<Json> hostileTexts() {
         html("<pre>" + filled("W")),
         html("<pre>" + filled("🎉")),
         html(filled("<b>🎉</b>")),
+        html(filled(R"(<a href="https://matrix.to/#/@ann:example.org">Ann</a> )")),
     };
 }
 

@@ -27,6 +27,8 @@ constexpr int kNumberedNames = 50;
 constexpr qsizetype kLineEstimate = 128;
 const QString kMiddleDot = QStringLiteral(" \u00b7 ");
 
+/// The label, and the caption after a middle dot when there is one: "Audio message · <caption>",
+/// "Sprachnachricht · <caption>".
 QString withCaption(const QString& label, const QString& caption) {
     const QString line = oneLine(caption);
     return line.isEmpty() ? label : label + kMiddleDot + line;
@@ -129,7 +131,8 @@ void appendCsvField(QString& out, const QString& value) {
     out += u'"';
 }
 
-// The full year is "yyyy": Qt 6.4 reads a lone "y" as a letter.
+// The patterns are "HH:mm", "d MMM y" and "d MMM y HH:mm", with the full year written "yyyy": Qt 6.4 reads a
+// lone "y" as a letter.
 QString formatted(const QDateTime& time, Strings strings, const QString& pattern) {
     return strings.locale().toString(time, pattern);
 }
@@ -229,7 +232,13 @@ ExportMessage ExportMessage::fromEvent(const matrix::Event& event, const QString
         .body = exportBodyFor(input, strings),
         .redacted = input.redacted,
         .isOwn = senderId == ownUserId,
+        .isStateChange = event.isState(),
     };
+}
+
+qsizetype countMessages(const QList<ExportMessage>& messages) {
+    return std::ranges::count_if(messages,
+                                 [](const ExportMessage& message) { return !message.isStateChange; });
 }
 
 Json ExportMessage::toJson() const {
@@ -306,8 +315,8 @@ QString buildChatHtml(const QList<ExportMessage>& messages, const QString& roomN
     line(QStringLiteral("</head>"));
     line(QStringLiteral("<body>"));
     line(QStringLiteral("<h1>") + room + QStringLiteral("</h1>"));
-    line(QStringLiteral("<p class=\"count\">") + htmlEscape(countLine(messages.size(), now, strings)) +
-         QStringLiteral("</p>"));
+    line(QStringLiteral("<p class=\"count\">") +
+         htmlEscape(countLine(countMessages(messages), now, strings)) + QStringLiteral("</p>"));
     std::optional<QDate> previousDay;
     LocalTimes localTimes;
     for (const ExportMessage& message : messages) {
@@ -361,7 +370,7 @@ QString buildChatMarkdown(const QList<ExportMessage>& messages, const QString& r
     const auto line = [&markdown](const QString& text) { markdown += text + u'\n'; };
     line(QStringLiteral("# ") + roomName);
     line({});
-    line(countLine(messages.size(), now, strings));
+    line(countLine(countMessages(messages), now, strings));
     std::optional<QDate> previousDay;
     LocalTimes localTimes;
     for (const ExportMessage& message : messages) {

@@ -39,6 +39,8 @@ struct ExportMessage {
     QString body;
     bool redacted = false;
     bool isOwn = false;
+    /// A change of the room's state, such as a join: listed, and not counted among the messages.
+    bool isStateChange = false;
 
     /// `senderName` is the sender's display name as the caller knows it, or empty for the user id.
     static ExportMessage fromEvent(const matrix::Event& event, const QString& senderName,
@@ -58,6 +60,9 @@ struct ExportBodyInput {
     std::optional<QString> filename;
     bool redacted = false;
 };
+
+/// How many of `messages` are messages, not changes of the room's state.
+qsizetype countMessages(const QList<ExportMessage>& messages);
 
 /// The one-line text that stands for an event in every format.
 QString exportBodyFor(const ExportBodyInput& input, Strings strings);

@@ -6,8 +6,11 @@
 #include "base/worker.h"
 #include "core/export/export_strings.h"
 #include "core/matrix/display_names.h"
+#include "core/matrix/event_preview.h"
+#include "core/matrix/state_verb.h"
 #include "core/prefs/chat_prefs.h"
 #include "matrix/client.h"
+#include "matrix/event_types.h"
 #include "matrix/rooms/room.h"
 #include "matrix/rooms/room_members.h"
 #include "matrix/rooms/rooms.h"
@@ -21,29 +24,49 @@ namespace {
 /// How many rooms of an export of all communication are converted and built on workers at once.
 constexpr int kRoomsInFlight = 4;
 
-/// What converting a room's events takes of the room, read on the UI thread.
+/// What converting a room's events takes of the room, read on the UI thread: the names of the senders, and
+/// of the members whom membership events are about.
 struct Senders {
-    QString ownId;
+    matrix::UserId ownId;
     QHash<matrix::UserId, QString> names;
 };
 
 Senders sendersOf(const matrix::Room& room, const QList<matrix::EventPtr>& events) {
-    Senders senders{.ownId = room.client().userId().toString()};
+    Senders senders{.ownId = room.client().userId()};
+    const auto add = [&](const matrix::UserId& user) {
+        if (!senders.names.contains(user)) senders.names.insert(user, room.members().get(user).name());
+    };
     for (const matrix::EventPtr& event : events) {
-        if (!senders.names.contains(event->sender))
-            senders.names.insert(event->sender, room.members().get(event->sender).name());
+        add(event->sender);
+        if (event->type == matrix::event_type::kMember && event->stateKey)
+            add(matrix::UserId(*event->stateKey));
     }
     return senders;
 }
 
-/// Reads nothing but its arguments, so it may run on a worker.
+/// Reads nothing but its arguments, so it may run on a worker. A change of the room's state reads as the
+/// chat shows it, "Kim joined"; one that the chat does not show, such as the room's creation or its join
+/// rules, is no part of the conversation and is left out.
 QList<ExportMessage> exportMessagesOf(const QList<matrix::EventPtr>& events, const Senders& senders,
                                       Strings strings) {
     QList<ExportMessage> messages;
     messages.reserve(events.size());
-    for (const matrix::EventPtr& event : events)
-        messages.append(
-            ExportMessage::fromEvent(*event, senders.names.value(event->sender), senders.ownId, strings));
+    const QString ownId = senders.ownId.toString();
+    for (const matrix::EventPtr& event : events) {
+        const QString senderName = senders.names.value(event->sender);
+        ExportMessage message = ExportMessage::fromEvent(*event, senderName, ownId, strings);
+        if (event->isState() && !event->isRedacted()) {
+            if (!stateVerbFor(event->content, event->previousContent(), event->sender, event->stateKey,
+                              event->type))
+                continue;
+            const StatePreviewNames names{
+                .ownUserId = senders.ownId,
+                .senderName = message.senderName,
+                .memberName = senders.names.value(matrix::UserId(event->stateKey.value_or(QString())))};
+            message.body = statePreviewFor(*event, names, strings);
+        }
+        messages.append(std::move(message));
+    }
     return messages;
 }
 
@@ -159,7 +182,9 @@ Task<AllRoomsExportResult> writeAllRoomsExport(AllRoomsExport request,
                         return built;
                     }));
                 ++result.roomCount;
-                result.messageCount += static_cast<int>(events.size());
+                // Changes of the room's state are listed, and are no messages.
+                result.messageCount += static_cast<int>(std::ranges::count_if(
+                    events, [](const matrix::EventPtr& event) { return !event->isState(); }));
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -60,7 +60,7 @@ qsizetype readCut(const ChatNotification& group, const ReadState& read) {
     const QList<ChatLine>& lines = group.lines;
     qsizetype cut = lines.size();
     while (cut > 0 && !read.events.contains(lines[cut - 1].eventId)) --cut;
-    while (read.eventTs && cut < lines.size() - 1 && lines[cut].timestamp <= *read.eventTs) ++cut;
+    while (read.readEventTs && cut < lines.size() - 1 && lines[cut].timestamp <= *read.readEventTs) ++cut;
     return cut;
 }
 

@@ -61,7 +61,7 @@ struct ReadState {
     /// Where the receipts and the read marker point.
     QList<matrix::EventId> events;
     /// The time of the latest of those that are not lines of the group.
-    std::optional<qint64> eventTs;
+    std::optional<qint64> readEventTs;
     /// The room has nothing unread.
     bool all = false;
 };

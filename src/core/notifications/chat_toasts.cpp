@@ -164,7 +164,7 @@ Task<ReadState> ChatToasts::readState(ChatNotification group) {
     for (const EventId& event : std::as_const(read.events)) {
         // The time only decides about lines before the newest.
         if (group.lines.size() > 1 && !group.hasLine(event))
-            read.eventTs = std::max(read.eventTs, co_await timeOf(group.key, event));
+            read.readEventTs = std::max(read.readEventTs, co_await timeOf(group.key, event));
     }
     co_return read;
 }

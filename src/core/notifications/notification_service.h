@@ -65,6 +65,9 @@ public:
 
     /// Opens what a notice points at, as a click on it does; for the target named on the command line.
     void openTarget(const NotificationTarget& target);
+    /// Forgets a click that waits for its handler: the command line named a target that cannot be read, and
+    /// what it names replaces whatever was clicked meanwhile.
+    void forgetHeldTarget() { _held.target.reset(); }
 
     /// Posts the notice once initialized, and before that nothing.
     Task<> post(DesktopNotification notice);

@@ -15,7 +15,7 @@ int remoteControlId() {
 
 }  // namespace
 
-void RemoteControlNotice::show(const QString& peer) {
+void RemoteControlNotice::showRemoteControl(const QString& peer) {
     const NoticeStrings texts;
     const NotificationButton stop{texts.stop(), notification_action::kRemoteControlStop, true};
     _service.guard(_service.post({.id = remoteControlId(),
@@ -26,7 +26,7 @@ void RemoteControlNotice::show(const QString& peer) {
                                   .buttons = {stop}}));
 }
 
-void RemoteControlNotice::cancel() {
+void RemoteControlNotice::cancelRemoteControl() {
     _service.withdraw(remoteControlId());
 }
 

@@ -14,8 +14,8 @@ class RemoteControlNotice : public QObject {
 public:
     explicit RemoteControlNotice(NotificationService& service) : _service(service) {}
 
-    void show(const QString& peer);
-    void cancel();
+    void showRemoteControl(const QString& peer);
+    void cancelRemoteControl();
 
 private:
     NotificationService& _service;

@@ -38,10 +38,26 @@ Item {
         }
     }
     SnackBar {
+        id: snack
+
+        // The top of the highest item that the snack must leave clear, such as the composer or a call's
+        // controls. Where they lie is read again whenever a snack shows and when the window changes its size.
+        readonly property real clearTop: {
+            root.overlays.snack;
+            root.overlays.snackShown;
+            root.width;
+            let top = root.height;
+            for (const item of root.overlays.snackClearances) {
+                if (item.visible && item.width > 0 && item.height > 0)
+                    top = Math.min(top, item.mapToItem(root, 0, 0).y);
+            }
+            return top;
+        }
+
         overlays: root.overlays
         anchors.horizontalCenter: parent.horizontalCenter
         // At the bottom it would cover a sheet's last row.
-        y: root.overlays.hasOpenSheet ? 16 : root.height - height - 16
+        y: root.overlays.hasOpenSheet ? 16 : Math.max(16, Math.min(root.height, snack.clearTop) - snack.height - 16)
         width: Math.min(root.width - 32, 560)
     }
 }

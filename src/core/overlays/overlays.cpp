@@ -78,6 +78,25 @@ bool Overlays::hasOpenSheet() const {
                                [](const OverlayEntry& entry) { return entry.isOpen && entry.isSheet(); });
 }
 
+void Overlays::keepSnackClearOf(QQuickItem* item) {
+    if (!item || _snackClearances.contains(item)) return;
+    _snackClearances.append(item);
+    emit snackClearancesChanged();
+}
+
+void Overlays::releaseSnackClearance(QQuickItem* item) {
+    if (_snackClearances.removeIf(
+            [item](const QPointer<QQuickItem>& kept) { return !kept || kept == item; }) > 0)
+        emit snackClearancesChanged();
+}
+
+QList<QQuickItem*> Overlays::snackClearances() const {
+    QList<QQuickItem*> items;
+    for (const QPointer<QQuickItem>& item : _snackClearances)
+        if (item) items.append(item);
+    return items;
+}
+
 int Overlays::topSerial() const {
     return _open.empty() ? 0 : _open.rbegin()->first;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
 
 #include "base/clock.h"
 #include "base/keyed_list_model.h"
@@ -71,6 +73,7 @@ class Overlays : public QObject {
     Q_PROPERTY(int topSerial READ topSerial NOTIFY changed)
     Q_PROPERTY(ostrel::Snack snack READ snack NOTIFY snackChanged)
     Q_PROPERTY(bool snackShown READ isSnackShown NOTIFY snackChanged)
+    Q_PROPERTY(QList<QQuickItem*> snackClearances READ snackClearances NOTIFY snackClearancesChanged)
 
 public:
     Overlays(Clock& clock, Clipboard& clipboard, NutzerAnalyse& analyse);
@@ -135,6 +138,12 @@ public:
     Task<bool> showSnack(Snack snack);
     Q_INVOKABLE void hideSnack() { endSnack(false); }
 
+    /// The snack bar stays above the item while it is shown: it never covers the composer or a call's
+    /// controls, whose clicks it would take. `SnackClearance` registers an item for its lifetime.
+    Q_INVOKABLE void keepSnackClearOf(QQuickItem* item);
+    Q_INVOKABLE void releaseSnackClearance(QQuickItem* item);
+    QList<QQuickItem*> snackClearances() const;
+
     /// Confirms with "<label> copied".
     Q_INVOKABLE void copyToClipboard(const QString& text, const QString& label);
 
@@ -151,6 +160,7 @@ public:
 signals:
     void changed();
     void snackChanged();
+    void snackClearancesChanged();
 
 private:
     Task<> open(OverlayEntry entry);
@@ -165,6 +175,7 @@ private:
     Snack _snack;
     std::optional<Completer<bool>> _snackOutcome;
     Timer _snackTimer;
+    QList<QPointer<QQuickItem>> _snackClearances;
 };
 
 extern const Provider<Overlays> overlaysProvider;

@@ -19,7 +19,7 @@ public:
     virtual std::pair<qsizetype, qsizetype> selection() const = 0;
     /// Replaces the field's text, as the user's own edit.
     virtual void replaceText(const QString& text) = 0;
-    /// Puts `text` where the cursor is, replacing the selection.
+    /// Puts `text` where the cursor is, replacing the selection, and gives the field the focus.
     virtual void insertText(const QString& text) = 0;
 };
 

@@ -57,6 +57,10 @@ void Router::push(const QString& location) {
     show(stack << target, Arrival::fresh);
 }
 
+void Router::pushOnce(const QString& location) {
+    if (currentRoutePath() != pathOf(resolve(location))) push(location);
+}
+
 void Router::pop() {
     if (!canPop()) return;
     const QStringList stack = locations().first(std::ssize(_entries) - 1);

@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void go(const QString& location);
     /// Lays the location over the current one.
     Q_INVOKABLE void push(const QString& location);
+    /// Pushes the location unless a page of its path is on top already, which then keeps its state.
+    Q_INVOKABLE void pushOnce(const QString& location);
     /// Removes the top location, unless it is the only one.
     Q_INVOKABLE void pop();
     /// What a back button does: pops, or else goes to the chat list.

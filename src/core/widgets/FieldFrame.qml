@@ -10,6 +10,8 @@ Item {
     property string label
     property string placeholderText
     property string errorText
+    // At most this many lines of the error, where a long one must not push the form apart; 0 for all.
+    property int errorLines: 0
     property string helperText
     property string counterText
     property real textInset: 16
@@ -70,6 +72,7 @@ Item {
         y: box.y + box.height + 6
         width: root.width - 32 - (root.counterText ? counter.width + 8 : 0)
         text: root.errorText || root.helperText
+        maximumLineCount: root.errorText && root.errorLines > 0 ? root.errorLines : undefined
         textStyle: root.errorText ? Theme.labelMedium : Theme.bodySmall
         color: root.errorText ? Theme.danger : Theme.textMuted
     }

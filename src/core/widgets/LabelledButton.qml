@@ -8,7 +8,9 @@ Tappable {
     id: root
 
     property string iconName
+    property int iconSize: 18
     property bool busy: false
+    property real spinnerSize: 18
     property bool compact: false
     // Lets a label that does not fit take further lines instead of being cut.
     property bool wraps: false
@@ -36,7 +38,8 @@ Tappable {
             OstrelLoader {
                 id: leading
 
-                readonly property real extent: leading.active ? 18 + (root.text ? 8 : 0) : 0
+                readonly property real glyphSize: root.busy ? root.spinnerSize : root.iconSize
+                readonly property real extent: leading.active ? leading.glyphSize + (root.text ? 8 : 0) : 0
 
                 anchors.verticalCenter: parent.verticalCenter
                 active: root.busy || root.iconName !== ""
@@ -61,6 +64,7 @@ Tappable {
     Component {
         id: spinner
         InlineSpinner {
+            size: root.spinnerSize
             color: root.shownForeground
         }
     }
@@ -68,7 +72,7 @@ Tappable {
         id: icon
         Icon {
             name: root.iconName
-            size: 18
+            size: root.iconSize
             color: root.shownForeground
         }
     }

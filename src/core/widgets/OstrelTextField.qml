@@ -9,6 +9,7 @@ T.TextField {
 
     property alias label: frame.label
     property alias errorText: frame.errorText
+    property alias errorLines: frame.errorLines
     property alias helperText: frame.helperText
     property alias radius: frame.radius
     property alias fillColor: frame.color

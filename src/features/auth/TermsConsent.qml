@@ -71,7 +71,7 @@ ColumnLayout {
         visible: root.showReminder
         text: AuthStrings.termsReminder
         textStyle: Theme.bodySmall
-        color: "#F87171"
+        color: Theme.danger
         Accessible.role: Accessible.AlertMessage
     }
 }

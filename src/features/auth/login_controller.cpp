@@ -154,10 +154,9 @@ Task<> LoginController::signInWithBrowser() {
     matrix::Client& client = _services.client;
     _sso = std::make_unique<SsoSession>(client.clock());
     const Finally done(this, [this] { _sso.reset(); });
-    if (!_services.launcher.openUrl(client.auth().ssoUrl(_sso->redirectUri()))) _sso->cancel();
+    if (!_services.launcher.openUrl(client.auth().ssoRedirectUri(_sso->redirectUri()))) _sso->cancel();
 
-    const QString token = co_await _sso->loginToken();
-    co_await claimAfter(client.auth().loginWithToken(token), client, _services.accounts);
+    co_await completeSsoLogin(client, _sso->loginToken(), _services.accounts);
 }
 
 void LoginController::openPage(const QString& url) {

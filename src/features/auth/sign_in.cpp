@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/deployment.h"
 #include "base/files.h"
+#include "core/matrix/accounts.h"
 #include "core/utils/describe_error.h"
 #include "features/auth/auth_strings.h"
 #include "features/auth/sso_session.h"
@@ -75,6 +76,12 @@ Task<> registerWithDummyAuth(matrix::Client& client, QString username, QString p
     }
     const Json auth = Json::object({{"type", QString(matrix::login_type::kDummy)}, {"session", session}});
     co_await client.auth().registerAccount(username, password, auth);
+}
+
+Task<> completeSsoLogin(matrix::Client& client, Task<QString> loginToken, AccountsController& accounts) {
+    const QString token = co_await std::move(loginToken);
+    co_await client.auth().loginWithToken(token);
+    co_await accounts.claim(client);
 }
 
 Task<> recordTermsAcceptance(matrix::Client& client, QString termsPageUrl) {

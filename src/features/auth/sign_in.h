@@ -9,6 +9,8 @@
 
 namespace ostrel {
 
+class AccountsController;
+
 class AddressError : public Error {
 public:
     AddressError() : Error("Not a server address") {}
@@ -37,6 +39,9 @@ Task<HomeserverInfo> probeHomeserver(matrix::Client& client, QString text);
 
 /// Creates the account and signs in, unless the server wants more proof than none.
 Task<> registerWithDummyAuth(matrix::Client& client, QString username, QString password);
+
+/// Signs in with the token that single sign-on brings back, and ties the slot to the user.
+Task<> completeSsoLogin(matrix::Client& client, Task<QString> loginToken, AccountsController& accounts);
 
 /// Notes in the account's data that its user has just accepted the terms. A failure is only logged.
 Task<> recordTermsAcceptance(matrix::Client& client, QString termsPageUrl);

@@ -5,7 +5,9 @@
 #include "core/bridges/provisioning_client.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
+#include "core/prefs/new_chat_prefs.h"
 #include "core/router/router.h"
+#include "features/connect/connect_strings.h"
 #include "features/connect/entry/bridge_intent.h"
 #include "features/connect/entry/bridge_tiles_controller.h"
 #include "features/connect/flow/connect_controller.h"
@@ -23,7 +25,15 @@ std::shared_ptr<BridgeTilesController> tiles(ProviderScope& scope) {
 }  // namespace
 
 View bridgesScreen(ProviderScope& scope) {
-    return View(views::connect::BridgesScreen, tiles(scope));
+    std::shared_ptr<BridgeTilesController> page = tiles(scope);
+    // The page's switch writes a new-chat preference; while the page is shown it says when that failed.
+    Overlays& overlays = scope.get(overlaysProvider);
+    QObject::connect(&scope.get(newChatPrefsProvider), &PrefsHolder::saveFailed, page.get(),
+                     [&overlays](const QString& reason) {
+                         const QString message = ConnectStrings().notSaved(reason);
+                         overlays.showErrorSnack(std::make_exception_ptr(Error(message)), message);
+                     });
+    return View(views::connect::BridgesScreen, std::move(page));
 }
 
 View connectBridgeScreen(ProviderScope& scope, BridgeNetwork network, bool start) {

@@ -67,12 +67,14 @@ FocusScope {
             }
             OstrelText {
                 Layout.fillWidth: true
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: 4
                 visible: text !== ""
                 horizontalAlignment: Text.AlignHCenter
                 text: root.explanation
                 textStyle: Theme.bodyMedium
             }
+            // A step without a heading stands a third of the way down; the others start at the top and have
+            // nothing below them, so that they scroll only as far as what they show.
             Item {
                 Layout.fillHeight: true
                 Layout.preferredHeight: 1
@@ -87,6 +89,7 @@ FocusScope {
             Item {
                 Layout.fillHeight: true
                 Layout.preferredHeight: 2
+                visible: root.heading === ""
             }
         }
     }
@@ -107,12 +110,18 @@ FocusScope {
             text: OnboardingStrings.next
             onClicked: root.handlesContinue ? root.continued() : root.controller.advance()
         }
-        TextButton {
-            id: backButton
-
+        // Its place stays where a step has no way back, so that the main button never moves between steps.
+        Item {
             Layout.fillWidth: true
-            text: CommonStrings.back
-            onClicked: root.controller.back()
+            implicitHeight: backButton.implicitHeight
+
+            TextButton {
+                id: backButton
+
+                anchors.fill: parent
+                text: CommonStrings.back
+                onClicked: root.controller.back()
+            }
         }
     }
 }

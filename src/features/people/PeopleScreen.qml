@@ -81,18 +81,12 @@ PageScaffold {
                 }
             }
         }
-        OstrelText {
+        SuggestionsHeader {
             Layout.fillWidth: true
             Layout.maximumWidth: 720
             Layout.alignment: Qt.AlignHCenter
             Layout.leftMargin: 28
-            visible: root.controller.search.showsSuggestions
-            text: PeopleStrings.suggestions.toUpperCase()
-            textStyle: Theme.labelSmall
-            font.weight: Font.DemiBold
-            font.letterSpacing: 0.8
-            color: Theme.textMuted
-            Accessible.role: Accessible.Heading
+            search: root.controller.search
         }
         Item {
             Layout.fillWidth: true

@@ -15,7 +15,7 @@ Item {
 
     InlineSpinner {
         anchors.centerIn: parent
-        visible: root.search.loading && list.count === 0
+        visible: root.search.loading
     }
     ErrorBanner {
         anchors.top: parent.top
@@ -35,6 +35,8 @@ Item {
     OstrelListView {
         id: list
         anchors.fill: parent
+        // The rows of the query before stay out of sight while the new one is asked.
+        visible: !root.search.loading
         model: root.search.rows
         spacing: 2
 

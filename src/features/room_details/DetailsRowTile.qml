@@ -4,20 +4,18 @@ import Ostrel.RoomDetails
 import Ostrel.People
 
 // A row of a card on the details pages, from what its controller worked out.
-SettingsTile {
+SectionRow {
     id: root
 
     required property detailsRow row
 
     iconName: root.row.icon
-    iconColor: root.row.subdued ? Theme.textSecondary : Theme.accent
+    tint: root.row.subdued ? Theme.textSecondary : Theme.accent
     title: root.row.title
     subtitle: root.valueBelow ? root.row.value : root.row.subtitle
     interactive: root.row.tappable
     showChevron: root.row.chevron
     value: root.valueBelow ? "" : root.row.value
-    // The card's dividers start where the text starts, so every row keeps its icon.
-    iconGivesWay: false
 
     // Where a row is too narrow for its title beside its value, as "Benachrichtigungen" is in a narrow
     // window, the value stands under the title rather than break the title inside a word.

@@ -215,11 +215,11 @@ SettingsPageScaffold {
         }
 
         // People.
-        SettingsSectionHeader {
-            title: RoomDetailsStrings.people
+        SectionHeader {
+            text: RoomDetailsStrings.people
         }
-        SettingsGroup {
-            SettingsTile {
+        SectionCard {
+            SectionRow {
                 iconName: "group"
                 title: RoomDetailsStrings.members
                 subtitle: root.controller.peopleSubtitle
@@ -264,10 +264,10 @@ SettingsPageScaffold {
         }
 
         // Settings.
-        SettingsSectionHeader {
-            title: RoomDetailsStrings.settings
+        SectionHeader {
+            text: RoomDetailsStrings.settings
         }
-        SettingsGroup {
+        SectionCard {
             Repeater {
                 model: root.controller.settingsRows
 
@@ -290,15 +290,11 @@ SettingsPageScaffold {
         }
 
         // Media, from the browser of the room's files once it is there.
-        RowLayout {
-            Layout.fillWidth: true
+        SectionHeader {
             visible: !root.controller.mediaGrid.isEmpty
+            text: RoomDetailsStrings.mediaFilesLinks
 
-            SettingsSectionHeader {
-                title: RoomDetailsStrings.mediaFilesLinks
-            }
             TextButton {
-                Layout.topMargin: 16
                 visible: root.controller.showsAllMedia
                 text: RoomDetailsStrings.showAll
                 onClicked: root.controller.openAllMedia()
@@ -311,9 +307,9 @@ SettingsPageScaffold {
         }
 
         // Pinned messages.
-        SettingsSectionHeader {
+        SectionHeader {
             visible: root.controller.hasPins
-            title: RoomDetailsStrings.pinnedMessages
+            text: RoomDetailsStrings.pinnedMessages
         }
         Item {
             Layout.fillWidth: true
@@ -325,18 +321,18 @@ SettingsPageScaffold {
                 size: 18
             }
         }
-        SettingsGroup {
+        SectionCard {
             visible: root.controller.hasPins && !root.controller.pinsLoading && pins.count > 0
 
             Repeater {
                 id: pins
                 model: root.controller.pinnedRows
 
-                SettingsTile {
+                SectionRow {
                     id: pin
                     required property detailsRow row
                     iconName: "push_pin"
-                    iconColor: Theme.textMuted
+                    tint: Theme.textMuted
                     title: pin.row.title
                     onClicked: root.controller.openPinned(pin.row.id)
                 }
@@ -344,11 +340,11 @@ SettingsPageScaffold {
         }
 
         // The danger zone.
-        SettingsSectionHeader {
-            title: RoomDetailsStrings.dangerZone
+        SectionHeader {
+            text: RoomDetailsStrings.dangerZone
         }
-        SettingsGroup {
-            SettingsTile {
+        SectionCard {
+            SectionRow {
                 iconName: "logout"
                 title: root.controller.dangerTitle
                 subtitle: root.controller.dangerSubtitle

@@ -73,19 +73,13 @@ PageScaffold {
                     width: ListView.view.width
                     implicitHeight: line.row.isHeading ? heading.implicitHeight : tile.implicitHeight
 
-                    OstrelText {
+                    SectionHeader {
                         id: heading
                         width: parent.width
                         visible: line.row.isHeading
                         leftPadding: 12
                         topPadding: 16
-                        bottomPadding: 8
-                        text: line.row.title.toUpperCase()
-                        textStyle: Theme.labelSmall
-                        font.weight: Font.DemiBold
-                        font.letterSpacing: 0.8
-                        color: Theme.textMuted
-                        Accessible.role: Accessible.Heading
+                        text: line.row.title
                     }
                     MemberTile {
                         id: tile

@@ -1,5 +1,7 @@
 #include "features/room_details/avatar_viewer.h"
 
+#include "base/observable.h"
+#include "core/l10n/catalogue.h"
 #include "core/matrix/mxc_image.h"
 #include "core/overlays/overlays.h"
 #include "core/utils/format.h"
@@ -41,6 +43,8 @@ AvatarViewerController::AvatarViewerController(Services services, Subject subjec
       _title(std::move(subject.title)),
       _shown(_current) {
     connect(_services.history.get(), &AvatarHistory::changed, this, &AvatarViewerController::showHistory);
+    // The labels name days and "Current" in the window's language.
+    connect(&Strings::installed(), &ObservableBase::changed, this, &AvatarViewerController::showHistory);
     showHistory();
 }
 
@@ -67,7 +71,8 @@ void AvatarViewerController::showHistory() {
                         formatMediumDate(past.firstSet.toLocalTime().date(), Strings::current())});
     }
     _tiles.clear();
-    if (!_current.isEmpty() || !earlier.isEmpty())
+    _hasEarlier = !earlier.isEmpty();
+    if (!_current.isEmpty() || _hasEarlier)
         _tiles.append(
             {_current.toString(), avatarSource(_services.client, _current), texts.currentPicture()});
     _tiles += earlier;

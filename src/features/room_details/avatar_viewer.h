@@ -71,7 +71,8 @@ public:
     QUrl placeholder() const;
     bool saving() const { return _saving; }
     bool historyLoading() const;
-    bool noEarlierPictures() const { return !historyLoading() && _tiles.isEmpty(); }
+    /// Once the history is collected and holds no picture but the current one.
+    bool noEarlierPictures() const { return !historyLoading() && !_hasEarlier; }
     QList<AvatarTile> tiles() const { return _tiles; }
 
     Q_INVOKABLE void show(const QString& url);
@@ -94,6 +95,7 @@ private:
     QUrl _shown;
     bool _saving = false;
     QList<AvatarTile> _tiles;
+    bool _hasEarlier = false;
 };
 
 }  // namespace ostrel

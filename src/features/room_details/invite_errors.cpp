@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kAssumedRetryAfter = 5000ms;
 const QString kExampleAddress = QStringLiteral("@kim:matrix.org");
+// What some libraries put before their messages; only the first one is theirs.
+constexpr QLatin1StringView kExceptionPrefix("Exception: ");
 
 bool containsAny(const QString& text, std::initializer_list<const char*> needles) {
     return std::ranges::any_of(needles,
@@ -49,7 +51,10 @@ QString detailOf(const std::exception_ptr& error) {
         const QString message = failure.body()["error"].toString();
         return message.isEmpty() ? failure.code() : message;
     } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what()).replace(QStringLiteral("Exception: "), QString()).trimmed();
+        QString text = QString::fromUtf8(failure.what());
+        if (const qsizetype at = text.indexOf(kExceptionPrefix); at >= 0)
+            text.remove(at, kExceptionPrefix.size());
+        return text.trimmed();
     } catch (...) {
         return {};
     }

@@ -15,7 +15,7 @@ constexpr qint64 kModeratorLevel = 50;
 
 }  // namespace
 
-MemberInfo memberInfoOf(const matrix::Member& member, qint64 powerLevel) {
+MemberInfo memberInfoFromUser(const matrix::Member& member, qint64 powerLevel) {
     return {.userId = member.id,
             .displayName = userDisplayName(member),
             .powerLevel = powerLevel,
@@ -29,7 +29,7 @@ QList<MemberInfo> memberInfosOf(const matrix::Room& room, const QList<matrix::Me
     QList<MemberInfo> infos;
     infos.reserve(members.size());
     for (const matrix::Member& member : members)
-        infos.append(memberInfoOf(member, levels.levelOf(member.id)));
+        infos.append(memberInfoFromUser(member, levels.levelOf(member.id)));
     return sortMembers(std::move(infos));
 }
 

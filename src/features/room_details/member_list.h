@@ -31,7 +31,7 @@ struct MemberGroup {
     bool operator==(const MemberGroup&) const = default;
 };
 
-MemberInfo memberInfoOf(const matrix::Member& member, qint64 powerLevel);
+MemberInfo memberInfoFromUser(const matrix::Member& member, qint64 powerLevel);
 /// The members of `room` whose levels come from its power levels.
 QList<MemberInfo> memberInfosOf(const matrix::Room& room, const QList<matrix::Member>& members);
 

@@ -367,7 +367,7 @@ void RoomDetailsController::openAllMedia() {
 }
 
 Detached RoomDetailsController::changePicture() {
-    if (canChangePicture()) co_await pickPicture();
+    if (canChangePicture()) co_await changeRoomAvatar();
 }
 
 Detached RoomDetailsController::openAvatar() {
@@ -385,15 +385,16 @@ void RoomDetailsController::activateSetting(const QString& id) {
     const RoomDetailsStrings texts;
     switch (*setting) {
         case Setting::name:
-            return editText(texts.roomName(), _room->name(), type::kName, "name", texts.nameUpdated(), 1)
+            return editRoomText(texts.roomName(), _room->name(), type::kName, "name", texts.nameUpdated(), 1)
                 .detach();
         case Setting::topic:
-            return editText(texts.roomTopic(), _room->topic(), type::kTopic, "topic", texts.topicUpdated(), 5)
+            return editRoomText(texts.roomTopic(), _room->topic(), type::kTopic, "topic",
+                                texts.topicUpdated(), 5)
                 .detach();
         case Setting::notifications: return _commands->showNotifyLevelSheet(*_room).detach();
-        case Setting::joinRule: return chooseJoinRule().detach();
-        case Setting::history: return chooseHistoryVisibility().detach();
-        case Setting::encryption: return turnOnEncryption().detach();
+        case Setting::joinRule: return editJoinRule().detach();
+        case Setting::history: return editHistoryVisibility().detach();
+        case Setting::encryption: return enableRoomEncryption().detach();
         case Setting::addresses:
         case Setting::version: return;
     }
@@ -413,8 +414,8 @@ void RoomDetailsController::backToChats() {
     _services.router.go(kRoomsLocation);
 }
 
-Task<> RoomDetailsController::editText(QString title, QString current, QString stateType, QString key,
-                                       QString done, int lines) {
+Task<> RoomDetailsController::editRoomText(QString title, QString current, QString stateType, QString key,
+                                           QString done, int lines) {
     const auto typed = co_await _services.overlays.showTextPromptDialog(
         {.title = title, .initialValue = current, .maxLines = lines, .allowEmpty = true});
     if (!typed || !_room || *typed == current.trimmed()) co_return;
@@ -422,7 +423,7 @@ Task<> RoomDetailsController::editText(QString title, QString current, QString s
         this, _room->actions().setState(stateType, Json::object({{key, *typed}})), done);
 }
 
-Task<> RoomDetailsController::pickPicture() {
+Task<> RoomDetailsController::changeRoomAvatar() {
     const RoomDetailsStrings texts;
     QStringList paths;
     try {
@@ -450,7 +451,7 @@ Task<> RoomDetailsController::pickPicture() {
         texts.pictureUpdated());
 }
 
-Task<> RoomDetailsController::turnOnEncryption() {
+Task<> RoomDetailsController::enableRoomEncryption() {
     const RoomDetailsStrings texts;
     const bool confirmed =
         co_await _services.overlays.showConfirmDialog({.title = texts.turnOnEncryption(),
@@ -461,7 +462,7 @@ Task<> RoomDetailsController::turnOnEncryption() {
                                                 texts.encryptionIsOn());
 }
 
-Task<> RoomDetailsController::chooseHistoryVisibility() {
+Task<> RoomDetailsController::editHistoryVisibility() {
     const RoomDetailsStrings texts;
     const QString current = stateString(*_room, type::kHistoryVisibility, "history_visibility");
     QList<std::pair<QString, SheetAction>> choices;
@@ -477,7 +478,7 @@ Task<> RoomDetailsController::chooseHistoryVisibility() {
                          texts.historySet(historyVisibilityLabel(*picked)));
 }
 
-Task<> RoomDetailsController::chooseJoinRule() {
+Task<> RoomDetailsController::editJoinRule() {
     const RoomDetailsStrings texts;
     const QString current = stateString(*_room, type::kJoinRules, "join_rule");
     QList<std::pair<QString, SheetAction>> choices;

@@ -136,11 +136,12 @@ private:
     void refreshPorts();
     Task<> loadAliases();
     Task<> loadPins(QList<matrix::EventId> ids, int generation);
-    Task<> editText(QString title, QString current, QString stateType, QString key, QString done, int lines);
-    Task<> pickPicture();
-    Task<> turnOnEncryption();
-    Task<> chooseHistoryVisibility();
-    Task<> chooseJoinRule();
+    Task<> editRoomText(QString title, QString current, QString stateType, QString key, QString done,
+                        int lines);
+    Task<> changeRoomAvatar();
+    Task<> enableRoomEncryption();
+    Task<> editHistoryVisibility();
+    Task<> editJoinRule();
     Task<> confirmAndForget();
     Detached setStateWithFeedback(QString type, QString key, QString value, QString done);
 

@@ -1,5 +1,6 @@
 #include "features/spaces/space_commands.h"
 
+#include "core/matrix/display_names.h"
 #include "core/overlays/overlays.h"
 #include "core/ports/call_port.h"
 #include "core/router/router.h"
@@ -23,11 +24,11 @@ Task<> SpaceCommands::showCreateSpaceDialog() {
     if (space) _services.router.push("/spaces/" + space->toString());
 }
 
-Task<> SpaceCommands::confirmAndLeave(matrix::RoomId space) {
+Task<> SpaceCommands::confirmAndLeaveSpace(matrix::RoomId space) {
     matrix::Room* room = _services.client.room(space);
     if (!room) co_return;
     const SpacesStrings texts;
-    const QString name = room->displayName();
+    const QString name = roomDisplayName(*room);
     const bool confirmed = co_await _services.overlays.showConfirmDialog(
         {.title = texts.leaveTitle(name), .message = texts.leaveMessage(), .confirmLabel = texts.leave()});
     room = _services.client.room(space);
@@ -46,9 +47,9 @@ Task<> SpaceCommands::showSpaceActions(matrix::RoomId space) {
         actions.append(
             {Action::addVoiceChannel, {.icon = "voice_chat", .label = texts.createVoiceChannel()}});
     actions.append({Action::leave, {.icon = "logout", .label = texts.leaveSpace(), .destructive = true}});
-    const auto chosen = co_await _services.overlays.showOstrelSheet(actions, room->displayName());
+    const auto chosen = co_await _services.overlays.showOstrelSheet(actions, roomDisplayName(*room));
     if (chosen == Action::addVoiceChannel) co_await _services.calls.createVoiceChannel(space);
-    if (chosen == Action::leave) co_await confirmAndLeave(space);
+    if (chosen == Action::leave) co_await confirmAndLeaveSpace(space);
 }
 
 }  // namespace ostrel

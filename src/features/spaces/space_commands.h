@@ -27,7 +27,7 @@ public:
     /// Creates the space that the user describes, and opens it.
     Task<> showCreateSpaceDialog();
     /// Leaves the space, not its rooms, once the user agrees. The screen stays where it is.
-    Task<> confirmAndLeave(matrix::RoomId space);
+    Task<> confirmAndLeaveSpace(matrix::RoomId space);
     /// The sheet of a space's entry in the overview.
     Task<> showSpaceActions(matrix::RoomId space);
 

@@ -1,5 +1,6 @@
 #include "features/spaces/spaces_views.h"
 
+#include "base/clock.h"
 #include "core/matrix/active_client.h"
 #include "core/overlays/overlays.h"
 #include "core/ports/call_port.h"
@@ -38,7 +39,9 @@ View spaceHierarchyScreen(ProviderScope& scope, const matrix::RoomId& space) {
 
 View homeRoomsScreen(ProviderScope& scope) {
     return View(views::spaces::HomeRoomsScreen,
-                std::make_shared<HomeRoomsController>(scope.get(roomsProvider), scope.get(routerProvider)));
+                std::make_shared<HomeRoomsController>(scope.get(roomsProvider), activeClient(scope),
+                                                      scope.get(clockProvider), scope.get(callPortProvider),
+                                                      roomCommands(scope)));
 }
 
 View SpacesFeaturePort::overview() {

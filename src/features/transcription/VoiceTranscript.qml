@@ -32,6 +32,7 @@ Item {
             horizontalPadding: 8
             verticalPadding: 0
             iconName: "notes"
+            iconSize: 16
             text: TranscriptionStrings.transcribe
             onClicked: root.controller.transcribe()
         }
@@ -142,7 +143,9 @@ Item {
             maximumLineCount: root.controller.expanded ? 100000 : 6
         }
         TextButton {
-            visible: root.mode === VoiceTranscriptController.Mode.done && (transcriptText.truncated || root.controller.expanded)
+            // Only a text of more than six lines folds, however wide the bubble has become since it unfolded.
+            visible: root.mode === VoiceTranscriptController.Mode.done
+                     && (root.controller.expanded ? transcriptText.lineCount > 6 : transcriptText.truncated)
             compact: true
             horizontalPadding: 8
             verticalPadding: 0

@@ -1,5 +1,6 @@
 #include "features/transcription/dictation.h"
 
+#include "core/overlays/overlays.h"
 #include "features/chat/voice/voice_issues.h"
 #include "features/transcription/transcription_strings.h"
 #include "features/transcription/voice_transcript.h"
@@ -33,12 +34,16 @@ QString dictationErrorMessage(const std::exception_ptr& failure) {
     } catch (const TranscriptionException& error) {
         if (error.kind() == TranscriptionErrorKind::notOffered)
             return TranscriptionStrings().dictationUnavailable();
-        return failureText(error.kind());
+        return voiceTranscriptFailed(error.kind());
     } catch (const VoiceStartException& error) {
         return voiceStartMessage(Strings::current(), error);
     } catch (...) {
-        return failureText(TranscriptionErrorKind::failed);
+        return voiceTranscriptFailed(TranscriptionErrorKind::failed);
     }
+}
+
+void showDictationError(Overlays& overlays, const std::exception_ptr& failure) {
+    overlays.showInfoSnack(dictationErrorMessage(failure));
 }
 
 DictationSession::DictationSession(Services services) : _services(std::move(services)) {

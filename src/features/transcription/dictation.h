@@ -8,6 +8,8 @@
 
 namespace ostrel {
 
+class Overlays;
+
 enum class DictationPhase { idle, recording, transcribing };
 
 /// No transcription service is there to turn the recording into words.
@@ -22,6 +24,8 @@ QString dictationInsertion(const QString& text, qsizetype start, qsizetype end, 
 
 /// The one sentence that tells the user why dictating failed.
 QString dictationErrorMessage(const std::exception_ptr& failure);
+/// Tells it in a snack.
+void showDictationError(Overlays& overlays, const std::exception_ptr& failure);
 
 /// What the dictation button shows; its taps go to the session.
 class DictationButtonState : public QObject {

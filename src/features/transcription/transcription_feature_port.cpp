@@ -73,10 +73,7 @@ std::unique_ptr<ComposerDictation> TranscriptionFeaturePort::makeDictation(Compo
                 const auto [start, end] = composer.selection();
                 composer.insertText(dictationInsertion(composer.text(), start, end, words));
             },
-        .errorSink =
-            [&overlays](std::exception_ptr failure) {
-                overlays.showInfoSnack(dictationErrorMessage(failure));
-            },
+        .errorSink = [&overlays](std::exception_ptr failure) { showDictationError(overlays, failure); },
         .recorderFactory = _scope.get(voiceRecorderFactoryProvider),
     });
     const TranscriptionPrefsController& prefs = _scope.get(transcriptionPrefsProvider);

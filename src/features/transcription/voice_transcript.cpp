@@ -19,7 +19,7 @@ constexpr Duration kServerPoll = 5s;
 
 }  // namespace
 
-QString failureText(TranscriptionErrorKind kind) {
+QString voiceTranscriptFailed(TranscriptionErrorKind kind) {
     const TranscriptionStrings texts;
     switch (kind) {
         case TranscriptionErrorKind::unauthorized: return texts.failedUnauthorized();
@@ -117,7 +117,7 @@ QString VoiceTranscriptController::statusText() const {
     switch (mode()) {
         case Mode::pending: return pendingText();
         case Mode::failed:
-            return failureText(_transcript->errorKind.value_or(TranscriptionErrorKind::failed));
+            return voiceTranscriptFailed(_transcript->errorKind.value_or(TranscriptionErrorKind::failed));
         case Mode::notSetUp: return texts.notSetUp();
         default: return {};
     }

@@ -16,7 +16,7 @@ class TranscriptionController;
 class TranscriptionPrefsController;
 
 /// The sentence that tells the user why a transcription failed.
-QString failureText(TranscriptionErrorKind kind);
+QString voiceTranscriptFailed(TranscriptionErrorKind kind);
 
 /// The section under a sent voice message: its transcript, the state of its job, and the buttons that ask
 /// for one. It transcribes by itself only where the preference says so, and never in an encrypted room,

@@ -67,7 +67,7 @@ Task<> Auth::loginWithPassword(QString user, QString password) {
                                 {"password", password}}));
 }
 
-QUrl Auth::ssoUrl(const QUrl& redirect) const {
+QUrl Auth::ssoRedirectUri(const QUrl& redirect) const {
     return _client.api().url(Path("v3/login/sso/redirect"),
                              {{"redirectUrl", redirect.toString(QUrl::FullyEncoded)}});
 }

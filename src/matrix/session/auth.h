@@ -41,7 +41,7 @@ public:
     /// `user` is a localpart or a full id.
     Task<> loginWithPassword(QString user, QString password);
     /// The page that starts single sign-on and ends at `redirect` with the query parameter "loginToken".
-    QUrl ssoUrl(const QUrl& redirect) const;
+    QUrl ssoRedirectUri(const QUrl& redirect) const;
     Task<> loginWithToken(QString token);
     /// Creates an account and signs in. The server asks for `auth` with a `MatrixError` that lists flows.
     Task<> registerAccount(QString username, QString password, std::optional<Json> auth = {});

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "base/async.h"
+#include "platform/guarded_application.h"
 
 namespace ostrel {
 namespace {
@@ -24,7 +25,7 @@ std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv) {
     // the graphics driver was being loaded.
     mallopt(M_TOP_PAD, kHeapGrowthBytes);
 #endif
-    return std::make_unique<QApplication>(argc, argv);  // the file dialogs are widgets
+    return std::make_unique<GuardedApplication<QApplication>>(argc, argv);  // the file dialogs are widgets
 }
 
 void releaseFreedMemory() {

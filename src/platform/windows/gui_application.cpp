@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include "base/worker.h"
+#include "platform/guarded_application.h"
 
 namespace ostrel {
 
@@ -13,7 +14,7 @@ std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv) {
     AllowSetForegroundWindow(ASFW_ANY);
     // Our emoji font consists of bitmaps, which Qt leaves blank when it draws with DirectWrite.
     qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
-    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    auto application = std::make_unique<GuardedApplication<QGuiApplication>>(argc, argv);
     qunsetenv("QT_QPA_PLATFORM");  // not for the programs that we open files with
     return application;
 }

@@ -107,6 +107,14 @@ TEST_F(Lock, LetsNoInputThroughAndGivesBackWhatWasOpen) {
     EXPECT_EQ(await(std::move(answer)), "halfway");
 }
 
+TEST_F(Lock, OpensNoSearchBehindTheLockScreen) {
+    app.get(lockStateProvider).lock();
+    app->press(Qt::CTRL | Qt::Key_K);
+    enter(kPin);
+    app->waitUntilGone("Ostrel is locked");
+    EXPECT_EQ(app.get(routerProvider).location(), kRoomsLocation);
+}
+
 TEST_F(Lock, LocksOnceTheWindowHasBeenAwayForTheDelay) {
     app->window().hide();
     app->open();

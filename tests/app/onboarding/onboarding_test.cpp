@@ -30,6 +30,36 @@ struct FirstRun : testing::Test {
         return texts;
     }
 
+    /// The scrolling column of the step that shows `text`.
+    const QQuickItem* scrollerOf(const QString& text) {
+        const QList<const QQuickItem*> shown = shownTexts();
+        const auto found = std::ranges::find(
+            shown, text, [](const QQuickItem* item) { return item->property("text").toString(); });
+        const QQuickItem* scroller = found == shown.end() ? nullptr : *found;
+        while (scroller && !scroller->inherits("QQuickFlickable")) scroller = scroller->parentItem();
+        return scroller;
+    }
+
+    /// How far the step that shows `text` scrolls beyond the lowest thing that it draws.
+    qreal blankBelowTheStepOf(const QString& text) {
+        const QQuickItem* scroller = scrollerOf(text);
+        if (!scroller) return 0;
+        const auto* content = scroller->property("contentItem").value<QQuickItem*>();
+        QList<const QQuickItem*> items{content};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            for (const QQuickItem* child : items[i]->childItems()) items.append(child);
+        }
+        qreal lowest = 0;
+        for (const QQuickItem* item : items) {
+            const bool draws = item->inherits("QQuickText") || item->inherits("QQuickRectangle") ||
+                               item->inherits("QQuickImage");
+            if (draws && item->isVisible() && item->height() > 0)
+                lowest = std::max(lowest, item->mapRectToItem(content, item->boundingRect()).bottom());
+        }
+        return scroller->property("contentHeight").toReal() - std::max(lowest, scroller->height());
+    }
+
+    static constexpr qreal kStepMargin = 24;
     SignedInApp app;
 };
 
@@ -102,6 +132,34 @@ TEST_F(FirstRun, ShowsEveryThemesNameWholeWhicheverIsChosen) {
             EXPECT_TRUE(eventually([&] { return shownNames().size() == std::ssize(kPalettes); }))
                 << palette.id.toStdString() << " chosen at " << size.width()
                 << " wide: " << shownNames().join(", ").toStdString();
+        }
+    }
+}
+
+TEST_F(FirstRun, TheMainButtonStaysInPlaceAndNoStepScrollsFurtherThanItsContent) {
+    using enum OnboardingStep;
+    for (const Strings strings : {StringsEn, StringsDe}) {
+        app.get(localeControllerProvider).setLocale(strings);
+        const OnboardingStrings texts(strings);
+        const std::vector<std::tuple<OnboardingStep, QString, QString>> steps = {
+            {welcome, texts.welcomePromise(), texts.getStarted()},
+            {whatsapp, texts.bridgesHeading(), texts.later()},
+            {permissions, texts.permissionsHeading(), texts.next()},
+            {ai, texts.aiHeading(), texts.next()},
+            {layout, texts.layoutHeading(), texts.next()},
+            {security, texts.securityHeading(), texts.next()},
+            {done, texts.doneHeading(), texts.goToChats()}};
+        std::optional<QRectF> place;
+        for (const auto& [step, text, label] : steps) {
+            app.get(onboardingStepProvider).goTo(step);
+            QQuickItem& button = app->waitFor(label);
+            const QRectF shown = button.mapRectToScene(button.boundingRect());
+            EXPECT_EQ(shown, place.value_or(shown)) << idOf(step).toStdString();
+            place = shown;
+            // What scrolls is content: below the lowest thing that a step draws lies no more than its margin.
+            app->waitFor(text);
+            EXPECT_TRUE(eventually([&] { return blankBelowTheStepOf(text) <= kStepMargin; }))
+                << idOf(step).toStdString() << ": " << blankBelowTheStepOf(text);
         }
     }
 }

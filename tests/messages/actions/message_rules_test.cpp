@@ -78,6 +78,9 @@ TEST(MessageRules, EffectsGoByTypeThenEmojiThenPhrase) {
     EXPECT_EQ(chatEffectFor("happy new year 🎉", "m.text"), ChatEffect::confetti);
     EXPECT_EQ(chatEffectFor("FROHES Neues", "m.emote"), ChatEffect::fireworks);
     EXPECT_EQ(chatEffectFor("🎉", "m.notice"), std::nullopt);
+    EXPECT_EQ(chatEffectFor("Happy Birthday!", "m.text"), ChatEffect::confetti);
+    EXPECT_EQ(chatEffectFor("it snows \u2744\uFE0F", "m.text"), ChatEffect::snowfall);
+    EXPECT_EQ(chatEffectFor("", "m.text"), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QtMath>
 
 #include "core/theme/assets.h"
 
@@ -44,6 +45,19 @@ TEST(HtmlLayout, ALongTextLaidOutInTurnsEndsAsIfAtOnce) {
     EXPECT_GT(contentWidth, 4 * metrics().maxWidth);
     const int middle = atOnce.positionAt({contentWidth / 2, code.top() + kCodePaddingPx / 2 + 1}, {});
     EXPECT_NEAR(middle - document.blocks[1].position, longLine.size() / 2, longLine.size() / 20);
+}
+
+TEST(HtmlLayout, LinesOfEmojiAreAsFullAsTheWidthAllows) {
+    QFont font = emojiFont();
+    font.setPixelSize(metrics().font.pixelSize());
+    const qreal lineHeight = std::round(1.35 * 15);
+    for (const QString& emoji : {QString("😀"), QString("👩🏽‍💻"), QString("1️⃣")}) {
+        const int count = 3000;
+        const HtmlLayout layout = laidOut(HtmlDocument::fromPlainText(emoji.repeated(count)), 1h);
+        const int perLine = qFloor(metrics().maxWidth / QFontMetricsF(font).horizontalAdvance(emoji));
+        EXPECT_NEAR(layout.size().height(), std::ceil(double(count) / perLine) * lineHeight, lineHeight)
+            << emoji.toStdString();
+    }
 }
 
 TEST(HtmlLayout, AStretchOfALineIsWhereItsLettersAreInEitherDirection) {

@@ -156,6 +156,7 @@ void MatrixCallSession::publishViews() {
             view.camera = media->camera;
             view.screen = media->screen;
             view.encrypted = media->encrypted;
+            view.undecryptable = media->undecryptable;
         }
         views.append(view);
         seen.insert(identity);

@@ -234,6 +234,12 @@ void CallController::subscribe(CallSession& session) {
                     _sharedSource.reset();
                     patch([](CallState& state) { state.screenSharing = false; });
                 }),
+        // The camera button shows what is sent: a camera that did not open is off, and a press tries again.
+        connect(&session.media(), &CallMedia::cameraUnavailable, this,
+                [this] {
+                    if (!isActive(_state.phase) || !_state.cameraOn) return;
+                    patch([](CallState& state) { state.cameraOn = false; });
+                }),
     };
 }
 

@@ -34,6 +34,9 @@ struct MediaParticipant {
     bool screen = false;  ///< An unmuted screen share is received.
     /// False in an encrypted call for a participant who sends anything unencrypted, which is never received.
     bool encrypted = false;
+    /// In an encrypted call: what the participant sends cannot be decrypted, for want of its key or with a
+    /// key that fails. Nothing of it is played or shown until it can.
+    bool undecryptable = false;
 
     bool operator==(const MediaParticipant&) const = default;
 };
@@ -136,6 +139,9 @@ signals:
     void videoFrameChanged(const QString& identity, ostrel::call::VideoKind kind);
     /// The own screen share stopped by itself: the shared window closed, or the screen went away.
     void screenShareEnded(const QString& reason);
+    /// The own camera did not open at the join, the media server did not take it, or it failed while in use:
+    /// nothing of it is sent any more.
+    void cameraUnavailable(const QString& reason);
 };
 
 }  // namespace ostrel::call

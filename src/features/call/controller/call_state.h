@@ -46,6 +46,8 @@ struct CallParticipantView {
     bool screen = false;
     /// False for one who sends unencrypted in an encrypted call; nothing of them is received.
     bool encrypted = true;
+    /// What they send cannot be decrypted yet: their key has not come, or it fails.
+    bool undecryptable = false;
 
     bool operator==(const CallParticipantView&) const = default;
 };

@@ -35,7 +35,8 @@ MediaParticipant participantOf(const protocol::Participant& entry) {
             .audioLevel = entry.audio_level(),
             .camera = entry.camera(),
             .screen = entry.screen(),
-            .encrypted = entry.encrypted()};
+            .encrypted = entry.encrypted(),
+            .undecryptable = entry.undecryptable()};
 }
 
 std::optional<MediaConnection> connectionOf(protocol::Connection state) {
@@ -52,12 +53,13 @@ VideoKind kindOf(const protocol::VideoId& video) {
 }
 
 /// As the console names it.
-QString deviceName(protocol::Device device) {
+/// The console line of a device that did not open or failed, with the error in place of "%1".
+QString unavailableLine(protocol::Device device) {
     switch (device) {
-        case protocol::DEVICE_CAMERA: return QStringLiteral("camera");
-        case protocol::DEVICE_SCREEN: return QStringLiteral("screen share");
-        case protocol::DEVICE_OUTPUT: return QStringLiteral("output");
-        default: return QStringLiteral("microphone");
+        case protocol::DEVICE_CAMERA: return QStringLiteral("Ostrel: camera unavailable (%1)");
+        case protocol::DEVICE_SCREEN: return QStringLiteral("Ostrel: screen share unavailable (%1)");
+        case protocol::DEVICE_OUTPUT: return QStringLiteral("Ostrel: output unavailable (%1)");
+        default: return QStringLiteral("Ostrel: microphone unavailable (%1)");
     }
 }
 
@@ -329,6 +331,7 @@ HelperCallMedia::EventHandler HelperCallMedia::handlerOf(int eventCase) {
         case Event::kScreenShareEnded: return &HelperCallMedia::takeScreenShareEnded;
         case Event::kVideoFrame: return &HelperCallMedia::takeVideoFrame;
         case Event::kVideoEnded: return &HelperCallMedia::takeVideoEnded;
+        case Event::kDeafenFailed: return &HelperCallMedia::takeDeafenFailed;
         case Event::EVENT_NOT_SET: break;
     }
     return nullptr;
@@ -365,15 +368,22 @@ void HelperCallMedia::takeEncryption(const Event& event) {
 // Outside a command: a device of the join, or one that failed while in use. The call goes on.
 void HelperCallMedia::takeDeviceUnavailable(const Event& event) {
     const auto& unavailable = event.device_unavailable();
-    qWarning().noquote() << QStringLiteral("Ostrel: %1 unavailable (%2)")
-                                .arg(deviceName(unavailable.device()), textOf(unavailable.error()));
+    qWarning().noquote() << unavailableLine(unavailable.device()).arg(textOf(unavailable.error()));
+    if (unavailable.device() == protocol::DEVICE_CAMERA) emit cameraUnavailable(textOf(unavailable.error()));
 }
 
 // The microphone or camera of the join, which the media server did not take; a later toggle tries again.
 void HelperCallMedia::takePublishFailed(const Event& event) {
     const auto& failed = event.publish_failed();
-    qWarning().noquote() << QStringLiteral("Ostrel: %1 unavailable (%2)")
-                                .arg(deviceName(failed.device()), textOf(failed.error()));
+    qWarning().noquote() << unavailableLine(failed.device()).arg(textOf(failed.error()));
+    if (failed.device() == protocol::DEVICE_CAMERA) emit cameraUnavailable(textOf(failed.error()));
+}
+
+// One remote voice that could not be switched off or on; the others were.
+void HelperCallMedia::takeDeafenFailed(const Event& event) {
+    const auto& failed = event.deafen_failed();
+    qWarning().noquote() << QStringLiteral("Ostrel: deafen failed for %1 (%2)")
+                                .arg(textOf(failed.identity()), textOf(failed.error()));
 }
 
 void HelperCallMedia::takeScreenShareEnded(const Event& event) {

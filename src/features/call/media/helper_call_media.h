@@ -104,6 +104,7 @@ private:
     void takeDeviceUnavailable(const media::protocol::Event& event);
     void takePublishFailed(const media::protocol::Event& event);
     void takeScreenShareEnded(const media::protocol::Event& event);
+    void takeDeafenFailed(const media::protocol::Event& event);
     void takeVideoFrame(const media::protocol::Event& event);
     void takeVideoEnded(const media::protocol::Event& event);
 

@@ -42,9 +42,9 @@ Rectangle {
                 textStyle: Theme.titleSmall
                 color: Theme.accentText
             }
+            // How to take control back is never cut short: in a narrow window it takes a second line.
             OstrelText {
                 Layout.fillWidth: true
-                singleLine: true
                 text: root.controller.globalPanic ? RemoteControlStrings.panicGlobal : RemoteControlStrings.panicInFront
                 textStyle: Theme.bodySmall
                 color: Qt.alpha(Theme.accentText, 0.8)

@@ -54,8 +54,8 @@ void RcCallLink::followCall() {
 void RcCallLink::followSession(const RcStatePtr& previous, const RcStatePtr& current) {
     const bool was = previous->phase == RcPhase::controlled;
     const bool is = current->phase == RcPhase::controlled;
-    if (is && !was) _notice.show(rcPeerName(_calls.state(), current->peer));
-    if (was && !is) _notice.cancel();
+    if (is && !was) _notice.showRemoteControl(rcPeerName(_calls.state(), current->peer));
+    if (was && !is) _notice.cancelRemoteControl();
 }
 
 }  // namespace ostrel::call

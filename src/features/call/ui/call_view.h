@@ -32,6 +32,7 @@ struct CallTileRow {
     Q_PROPERTY(double audioLevel READ audioLevel CONSTANT)
     Q_PROPERTY(bool camera READ camera CONSTANT)
     Q_PROPERTY(bool screen READ screen CONSTANT)
+    Q_PROPERTY(bool undecryptable READ undecryptable CONSTANT)
 
 public:
     CallParticipantView participant;
@@ -49,6 +50,7 @@ public:
     double audioLevel() const { return participant.audioLevel; }
     bool camera() const { return participant.camera; }
     bool screen() const { return participant.screen; }
+    bool undecryptable() const { return participant.undecryptable; }
 
     const QString& key() const { return participant.identity; }
     bool operator==(const CallTileRow&) const = default;

@@ -68,7 +68,7 @@ Item {
             bubble: root.bubble
             maxWidth: root.maxWidth
             enlargeEmojiOnlyMessages: root.enlargeEmojiOnlyMessages
-            onMentionActivated: target => root.actions?.openMention(target)
+            onOpenMention: target => root.actions?.openMention(target)
         }
     }
     Component {

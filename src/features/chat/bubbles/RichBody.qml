@@ -17,7 +17,7 @@ Item {
     readonly property bool isEmote: root.kind === Message.BubbleKind.emote
     readonly property bool isEnlarged: root.kind === Message.BubbleKind.emojiOnly && root.enlargeEmojiOnlyMessages
 
-    signal mentionActivated(string target)
+    signal openMention(string target)
 
     implicitWidth: body.x + body.implicitWidth
     implicitHeight: Math.max(prefix.height, body.implicitHeight)
@@ -43,6 +43,6 @@ Item {
         lineHeight: root.isEnlarged ? 1.15 : 1.35
         font.italic: root.isEmote
         font.pixelSize: root.isEnlarged ? 44 * Theme.fontScale : Theme.bodyLarge.pixelSize
-        onMentionActivated: target => root.mentionActivated(target)
+        onOpenMention: target => root.openMention(target)
     }
 }

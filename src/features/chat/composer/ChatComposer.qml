@@ -18,6 +18,10 @@ FocusScope {
 
     implicitHeight: column.implicitHeight
 
+    SnackClearance {
+        item: root
+    }
+
     Column {
         id: column
         topPadding: 4

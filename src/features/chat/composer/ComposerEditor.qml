@@ -52,6 +52,7 @@ FocusScope {
             color: Theme.text
             selectionColor: Qt.alpha(Theme.accent, 0.4)
             selectedTextColor: Theme.text
+            cursorDelegate: TextCursor {}
             selectByMouse: true
             persistentSelection: true
             inputMethodHints: Qt.ImhMultiLine | (root.codeMode ? Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase : 0)

@@ -35,7 +35,7 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
       _mentions(*_chat, _field),
       _attachments(*_chat, _field, _services.attachments),
       _scheduled(_services.scheduling, *_chat->client(), _chat->roomId()),
-      _voice(_services.makeVoice([this] { return takeVoiceRelations(); })),
+      _voice(_services.makeVoice([this](bool isFirstAttempt) { return takeVoiceRelations(isFirstAttempt); })),
       _typing(*_chat, _services.prefs, _services.clock),
       _draftTimer(_services.clock) {
     _field.setText(_services.drafts.read(_chat->roomId()));
@@ -79,6 +79,7 @@ void ChatComposerState::replaceText(const QString& text) {
 
 void ChatComposerState::insertText(const QString& text) {
     _field.insertAtCaret(text);
+    _field.focus();
 }
 
 std::pair<qsizetype, qsizetype> ChatComposerState::selection() const {
@@ -158,11 +159,13 @@ void ChatComposerState::send() {
     logFailure(sendTextMessage(*room, body, textFormat, {.relations = relations})).detach();
 }
 
-matrix::Relations ChatComposerState::takeVoiceRelations() {
+matrix::Relations ChatComposerState::takeVoiceRelations(bool isFirstAttempt) {
+    _chat->showNewest(JumpToNewest::always);
+    // A retry replies to what the first attempt did, and leaves the present reply alone.
+    if (!isFirstAttempt) return {};
     const matrix::Relations relations{.inReplyTo =
                                           isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr};
     if (!isEditing()) _chat->clearComposerIntent();
-    _chat->showNewest(JumpToNewest::always);
     return relations;
 }
 

@@ -110,8 +110,9 @@ private:
     void addDictation();
     void addSuggestions();
     void send();
-    /// What a voice message that is sent now replies to. It ends the reply, but not an edit.
-    matrix::Relations takeVoiceRelations();
+    /// What a voice message that is sent now replies to. Its first attempt ends the reply, but not an edit;
+    /// each attempt shows the newest message.
+    matrix::Relations takeVoiceRelations(bool isFirstAttempt);
     /// Makes room for the next message.
     void startAfresh();
     TextFormat format() const;

@@ -44,8 +44,9 @@ void BubbleEffectsController::restart() {
 
 void BubbleEffectsController::offer() {
     if (!_effects || !_row || !view().event) return;
-    _effects->withdraw(*_row);
-    if (!_prefs->prefs().messageEffects || view().kind == BubbleKind::redacted) return;
+    const bool offers = _prefs->prefs().messageEffects && view().kind != BubbleKind::redacted;
+    _effects->withdraw(*_row, offers ? view().identity : QString());
+    if (!offers) return;
     _effects->offer(
         {view().identity, view().plainBody, view().event->messageType(), view().timestamp, *_row});
 }

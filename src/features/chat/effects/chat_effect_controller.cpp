@@ -14,16 +14,23 @@ void ChatEffectController::classBegin() {
 }
 
 void ChatEffectController::offer(const Offer& offer) {
-    if (!isFreshForEffect(offer.sentAt, _clock->now()) || playedEffects().contains(offer.id)) return;
-    const auto effect = chatEffectFor(offer.body, offer.messageType);
-    if (!effect) return;
-    _pending.append({offer.id, *effect, offer.sentAt, &offer.row});
+    // A bubble offers its message again each time it changes; the message keeps its place in the queue.
+    const auto same = std::ranges::find(_pending, offer.id, &PendingEffect::id);
+    const bool mayPlay = isFreshForEffect(offer.sentAt, _clock->now()) && !playedEffects().contains(offer.id);
+    const auto effect = mayPlay ? chatEffectFor(offer.body, offer.messageType) : std::nullopt;
+    if (!effect) {
+        if (same != _pending.end()) _pending.erase(same);
+        return;
+    }
+    PendingEffect pending{offer.id, *effect, offer.sentAt, &offer.row};
+    same != _pending.end() ? void(*same = std::move(pending)) : _pending.append(std::move(pending));
     // A new row is not in its window yet.
     post(*this, [this] { recheck(); });
 }
 
-void ChatEffectController::withdraw(const QQuickItem& row) {
-    _pending.removeIf([&](const PendingEffect& pending) { return pending.row == &row; });
+void ChatEffectController::withdraw(const QQuickItem& row, const QString& keptId) {
+    _pending.removeIf(
+        [&](const PendingEffect& pending) { return pending.row == &row && pending.id != keptId; });
 }
 
 void ChatEffectController::recheck() {

@@ -27,8 +27,8 @@ public:
     };
 
     void offer(const Offer& offer);
-    /// Forgets what `row` has offered, since rows are reused.
-    void withdraw(const QQuickItem& row);
+    /// Forgets what `row` has offered, since rows are reused, unless it is the message `keptId`.
+    void withdraw(const QQuickItem& row, const QString& keptId = {});
     void play(ChatEffect effect);
 
     /// The last one played.

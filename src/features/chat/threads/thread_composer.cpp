@@ -30,7 +30,7 @@ ThreadComposerController::ThreadComposerController(std::shared_ptr<ChatControlle
       _root(std::move(root)),
       _services(std::move(services)),
       _field(_services.prefs),
-      _voice(_services.makeVoice([this] { return relations(); })) {
+      _voice(_services.makeVoice([this](bool) { return relations(); })) {
     connect(&_field, &ComposerField::submitted, this, &ThreadComposerController::send);
 }
 

@@ -13,13 +13,15 @@ namespace {
 /// Sends recordings into a chat, each attempt at one with the relations of its first.
 class VoiceSender : public QObject {
 public:
-    VoiceSender(std::shared_ptr<ChatController> chat, std::function<matrix::Relations()> relations)
+    VoiceSender(std::shared_ptr<ChatController> chat, std::function<matrix::Relations(bool)> relations)
         : _chat(std::move(chat)), _currentRelations(std::move(relations)) {}
 
     Task<> send(VoiceRecording recording, QString transactionId) {
         matrix::Room* room = _chat->room();
         if (!room) throw Error("room");
-        if (!_relations.contains(transactionId)) _relations.insert(transactionId, _currentRelations());
+        const bool isFirstAttempt = !_relations.contains(transactionId);
+        const matrix::Relations current = _currentRelations(isFirstAttempt);
+        if (isFirstAttempt) _relations.insert(transactionId, current);
         co_await sendVoiceMessage(*room, std::move(recording),
                                   {_relations.value(transactionId), transactionId});
         _relations.remove(transactionId);
@@ -33,14 +35,14 @@ public:
 
 private:
     const std::shared_ptr<ChatController> _chat;
-    const std::function<matrix::Relations()> _currentRelations;
+    const std::function<matrix::Relations(bool)> _currentRelations;
     QHash<QString, matrix::Relations> _relations;
 };
 
 }  // namespace
 
 VoiceSessionFactory voiceSessionsOf(ProviderScope& scope, std::shared_ptr<ChatController> chat) {
-    return [&scope, chat = std::move(chat)](std::function<matrix::Relations()> relations) {
+    return [&scope, chat = std::move(chat)](std::function<matrix::Relations(bool)> relations) {
         const auto sender = std::make_shared<VoiceSender>(chat, std::move(relations));
         const auto report = [&analyse = scope.get(nutzerAnalyseProvider),
                              &overlays = scope.get(overlaysProvider)](const VoiceIssue& issue) {

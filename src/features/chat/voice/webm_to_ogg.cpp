@@ -120,7 +120,6 @@ quint64 opusTrackNumber(const QList<WebmTrack>& tracks) {
 
 /// Empty for a block of another track.
 QByteArrayView blockPayload(QByteArrayView block, quint64 track) {
-    if (block.size() <= kTimecodeAndFlagsBytes) throw AudioFormatError("Truncated block");
     EbmlReader reader(block);
     const auto number = reader.readSize();
     if (!reader.has(kTimecodeAndFlagsBytes)) throw AudioFormatError("Truncated block");

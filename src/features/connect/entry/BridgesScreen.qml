@@ -19,15 +19,7 @@ SettingsPageScaffold {
         iconName: "info_outlined"
         text: ConnectStrings.howBridgesWork
     }
-    SettingsGroup {
+    BridgeAutoAcceptTile {
         Layout.topMargin: 16
-
-        SettingsSwitchTile {
-            iconName: "mark_chat_read_outlined"
-            title: ConnectStrings.autoAccept
-            subtitle: ConnectStrings.autoAcceptHint
-            value: NewChatPrefsController.prefs.autoAcceptBridgeInvites
-            onChanged: on => NewChatPrefsController.setAutoAcceptBridgeInvites(on)
-        }
     }
 }

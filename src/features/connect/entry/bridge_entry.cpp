@@ -139,7 +139,7 @@ Task<bool> BridgeEntry::startWithInstantAccount(BridgeNetwork network, bool firs
                                          },
                                      .openTerms = [=, this] { open(_services.termsPageUrl); },
                                      .openPrivacy = [=, this] { open(_services.privacyPageUrl); }});
-    co_await _services.overlays.showOstrelSheet(View(views::connect::InstantAccountSheet, sheet),
+    co_await _services.overlays.showOstrelSheet(View(views::connect::OstrelAccountSheet, sheet),
                                                 ConnectStrings().needsOstrelAccount(infoOf(network).label));
 
     if (sheet->choice() == InstantAccountOffer::Choice::created) {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Ostrel.Core
 import Ostrel.Connect
 
@@ -20,24 +19,11 @@ PageScaffold {
         visible: root.controller.phase === ConnectController.Phase.loading
         size: 32
     }
-    ScrollColumn {
+    OstrelLoader {
         anchors.fill: parent
-        visible: root.controller.phase === ConnectController.Phase.unavailable
-        horizontalPadding: 24
-        topPadding: 24
-        bottomPadding: 24
-        maximumWidth: 560
-        centerVertically: true
-        spacing: 20
-
-        OstrelText {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: root.controller.unavailableText
-        }
-        FilledButton {
-            text: ConnectStrings.createOstrelAccount
-            onClicked: root.controller.createOstrelAccount()
+        active: root.controller.phase === ConnectController.Phase.unavailable
+        sourceComponent: ConnectUnavailableView {
+            controller: root.controller
         }
     }
     OstrelLoader {
@@ -84,13 +70,11 @@ PageScaffold {
             controller: root.controller
         }
     }
-    ErrorBanner {
-        anchors.centerIn: parent
-        width: Math.min(parent.width, 608)
-        horizontalMargin: 24
-        visible: root.controller.phase === ConnectController.Phase.error
-        message: root.controller.error
-        retryable: true
-        onRetried: root.controller.retry()
+    OstrelLoader {
+        anchors.fill: parent
+        active: root.controller.phase === ConnectController.Phase.error
+        sourceComponent: ConnectErrorView {
+            controller: root.controller
+        }
     }
 }

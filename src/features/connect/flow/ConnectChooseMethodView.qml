@@ -32,29 +32,35 @@ ScrollColumn {
     BridgeDisclosure {
         text: root.controller.disclosure
     }
-    Repeater {
-        model: root.controller.flows
+    ColumnLayout {
+        // The ways in lie closer together than the parts of the page above them.
+        Layout.fillWidth: true
+        Layout.bottomMargin: 8
+        spacing: 8
 
-        ColumnLayout {
-            id: choice
+        Repeater {
+            model: root.controller.flows
 
-            required property flowChoice modelData
-            required property int index
+            ColumnLayout {
+                id: choice
 
-            Layout.fillWidth: true
-            Layout.bottomMargin: 8
-            spacing: 0
+                required property flowChoice modelData
+                required property int index
 
-            FilledButton {
-                visible: choice.index === 0
-                text: choice.modelData.caption
-                onClicked: root.controller.startFlow(choice.modelData.id)
-            }
-            TextButton {
                 Layout.fillWidth: true
-                visible: choice.index > 0
-                text: choice.modelData.caption
-                onClicked: root.controller.startFlow(choice.modelData.id)
+                spacing: 0
+
+                FilledButton {
+                    visible: choice.index === 0
+                    text: choice.modelData.caption
+                    onClicked: root.controller.startFlow(choice.modelData.id)
+                }
+                TextButton {
+                    Layout.fillWidth: true
+                    visible: choice.index > 0
+                    text: choice.modelData.caption
+                    onClicked: root.controller.startFlow(choice.modelData.id)
+                }
             }
         }
     }

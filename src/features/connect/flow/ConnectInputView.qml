@@ -44,6 +44,7 @@ ScrollColumn {
             label: field.modelData.label
             helperText: field.modelData.hint
             errorText: field.isLast ? root.controller.inputError : ""
+            errorLines: 4
             obscured: field.modelData.hidden
             revealable: field.obscured
             inputMethodHints: [Qt.ImhNone, Qt.ImhDialableCharactersOnly, Qt.ImhDigitsOnly,
@@ -56,7 +57,8 @@ ScrollColumn {
         }
     }
     FilledButton {
-        text: ConnectStrings.next
+        // While the bridge checks the entry, the spinner stands in for the caption.
+        text: root.controller.busy ? "" : ConnectStrings.next
         busy: root.controller.busy
         enabled: !root.controller.busy
         onClicked: root.submit()

@@ -3,12 +3,12 @@ import Ostrel.Core
 import Ostrel.RoomDetails
 
 // The row of a room's details that exports its chat.
-SettingsGroup {
+SectionCard {
     id: root
 
     required property ChatExportRows controller
 
-    SettingsTile {
+    SectionRow {
         iconName: "download"
         title: ChatExportStrings.exportChat
         subtitle: ChatExportStrings.exportChatSubtitle

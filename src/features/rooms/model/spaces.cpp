@@ -3,10 +3,12 @@
 namespace ostrel {
 
 bool Spaces::update(const matrix::RoomId& id, const RoomFactsPtr& room) {
+    const QList<matrix::RoomId> listedBefore = _listings.take(id);
+    if (room && room->chat.isSpace) _listings.insert(id, room->children);
     const RoomFactsPtr before = _spaces.take(id);
     const RoomFactsPtr after = room && room->isJoinedSpace() ? room : nullptr;
     if (after) _spaces.insert(id, after);
-    if (!before && !after) return false;
+    if (!before && !after) return listedBefore != _listings.value(id);
     if (before && after && before->children == after->children) return before->chat.name != after->chat.name;
 
     if (before) {
@@ -38,9 +40,8 @@ QList<RoomFactsPtr> Spaces::nestedSpacesOf(const RoomFacts& space) const {
 }
 
 QSet<matrix::RoomId> Spaces::spaceChildRoomIds(const matrix::RoomId& space) const {
-    const RoomFactsPtr facts = _spaces.value(space);
-    return facts ? QSet<matrix::RoomId>(facts->children.begin(), facts->children.end())
-                 : QSet<matrix::RoomId>();
+    const QList<matrix::RoomId> children = _listings.value(space);
+    return {children.begin(), children.end()};
 }
 
 QStringList Spaces::spaceLabelsFor(const matrix::RoomId& room) const {

@@ -20,7 +20,8 @@ public:
     QList<RoomFactsPtr> topLevelSpaces() const;
     QList<RoomFactsPtr> nestedSpacesOf(const RoomFacts& space) const;
 
-    /// One level deep; empty for anything but a joined space.
+    /// One level deep; empty for anything but a space. A space that the user has not joined (or has left)
+    /// still tells what it lists, so that a filter chosen by it keeps its rooms.
     QSet<matrix::RoomId> spaceChildRoomIds(const matrix::RoomId& space) const;
     /// The names of the spaces that list the room.
     QStringList spaceLabelsFor(const matrix::RoomId& room) const;
@@ -28,6 +29,8 @@ public:
 private:
     QMap<matrix::RoomId, RoomFactsPtr> _spaces;
     QHash<matrix::RoomId, QList<matrix::RoomId>> _parents;
+    /// The children of every space, joined or not.
+    QHash<matrix::RoomId, QList<matrix::RoomId>> _listings;
 };
 
 }  // namespace ostrel

@@ -154,7 +154,7 @@ SettingsPageScaffold {
             title: AccountStrings.setPassword
             subtitle: AccountStrings.setPasswordSubtitle
             showChevron: true
-            onClicked: root.controller.setOwnPassword()
+            onClicked: root.controller.showSetOwnPasswordDialog()
         }
     }
 

@@ -217,7 +217,7 @@ void AccountController::copy(const QString& label, const QString& value) {
     _services.overlays.copyToClipboard(value, label);
 }
 
-Detached AccountController::setOwnPassword() {
+Detached AccountController::showSetOwnPasswordDialog() {
     const auto dialog = std::make_shared<SetOwnPasswordController>(
         userId(),
         [&passwords = _services.passwords, &client = _services.client](QString password) {

@@ -102,7 +102,7 @@ public:
     Q_INVOKABLE Detached pickAvatar();
     Q_INVOKABLE Detached removeAvatar();
     Q_INVOKABLE void copy(const QString& label, const QString& value);
-    Q_INVOKABLE Detached setOwnPassword();
+    Q_INVOKABLE Detached showSetOwnPasswordDialog();
     Q_INVOKABLE Detached exportAllChats();
     Q_INVOKABLE Detached exportAllCommunication();
     Q_INVOKABLE Detached exportAccountData();

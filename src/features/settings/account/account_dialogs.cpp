@@ -17,7 +17,7 @@ void DeactivateDialogController::setConfirmation(const QString& text) {
 
 void DeactivateDialogController::confirm() {
     if (!canDeactivate()) return;
-    _choice = Choice{.erase = _erase};
+    _choice = DeactivateChoice{.erase = _erase};
     close();
 }
 

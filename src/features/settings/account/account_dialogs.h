@@ -10,6 +10,11 @@ namespace ostrel {
 
 class Clipboard;
 
+/// What the deactivation dialog answers: whether the server is asked to hide the account's messages.
+struct DeactivateChoice {
+    bool erase = false;
+};
+
 /// The controller of `views::settings::DeactivateAccountDialog`, the last warning before the account goes:
 /// "Deactivate" waits for the user id, typed exactly.
 class DeactivateDialogController : public ostrel::OverlayController {
@@ -23,11 +28,6 @@ class DeactivateDialogController : public ostrel::OverlayController {
     Q_PROPERTY(bool canDeactivate READ canDeactivate NOTIFY changed FINAL)
 
 public:
-    /// Whether the server is asked to hide the account's messages.
-    struct Choice {
-        bool erase = false;
-    };
-
     explicit DeactivateDialogController(QString userId) : _userId(std::move(userId)) {}
 
     const QString& userId() const { return _userId; }
@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE void confirm();
 
     /// Absent unless "Deactivate" was pressed.
-    const std::optional<Choice>& choice() const { return _choice; }
+    const std::optional<DeactivateChoice>& choice() const { return _choice; }
 
 signals:
     void changed();
@@ -47,7 +47,7 @@ private:
     QString _userId;
     QString _confirmation;
     bool _erase = false;
-    std::optional<Choice> _choice;
+    std::optional<DeactivateChoice> _choice;
 };
 
 /// The controller of `views::settings::SetOwnPasswordDialog`, where the user of an account that Ostrel

@@ -33,7 +33,8 @@ PageScaffold {
     }
     ErrorBanner {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 560)
+        width: Math.min(parent.width, 600)
+        horizontalMargin: 20
         visible: root.controller.error !== ""
         message: root.controller.error
     }
@@ -97,8 +98,10 @@ PageScaffold {
                 },
                 TextButton {
                     visible: !row.modelData.joined
-                    text: CommonStrings.join
+                    // While the join runs, a spinner stands in for the caption.
+                    text: row.modelData.joining ? "" : CommonStrings.join
                     busy: row.modelData.joining
+                    spinnerSize: 16
                     enabled: !row.modelData.joining
                     onClicked: root.controller.join(row.modelData.id)
                 }

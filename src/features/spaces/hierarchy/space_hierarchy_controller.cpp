@@ -1,5 +1,6 @@
 #include "features/spaces/hierarchy/space_hierarchy_controller.h"
 
+#include "core/matrix/display_names.h"
 #include "core/overlays/overlays.h"
 #include "core/ports/call_port.h"
 #include "core/router/router.h"
@@ -49,7 +50,7 @@ SpaceHierarchyController::~SpaceHierarchyController() = default;
 
 QString SpaceHierarchyController::title() const {
     const matrix::Room* room = _client.room(_space);
-    return room ? room->displayName() : SpacesStrings().space();
+    return room ? roomDisplayName(*room) : SpacesStrings().space();
 }
 
 bool SpaceHierarchyController::isKnown() const {
@@ -125,7 +126,7 @@ Detached SpaceHierarchyController::showOptions(QString id) {
 }
 
 Detached SpaceHierarchyController::leave() {
-    co_await _commands->confirmAndLeave(_space);
+    co_await _commands->confirmAndLeaveSpace(_space);
 }
 
 }  // namespace ostrel

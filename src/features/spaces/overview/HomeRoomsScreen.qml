@@ -1,9 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
+import Ostrel.Rooms
 import Ostrel.Spaces
 
-// The chats that no space lists.
+// The chats that no space lists, as the chat list shows them.
 PageScaffold {
     id: root
 
@@ -24,15 +25,20 @@ PageScaffold {
         anchors.fill: parent
         model: root.controller.rooms
 
-        delegate: ListTile {
-            id: room
+        delegate: RoomTile {
+            id: tile
 
-            required property spaceRow modelData
+            required property roomRow modelData
 
-            width: ListView.view.width
-            text: room.modelData.title
-            iconName: "chat_outlined"
-            onClicked: root.controller.open(room.modelData.id)
+            x: 8
+            width: ListView.view.width - 16
+            row: tile.modelData
+            compact: false
+            unreadAsDot: false
+            voiceMembers: tile.modelData.voiceChannel ? root.controller.voiceMembers(tile.roomId) : undefined
+            onClicked: root.controller.open(tile.roomId)
+            onPressAndHold: root.controller.showSheet(tile.roomId)
+            onSecondaryClicked: root.controller.showMenu(tile.roomId, tile.secondaryPosition)
         }
     }
 }

@@ -1,11 +1,13 @@
 #include "features/spaces/overview/spaces_overview_controller.h"
 
+#include "base/clock.h"
 #include "core/ports/call_port.h"
 #include "core/router/router.h"
 #include "features/rooms/actions/room_commands.h"
 #include "features/rooms/model/room_index.h"
 #include "features/spaces/space_commands.h"
 #include "features/spaces/spaces_strings.h"
+#include "matrix/client.h"
 
 namespace ostrel {
 
@@ -83,21 +85,47 @@ Detached SpacesOverviewController::newSpace() {
     co_await _spaceCommands->showCreateSpaceDialog();
 }
 
-HomeRoomsController::HomeRoomsController(RoomIndex& rooms, Router& router) : _rooms(rooms), _router(router) {
+HomeRoomsController::HomeRoomsController(RoomIndex& rooms, matrix::Client& client, const Clock& clock,
+                                         CallPort& calls, std::unique_ptr<RoomCommands> commands)
+    : _rooms(rooms), _client(client), _clock(clock), _calls(calls), _commands(std::move(commands)) {
     connect(&rooms, &RoomIndex::roomChanged, this, &HomeRoomsController::changed);
     connect(&rooms, &RoomIndex::rebuilt, this, &HomeRoomsController::changed);
     connect(&rooms, &RoomIndex::spacesChanged, this, &HomeRoomsController::changed);
+    connect(&Strings::installed(), &ObservableBase::changed, this, &HomeRoomsController::changed);
 }
 
-QList<SpaceRow> HomeRoomsController::rooms() const {
-    QList<SpaceRow> rows;
-    for (const RoomFactsPtr& room : roomsOutsideAnySpace(_rooms))
-        rows.append({room->id().toString(), room->chat.name});
+HomeRoomsController::~HomeRoomsController() = default;
+
+QList<RoomRowData> HomeRoomsController::rooms() const {
+    const QDateTime now = _clock.now();
+    QList<RoomRowData> rows;
+    for (const RoomFactsPtr& facts : roomsOutsideAnySpace(_rooms)) {
+        const matrix::Room* room = _client.room(facts->id());
+        if (!room) continue;
+        RoomRowData row = roomRowOf(*room, now, Strings::current());
+        row.callActive = false;
+        row.spaceLabels.clear();
+        rows.append(std::move(row));
+    }
     return rows;
 }
 
 void HomeRoomsController::open(const QString& id) {
-    _router.openRoom(matrix::RoomId(id));
+    if (matrix::Room* room = _client.room(matrix::RoomId(id))) _commands->openRoomOrVoiceChannel(*room);
+}
+
+Detached HomeRoomsController::showSheet(QString id) {
+    if (matrix::Room* room = _client.room(matrix::RoomId(id)))
+        co_await _commands->showRoomActionsSheet(*room);
+}
+
+Detached HomeRoomsController::showMenu(QString id, QPointF position) {
+    if (matrix::Room* room = _client.room(matrix::RoomId(id)))
+        co_await _commands->showRoomActionsSheet(*room, position);
+}
+
+View HomeRoomsController::voiceMembers(const QString& id) const {
+    return _calls.voiceChannelMembers(matrix::RoomId(id));
 }
 
 View SpacesOverviewController::occupiedVoiceChannels(const QString& id) {

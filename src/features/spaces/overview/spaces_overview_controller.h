@@ -6,10 +6,12 @@
 #include "core/l10n/catalogue.h"
 #include "core/view/view.h"
 #include "features/rooms/model/room_facts.h"
+#include "features/rooms/room_row.h"
 
 namespace ostrel {
 
 class CallPort;
+class Clock;
 class RoomCommands;
 class RoomIndex;
 class Router;
@@ -73,25 +75,35 @@ private:
     std::unique_ptr<RoomCommands> _roomCommands;
 };
 
-/// The chats outside every space.
+/// The chats outside every space, each as the chat list shows it, without its space labels or a call's mark.
 class HomeRoomsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QList<ostrel::SpaceRow> rooms READ rooms NOTIFY changed FINAL)
+    Q_PROPERTY(QList<ostrel::RoomRowData> rooms READ rooms NOTIFY changed FINAL)
 
 public:
-    HomeRoomsController(RoomIndex& rooms, Router& router);
+    HomeRoomsController(RoomIndex& rooms, matrix::Client& client, const Clock& clock, CallPort& calls,
+                        std::unique_ptr<RoomCommands> commands);
+    ~HomeRoomsController() override;
 
-    QList<SpaceRow> rooms() const;
+    QList<RoomRowData> rooms() const;
+    /// Joins a voice channel, or opens a chat.
     Q_INVOKABLE void open(const QString& id);
+    Q_INVOKABLE Detached showSheet(QString id);
+    Q_INVOKABLE Detached showMenu(QString id, QPointF position);
+    /// Who is in a voice channel, shown under its tile.
+    Q_INVOKABLE ostrel::View voiceMembers(const QString& id) const;
 
 signals:
     void changed();
 
 private:
     RoomIndex& _rooms;
-    Router& _router;
+    matrix::Client& _client;
+    const Clock& _clock;
+    CallPort& _calls;
+    std::unique_ptr<RoomCommands> _commands;
 };
 
 }  // namespace ostrel

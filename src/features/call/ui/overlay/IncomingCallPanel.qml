@@ -12,6 +12,41 @@ Rectangle {
 
     color: Theme.background
 
+    // A round button with its label under it: answering a call is no place to guess what a button does.
+    component LabelledButton: ColumnLayout {
+        id: labelled
+
+        property string iconName
+        property color colour
+        property string text
+        signal clicked
+
+        Layout.alignment: Qt.AlignTop
+        Layout.preferredWidth: 96
+        spacing: 8
+
+        CallRoundButton {
+            Layout.alignment: Qt.AlignHCenter
+            size: 68
+            fixedColor: labelled.colour
+            iconName: labelled.iconName
+            text: labelled.text
+            onClicked: labelled.clicked()
+        }
+        OstrelText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: labelled.text
+            textStyle: Theme.labelMedium
+            color: Theme.textSecondary
+            Accessible.ignored: true
+
+            TapHandler {
+                onTapped: labelled.clicked()
+            }
+        }
+    }
+
     // Nothing below is reached while the panel shows.
     MouseArea {
         anchors.fill: parent
@@ -54,27 +89,24 @@ Rectangle {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 48
-            spacing: 32
+            spacing: 16
 
-            CallRoundButton {
-                size: 68
-                fixedColor: Theme.danger
+            LabelledButton {
                 iconName: "call_end"
+                colour: Theme.danger
                 text: CallStrings.decline
                 onClicked: root.controller.decline()
             }
-            CallRoundButton {
+            LabelledButton {
                 visible: root.call.video
-                size: 68
-                fixedColor: Theme.accent
                 iconName: "call"
+                colour: Theme.accent
                 text: CallStrings.acceptWithoutVideo
                 onClicked: root.controller.accept(false)
             }
-            CallRoundButton {
-                size: 68
-                fixedColor: Theme.success
+            LabelledButton {
                 iconName: root.call.video ? "videocam" : "call"
+                colour: Theme.success
                 text: CallStrings.accept
                 onClicked: root.controller.accept(root.call.video)
             }

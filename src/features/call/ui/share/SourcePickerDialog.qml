@@ -123,8 +123,12 @@ DialogFrame {
                                     color: Theme.textMuted
                                 }
                             }
+                            // Clear of the rounded corners of the border.
                             OstrelText {
                                 Layout.fillWidth: true
+                                Layout.leftMargin: 10
+                                Layout.rightMargin: 10
+                                Layout.bottomMargin: 6
                                 singleLine: true
                                 text: cell.row.name
                                 textStyle: Theme.bodySmall

@@ -20,6 +20,10 @@ Flow {
 
     spacing: 12
 
+    SnackClearance {
+        item: root
+    }
+
     CallRoundButton {
         size: root.buttonSize
         enabled: root.call.active

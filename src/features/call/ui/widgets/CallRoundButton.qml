@@ -26,10 +26,66 @@ Tappable {
         }
     }
 
-    contentItem: Icon {
-        name: root.iconName
-        size: root.size * 0.45
-        color: root.hasFixedColor ? Theme.accentText : root.active ? Theme.background : Theme.text
+    Behavior on size {
+        NumberAnimation {
+            duration: 200 * Theme.motion
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    // A new icon fades in over the old one.
+    contentItem: Item {
+        id: icons
+
+        readonly property color iconColor: root.hasFixedColor ? Theme.accentText : root.active ? Theme.background : Theme.text
+        property string shown: root.iconName
+        property string previous
+
+        Connections {
+            target: root
+
+            function onIconNameChanged(): void {
+                icons.previous = icons.shown;
+                icons.shown = root.iconName;
+                fade.restart();
+            }
+        }
+        Icon {
+            id: leaving
+
+            anchors.centerIn: parent
+            visible: icons.previous !== "" && opacity > 0
+            opacity: 0
+            name: icons.previous
+            size: root.size * 0.45
+            color: icons.iconColor
+        }
+        Icon {
+            id: current
+
+            anchors.centerIn: parent
+            name: icons.shown
+            size: root.size * 0.45
+            color: icons.iconColor
+        }
+        ParallelAnimation {
+            id: fade
+
+            NumberAnimation {
+                target: current
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 120 * Theme.motion
+            }
+            NumberAnimation {
+                target: leaving
+                property: "opacity"
+                from: 1
+                to: 0
+                duration: 120 * Theme.motion
+            }
+        }
     }
 
     OstrelLoader {

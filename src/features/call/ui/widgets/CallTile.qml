@@ -11,8 +11,10 @@ Rectangle {
     required property CallView call
     property bool screen: false
     property bool compact: false
-    // Smaller in a tile too small for it, so that the name stays clear of it.
-    readonly property real avatarSize: Math.max(24, Math.min(root.compact ? 40 : 84, root.width - 24, root.height - 56))
+    // The avatar is centred in what the name label leaves above it, and smaller in a tile too small for it,
+    // so that the two never overlap.
+    readonly property real labelSpace: nameLabel.height + 8 + (undecryptableLabel.visible ? undecryptableLabel.height + 4 : 0)
+    readonly property real avatarSize: Math.max(16, Math.min(root.compact ? 40 : 84, root.width - 24, root.height - root.labelSpace - 20))
     readonly property color borderColor: root.row.speaking && !root.screen ? Theme.accent : "transparent"
     // The ring swells with the voice: 4 to 14 pixels around the avatar while speaking.
     readonly property real ringSize: root.avatarSize + (root.row.speaking ? 2 * (4 + 10 * Math.max(0, Math.min(1, root.row.audioLevel))) : 0)
@@ -63,17 +65,23 @@ Rectangle {
         screen: root.screen
         mirrored: root.row.isLocal && !root.screen
     }
+    Item {
+        id: face
+
+        anchors.fill: parent
+        anchors.bottomMargin: root.labelSpace
+    }
     Rectangle {
         id: ring
 
-        anchors.centerIn: parent
+        anchors.centerIn: face
         visible: !root.screen && !video.hasFrame
         height: ring.width
         radius: ring.width / 2
         color: root.row.speaking ? Qt.alpha(Theme.accent, 0.35) : "transparent"
     }
     OstrelAvatar {
-        anchors.centerIn: parent
+        anchors.centerIn: face
         visible: !root.screen && !video.hasFrame
         size: root.avatarSize
         displayName: root.row.displayName
@@ -97,7 +105,45 @@ Rectangle {
             size: 18
         }
     }
+    // Their key has not come, or fails: they are in the call, but nothing of theirs can be heard or seen.
     Rectangle {
+        id: undecryptableLabel
+
+        anchors.left: parent.left
+        anchors.bottom: nameLabel.top
+        anchors.leftMargin: 8
+        anchors.bottomMargin: 4
+        visible: root.row.undecryptable
+        width: Math.min(undecryptable.implicitWidth + 16, root.width - 16)
+        height: undecryptable.implicitHeight + 6
+        radius: 12
+        color: Qt.alpha(Theme.background, 0.6)
+
+        RowLayout {
+            id: undecryptable
+
+            anchors.centerIn: parent
+            width: parent.width - 16
+            spacing: 4
+
+            Icon {
+                name: "lock_clock"
+                size: 14
+                color: Theme.warning
+            }
+            OstrelText {
+                Layout.fillWidth: true
+                singleLine: true
+                text: CallStrings.cannotDecryptYet
+                textStyle: Theme.labelMedium
+                color: Theme.text
+                font.pixelSize: root.compact ? 11 : Theme.labelMedium.pixelSize
+            }
+        }
+    }
+    Rectangle {
+        id: nameLabel
+
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: 8

@@ -5,7 +5,6 @@
 #include <QGlyphRun>
 
 #include "core/theme/assets.h"
-#include "core/widgets/emoji_text.h"
 
 namespace ostrel {
 namespace {
@@ -14,9 +13,12 @@ using Kind = HtmlBlock::Kind;
 using Role = HtmlSpan::Role;
 
 constexpr int kPieceCost = 1000;
-/// Qt's layout spends about a tenth of a millisecond on each glyph of the colour font, fifty times what a
-/// letter costs, and symbols come from it too.
-constexpr int kEmojiCost = 50;
+/// A piece whose text does not fill its first line grows up to this, and then ends the line early: a line
+/// of emoji may cost more than a piece, but a letter with thousands of marks never ends.
+constexpr int kMostPieceCost = 8 * kPieceCost;
+/// An emoji that is new to the stand-ins costs a tenth of a millisecond to measure, one that they know about
+/// three letters; symbols may be emoji too.
+constexpr int kEmojiCost = 10;
 /// Each change of format begins a run of its own, with a font to find.
 constexpr int kSpanCost = 10;
 constexpr int kNarrowestTextPx = 120;
@@ -30,15 +32,15 @@ int costOf(QChar unit) {
     return mayBeEmoji ? kEmojiCost : 1;
 }
 
-/// Where the piece that begins at `start` ends at the latest: after its share of the work. Code goes on to
-/// the end of its line, unless that is far.
-int pieceEnd(const HtmlBlock& block, int start) {
+/// Where the piece that begins at `start` ends at the latest: after `share` of work. Code goes on to the end
+/// of its line, unless that is far.
+int pieceEnd(const HtmlBlock& block, int start, int share) {
     const QString& text = block.text;
     const int size = static_cast<int>(text.size());
     const auto advance = [&](int from, bool toLineEnd) {
         auto span = std::ranges::upper_bound(block.spans, from, {}, &HtmlSpan::start);
         int end = from;
-        for (int cost = 0; end < size && cost < kPieceCost; ++end) {
+        for (int cost = 0; end < size && cost < share; ++end) {
             cost += costOf(text[end]);
             if (span != block.spans.end() && span->start == end) {
                 cost += kSpanCost;
@@ -118,10 +120,13 @@ void HtmlLayout::layOutNextPiece() {
     Piece& piece = _pieces.emplace_back();
     piece.block = index;
     piece.start = _open->start;
-    piece.length = pieceEnd(block, _open->start) - _open->start;
     // A line of code is never broken: a piece that ends within one leaves the rest of it to the next, beside.
     piece.rect.moveTopLeft(_open->besideLast ? _open->besideLast->topRight() : _open->text.bottomLeft());
-    layOutPiece(piece, _open->width);
+    // A piece that does not fill its first line would end it early, so it takes in more until it does.
+    for (int share = kPieceCost;; share *= 2) {
+        piece.length = pieceEnd(block, _open->start, share) - _open->start;
+        if (layOutPiece(piece, _open->width, share < kMostPieceCost)) break;
+    }
     _open->start += piece.length;
     const bool endsInLine =
         block.kind == Kind::code && _open->start < block.text.size() && block.text[_open->start - 1] != u'\n';
@@ -145,8 +150,10 @@ void HtmlLayout::closeBlock() {
     _open.reset();
 }
 
-void HtmlLayout::layOutPiece(Piece& piece, qreal width) {
+bool HtmlLayout::layOutPiece(Piece& piece, qreal width, bool mayGrow) {
     const HtmlBlock& block = _document.blocks[piece.block];
+    piece.rect.setSize({0, 0});
+    piece.lineCount = 0;
     const QString text = block.text.sliced(piece.start, piece.length).replace(u'\n', QChar::LineSeparator);
     QList<QTextLayout::FormatRange> formats;
     for (const HtmlSpan& span : spansOf(piece)) {
@@ -162,23 +169,34 @@ void HtmlLayout::layOutPiece(Piece& piece, qreal width) {
     option.setTabStopDistance(2 * _metrics.font.pixelSize());
 
     piece.isLeftToRight = isLeftToRightOnly(text);
+    const QFont font = fontOf(block);
+    EmojiStandIns standIns = EmojiStandIns::of(text, font, option);
     QTextLayout& layout = piece.text;
     layout.setCacheEnabled(true);
-    layout.setFont(fontOf(block));
-    layout.setText(text);
+    layout.setFont(font);
+    layout.setText(standIns.text);
     layout.setTextOption(option);
-    layout.setFormats(formats + emojiFormats(text));
-    const qreal height = lineHeightOf(layout.font());
-    const qreal baseline = baselineOf(layout.font());
+    layout.setFormats(formats + standIns.formats);
+    piece.emoji = std::move(standIns.emoji);
+    const qreal height = lineHeightOf(font);
+    const qreal baseline = baselineOf(font);
     layout.beginLayout();
+    if (!piece.emoji.empty()) breakAsOriginal(layout, text);
     const bool goesOn = piece.start + piece.length < block.text.size();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        // The last line may have been cut short, so the next piece begins with it.
-        if (goesOn && piece.lineCount > 0 && line.textStart() + line.textLength() >= text.size() &&
+        // The last line may have been cut short, so the next piece begins with it. A first line of code that
+        // is cut stays so, and the next piece goes on beside it.
+        if (goesOn && line.textStart() + line.textLength() >= text.size() &&
             !text.endsWith(QChar::LineSeparator)) {
-            piece.length = line.textStart();
-            break;
+            if (piece.lineCount == 0 && block.kind != Kind::code && mayGrow) {
+                layout.endLayout();
+                return false;
+            }
+            if (piece.lineCount > 0) {
+                piece.length = line.textStart();
+                break;
+            }
         }
         if (goesOn && line.textLength() == 0) break;
         line.setPosition({0, piece.rect.height() + baseline - line.ascent()});
@@ -187,6 +205,7 @@ void HtmlLayout::layOutPiece(Piece& piece, qreal width) {
         ++piece.lineCount;
     }
     layout.endLayout();
+    return true;
 }
 
 qreal HtmlLayout::lineHeightOf(const QFont& font) const {

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include "base/clock.h"
+#include "features/chat/bubbles/html/emoji_stand_ins.h"
 #include "features/chat/bubbles/html/html_document.h"
 
 namespace ostrel {
@@ -36,6 +37,8 @@ public:
         QTextLayout text;
         /// No part of it is written from right to left.
         bool isLeftToRight = true;
+        /// What `text` lays out as stand-ins, in order: see `drawEmoji`.
+        std::vector<PlacedEmoji> emoji = {};
         /// What `stretchOf` has been asked.
         mutable QHash<std::pair<int, int>, QList<QRectF>> stretches = {};
     };
@@ -96,7 +99,9 @@ private:
 
     void layOutNextPiece();
     void closeBlock();
-    void layOutPiece(Piece& piece, qreal width);
+    /// False, having laid out nothing, when the piece `mayGrow`, its text does not fill its first line and
+    /// the block goes on.
+    bool layOutPiece(Piece& piece, qreal width, bool mayGrow);
     qreal lineHeightOf(const QFont& font) const;
     QFont fontOf(const HtmlBlock& block) const;
     QTextCharFormat formatOf(const HtmlSpan& span) const;

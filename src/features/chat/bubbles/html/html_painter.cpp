@@ -124,8 +124,9 @@ private:
         painter.setPen(textColor);
         for (int number = 0; number < piece.lineCount; ++number) {
             const QTextLine line = piece.text.lineAt(number);
-            if (isInArea(line.rect().translated(piece.rect.topLeft())))
-                line.draw(&painter, piece.rect.topLeft());
+            if (!isInArea(line.rect().translated(piece.rect.topLeft()))) continue;
+            line.draw(&painter, piece.rect.topLeft());
+            drawEmoji(painter, line, piece.rect.topLeft(), piece.emoji, piece.isLeftToRight);
         }
         coverSpoilers(piece);
         painter.restore();

@@ -98,30 +98,42 @@ void HtmlView::layOut() {
     const HtmlMetrics metrics{_font, _services->theme.accent(), _maxWidth, _lineHeight};
     if (_maxWidth <= 0 || (_layout && _layout->metrics() == metrics)) return;
     _layout.emplace(_document, metrics);
+    _shown = {};
+    _isPaintDue = true;
     layOutMore();
 }
 
 void HtmlView::layOutMore() {
     if (!_layout) return;
-    const qreal before = _layout->size().height();
     const bool isDone = _layout->layOutFor(kLayoutTurn);
-    setImplicitSize(_layout->size().width(), _layout->size().height());
-    // What grows out of sight is painted once it is scrolled to.
-    const QRectF grown(0, before, _layout->size().width(), _layout->size().height() - before);
-    const bool isSeen = window() && (near(kShownReachPx).intersects(grown) || _painted.intersects(grown));
-    if (before == 0 || isDone || isSeen) repaint();
+    // Each change of size has the whole window drawn again, so the text grows by what the turns have laid
+    // out only where that is seen; what grows out of sight is shown when it is scrolled to, or complete.
+    const bool isSeen =
+        window() && _shown.width() > 0 &&
+        (_layout->size().width() != _shown.width() || isNearScreen(_shown.height(), kShownReachPx));
+    if (_shown.isEmpty() || isDone || isSeen) {
+        _shown = _layout->size();
+        setImplicitSize(_shown.width(), _shown.height());
+        // What is painted stays as it is; the polish paints what has come into view.
+        polish();
+    }
     isDone ? _layingOut.stop() : _layingOut.start();
 }
 
+bool HtmlView::isNearScreen(qreal y, qreal reach) const {
+    const QRectF screen = mapRectFromScene({{0, 0}, window()->size()});
+    return y >= screen.top() - reach && y <= screen.bottom() + reach;
+}
+
 QRectF HtmlView::near(qreal reach) const {
-    return areaOnScreen().adjusted(0, -reach, 0, reach) & QRectF({0, 0}, _layout->size());
+    return areaOnScreen().adjusted(0, -reach, 0, reach) & QRectF({0, 0}, _shown);
 }
 
 QRectF HtmlView::areaOnScreen() const {
     const QRectF screen = mapRectFromScene({{0, 0}, window()->size()});
-    const qreal height = _layout->size().height();
+    const qreal height = _shown.height();
     return {QPointF(0, std::clamp(std::floor(screen.top()), 0.0, height)),
-            QPointF(_layout->size().width(), std::clamp(std::ceil(screen.bottom()), 0.0, height))};
+            QPointF(_shown.width(), std::clamp(std::ceil(screen.bottom()), 0.0, height))};
 }
 
 void HtmlView::followScrolling() {
@@ -134,33 +146,74 @@ void HtmlView::followScrolling() {
 
 void HtmlView::updatePolish() {
     disconnect(_scrolling);
-    if (!_layout || _layout->size().isEmpty()) return showImage({}, {});
+    if (!_layout || _shown.isEmpty()) return showImage({}, {});
     if (!isVisible()) return;
     // Rows that move around it ask for a polish again and again in one frame; unless what it shows has
     // changed, the picture that it has will do.
     const bool isPainted = !_isPaintDue && near(_reach).marginsAdded(kOverhang) == _painted &&
                            _color == _paintedColor && pixelRatio() == image().devicePixelRatio();
     if (!isPainted) paint();
-    if (near(_reach).height() < _layout->size().height()) {
+    if (near(_reach).height() < _shown.height()) {
         _scrolling = connect(window(), &QQuickWindow::afterAnimating, this, &HtmlView::followScrolling);
     }
 }
 
 void HtmlView::paint() {
-    _isPaintDue = false;
-    _paintedColor = _color;
-    _painted = near(_reach).marginsAdded(kOverhang);
+    const QRectF area = near(_reach).marginsAdded(kOverhang);
     const qreal ratio = pixelRatio();
-    QImage image((_painted.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QRectF kept = keptOf(area, ratio);
+    QImage image((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.translate(-_painted.topLeft());
-    auto hotspots = paintHtml(painter, *_layout, _painted, _state, _services->theme.palette(), _color);
+    painter.translate(-area.topLeft());
+    std::vector<HtmlHotspot> hotspots;
+    if (!kept.isEmpty()) {
+        painter.drawImage(kept, this->image(),
+                          QRectF((kept.topLeft() - _painted.topLeft()) * ratio, kept.size() * ratio));
+        std::erase_if(_wantedHotspots,
+                      [&](const HtmlHotspot& hotspot) { return !hotspot.rect.intersects(area); });
+        hotspots = std::move(_wantedHotspots);
+    }
+    const QRectF above(area.topLeft(), QPointF(area.right(), kept.isEmpty() ? area.bottom() : kept.top()));
+    const QRectF below(QPointF(area.left(), kept.isEmpty() ? area.bottom() : kept.bottom()),
+                       area.bottomRight());
+    // A hotspot that reaches from the kept part into a strip is painted again there.
+    const auto isKept = [kept = hotspots.size(), &hotspots](const HtmlHotspot& hotspot) {
+        return std::ranges::any_of(hotspots | std::views::take(kept), [&](const HtmlHotspot& known) {
+            return known.kind == hotspot.kind && known.position == hotspot.position &&
+                   known.part == hotspot.part;
+        });
+    };
+    for (const QRectF& strip : {above, below}) {
+        if (strip.height() <= 0) continue;
+        painter.save();
+        painter.setClipRect(strip);
+        for (HtmlHotspot& hotspot :
+             paintHtml(painter, *_layout, strip, _state, _services->theme.palette(), _color)) {
+            if (!isKept(hotspot)) hotspots.push_back(std::move(hotspot));
+        }
+        painter.restore();
+    }
     painter.end();
+    _isPaintDue = false;
+    _paintedColor = _color;
+    _painted = area;
     showImage(image, {_painted.topLeft(), image.deviceIndependentSize()});
     _wantedHotspots = std::move(hotspots);
     showHotspots();
+}
+
+QRectF HtmlView::keptOf(const QRectF& area, qreal ratio) const {
+    // Blocks that grow and rounded corners near the edges change as the text is laid out further.
+    constexpr qreal kChangingEdgePx = 32;
+    const QImage& painted = image();
+    const qreal shift = (area.top() - _painted.top()) * ratio;
+    if (_isPaintDue || painted.isNull() || _color != _paintedColor || painted.devicePixelRatio() != ratio ||
+        area.left() != _painted.left() || area.right() != _painted.right() || shift != std::round(shift))
+        return {};
+    const QRectF kept = area & _painted.adjusted(0, kChangingEdgePx, 0, -kChangingEdgePx);
+    return kept.height() > 0 ? kept : QRectF();
 }
 
 void HtmlView::showHotspots() {
@@ -204,7 +257,7 @@ void HtmlView::activate(const HtmlHotspot& hotspot) {
         case HtmlHotspot::Kind::link:
             if (const auto url = openableUrl(hotspot.target)) std::ignore = _services->launcher.openUrl(*url);
             return;
-        case HtmlHotspot::Kind::mention: emit mentionActivated(hotspot.target); return;
+        case HtmlHotspot::Kind::mention: emit openMention(hotspot.target); return;
         case HtmlHotspot::Kind::code:
         case HtmlHotspot::Kind::codeBlock: return _services->overlays.copyToClipboard(hotspot.target, "Code");
         case HtmlHotspot::Kind::spoiler:

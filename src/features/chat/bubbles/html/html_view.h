@@ -54,7 +54,8 @@ signals:
     void styleChanged();
     void textChanged();
     void selectionChanged();
-    void mentionActivated(const QString& target);
+    /// A mention was tapped: the user, room, alias or group that it names, and "/" and an event id if any.
+    void openMention(const QString& target);
 
 protected:
     void componentComplete() override;
@@ -73,13 +74,19 @@ private:
     void takeDocument(HtmlDocument document);
     void layOut();
     void layOutMore();
+    /// Whether the window shows the text's line at `y`, or would if it scrolled by `reach`.
+    bool isNearScreen(qreal y, qreal reach) const;
     QRectF areaOnScreen() const;
     /// What lies on screen and within `reach` above and below it.
     QRectF near(qreal reach) const;
     void followScrolling();
     /// Paints again in the next polish, also where it would cover the same area.
     void repaint();
+    /// Paints what is near the screen. What has been painted and is still near is kept, and only what has
+    /// come into view is painted: a screenful of mentions or emoji takes tens of milliseconds.
     void paint();
+    /// The part of the picture that `paint` may keep for `area`; empty when it must paint all.
+    QRectF keptOf(const QRectF& area, qreal ratio) const;
     void showHotspots();
 
     std::optional<Services> _services;
@@ -92,6 +99,8 @@ private:
 
     HtmlDocument _document;
     std::optional<HtmlLayout> _layout;
+    /// The size that the item has been given: as much of the layout as has been seen to grow.
+    QSizeF _shown;
     HtmlReaderState _state;
     KeyedListModel<HtmlHotspot> _hotspots;
     /// Those of the painted part, which `_hotspots` takes in a few at a time.

@@ -34,8 +34,10 @@ Detached SessionsController::openSheet(QString deviceId) {
     const auto device = std::ranges::find(devices, deviceId, &Device::id);
     if (_busy || device == devices.end()) co_return;
 
-    const auto sheet =
-        std::make_shared<SessionSheetController>(sessionRow(_services.client, *device, Strings::current()));
+    const auto sheet = std::make_shared<SessionSheetController>(
+        [&client = _services.client, device = *device](Strings strings) {
+            return sessionRow(client, device, strings);
+        });
     co_await _services.overlays.showOstrelSheet(View(views::settings::SessionSheet, sheet));
     if (sheet->picked() == SessionAction::rename) co_await rename(*device);
     if (sheet->picked() == SessionAction::signOut) co_await signOutOne(*device);

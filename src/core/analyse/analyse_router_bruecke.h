@@ -8,9 +8,9 @@ class NutzerAnalyse;
 class Router;
 
 /// Records each page that the user comes to in the usage log.
-class RouteReporter : public QObject {
+class AnalyseRouterBruecke : public QObject {
 public:
-    RouteReporter(Router& router, NutzerAnalyse& log);
+    AnalyseRouterBruecke(Router& router, NutzerAnalyse& log);
 };
 
 }  // namespace ostrel

@@ -1,11 +1,11 @@
-#include "core/analyse/route_reporter.h"
+#include "core/analyse/analyse_router_bruecke.h"
 
 #include "core/analyse/nutzer_analyse.h"
 #include "core/router/router.h"
 
 namespace ostrel {
 
-RouteReporter::RouteReporter(Router& router, NutzerAnalyse& log) {
+AnalyseRouterBruecke::AnalyseRouterBruecke(Router& router, NutzerAnalyse& log) {
     connect(&router, &Router::changed, this, [&router, &log] {
         if (!router.location().isEmpty()) log.meldeRoute(router.currentRoutePath());
     });

@@ -12,10 +12,10 @@ class Router;
 /// Opens the connect screen of the network that the user chose before signing up, once its bridge has been
 /// asked. A bridge that cannot be asked is asked again after 2, 5 and 10 seconds, and then the screen opens
 /// anyway, to say what is wrong.
-class BridgeIntentWatcher : public QObject {
+class BridgeIntentListener : public QObject {
 public:
-    BridgeIntentWatcher(BridgeIntentController& intent, BridgeStatuses& statuses, Router& router,
-                        Clock& clock);
+    BridgeIntentListener(BridgeIntentController& intent, BridgeStatuses& statuses, Router& router,
+                         Clock& clock);
 
 private:
     void consider();
@@ -30,6 +30,6 @@ private:
 };
 
 /// Lives for the whole run, so that a wish is met wherever the user is.
-extern const Provider<BridgeIntentWatcher> bridgeIntentWatcherProvider;
+extern const Provider<BridgeIntentListener> bridgeIntentListenerProvider;
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "features/connect/entry/bridge_intent_watcher.h"
+#include "features/connect/entry/bridge_intent_listener.h"
 
 #include "core/router/router.h"
 #include "features/connect/entry/bridge_entry.h"
@@ -11,21 +11,21 @@ constexpr std::array<Duration, 3> kRetryDelays = {2s, 5s, 10s};
 
 }  // namespace
 
-const Provider<BridgeIntentWatcher> bridgeIntentWatcherProvider([](ProviderScope& scope) {
-    return std::make_unique<BridgeIntentWatcher>(scope.get(bridgeIntentProvider),
-                                                 scope.get(bridgeStatusProvider), scope.get(routerProvider),
-                                                 scope.get(clockProvider));
+const Provider<BridgeIntentListener> bridgeIntentListenerProvider([](ProviderScope& scope) {
+    return std::make_unique<BridgeIntentListener>(scope.get(bridgeIntentProvider),
+                                                  scope.get(bridgeStatusProvider), scope.get(routerProvider),
+                                                  scope.get(clockProvider));
 });
 
-BridgeIntentWatcher::BridgeIntentWatcher(BridgeIntentController& intent, BridgeStatuses& statuses,
-                                         Router& router, Clock& clock)
+BridgeIntentListener::BridgeIntentListener(BridgeIntentController& intent, BridgeStatuses& statuses,
+                                           Router& router, Clock& clock)
     : _intent(intent), _statuses(statuses), _router(router), _retry(clock) {
-    connect(&intent, &ObservableBase::changed, this, &BridgeIntentWatcher::consider);
-    connect(&statuses, &BridgeStatuses::changed, this, &BridgeIntentWatcher::consider);
+    connect(&intent, &ObservableBase::changed, this, &BridgeIntentListener::consider);
+    connect(&statuses, &BridgeStatuses::changed, this, &BridgeIntentListener::consider);
     consider();
 }
 
-void BridgeIntentWatcher::consider() {
+void BridgeIntentListener::consider() {
     const std::optional<BridgeNetwork> network = _intent.get();
     if (!network) {
         _opened = false;
@@ -39,7 +39,7 @@ void BridgeIntentWatcher::consider() {
     _retry.start(kRetryDelays[_attempts++], [this, network = *network] { _statuses.invalidate(network); });
 }
 
-void BridgeIntentWatcher::open(BridgeNetwork network) {
+void BridgeIntentListener::open(BridgeNetwork network) {
     _retry.stop();
     if (std::exchange(_opened, true)) return;
     // Cleared first, so that the screen opens once.
