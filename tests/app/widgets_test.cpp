@@ -84,9 +84,6 @@ TEST(Widgets, TabReachesEveryControlAndKeepsItInView) {
     EXPECT_EQ(unreached.size(), 0);
 }
 
-// A round button under the pointer on a page or row being let go of: its bindings stop, it leaves the window
-// and lives on for a while. Its tooltip, asked for and still waiting out its delay, must not open then (the
-// window driver fails on the warning that it would give).
 TEST(Widgets, ACursorBlinksForAWhileAfterEachChangeAndThenStaysLitWithoutDrawing) {
     const auto clock = std::make_shared<FakeClock>();
     TestApp app([&](ProviderScope& scope) { scope.override(clockProvider, clock); });
@@ -102,11 +99,16 @@ TEST(Widgets, ACursorBlinksForAWhileAfterEachChangeAndThenStaysLitWithoutDrawing
     };
     ASSERT_TRUE(eventually([&] { return cursor() && cursor()->isVisible(); }));
     const auto framesIn = [&](Duration time) {
-        // After those of the last changes.
-        QTest::qWait(300);
         int frames = 0;
         const QMetaObject::Connection counting =
             QObject::connect(&app->window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+        // After those of the last changes, which a busy machine may draw late.
+        for (int settling = 0; settling < 20; ++settling) {
+            frames = 0;
+            QTest::qWait(300);
+            if (frames == 0) break;
+        }
+        frames = 0;
         QTest::qWait(static_cast<int>(time.count()));
         QObject::disconnect(counting);
         return frames;
@@ -124,6 +126,9 @@ TEST(Widgets, ACursorBlinksForAWhileAfterEachChangeAndThenStaysLitWithoutDrawing
     }
 }
 
+// A round button under the pointer on a page or row being let go of: its bindings stop, it leaves the window
+// and lives on for a while. Its tooltip, asked for and still waiting out its delay, must not open then (the
+// window driver fails on the warning that it would give).
 TEST(Widgets, ATooltipStaysShutWhenItsButtonLeavesTheWindowUnderThePointer) {
     TestApp app;
     app.start();

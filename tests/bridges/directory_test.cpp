@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/http_client.h"
 #include "core/bridges/bridge_directory.h"
+#include "support/await.h"
 
 namespace ostrel::test {
 namespace {
@@ -59,6 +61,38 @@ TEST(BridgeDirectory, TheBuiltInListOffersWhatsAppAndTelegramOnTheOperatorsServe
                                 matrix::UserId("@kim:other.example")));
     EXPECT_TRUE(isConnectAvailableFor(matrix::UserId("@kim:chat.example"), kServer));
     EXPECT_FALSE(isConnectAvailableFor(matrix::UserId("@kim:chat.example:8448"), kServer));
+}
+
+/// Answers every request with one document, in the bytes and charset given.
+struct OneDocument final : HttpClient {
+    Task<HttpResponse> send(HttpRequest request) override {
+        asked.append(request.url);
+        co_return HttpResponse{.status = status, .headers = {{"content-type", contentType}}, .body = body};
+    }
+
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    QList<QUrl> asked;
+};
+
+TEST(BridgeDirectory, TheDocumentIsReadInTheCharsetItsAnswerNames) {
+    // "@wä:chat.example" in Latin-1, which as UTF-8 would be a broken document.
+    const QByteArray latin1 = QStringLiteral(R"({"bridges":[{"network":"telegram","provisioning":)"
+                                             R"("https://chat.example/tg","bot":"@wä:chat.example"}]})")
+                                  .toLatin1();
+    OneDocument web;
+    web.contentType = "application/json; charset=ISO-8859-1";
+    web.body = latin1;
+    const BridgeDirectory directory = await(fetchBridgeDirectory(web, kServer, kHosts));
+    EXPECT_EQ(web.asked, QList<QUrl>{QUrl("https://chat.example/.well-known/ostrel/bridges")});
+    ASSERT_EQ(directory.endpoints.size(), 1);
+    EXPECT_EQ(directory.endpoints[0].bot, matrix::UserId(QStringLiteral("@wä:chat.example")));
+
+    web.contentType = "application/json";
+    EXPECT_ANY_THROW(await(fetchBridgeDirectory(web, kServer, kHosts)));
+    web.status = 404;
+    EXPECT_EQ(await(fetchBridgeDirectory(web, kServer, kHosts)), BridgeDirectory{kServer});
 }
 
 }  // namespace

@@ -210,8 +210,10 @@ TEST(UserIds, AreRecognisedInLinks) {
         {"@k m:example.org", ""},
         {"kim:example.org", ""},
         {"@kim", ""}};
-    for (const auto& [text, id] : cases)
+    for (const auto& [text, id] : cases) {
         EXPECT_EQ(parseUserId(text).value_or(matrix::UserId()).toString(), id);
+        EXPECT_EQ(isValidUserId(text), !id.isEmpty() && text.trimmed() == id) << text.toStdString();
+    }
 }
 
 TEST(KnownPeople, AreListedOnceWithTheirDirectChat) {

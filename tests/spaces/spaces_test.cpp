@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "core/l10n/locale_controller.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
@@ -65,6 +67,33 @@ TEST_F(SpacesScreens, TheOverviewCountsRoomsAndNestedSpacesThatAreListedWithARou
     app->click("Loose");
     ASSERT_TRUE(eventually(
         [&] { return app.get(routerProvider).location() == roomLocation(matrix::RoomId(loose)); }));
+}
+
+TEST_F(SpacesScreens, TheChatsOutsideAllSpacesKeepTheirTilesWhenOneChanges) {
+    QString first;
+    for (int i = 1; i <= 12; ++i) {
+        const QString room = app.user.createRoom(Json::object({{"name", QString("Chat %1").arg(i)}}));
+        if (i == 1) first = room;
+    }
+    app.start();
+    app.go("/spaces/home");
+    // A list that starts anew on every change would also jump back to its top.
+    QPointer<QQuickItem> tile;
+    ASSERT_TRUE(eventually([&] {
+        for (const QString& name : app->visibleNames()) {
+            if (name.startsWith("Chat ") && name != "Chat 1") tile = app->find(name);
+        }
+        return tile != nullptr;
+    }));
+
+    app.user.sendText(first, "Still on for Friday?");
+    ASSERT_TRUE(eventually([&] {
+        const matrix::EventPtr last = app.client().room(matrix::RoomId(first))->lastEvent();
+        return last && last->content["body"].toString() == "Still on for Friday?";
+    }));
+    app->waitForFrame();
+    app->waitForFrame();
+    EXPECT_TRUE(tile);
 }
 
 TEST_F(SpacesScreens, ANewSpaceIsASpaceWhereOnlyAdministratorsPost) {

@@ -1,5 +1,6 @@
 #include "support/scripted_server.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSslKey>
@@ -75,6 +76,19 @@ std::unique_ptr<QTcpServer> makeListener(ScriptedServer::Tls tls) {
     listener->setSslConfiguration(tls == ScriptedServer::Tls::trusted ? trustedIdentity()
                                                                       : selfSigned("Stranger"));
     return listener;
+}
+
+/// Null while a server of another process holds the port: it may be down just now, and come back.
+std::unique_ptr<QLockFile> claimPort(quint16 port) {
+    static const QString folder = [] {
+        const QString path = QDir::temp().filePath("ostrel-test-ports");
+        QDir().mkpath(path);
+        return path;
+    }();
+    auto claim = std::make_unique<QLockFile>(folder + u'/' + QString::number(port));
+    // Only the end of its process frees a port, however long a test runs.
+    claim->setStaleLockTime(0);
+    return claim->tryLock(0) ? std::move(claim) : nullptr;
 }
 
 QByteArray rewritten(const QByteArray& body, const std::function<void(Json&)>& change) {
@@ -197,12 +211,14 @@ Handler script::rewriteAnswer(std::function<void(Json&)> change) {
 ScriptedServer::ScriptedServer(Options options)
     : _options(std::move(options)), _listener(makeListener(_options.tls)) {
     connect(_listener.get(), &QTcpServer::pendingConnectionAvailable, this, &ScriptedServer::accept);
-    // Below the ports that the system hands out by itself, so that nobody takes it while the server is down.
+    // Below the ports that the system hands out by itself, so that no client takes it while the server is
+    // down; the claim keeps the servers of the other test processes off it.
     constexpr int kAttempts = 100;
     for (int attempt = 0; !_listener->isListening(); ++attempt) {
-        if (attempt == kAttempts) throw Error(_listener->errorString());
+        if (attempt == kAttempts) throw Error("No free port: " + _listener->errorString());
         _port = quint16(QRandomGenerator::system()->bounded(10'000, 20'000));
-        _listener->listen(QHostAddress::LocalHost, _port);
+        _portClaim = claimPort(_port);
+        if (_portClaim) _listener->listen(QHostAddress::LocalHost, _port);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QUrlQuery>
@@ -147,6 +148,8 @@ private:
     std::list<Rule> _rules;
     QList<ServedRequest> _requests;
     quint16 _port = 0;
+    /// Keeps the servers of other test processes off the port, also while this one is down.
+    std::unique_ptr<QLockFile> _portClaim;
     std::unique_ptr<QTcpServer> _listener;
 };
 

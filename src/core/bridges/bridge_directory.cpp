@@ -2,6 +2,7 @@
 
 #include "base/deployment.h"
 #include "base/http_client.h"
+#include "core/bridges/answer_text.h"
 #include "core/matrix/active_client.h"
 #include "matrix/rooms/room.h"
 
@@ -71,7 +72,7 @@ Task<BridgeDirectory> fetchBridgeDirectory(HttpClient& http, QString server, QSt
     const HttpResponse response = co_await http.send(
         {.url = address, .totalTimeout = kFetchTimeout, .maxBodyBytes = kMaxDocumentBytes});
     if (response.status != 200) co_return BridgeDirectory{server};
-    co_return BridgeDirectory::parse(server, Json::parse(response.body), allowedHosts);
+    co_return BridgeDirectory::parse(server, Json::parse(answerText(response).toUtf8()), allowedHosts);
 }
 
 bool isConnectAvailableFor(const matrix::UserId& user, const QString& operatorServer) {

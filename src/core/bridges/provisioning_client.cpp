@@ -1,8 +1,7 @@
 #include "core/bridges/provisioning_client.h"
 
-#include <QStringDecoder>
-
 #include "base/http_client.h"
+#include "core/bridges/answer_text.h"
 #include "core/bridges/bridge_directory.h"
 #include "core/bridges/bridge_strings.h"
 #include "matrix/api/api.h"
@@ -93,20 +92,6 @@ LoginStep stepFrom(JsonView body) {
 QByteArray pathSegment(const QString& id) {
     if (id.isEmpty() || id == "." || id == "..") throw ProvisionException(ProvisionErrorKind::badResponse);
     return QUrl::toPercentEncoding(id);
-}
-
-QString bodyText(const HttpResponse& response) {
-    QByteArray charset = "UTF-8";
-    for (const QByteArray& parameter : response.headers.value("content-type").split(';')) {
-        const QByteArray trimmed = parameter.trimmed();
-        if (trimmed.toLower().startsWith("charset=")) charset = trimmed.mid(8).replace('"', "");
-    }
-    QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
-    QString result = decoder.decode(response.body);
-    if (decoder.hasError())
-        throw JsonError(QStringLiteral("The bridge's answer is not valid in its charset"));
-    return result;
 }
 
 QString describeKind(ProvisionErrorKind kind, Strings strings) {
@@ -235,7 +220,7 @@ Task<Json> ProvisioningClient::request(QByteArray method, QStringList segments, 
     } catch (const HttpError&) {
         throw ProvisionException(ProvisionErrorKind::unreachable);
     }
-    std::optional<Json> answer = decodeProvisionBody(bodyText(*response));
+    std::optional<Json> answer = decodeProvisionBody(answerText(*response));
     if (!answer) {
         throw ProvisionException(response->status == 429 ? ProvisionErrorKind::rateLimited
                                                          : ProvisionErrorKind::badResponse);

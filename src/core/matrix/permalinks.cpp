@@ -22,8 +22,12 @@ QString matrixToPermalink(const matrix::RoomId& room, const matrix::EventId& eve
     return matrixToLink(room.toString()) + u'/' + uriComponent(event.toString());
 }
 
-std::optional<matrix::UserId> parseUserId(const QString& text) {
+bool isValidUserId(const QString& text) {
     static const QRegularExpression kUserId(R"(\A@[^\s\p{Z}:]+:[^\s\p{Z}:/]+(?::\d+)?\z)");
+    return text.trimmed().contains(kUserId);
+}
+
+std::optional<matrix::UserId> parseUserId(const QString& text) {
     static const QString kUriPrefix = "matrix:u/";
     static const QString kLinkMarker = "matrix.to/#/";
 
@@ -34,7 +38,7 @@ std::optional<matrix::UserId> parseUserId(const QString& text) {
         id = id.mid(marker + kLinkMarker.size());
     }
     id = percentDecoded(id.section('?', 0, 0).section('/', 0, 0).trimmed());
-    return id.contains(kUserId) ? std::optional(matrix::UserId(id)) : std::nullopt;
+    return isValidUserId(id) ? std::optional(matrix::UserId(id.trimmed())) : std::nullopt;
 }
 
 }  // namespace ostrel

@@ -11,9 +11,26 @@ namespace {
 /// As long as desktops blink a cursor after the last key before they leave it lit.
 constexpr Duration kBlinkingFor = 5s;
 
+/// The system's time for one blink, which these cursors follow. A text editor of Qt blinks its own cursor for
+/// as long as it has the focus, and it redraws the window at every blink even where a delegate draws the
+/// cursor; only a flash time of zero keeps it still. So the first of these cursors takes the system's time
+/// for itself and sets Qt's to zero, before its editor starts to blink: every field's cursor then stays lit,
+/// and these blink for a while after each change.
+Duration systemBlink() {
+    static const Duration blink = [] {
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const Duration time(hints->cursorFlashTime());
+        hints->setCursorFlashTime(0);
+        return time;
+    }();
+    return blink;
+}
+
 }  // namespace
 
-CursorBlink::CursorBlink(QObject* parent) : QObject(parent) {}
+CursorBlink::CursorBlink(QObject* parent) : QObject(parent) {
+    systemBlink();
+}
 
 void CursorBlink::componentComplete() {
     _clock = &scopeOf(*qmlEngine(this)).get(clockProvider);
@@ -49,7 +66,7 @@ void CursorBlink::restart() {
     const bool isFocused = _editor && _editor->hasActiveFocus();
     setLit(isFocused);
     _blinkedFor = 0ms;
-    const Duration half(QGuiApplication::styleHints()->cursorFlashTime() / 2);
+    const Duration half = systemBlink() / 2;
     if (!isFocused || half <= 0ms) return _blinking->stop();
     _blinking->startRepeating(half, [this, half] {
         _blinkedFor += half;

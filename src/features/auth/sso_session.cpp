@@ -53,6 +53,9 @@ void SsoSession::receive(QTcpSocket& socket) {
     const QByteArray head = socket.peek(kMaxHeadBytes);
     if (!head.contains("\r\n\r\n") && head.size() < kMaxHeadBytes) return;
     socket.disconnect(this);
+    // A socket closed with unread bytes is reset, and Windows then drops the answer before the browser reads
+    // it.
+    socket.readAll();
 
     const QString token = tokenOf(head.left(head.indexOf("\r\n")));
     socket.write(token.isEmpty() ? response("404 Not Found", {})

@@ -43,6 +43,9 @@ public:
     bool callActive = false;
     bool voiceChannel = false;
     QStringList spaceLabels;
+
+    const QString& key() const { return roomId; }
+    bool operator==(const RoomRowData&) const = default;
 };
 
 /// All that the room itself can tell.

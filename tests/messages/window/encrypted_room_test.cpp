@@ -107,6 +107,8 @@ TEST_F(EncryptedRoom, PicturesShowAndMoveAndASavedFileIsWhatWasSent) {
     EXPECT_EQ(readFile(app.profile().folders.downloads + "/photo.png"), photo);
     app->clickAt({100, 300});
     app->waitUntilGone("Save");
+    // The snack now stands above the composer, over the newest message, until its time is up.
+    ASSERT_TRUE(eventually([&] { return !app->showsPart("Saved to "); }));
 
     const QByteArray document("\0\1 secret \xff", 11);
     send(attachment("m.file", "../what?.txt", document));

@@ -28,14 +28,12 @@ PageScaffold {
         delegate: RoomTile {
             id: tile
 
-            required property roomRow modelData
-
+            // Its `row` is the model's role of that name.
             x: 8
             width: ListView.view.width - 16
-            row: tile.modelData
             compact: false
             unreadAsDot: false
-            voiceMembers: tile.modelData.voiceChannel ? root.controller.voiceMembers(tile.roomId) : undefined
+            voiceMembers: tile.row.voiceChannel ? root.controller.voiceMembers(tile.roomId) : undefined
             onClicked: root.controller.open(tile.roomId)
             onPressAndHold: root.controller.showSheet(tile.roomId)
             onSecondaryClicked: root.controller.showMenu(tile.roomId, tile.secondaryPosition)

@@ -88,26 +88,27 @@ Detached SpacesOverviewController::newSpace() {
 HomeRoomsController::HomeRoomsController(RoomIndex& rooms, matrix::Client& client, const Clock& clock,
                                          CallPort& calls, std::unique_ptr<RoomCommands> commands)
     : _rooms(rooms), _client(client), _clock(clock), _calls(calls), _commands(std::move(commands)) {
-    connect(&rooms, &RoomIndex::roomChanged, this, &HomeRoomsController::changed);
-    connect(&rooms, &RoomIndex::rebuilt, this, &HomeRoomsController::changed);
-    connect(&rooms, &RoomIndex::spacesChanged, this, &HomeRoomsController::changed);
-    connect(&Strings::installed(), &ObservableBase::changed, this, &HomeRoomsController::changed);
+    connect(&rooms, &RoomIndex::roomChanged, this, &HomeRoomsController::refresh);
+    connect(&rooms, &RoomIndex::rebuilt, this, &HomeRoomsController::refresh);
+    connect(&rooms, &RoomIndex::spacesChanged, this, &HomeRoomsController::refresh);
+    connect(&Strings::installed(), &ObservableBase::changed, this, &HomeRoomsController::refresh);
+    refresh();
 }
 
 HomeRoomsController::~HomeRoomsController() = default;
 
-QList<RoomRowData> HomeRoomsController::rooms() const {
+void HomeRoomsController::refresh() {
     const QDateTime now = _clock.now();
-    QList<RoomRowData> rows;
+    std::vector<RoomRowData> rows;
     for (const RoomFactsPtr& facts : roomsOutsideAnySpace(_rooms)) {
         const matrix::Room* room = _client.room(facts->id());
         if (!room) continue;
         RoomRowData row = roomRowOf(*room, now, Strings::current());
         row.callActive = false;
         row.spaceLabels.clear();
-        rows.append(std::move(row));
+        rows.push_back(std::move(row));
     }
-    return rows;
+    _rows.setRows(std::move(rows));
 }
 
 void HomeRoomsController::open(const QString& id) {

@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "base/keyed_list_model.h"
 #include "base/task.h"
 #include "core/l10n/catalogue.h"
 #include "core/view/view.h"
@@ -80,14 +81,15 @@ class HomeRoomsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QList<ostrel::RoomRowData> rooms READ rooms NOTIFY changed FINAL)
+    Q_PROPERTY(QAbstractListModel* rooms READ rooms CONSTANT FINAL)
 
 public:
     HomeRoomsController(RoomIndex& rooms, matrix::Client& client, const Clock& clock, CallPort& calls,
                         std::unique_ptr<RoomCommands> commands);
     ~HomeRoomsController() override;
 
-    QList<RoomRowData> rooms() const;
+    /// Told only what has changed, so that the list stays where it was scrolled to.
+    QAbstractListModel* rooms() { return &_rows; }
     /// Joins a voice channel, or opens a chat.
     Q_INVOKABLE void open(const QString& id);
     Q_INVOKABLE Detached showSheet(QString id);
@@ -95,15 +97,15 @@ public:
     /// Who is in a voice channel, shown under its tile.
     Q_INVOKABLE ostrel::View voiceMembers(const QString& id) const;
 
-signals:
-    void changed();
-
 private:
+    void refresh();
+
     RoomIndex& _rooms;
     matrix::Client& _client;
     const Clock& _clock;
     CallPort& _calls;
     std::unique_ptr<RoomCommands> _commands;
+    KeyedListModel<RoomRowData> _rows;
 };
 
 }  // namespace ostrel
