@@ -5,12 +5,14 @@
 
 #include "base/async.h"
 #include "base/files.h"
+#include "core/prefs/chat_choices.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/effects_prefs.h"
 #include "core/prefs/gif_prefs.h"
 #include "core/prefs/level_markers.h"
 #include "core/prefs/mute_timer.h"
 #include "core/prefs/new_chat_prefs.h"
+#include "features/settings/settings_registry.h"
 #include "matrix/push/push_rules.h"
 #include "platform/preference_store.h"
 #include "support/await.h"
@@ -59,6 +61,14 @@ protected:
     const RoomId room{"!a:example.org"};
     const RoomId other{"!b:example.org"};
 };
+
+TEST(SettingsTexts, NameWhatTheyKnowAndNothingElse) {
+    EXPECT_EQ(prefsSwipeActionLabel("markRead", StringsDe), "Als gelesen markieren");
+    EXPECT_EQ(prefsSwipeActionLabel("leave", StringsEn), "Leave");
+    EXPECT_EQ(prefsSwipeActionLabel("sideways", StringsDe), "sideways");
+    EXPECT_EQ(searchSettingsKeywords(u"language", StringsDe), "Sprache Deutsch Englisch");
+    EXPECT_EQ(searchSettingsKeywords(u"nowhere", StringsEn), "");
+}
 
 TEST_F(Prefs, EachSwitchChangesItsOwnFieldAndSurvivesARestart) {
     expectSwitchesStoredUnder<ChatPrefs, ChatPrefsController>("ostrel.chat.");
