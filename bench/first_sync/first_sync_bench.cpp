@@ -1,8 +1,11 @@
 // The first sync after signing in, as a user meets it: in the real window, timed by the server that serves
 // it.
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
+#include <QQuickItem>
 #include <QTimer>
 
 #include "first_sync/first_sync_run.h"
@@ -24,7 +27,42 @@ void pass(Duration time) {
     loop.exec();
 }
 
-Run measureInProcess(int rooms, bool measuresMemory) {
+namespace {
+
+bool showsTiles(const QQuickItem& item) {
+    if (!item.isVisible() || item.opacity() == 0) return false;
+    if (QByteArrayView(item.metaObject()->className()).startsWith("RoomTile_")) return true;
+    return std::ranges::any_of(item.childItems(), [](const QQuickItem* child) { return showsTiles(*child); });
+}
+
+/// Notes in `times` the end of the first frame that shows tiles of the room list.
+class ListPainted : public QObject {
+public:
+    ListPainted(QQuickWindow& window, FirstSyncClock& times) {
+        connect(&window, &QQuickWindow::afterAnimating, this, [this, &window] {
+            if (!_shows) _shows = showsTiles(*window.contentItem());
+        });
+        // While the UI thread waits: a frame that was being drawn when it found the tiles does not show them.
+        connect(
+            &window, &QQuickWindow::beforeSynchronizing, this, [this] { _inFrame = _shows.load(); },
+            Qt::DirectConnection);
+        connect(
+            &window, &QQuickWindow::frameSwapped, this,
+            [this, &times] {
+                if (_inFrame && times.painted == 0)
+                    times.painted = FirstSyncClock::Clock::now().time_since_epoch().count();
+            },
+            Qt::DirectConnection);
+    }
+
+private:
+    std::atomic<bool> _shows = false;
+    std::atomic<bool> _inFrame = false;
+};
+
+}  // namespace
+
+Run measureInProcess(int rooms, Measures measures) {
     Run run;
     const QByteArray response = GeneratedAccount(rooms).firstSync();
     run.floorMs = syncFloorMs(response);
@@ -41,14 +79,15 @@ Run measureInProcess(int rooms, bool measuresMemory) {
     const double before = residentMegabytes(QCoreApplication::applicationPid());
     {
         const InputProbe probe(app->window());
+        const ListPainted painted(app->window(), times);
         app.addAccount(app.user);
-        if (!test::eventually([&] { return times.nextAsked != 0; }))
-            throw Error("The next sync was not asked");
+        if (!test::eventually([&] { return times.painted != 0; }))
+            throw Error("The room list was not painted");
         pass(kAfterSync);
         run.longestWaitMs = probe.longestMs();
     }
     run.syncMs = times.ms();
-    if (measuresMemory) {
+    if (measures.memory) {
         pass(kSettling);
         run.megabytes = residentMegabytes(QCoreApplication::applicationPid()) - before;
     }
@@ -82,30 +121,46 @@ int main(int argc, char** argv) {
         std::string name;
     };
     struct Way {
-        Run (*measure)(int rooms, bool measuresMemory);
+        Run (*measure)(int rooms, Measures measures);
         std::string where;
         std::string memoryReference;
+        /// Whether the input wait and memory are measured at 10,000 rooms too, and the peak of memory.
+        bool isOnItsOwn;
+        /// Where the clock stops. From outside, the first frame of the list cannot be told from the sign-in
+        /// screen's spinner, only the frame after which the window rests, at the end of the page's slide.
+        std::string end;
     };
-    for (const Way& way : {Way{measureInProcess, "", "the sign-in screen"},
-                           Way{measureProgram, ", the program on its own", "an empty Qt Quick window"}}) {
+    constexpr double kPeakMegabytes = 600;
+    for (const Way& way :
+         {Way{measureInProcess, "", "the sign-in screen", false, "painted"},
+          Way{measureProgram, ", the program on its own", "an empty Qt Quick window", true, "at rest"}}) {
         for (const Size& size : {Size{200, 5, "200"}, Size{2000, 3, "2,000"}, Size{10000, 3, "10,000"}}) {
             const bool isMain = size.rooms == 2000;
+            const bool isLarge = size.rooms == 10000;
+            const Measures measures{.memory = isMain || (way.isOnItsOwn && isLarge),
+                                    .inputWait = isMain || way.isOnItsOwn};
             std::vector<Run> runs;
-            for (int i = 0; i < size.runs; ++i) runs.push_back(way.measure(size.rooms, isMain));
+            for (int i = 0; i < size.runs; ++i) runs.push_back(way.measure(size.rooms, measures));
             spread("floor, ms", runs, &Run::floorMs);
             spread("first sync, ms", runs, &Run::syncMs);
             report.atMostTimes(
-                "first sync of " + size.name + " rooms, answer to the next request" + way.where,
+                "first sync of " + size.name + " rooms, answer to the room list " + way.end + way.where,
                 median(runs, &Run::syncMs), 2, median(runs, &Run::floorMs), "ms");
-            if (!isMain) continue;
-            spread("longest input wait, ms", runs, &Run::longestWaitMs);
+            if (measures.inputWait) {
+                spread("longest input wait, ms", runs, &Run::longestWaitMs);
+                report.atMost("longest wait from a mouse move to its frame, signing in to " + size.name +
+                                  " rooms" + way.where,
+                              median(runs, &Run::longestWaitMs), 50, "ms");
+            }
+            if (!measures.memory) continue;
             spread("memory, MB", runs, &Run::megabytes);
-            report.atMost(
-                "longest wait from a mouse move to its frame, signing in to 2,000 rooms" + way.where,
-                median(runs, &Run::longestWaitMs), 50, "ms");
-            report.atMost(
-                "memory 10 s after the first sync of 2,000 rooms, beyond " + way.memoryReference + way.where,
-                median(runs, &Run::megabytes), 100, "MB");
+            report.atMost("memory 10 s after the first sync of " + size.name + " rooms, beyond " +
+                              way.memoryReference + way.where,
+                          median(runs, &Run::megabytes), isLarge ? 200 : 100, "MB");
+            if (!way.isOnItsOwn) continue;
+            spread("peak memory, MB", runs, &Run::peakMegabytes);
+            report.atMost("peak memory during the first sync of " + size.name + " rooms, in all" + way.where,
+                          median(runs, &Run::peakMegabytes), kPeakMegabytes, "MB");
         }
     }
     return report.exitCode();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr Duration kPatience = 60s;
 /// The sign-in screen has taken in what was typed, and moved the focus, once it has drawn nothing for so
-/// long.
+/// long; the room list has come in whole by then too.
 constexpr Duration kStill = 500ms;
 
 /// The environment of a program that runs on `profile`, drawn by OpenGL as it would be on a desktop.
@@ -102,6 +102,12 @@ void signIn(int rooms, Measured measured, Run& run) {
         window->pressReturn();
         if (!test::eventually([&] { return times.nextAsked != 0; }, kPatience))
             throw Error("The next sync was not asked");
+        // The room list is in place with the last frame before the window comes to rest; the probe would keep
+        // it drawing.
+        if (!probe) {
+            const auto painted = window->waitUntilStill(kStill, kPatience);
+            times.painted = painted ? painted->time_since_epoch().count() : times.nextAsked.load();
+        }
         pass(kAfterSync);
         if (probe) run.longestWaitMs = probe->longestMs();
     } catch (const std::exception&) {
@@ -113,14 +119,15 @@ void signIn(int rooms, Measured measured, Run& run) {
     if (measured != Measured::syncAndMemory) return;
     pass(kSettling);
     run.megabytes = residentMegabytes(program.processId()) - empty.megabytes();
+    run.peakMegabytes = peakResidentMegabytes(program.processId());
 }
 
 }  // namespace
 
-Run measureProgram(int rooms, bool measuresMemory) {
+Run measureProgram(int rooms, Measures measures) {
     Run run;
-    signIn(rooms, measuresMemory ? Measured::syncAndMemory : Measured::sync, run);
-    if (measuresMemory) signIn(rooms, Measured::inputWait, run);
+    signIn(rooms, measures.memory ? Measured::syncAndMemory : Measured::sync, run);
+    if (measures.inputWait) signIn(rooms, Measured::inputWait, run);
     return run;
 }
 

@@ -10,15 +10,19 @@
 namespace ostrel::bench {
 
 /// What the server sees of a first sync: when it answered it, and when the client asked for the next one,
-/// which it does once the first is stored and the UI thread has taken it, before handing it on.
+/// which it does once the first is stored and the UI thread has taken it, before handing it on. The bench
+/// adds when the window had painted the room list that the sync brought (or, timed from outside, had come
+/// to rest with it).
 struct FirstSyncClock {
     using Clock = std::chrono::steady_clock;
 
     std::atomic<Clock::rep> answered{0};
     std::atomic<Clock::rep> nextAsked{0};
+    std::atomic<Clock::rep> painted{0};
 
+    /// From the answer to the room list on screen.
     double ms() const {
-        return std::chrono::duration<double, std::milli>(Clock::duration(nextAsked - answered)).count();
+        return std::chrono::duration<double, std::milli>(Clock::duration(painted - answered)).count();
     }
 };
 

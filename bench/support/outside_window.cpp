@@ -166,11 +166,14 @@ void OutsideWindow::press(unsigned long keySymbol) {
     _connection->press(keySymbol);
 }
 
-void OutsideWindow::waitUntilStill(Duration quiet, Duration patience) {
+std::optional<Clock::time_point> OutsideWindow::waitUntilStill(Duration quiet, Duration patience) {
     const auto until = Clock::now() + patience;
-    while (_connection->nextDamage(quiet)) {
+    std::optional<Clock::time_point> last;
+    while (const auto drawn = _connection->nextDamage(quiet)) {
         if (Clock::now() > until) throw Error("The window kept drawing");
+        last = drawn;
     }
+    return last;
 }
 
 OutsideInputProbe::OutsideInputProbe(const OutsideWindow& window) {

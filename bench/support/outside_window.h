@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <QString>
@@ -26,7 +27,9 @@ public:
     void pressReturn();
     void pressTab();
     /// Waits until the window has drawn nothing for `quiet`; throws if that does not come within `patience`.
-    void waitUntilStill(Duration quiet, Duration patience);
+    /// Returns when it last drew meanwhile, if it did. What it drew before the call counts as drawn at the
+    /// call.
+    std::optional<std::chrono::steady_clock::time_point> waitUntilStill(Duration quiet, Duration patience);
 
     unsigned long id() const { return _window; }
 

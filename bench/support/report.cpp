@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/error.h"
 #include "base/files.h"
 
 namespace ostrel::bench {
@@ -62,6 +63,16 @@ double residentMegabytes(qint64 processId) {
     constexpr double kPagesPerMegabyte = 256;
     return readFile(QStringLiteral("/proc/%1/statm").arg(processId)).split(' ').at(1).toDouble() /
            kPagesPerMegabyte;
+}
+
+double peakResidentMegabytes(qint64 processId) {
+    constexpr double kKilobytesPerMegabyte = 1024;
+    constexpr QByteArrayView kField = "VmHWM:";
+    for (const QByteArray& line : readFile(QStringLiteral("/proc/%1/status").arg(processId)).split('\n')) {
+        if (line.startsWith(kField))
+            return line.mid(kField.size()).trimmed().split(' ').at(0).toDouble() / kKilobytesPerMegabyte;
+    }
+    throw Error(QStringLiteral("Process %1 tells no peak of its memory").arg(processId));
 }
 
 double processorSeconds(qint64 processId) {

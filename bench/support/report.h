@@ -35,6 +35,8 @@ double threadMillisecondsOf(const std::function<void()>& work);
 double percentile(std::vector<double> samples, double fraction);
 
 double residentMegabytes(qint64 processId);
+/// The most that the process has held resident at once since it started (its high-water mark).
+double peakResidentMegabytes(qint64 processId);
 /// The processor time that a process has used so far, in user and system mode.
 double processorSeconds(qint64 processId);
 

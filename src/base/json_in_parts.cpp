@@ -1,12 +1,9 @@
 #include "base/json_in_parts.h"
 
-#include <boost/json/object.hpp>
-
 #include <algorithm>
 #include <cstring>
-#include <future>
+#include <set>
 #include <thread>
-#include <vector>
 
 namespace ostrel {
 namespace {
@@ -136,95 +133,84 @@ private:
     qsizetype _at = 0;
 };
 
-/// The members of a run of `MemberText`, parsed.
-class Part {
-public:
-    Part(std::span<const MemberText> members, int maxDepth, const std::function<void(Json&)>& finish)
-        : _members(members), _maxDepth(maxDepth), _finish(finish) {}
-
-    bool parse() {
-        _parsed.reserve(_members.size());
-        for (const MemberText& member : _members) {
-            std::optional<Json> key = Json::tryParse(member.key);
-            std::optional<Json> value = Json::tryParse(member.value, _maxDepth);
-            if (!key || !value) return false;
-            if (_finish) _finish(*value);
-            _parsed.emplace_back(std::move(key->raw().get_string()), std::move(*value));
-        }
-        return true;
-    }
-
-    void moveInto(boost::json::object& object) {
-        for (auto& [key, value] : _parsed) object.insert_or_assign(key, std::move(value.raw()));
-        _parsed.clear();
-    }
-
-private:
-    std::span<const MemberText> _members;
-    int _maxDepth;
-    const std::function<void(Json&)>& _finish;
-    std::vector<std::pair<boost::json::string, Json>> _parsed;
-};
-
-/// Runs of members of about the same size, one for each thread.
-std::vector<std::span<const MemberText>> runsOf(const std::vector<MemberText>& members, qsizetype bytes,
-                                                qsizetype count) {
-    std::vector<std::span<const MemberText>> runs;
-    std::size_t start = 0;
+/// The members of the object in runs of about `bytes` of text each, in their order.
+std::vector<std::vector<std::pair<QByteArrayView, QByteArrayView>>> runsOf(
+    const std::vector<MemberText>& members, qsizetype bytes) {
+    std::vector<std::vector<std::pair<QByteArrayView, QByteArrayView>>> runs(1);
     qsizetype taken = 0;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        taken += members[i].value.size();
-        if (taken * count >= bytes * qsizetype(runs.size() + 1) || i + 1 == members.size()) {
-            runs.emplace_back(members.data() + start, i + 1 - start);
-            start = i + 1;
+    for (const MemberText& member : members) {
+        if (taken >= bytes) {
+            runs.emplace_back();
+            taken = 0;
         }
+        runs.back().emplace_back(member.key, member.value);
+        taken += member.value.size();
     }
     return runs;
 }
 
-std::optional<Json> tryParseWhole(QByteArrayView utf8, const std::function<void(Json&)>& finish) {
-    std::optional<Json> json = Json::tryParse(utf8);
-    if (json && finish) finish(*json);
-    return json;
-}
-
 }  // namespace
 
-std::optional<Json> tryParseInParts(QByteArrayView utf8, std::span<const std::string_view> path,
-                                    const std::function<void(Json&)>& finish, qsizetype leastBytesOfAPart) {
-    // One core stays for the window.
-    const qsizetype threads = std::min(
-        {kMostThreads, qsizetype(std::thread::hardware_concurrency()) - 1, utf8.size() / leastBytesOfAPart});
+std::unique_ptr<JsonBatches> JsonBatches::open(QByteArrayView utf8, std::span<const std::string_view> path,
+                                               std::function<void(Json&)> finish, qsizetype leastBytes,
+                                               qsizetype bytesOfABatch) {
     Outline outline(utf8);
-    if (threads < 2 || path.empty() || !outline.find(path) || outline.members.size() < 2)
-        return tryParseWhole(utf8, finish);
+    if (utf8.size() < leastBytes || path.empty() || !outline.find(path)) return nullptr;
 
-    const qsizetype partBytes = outline.objectEnd - outline.objectStart;
-    std::vector<Part> parts;
-    for (std::span<const MemberText> run : runsOf(outline.members, partBytes, threads))
-        parts.emplace_back(run, Json::kDefaultMaxDepth - int(path.size()) - 1, finish);
-
-    std::vector<std::future<bool>> helpers;
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        helpers.push_back(std::async(std::launch::async, [&part = parts[i]] { return part.parse(); }));
-    // The rest of the text, with the object emptied.
-    QByteArray rest;
-    rest.reserve(utf8.size() - partBytes + 2);
-    rest.append(utf8.first(outline.objectStart)).append("{}").append(utf8.sliced(outline.objectEnd));
-    std::optional<Json> json = tryParseWhole(rest, finish);
-    bool isParsed = json && parts.front().parse();
-    for (std::future<bool>& helper : helpers) isParsed = helper.get() && isParsed;
-    boost::json::value* object = isParsed ? &json->raw() : nullptr;
-    for (std::string_view key : path) {
-        boost::json::object* parent = object ? object->if_object() : nullptr;
-        object = parent ? parent->if_contains(key) : nullptr;
+    std::unique_ptr<JsonBatches> batches(new JsonBatches(std::move(finish), int(path.size()) + 1));
+    std::set<std::string_view> seen;
+    batches->_keys.reserve(outline.members.size());
+    for (const MemberText& member : outline.members) {
+        std::optional<Json> key = Json::tryParse(member.key);
+        if (!key || !key->view().isString()) return nullptr;
+        const std::string_view text = batches->_keys.emplace_back(key->view().utf8());
+        if (!seen.insert(text).second) return nullptr;
     }
-    boost::json::object* members = object ? object->if_object() : nullptr;
-    if (!members) return tryParseWhole(utf8, finish);
+    batches->_runs = runsOf(outline.members, bytesOfABatch);
+    // One core stays for the window, and one for the caller.
+    batches->_mostAhead = std::size_t(
+        std::clamp(qsizetype(std::thread::hardware_concurrency()) - 2, qsizetype(1), kMostThreads));
+    while (batches->_ahead.size() < batches->_mostAhead && batches->_launched < batches->_runs.size())
+        batches->launch();
 
-    members->reserve(outline.members.size());
-    for (Part& part : parts) part.moveInto(*members);
-    return json;
+    QByteArray rest;
+    rest.reserve(utf8.size() - (outline.objectEnd - outline.objectStart) + 2);
+    rest.append(utf8.first(outline.objectStart)).append("{}").append(utf8.sliced(outline.objectEnd));
+    std::optional<Json> json = Json::tryParse(rest);
+    if (!json) return nullptr;
+    if (batches->_finish) batches->_finish(*json);
+    batches->_rest = std::move(*json);
+    return batches;
+}
+
+JsonBatches::JsonBatches(std::function<void(Json&)> finish, int depth)
+    : _finish(std::move(finish)), _depth(depth) {}
+
+JsonBatches::~JsonBatches() {
+    for (std::future<Batch>& batch : _ahead) batch.wait();
+}
+
+JsonBatches::Batch JsonBatches::next() {
+    if (_ahead.empty()) return {};
+    Batch batch = _ahead.front().get();
+    _ahead.pop_front();
+    if (_launched < _runs.size()) launch();
+    return batch;
+}
+
+void JsonBatches::launch() {
+    const std::vector<std::pair<QByteArrayView, QByteArrayView>>& run = _runs[_launched++];
+    const std::size_t first = std::exchange(_membersLaunched, _membersLaunched + run.size());
+    _ahead.push_back(std::async(std::launch::async, [this, &run, first] {
+        Batch batch;
+        batch.reserve(run.size());
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            std::optional<Json> value = Json::tryParse(run[i].second, Json::kDefaultMaxDepth - _depth);
+            if (value && _finish) _finish(*value);
+            batch.push_back({_keys[first + i], std::move(value), run[i].second});
+        }
+        return batch;
+    }));
 }
 
 }  // namespace ostrel

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <mutex>
-#include <set>
 #include <thread>
 
 namespace ostrel::test {
@@ -26,22 +24,43 @@ void clean(boost::json::value& value) {
 
 struct Parsed {
     std::optional<Json> json;
-    int parts = 0;
-    std::set<std::thread::id> threads;
+    bool isInBatches = false;
+    int finished = 0;
+    int batches = 0;
+    int finishedHere = 0;
 };
 
-Parsed inParts(QByteArrayView text, qsizetype leastBytesOfAPart = 1) {
+/// What the text is, with the members of each batch put back where they were.
+Parsed inBatches(QByteArrayView text, qsizetype bytesOfABatch = 1, qsizetype leastBytes = 1) {
     Parsed parsed;
     std::mutex guard;
-    parsed.json = tryParseInParts(
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto batches = JsonBatches::open(
         text, kPath,
         [&](Json& part) {
             clean(part.raw());
             const std::scoped_lock lock(guard);
-            ++parsed.parts;
-            parsed.threads.insert(std::this_thread::get_id());
+            ++parsed.finished;
+            if (std::this_thread::get_id() == caller) ++parsed.finishedHere;
         },
-        leastBytesOfAPart);
+        leastBytes, bytesOfABatch);
+    if (!batches) {
+        parsed.json = Json::tryParse(text);
+        if (parsed.json) clean(parsed.json->raw());
+        return parsed;
+    }
+    parsed.isInBatches = true;
+    Json json = batches->rest();
+    boost::json::object& object = json.raw().at("rooms").at("join").as_object();
+    bool isWhole = true;
+    for (JsonBatches::Batch batch = batches->next(); !batch.empty(); batch = batches->next()) {
+        ++parsed.batches;
+        for (JsonBatches::Member& member : batch) {
+            isWhole = isWhole && member.value;
+            if (member.value) object[member.key] = std::move(member.value->raw());
+        }
+    }
+    if (isWhole) parsed.json = std::move(json);
     return parsed;
 }
 
@@ -55,12 +74,14 @@ QByteArray nested(int depth) {
     return QByteArray(depth, '[') + QByteArray(depth, ']');
 }
 
-TEST(JsonInParts, GivesWhatTheWholeTextParsesTo) {
+TEST(JsonBatches, GiveWhatTheWholeTextParsesTo) {
     // The depth at which a room's value itself is nested as deeply as a text may be.
     const int deepest = Json::kDefaultMaxDepth - 3;
     struct Case {
         QByteArray text;
-        int parts;  // that `finish` gets for a text that parses: each room and the rest, or 1 for the whole
+        /// Values that `finish` gets when the text parses in batches: each room and the rest. 0 for a text
+        /// that is parsed whole, or does not parse.
+        int finished;
     };
     const Case cases[] = {
         {R"({"next_batch":"n","rooms":{"join":{"!a:x":{"timeline":{"events":[1,2.5]}},"!b:x":{}}}})", 3},
@@ -68,40 +89,40 @@ TEST(JsonInParts, GivesWhatTheWholeTextParsesTo) {
         {R"( { "rooms" : { "leave" : {"]}":"{["} , "join" : { "!a:x" : { "s" : "\"}]\\" } ,)"
          R"( "!b\u0021:x" : [ "\\\\\"" , -1e999 ] , "!c:x" : 7 , "!d:x" : null } } , "x" : true } )",
          5},
-        // The same room twice: the later one stands, where the first one was.
-        {R"({"rooms":{"join":{"!a:x":1,"!b:x":2,"!a:x":{"last":true}}}})", 4},
         {R"({"rooms":{"join":{"!a:x":)" + nested(deepest) + R"(,"!b:x":0}}})", 3},
+        {R"({"rooms":{"join":{"!a:x":1}}})", 2},
+        {R"({"rooms":{"join":{}}})", 1},
+        // The same room twice, which the parser takes once.
+        {R"({"rooms":{"join":{"!a:x":1,"!b:x":2,"!a:x":{"last":true}}}})", 0},
+        {R"({"rooms":{"join":{"!a:x":1,"!\u0061:x":2}}})", 0},
         // Too deep, broken or in the wrong place: whatever the whole text gives.
-        {R"({"rooms":{"join":{"!a:x":)" + nested(deepest + 1) + R"(,"!b:x":0}}})", 1},
-        {R"({"rooms":{"join":{"!a:x":{"a":},"!b:x":0}}})", 1},
-        {R"({"rooms":{"join":{"!a:x":{"a":1]},"!b:x":0}}})", 1},
-        {R"({"rooms":{"join":{"!a:x":"\xff","!b:x":0}}})", 1},
-        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0}}} trailing)", 1},
-        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0},}})", 1},
-        {R"({"rooms":{"join":{"!a:x":1 "!b:x":0}}})", 1},
-        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0})", 1},
+        {R"({"rooms":{"join":{"!a:x":)" + nested(deepest + 1) + R"(,"!b:x":0}}})", 0},
+        {R"({"rooms":{"join":{"!a:x":{"a":},"!b:x":0}}})", 0},
+        {R"({"rooms":{"join":{"!a:x":{"a":1]},"!b:x":0}}})", 0},
+        {R"({"rooms":{"join":{"!a:x":"\xff","!b:x":0}}})", 0},
+        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0}}} trailing)", 0},
+        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0},}})", 0},
+        {R"({"rooms":{"join":{"!a:x":1 "!b:x":0}}})", 0},
+        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0})", 0},
         // Another key that the parser may take for the same one.
-        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0}},"r\u006foms":{"join":{"!c:x":2}}})", 1},
-        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0}},"rooms":{"join":{"!c:x":2}}})", 1},
-        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0},"join":{"!c:x":2}}})", 1},
+        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0}},"r\u006foms":{"join":{"!c:x":2}}})", 0},
+        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0}},"rooms":{"join":{"!c:x":2}}})", 0},
+        {R"({"rooms":{"join":{"!a:x":1,"!b:x":0},"join":{"!c:x":2}}})", 0},
         // Nothing to part.
-        {R"({"rooms":{"join":["!a:x","!b:x"]}})", 1},
-        {R"({"rooms":{"join":{"!a:x":1}}})", 1},
-        {R"({"rooms":{"invite":{"!a:x":1,"!b:x":0}}})", 1},
-        {R"([{"rooms":{"join":{"!a:x":1,"!b:x":0}}}])", 1},
-        {"", 1},
+        {R"({"rooms":{"join":["!a:x","!b:x"]}})", 0},
+        {R"({"rooms":{"invite":{"!a:x":1,"!b:x":0}}})", 0},
+        {R"([{"rooms":{"join":{"!a:x":1,"!b:x":0}}}])", 0},
+        {"", 0},
     };
-    // One core stays for the window.
-    const bool canPart = std::thread::hardware_concurrency() >= 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const Parsed parsed = inParts(c.text);
+        const Parsed parsed = inBatches(c.text);
         EXPECT_EQ(parsed.json, whole(c.text));
-        if (parsed.json) EXPECT_EQ(parsed.parts, canPart ? c.parts : 1);
+        if (parsed.json) EXPECT_EQ(parsed.isInBatches ? parsed.finished : 0, c.finished);
     }
 }
 
-TEST(JsonInParts, ALargeTextIsParsedOnSeveralThreadsAndASmallOneOnOne) {
+TEST(JsonBatches, ALargeTextIsParsedABatchAtATimeOnOtherThreadsAndASmallOneWhole) {
     QByteArray text = R"({"next_batch":"n","rooms":{"join":{)";
     for (int room = 0; room < 400; ++room) {
         if (room > 0) text += ',';
@@ -111,15 +132,17 @@ TEST(JsonInParts, ALargeTextIsParsedOnSeveralThreadsAndASmallOneOnOne) {
     }
     text += "}}}";
 
-    const Parsed large = inParts(text, text.size() / 4);
+    const Parsed large = inBatches(text, text.size() / 10, text.size());
     EXPECT_EQ(large.json, whole(text));
-    const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()) - 1, 1, 4);
-    EXPECT_EQ(large.parts, threads > 1 ? 401 : 1);
-    EXPECT_EQ(std::ssize(large.threads), threads);
+    EXPECT_TRUE(large.isInBatches);
+    EXPECT_EQ(large.finished, 401);
+    EXPECT_GT(large.batches, 5);
+    // The rest is parsed by the caller, the rooms are not.
+    EXPECT_EQ(large.finishedHere, 1);
 
-    const Parsed small = inParts(text, text.size());
+    const Parsed small = inBatches(text, text.size() / 10, text.size() + 1);
     EXPECT_EQ(small.json, whole(text));
-    EXPECT_EQ(small.parts, 1);
+    EXPECT_FALSE(small.isInBatches);
 }
 
 }  // namespace

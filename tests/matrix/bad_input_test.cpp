@@ -16,9 +16,18 @@ QByteArray message(const QByteArray& id, const QByteArray& rest = {}) {
 class BadInput : public testing::Test {
 protected:
     void syncRoom(const QByteArray& room) {
-        server.queueSync(R"({"next_batch":"next","rooms":{"join":{"!r:x":)" + room + "}}}");
+        // A large answer is read a few rooms at a time, and a room that is not read on its own as it is is
+        // repaired on its own: a long room before it makes the answer large.
+        const QByteArray before = isLarge ? R"("!long:x":{"timeline":{"events":[)" +
+                                                message("long", R"("n":")" + QByteArray(kLarge, 'n') + '"') +
+                                                "]}},"
+                                          : QByteArray();
+        server.queueSync(R"({"next_batch":"next","rooms":{"join":{)" + before + R"("!r:x":)" + room + "}}}");
         me.sync();
     }
+
+    static constexpr qsizetype kLarge = 1024 * 1024;
+    bool isLarge = false;
 
     void syncEvents(const QByteArrayList& events) {
         syncRoom(R"({"timeline":{"events":[)" + events.join(',') + "]}}");
@@ -28,7 +37,15 @@ protected:
     MatrixUser me{server.user(), {.syncsInBackground = false}};
 };
 
-TEST_F(BadInput, AMalformedEventCostsAtMostItself) {
+class LargeOrSmall : public BadInput, public testing::WithParamInterface<bool> {
+protected:
+    LargeOrSmall() { isLarge = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BadInput, LargeOrSmall, testing::Bool(),
+                         [](const auto& info) { return info.param ? "large" : "small"; });
+
+TEST_P(LargeOrSmall, AMalformedEventCostsAtMostItself) {
     const QByteArray deep = QByteArray(30'000, '[') + QByteArray(30'000, ']');
     const QByteArrayList dropped = {"null",
                                     "7",

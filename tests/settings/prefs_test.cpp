@@ -63,9 +63,6 @@ protected:
 };
 
 TEST(SettingsTexts, NameWhatTheyKnowAndNothingElse) {
-    EXPECT_EQ(prefsSwipeActionLabel("markRead", StringsDe), "Als gelesen markieren");
-    EXPECT_EQ(prefsSwipeActionLabel("leave", StringsEn), "Leave");
-    EXPECT_EQ(prefsSwipeActionLabel("sideways", StringsDe), "sideways");
     EXPECT_EQ(searchSettingsKeywords(u"language", StringsDe), "Sprache Deutsch Englisch");
     EXPECT_EQ(searchSettingsKeywords(u"nowhere", StringsEn), "");
 }

@@ -42,12 +42,6 @@ QString labelOf(RoomSwipeAction action, Strings strings) {
     Q_UNREACHABLE();
 }
 
-QString prefsSwipeActionLabel(const QString& action, Strings strings) {
-    const auto& ids = kChoiceIds<RoomSwipeAction>;
-    const bool known = std::ranges::any_of(ids, [&](const char* id) { return action == QLatin1String(id); });
-    return known ? labelOf(fromId<RoomSwipeAction>(action), strings) : action;
-}
-
 QString descriptionOf(BubbleStyle style, Strings strings) {
     const PrefsStrings texts(strings);
     return style == BubbleStyle::rounded ? texts.roundedBubbles() : texts.compactBubbles();

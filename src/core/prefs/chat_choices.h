@@ -34,8 +34,6 @@ QString labelOf(HomeLayout layout, Strings strings);
 QString labelOf(SortMode mode, Strings strings);
 QString labelOf(TileDensity density, Strings strings);
 QString labelOf(RoomSwipeAction action, Strings strings);
-/// The label of a stored swipe action; an id that names none is returned as it is.
-QString prefsSwipeActionLabel(const QString& action, Strings strings = Strings::current());
 
 QString descriptionOf(BubbleStyle style, Strings strings);
 QString descriptionOf(HomeLayout layout, Strings strings);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/json_in_parts.h"
 #include "matrix/errors.h"
 
 namespace ostrel::matrix {
@@ -13,7 +12,9 @@ namespace {
 /// checked: text that was malformed stays malformed.
 class Repair {
 public:
-    explicit Repair(const QByteArray& text) : _text(QString::fromUtf8(text).toUtf8()) {
+    /// `depth`: the containers that the text lies in, for a value cut out of a larger text.
+    explicit Repair(QByteArrayView text, qsizetype depth = 0)
+        : _text(QString::fromUtf8(text).toUtf8()), _depth(depth) {
         _out.reserve(_text.size());
     }
 
@@ -87,7 +88,7 @@ private:
     const QByteArray _text;
     QByteArray _out;
     qsizetype _at = 0;
-    qsizetype _depth = 0;
+    qsizetype _depth;
 };
 
 /// The parser reads 1e999 as infinity, which could not be written as JSON again.
@@ -101,18 +102,35 @@ void dropInfinities(boost::json::value& value) {
     }
 }
 
+void finish(Json& json) {
+    dropInfinities(json.raw());
+}
+
 }  // namespace
 
-Json parseResponse(const QByteArray& text, std::span<const std::string_view> inPartsAt) {
-    const auto finish = [](Json& json) { dropInfinities(json.raw()); };
-    std::optional<Json> json = tryParseInParts(text, inPartsAt, finish);
-    if (!json) {
-        json = Json::tryParse(Repair(text).run());
-        if (json) finish(*json);
-    }
+Json parseResponse(const QByteArray& text) {
+    std::optional<Json> json = Json::tryParse(text);
+    if (!json) json = Json::tryParse(Repair(text).run());
+    if (json) finish(*json);
     if (!json || !json->view().isObject()) {
         throw BadResponseError(QStringLiteral("The homeserver's answer could not be read."));
     }
+    return std::move(*json);
+}
+
+std::unique_ptr<JsonBatches> parseResponseInBatches(const QByteArray& text,
+                                                    std::span<const std::string_view> path) {
+    std::unique_ptr<JsonBatches> batches = JsonBatches::open(text, path, finish);
+    return batches && batches->rest().view().isObject() ? std::move(batches) : nullptr;
+}
+
+Json takeValue(JsonBatches::Member& member, int depth) {
+    if (member.value) return std::move(*member.value);
+    // As the member's part of the repaired whole text.
+    std::optional<Json> json =
+        Json::tryParse(Repair(member.text, depth).run(), Json::kDefaultMaxDepth - depth);
+    if (!json) throw BadResponseError(QStringLiteral("The homeserver's answer could not be read."));
+    finish(*json);
     return std::move(*json);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -8,15 +9,24 @@
 #include <QByteArray>
 
 #include "base/json.h"
+#include "base/json_in_parts.h"
 
 namespace ostrel::matrix {
 
 /// Parses a server's answer, in which anybody's events are embedded. One value that a strict parser refuses
 /// must not cost the whole answer, so what is nested too deeply and numbers out of all range become null, and
-/// broken Unicode becomes U+FFFD. Fails with `BadResponseError` when the text is still no JSON object. The
-/// members of the object at `inPartsAt`, where a large answer holds most of its text, are parsed on several
-/// threads.
-Json parseResponse(const QByteArray& text, std::span<const std::string_view> inPartsAt = {});
+/// broken Unicode becomes U+FFFD. Fails with `BadResponseError` when the text is still no JSON object.
+Json parseResponse(const QByteArray& text);
+
+/// The same for a large answer whose object at `path` holds most of its text, such as a first sync: read a
+/// batch of that object's members at a time, so that the caller can store and let go of each before the
+/// next (`JsonBatches`). Null where that does not pay off, or where the rest of the text is not plainly an
+/// object: `parseResponse` then reads it whole.
+std::unique_ptr<JsonBatches> parseResponseInBatches(const QByteArray& text,
+                                                    std::span<const std::string_view> path);
+/// The value of a member of such a batch, which `depth` containers hold, as `parseResponse` would read it in
+/// the whole text. Fails with `BadResponseError` when it cannot be read, as the whole text would.
+Json takeValue(JsonBatches::Member& member, int depth);
 
 /// Moves a member out of `object` instead of copying it; null when there is none.
 Json take(Json& object, const JsonKey& key);

@@ -5,6 +5,9 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
+
+#include <QThreadPool>
 
 #include "matrix/api/api.h"
 #include "matrix/api/response.h"
@@ -86,14 +89,18 @@ void readEphemeral(RoomWriter& room, JsonView events) {
 /// Writes one response. Rooms are finished last, because keys, sections and echoes may each touch the same
 /// one.
 ///
-/// Nothing of the response is freed before all rooms are written. The allocator hands a piece that is freed
-/// out again at once, for what is allocated next, and that is often what stays in memory: the rooms' state
-/// and summaries. Parts of the response were parsed on other threads, in heaps of their own, which a few
-/// such pieces would then keep in memory whole.
+/// What this thread parsed of the response is not freed before all rooms are written. The allocator hands a
+/// piece that is freed out again at once, for what is allocated next, and that is often what stays in
+/// memory: the rooms' state and summaries. The joined rooms of a large response come in batches parsed on
+/// other threads, in heaps of their own, and each batch goes once it is written: the next batches take up
+/// what it left there.
 class SyncWriter {
 public:
-    SyncWriter(StoreContext& context, Json response, QString since, QDateTime now)
+    /// `joined`, when given, holds the joined rooms, which `response` then lacks.
+    SyncWriter(StoreContext& context, Json response, QString since, QDateTime now,
+               JsonBatches* joined = nullptr)
         : _context(context),
+          _joined(joined),
           _response(std::move(response)),
           _since(std::move(since)),
           _now(std::move(now)),
@@ -152,12 +159,18 @@ private:
         _update.lastToDevice = last;
     }
 
-    /// Holds `json` until the writing is done.
-    Json& keep(Json json) { return _read.emplace_back(std::move(json)); }
+    /// Holds `json` until the writing is done, or the batch of joined rooms.
+    Json& keep(Json json) { return _held->emplace_back(std::move(json)); }
 
     void writeRooms() {
         Json& sections = keep(take(_response, "rooms"));
-        if (_update.isFirstSync) leaveRoomsMissingFrom(sections);
+        if (_update.isFirstSync) {
+            if (_joined) {
+                _joinedIds.assign(_joined->keys().begin(), _joined->keys().end());
+                std::ranges::sort(_joinedIds);
+            }
+            leaveRoomsMissingFrom(sections);
+        }
 
         const auto forEachRoom = [&](const char* section, auto write) {
             for (auto& [id, json] : takeMembers(take(sections, section))) {
@@ -174,15 +187,43 @@ private:
         });
         // The timelines come last: what the rooms keep in memory is then of a piece, and so is what their
         // events leave free once the update has been handed on, which the allocator can then give back.
+        if (!_joined) {
+            std::vector<std::pair<QString, Json>> rooms = takeMembers(take(sections, "join"));
+            writeJoinedRooms(rooms);
+            for (auto& [id, json] : rooms) keep(std::move(json));
+            return;
+        }
+        // A batch at a time, freed once it is written, apart from the events that the update keeps: so a
+        // large response is never held whole. The batches were parsed on other threads, so what they leave
+        // free is taken up by the next ones there, not by what is kept here.
+        for (JsonBatches::Batch batch = _joined->next(); !batch.empty(); batch = _joined->next()) {
+            std::vector<std::pair<QString, Json>> rooms;
+            rooms.reserve(batch.size());
+            for (JsonBatches::Member& member : batch)
+                rooms.emplace_back(QString::fromStdString(member.key), takeValue(member, _joined->depth()));
+            auto held = std::make_shared<std::pair<std::vector<std::pair<QString, Json>>, std::deque<Json>>>(
+                std::move(rooms), std::deque<Json>());
+            _held = &held->second;
+            writeJoinedRooms(held->first);
+            _held = &_read;
+            // Freeing a batch costs about as much as writing it; the worker goes on with the next meanwhile.
+            QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+        }
+    }
+
+    void writeJoinedRooms(std::vector<std::pair<QString, Json>>& rooms) {
         struct Joined {
             RoomWriter& room;
             Json& json;
             bool startsAfresh;
         };
         std::vector<Joined> joined;
-        forEachRoom("join", [&](RoomWriter& room, Json& json) {
-            joined.push_back({room, json, writeJoined(room, json)});
-        });
+        for (auto& [id, json] : rooms) {
+            if (RoomId(id).isValid() && json.view().isObject()) {
+                RoomWriter& writer = room(RoomId(id));
+                joined.push_back({writer, json, writeJoined(writer, json)});
+            }
+        }
         for (const Joined& room : joined) writeTimeline(room.room, room.json, room.startsAfresh);
     }
 
@@ -190,10 +231,15 @@ private:
     void leaveRoomsMissingFrom(JsonView sections) {
         for (const StoredRoom& stored : StoredRoom::all(_context)) {
             const JsonKey id(stored.id().toString());
-            const bool isListed = sections["join"][id].exists() || sections["invite"][id].exists() ||
-                                  sections["knock"][id].exists();
+            const bool isListed =
+                isJoined(sections, id) || sections["invite"][id].exists() || sections["knock"][id].exists();
             if (!isListed && stored.summary.membership != Membership::leave) markLeft(room(stored.id()));
         }
+    }
+
+    bool isJoined(JsonView sections, const JsonKey& id) const {
+        if (!_joined) return sections["join"][id].exists();
+        return std::ranges::binary_search(_joinedIds, std::string_view(id.utf8()));
     }
 
     static void markLeft(RoomWriter& room) {
@@ -302,9 +348,13 @@ private:
     }
 
     StoreContext& _context;
+    JsonBatches* _joined;
+    /// The keys of `_joined`, sorted, while rooms missing from a first sync are looked for.
+    std::vector<std::string_view> _joinedIds;
     Json _response;
     /// What has been moved out of `_response`. A deque, so that what it holds stays where it is.
     std::deque<Json> _read;
+    std::deque<Json>* _held = &_read;
     const QString _since;
     const QDateTime _now;
     SyncUpdate _update;
@@ -313,11 +363,17 @@ private:
 
 }  // namespace
 
-SyncUpdate storeSync(StoreContext& context, const QByteArray& response, const QString& since,
-                     const QDateTime& now, std::deque<Json>* leftovers) {
+SyncUpdate storeSync(StoreContext& context, QByteArray response, const QString& since, const QDateTime& now,
+                     std::deque<Json>* leftovers) {
     // The joined rooms are most of a large response, and each of them stands on its own.
     static constexpr std::array<std::string_view, 2> kJoinedRooms{"rooms", "join"};
-    return SyncWriter(context, parseResponse(response, kJoinedRooms), since, now).write(leftovers);
+    if (std::unique_ptr<JsonBatches> joined = parseResponseInBatches(response, kJoinedRooms)) {
+        return SyncWriter(context, std::move(joined->rest()), since, now, joined.get()).write(leftovers);
+    }
+    Json parsed = parseResponse(response);
+    // The text no longer counts once it is parsed; one piece of its own, it goes back to the system at once.
+    response = QByteArray();
+    return SyncWriter(context, std::move(parsed), since, now).write(leftovers);
 }
 
 }  // namespace ostrel::matrix

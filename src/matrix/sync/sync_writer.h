@@ -15,8 +15,9 @@ struct StoreContext;
 /// Parses the response to a sync from `since` and stores all of it with its token, within the caller's
 /// transaction on the worker. What is malformed inside it is skipped; only a response that is unreadable as a
 /// whole, or a failing store, fails. `leftovers`, when given, takes what is left of the parsed response, much
-/// memory for a large one, for the caller to free where it suits; else it is freed before this returns.
-SyncUpdate storeSync(StoreContext& context, const QByteArray& response, const QString& since,
-                     const QDateTime& now, std::deque<Json>* leftovers = nullptr);
+/// memory for a large one, for the caller to free where it suits; else it is freed before this returns. The
+/// text itself is let go of once it is parsed.
+SyncUpdate storeSync(StoreContext& context, QByteArray response, const QString& since, const QDateTime& now,
+                     std::deque<Json>* leftovers = nullptr);
 
 }  // namespace ostrel::matrix
