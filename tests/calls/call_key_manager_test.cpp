@@ -49,7 +49,7 @@ protected:
     CallKeyManagerTest() { manager.start(); }
 
     void members(QList<CallMember> list) {
-        manager.membersChanged(std::move(list)).detach();
+        manager.onMembersChanged(std::move(list)).detach();
         settle();
     }
     int lastSentIndex() const { return int(transport.sent.last().second["media_key"]["index"].toInt()); }

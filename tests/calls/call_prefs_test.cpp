@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include "base/async.h"
+#include "base/files.h"
 #include "core/prefs/sync/synced_keys.h"
 #include "platform/preference_store.h"
 #include "support/await.h"
@@ -57,6 +59,24 @@ TEST_F(CallPrefsTest, mutedRoomsAreStoredSorted) {
     EXPECT_EQ(store->getStringList("ostrel.calls.autoMuteRooms"), (QStringList{"!a:x", "!b:x"}));
     controller.setAutoMute(RoomId("!b:x"), false);
     EXPECT_EQ(controller.prefs().autoMuteRooms, (QSet<RoomId>{RoomId("!a:x")}));
+}
+
+TEST_F(CallPrefsTest, aSetterTellsWhetherItsValueReachedTheDisk) {
+    const QString later = folder.filePath("later/preferences.json");
+    const auto unwritable = PreferenceStore::open(later);
+    CallPrefsController prefs(*unwritable);
+    prefs.setRingtone(false);
+    EXPECT_FALSE(prefs.prefs().ringtone);  // at once, before the write
+    EXPECT_FALSE(await(nextSignal(prefs, &PrefsHolder::saveFailed)).isEmpty());
+    prefs.setAutoMute(RoomId("!a:x"), true);
+    EXPECT_FALSE(await(nextSignal(prefs, &PrefsHolder::saveFailed)).isEmpty());
+
+    ensureFolder(folder.filePath("later"));
+    prefs.setPushToTalkKey(0x42);
+    await(nextSignal(prefs, &PrefsHolder::saved));
+    const auto reopened = PreferenceStore::open(later);
+    EXPECT_EQ(reopened->getBool("ostrel.calls.ringtone"), false);
+    EXPECT_EQ(reopened->getInt("ostrel.calls.pushToTalkKey"), 0x42);
 }
 
 TEST_F(CallPrefsTest, whatAnotherDeviceSetsIsFollowedButRemoteControlStaysOnThisDevice) {

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 
 #include "base/error.h"
+#include "features/call/remote_control/rc_call_link.h"
 #include "remote/rc_loop.h"
 
 namespace ostrel::test {
@@ -298,6 +299,21 @@ TEST_F(Pair, aGrantThatWaitsForTheSharersKeysOpensTheSessionAlsoWhenTheSharerSai
     kimAccount.hangs.front().complete();
     clock.advance(0ms);
     EXPECT_EQ(kimCtl.state()->phase, RcPhase::controlling);
+}
+
+// Kim's membership outlives Kim's place in the media, for as long as the server keeps it.
+TEST_F(Pair, aControllerWhoDropsOutOfTheMediaButStaysAMemberReleasesTheSharer) {
+    grant();
+    const QList<CallParticipantView> participants{
+        {.identity = lou, .isLocal = true, .inMedia = true, .screen = true},
+        {.identity = kim, .inMedia = false}};
+    const QList<MediaParticipant> inMedia = rcParticipantsOf(participants);
+    ASSERT_EQ(inMedia.size(), 1);
+    EXPECT_EQ(inMedia.front().identity, lou);
+    EXPECT_TRUE(inMedia.front().screen);
+
+    louCtl.onCall({&louChannel, callRoomId, ScreenSource{"screen:0", false}, inMedia});
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::released);
 }
 
 }  // namespace

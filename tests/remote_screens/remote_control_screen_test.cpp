@@ -240,6 +240,25 @@ TEST_F(RemoteScreens, ADeviceWhoseKeysAreStillFetchedIsNotWarnedOfButAllowedOnly
     EXPECT_FALSE(control().state()->opening);
 }
 
+TEST_F(RemoteScreens, AConsentWhoseSessionIsNeverReadySaysSoWhenItGivesUp) {
+    const RemoteControlStrings texts;
+    meAccount->devices.clear();
+    meAccount->refreshHangs = true;
+    startCall(false);
+    kimCtl.request(me);
+    app->waitFor(texts.promptTitle("Kim"));
+    clock->advance(RemoteControlPromptController::kArming);
+    app->click(texts.allow());
+    app->waitFor(texts.confirmUnverified("Kim"));
+    clock->advance(RemoteControlPromptController::kArming);
+    app->click(texts.allow());
+    ASSERT_TRUE(eventually([&] { return control().state()->opening; }));
+    clock->advance(RemoteControlController::kPreparationLimit);
+    app->waitFor(texts.couldNotStart());
+    EXPECT_FALSE(app->shows(texts.allow()));
+    EXPECT_EQ(control().state()->endReason, RcEndReason::failed);
+}
+
 TEST_F(RemoteScreens, AnUnverifiedDeviceIsWarnedOfAndAllowedOnlyAtTheSecondConfirmation) {
     const RemoteControlStrings texts;
     meAccount->devices[kimId].verified = false;

@@ -97,9 +97,9 @@ INPUT keyInput(WORD scan, DWORD flags) {
     return input;
 }
 
-class SendInputInjector final : public InputInjector {
+class WindowsInjector final : public InputInjector {
 public:
-    SendInputInjector(bool window, quint64 number) : _window(window), _number(number) {}
+    WindowsInjector(bool window, quint64 number) : _window(window), _number(number) {}
 
     QSizeF surfaceSize() override {
         const QRect rect = surface();
@@ -257,7 +257,7 @@ std::unique_ptr<InputInjector> createSendInputInjector(const QString& sourceId, 
     bool ok = false;
     const quint64 number = sourceId.startsWith(prefix) ? sourceId.mid(prefix.size()).toULongLong(&ok) : 0;
     if (!ok || (window && number == 0)) throw Error(QStringLiteral("Unknown shared source %1").arg(sourceId));
-    auto injector = std::make_unique<SendInputInjector>(window, number);
+    auto injector = std::make_unique<WindowsInjector>(window, number);
     injector->surfaceSize();
     return injector;
 }

@@ -131,7 +131,7 @@ void MatrixCallSession::refreshMembers() {
         return;
     }
     _members = roomCallMembers(_room, _clock.now().toMSecsSinceEpoch());
-    if (_keys) _keys->membersChanged(_members).detach();
+    if (_keys) _keys->onMembersChanged(_members).detach();
     publishViews();
 }
 

@@ -37,7 +37,7 @@ void CallKeyManager::stop() {
     _key.reset();
 }
 
-Task<> CallKeyManager::membersChanged(QList<CallMember> members) {
+Task<> CallKeyManager::onMembersChanged(QList<CallMember> members) {
     _latest = members;
     installWaitingKeys();
     if (_busy) co_return;
@@ -78,7 +78,7 @@ Task<> CallKeyManager::distribute(QList<CallMember> members) {
         _holders.append(delivery.withheld);
         sentToSomeone = !delivery.sent.isEmpty();
         if (delivery.sent.size() + delivery.withheld.size() < plan.recipients.size() && !_stopped) {
-            _retry.start(kRetryUnsent, [this] { membersChanged(_latest).detach(); });
+            _retry.start(kRetryUnsent, [this] { onMembersChanged(_latest).detach(); });
         }
     }
     if (!plan.rotate) co_return;

@@ -49,7 +49,7 @@ public:
 
     void start();
     /// The latest active members; intermediate lists that arrive while a distribution runs are skipped.
-    Task<> membersChanged(QList<CallMember> members);
+    Task<> onMembersChanged(QList<CallMember> members);
     void stop();
 
     std::optional<int> keyIndex() const { return _index; }

@@ -40,7 +40,7 @@ CallPrefs CallPrefs::read(const PreferenceStore& store) {
 }
 
 CallPrefsController::CallPrefsController(PreferenceStore& store)
-    : _store(store), _prefs(CallPrefs::read(store)) {
+    : PrefsHolder(store), _prefs(CallPrefs::read(store)) {
     store.watch(kPrefix, this, [this] {
         if (assign(_prefs, CallPrefs::read(_store))) emit changed();
     });
@@ -48,30 +48,37 @@ CallPrefsController::CallPrefsController(PreferenceStore& store)
 
 void CallPrefsController::setCameraOnForVideo(bool on) {
     _store.setBool(kCameraOnForVideo, on);
+    confirmWrite();
 }
 
 void CallPrefsController::setNoiseSuppression(bool on) {
     _store.setBool(kNoiseSuppression, on);
+    confirmWrite();
 }
 
 void CallPrefsController::setEchoCancellation(bool on) {
     _store.setBool(kEchoCancellation, on);
+    confirmWrite();
 }
 
 void CallPrefsController::setRingtone(bool on) {
     _store.setBool(kRingtone, on);
+    confirmWrite();
 }
 
 void CallPrefsController::setVoiceSounds(bool on) {
     _store.setBool(kVoiceSounds, on);
+    confirmWrite();
 }
 
 void CallPrefsController::setRemoteControl(bool on) {
     _store.setBool(kRemoteControl, on);
+    confirmWrite();
 }
 
 void CallPrefsController::setPushToTalkKey(std::optional<int> key) {
     key ? _store.setInt(kPushToTalkKey, *key) : _store.remove(kPushToTalkKey);
+    confirmWrite();
 }
 
 void CallPrefsController::setAutoMute(const matrix::RoomId& room, bool muted) {
@@ -81,6 +88,7 @@ void CallPrefsController::setAutoMute(const matrix::RoomId& room, bool muted) {
     for (const auto& entry : rooms) sorted.append(entry.toString());
     sorted.sort();
     _store.setStringList(kAutoMuteRooms, sorted);
+    confirmWrite();
 }
 
 }  // namespace ostrel::call

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "base/provider.h"
+#include "core/prefs/prefs_holder.h"
 #include "matrix/ids.h"
 
 namespace ostrel {
@@ -36,7 +37,8 @@ struct CallPrefs {
 };
 
 /// The current `CallPrefs`, following the store (and so what the settings sync brings), and their one writer.
-class CallPrefsController : public QObject {
+/// Each setter tells how its write ended (`PrefsHolder`).
+class CallPrefsController : public PrefsHolder {
     Q_OBJECT
 
 public:
@@ -58,7 +60,6 @@ signals:
     void changed();
 
 private:
-    PreferenceStore& _store;
     CallPrefs _prefs;
 };
 

@@ -7,6 +7,17 @@
 
 namespace ostrel::call {
 
+QList<MediaParticipant> rcParticipantsOf(const QList<CallParticipantView>& participants) {
+    QList<MediaParticipant> inMedia;
+    for (const CallParticipantView& participant : participants) {
+        if (participant.inMedia)
+            inMedia.append({.identity = participant.identity,
+                            .isLocal = participant.isLocal,
+                            .screen = participant.screen});
+    }
+    return inMedia;
+}
+
 RcCallLink::RcCallLink(RemoteControlController& control, CallController& calls, LockStateController& lock,
                        NotificationService& notifications, RemoteControlNotice& notice, QObject* parent)
     : QObject(parent), _control(control), _calls(calls), _notice(notice) {
@@ -32,12 +43,10 @@ void RcCallLink::followCall() {
         _media = media;
         if (media) _channel = new MediaRcChannel(*media, media);
     }
-    RcCall call{
-        .channel = _channel, .room = state.roomId, .shared = _calls.sharedSource(), .participants = {}};
-    for (const CallParticipantView& participant : state.participants)
-        call.participants.append(
-            {.identity = participant.identity, .isLocal = participant.isLocal, .screen = participant.screen});
-    _control.onCall(call);
+    _control.onCall({.channel = _channel,
+                     .room = state.roomId,
+                     .shared = _calls.sharedSource(),
+                     .participants = rcParticipantsOf(state.participants)});
     // Only now, since what the peer is told of the end goes out over the old channel.
     if (previous) previous->deleteLater();
 }

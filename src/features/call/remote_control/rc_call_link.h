@@ -14,6 +14,10 @@ namespace ostrel::call {
 
 class CallController;
 
+/// The participants of the call as remote control counts them: those in the call's media. A member whose
+/// membership stands but who dropped out of the media can neither see a screen nor send input.
+QList<MediaParticipant> rcParticipantsOf(const QList<CallParticipantView>& participants);
+
 /// Ties the remote-control controller to the rest of the application: it hands it the call with the data
 /// channel of the call's media, ends the session when the app locks, and while this desktop is controlled
 /// shows the notice whose Stop ends it.

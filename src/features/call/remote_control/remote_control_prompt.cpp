@@ -125,6 +125,9 @@ void RemoteControlPromptController::announceEnd(const RcState& previous, const R
             message = texts.notPrepared();
         else if (reason == RcEndReason::noEncryption)
             message = texts.needsEncryption();
+        else if (reason == RcEndReason::failed)
+            // A consent whose session is never ready; the panel must not just vanish under the spinner.
+            message = texts.couldNotStart();
     }
     if (!message.isEmpty()) _overlays.showInfoSnack(message);
 }

@@ -67,10 +67,8 @@ FocusScope {
                             textStyle: Theme.titleSmall
                             color: Theme.accentText
                         }
-                        OstrelText {
-                            singleLine: true
-                            text: root.call.status
-                            textStyle: Theme.bodySmall
+                        CallStatusText {
+                            call: root.call
                             color: Theme.accentText
                         }
                         CallRoundButton {
@@ -81,13 +79,10 @@ FocusScope {
                             text: root.call.micOn ? CallStrings.mute : CallStrings.unmute
                             onClicked: root.controller.toggleMic()
                         }
-                        CallRoundButton {
+                        DeafenButton {
                             visible: root.controller.voiceChannel
                             size: 32
-                            enabled: root.call.active
-                            active: root.call.deafened
-                            iconName: root.call.deafened ? "headset_off" : "headset"
-                            text: root.call.deafened ? CallStrings.undeafen : CallStrings.deafen
+                            call: root.call
                             onClicked: root.controller.toggleDeafen()
                         }
                         CallRoundButton {
@@ -119,20 +114,39 @@ FocusScope {
         active: incoming.shown || slide.running
         visible: incoming.active
         enabled: incoming.shown
-        onShownChanged: if (incoming.shown) slide.restart()
+        // It comes up from one full height below as it fades in, and goes the same way back.
+        onShownChanged: {
+            if (incoming.shown && !slide.running) {
+                incoming.y = root.height;
+                incoming.opacity = 0;
+            }
+            slideY.to = incoming.shown ? 0 : root.height;
+            fade.to = incoming.shown ? 1 : 0;
+            slide.restart();
+        }
         sourceComponent: IncomingCallPanel {
             controller: root.controller
         }
 
-        NumberAnimation {
+        ParallelAnimation {
             id: slide
 
-            target: incoming
-            property: "y"
-            from: root.height
-            to: 0
-            duration: 320 * Theme.motion
-            easing.type: Easing.OutCubic
+            NumberAnimation {
+                id: slideY
+
+                target: incoming
+                property: "y"
+                duration: 320 * Theme.motion
+                easing.type: Easing.OutCubic
+            }
+            NumberAnimation {
+                id: fade
+
+                target: incoming
+                property: "opacity"
+                duration: 320 * Theme.motion
+                easing.type: Easing.OutCubic
+            }
         }
     }
     ViewHost {

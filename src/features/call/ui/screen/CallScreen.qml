@@ -46,7 +46,7 @@ Rectangle {
                     text: root.controller.title
                     textStyle: Theme.titleMedium
                 }
-                CallStatusLine {
+                CallStatusText {
                     Layout.fillWidth: true
                     call: root.call
                 }
@@ -76,23 +76,10 @@ Rectangle {
                 text: CallStrings.openChat
                 onClicked: root.controller.openChat()
             }
-            IconButton {
-                id: channelMenu
-
+            VoiceChannelMenu {
                 visible: root.controller.isVoiceChannel
-                iconName: "more_vert"
-                text: CallStrings.channelOptions
-                onClicked: menu.open()
-
-                OstrelMenu {
-                    id: menu
-
-                    OstrelMenuItem {
-                        text: CallStrings.muteOnJoin
-                        selected: root.controller.autoMuted
-                        onTriggered: root.controller.toggleAutoMute()
-                    }
-                }
+                autoMuted: root.controller.autoMuted
+                onToggleAutoMute: root.controller.toggleAutoMute()
             }
         }
         Item {
@@ -129,7 +116,7 @@ Rectangle {
                 }
             }
         }
-        CallControlRow {
+        CallControls {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: body.width
             call: root.call

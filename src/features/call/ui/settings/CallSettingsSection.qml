@@ -56,12 +56,8 @@ Item {
                 value: root.controller.voiceSounds
                 onChanged: on => root.controller.voiceSounds = on
             }
-            SettingsTile {
-                iconName: "keyboard"
-                title: CallStrings.pushToTalk
-                subtitle: root.controller.pushToTalkSummary
-                showChevron: true
-                onClicked: root.controller.choosePushToTalkKey()
+            PushToTalkTile {
+                controller: root.controller
             }
             // Only while this device can be controlled, which on this platform it always can.
             SettingsSwitchTile {

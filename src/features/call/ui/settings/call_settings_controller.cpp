@@ -1,5 +1,6 @@
 #include "features/call/ui/settings/call_settings_controller.h"
 
+#include "base/error.h"
 #include "core/overlays/overlays.h"
 #include "features/call/prefs/call_prefs.h"
 #include "features/call/ui/call_rules.h"
@@ -13,6 +14,11 @@ CallSettingsController::CallSettingsController(CallPrefsController& prefs, Overl
     : _prefs(prefs), _overlays(overlays) {
     connect(&_prefs, &CallPrefsController::changed, this, &CallSettingsController::changed);
     connect(&Strings::installed(), &ObservableBase::changed, this, &CallSettingsController::changed);
+    // The switch then shows what the store holds for this run; the user learns that it will not last.
+    connect(&_prefs, &PrefsHolder::saveFailed, this, [this](const QString& reason) {
+        const QString message = CallStrings().settingNotSaved(reason);
+        _overlays.showErrorSnack(std::make_exception_ptr(Error(message)), message);
+    });
 }
 
 bool CallSettingsController::cameraOnForVideo() const {

@@ -31,22 +31,10 @@ ColumnLayout {
                 Row {
                     spacing: 6
 
-                    Icon {
+                    VoiceChannelIcon {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "volume_up"
                         size: 14
                         color: Theme.success
-
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: CallStrings.voiceChannel
-
-                        HoverHandler {
-                            id: voiceHover
-                        }
-                        OstrelToolTip {
-                            visible: voiceHover.hovered
-                            text: CallStrings.voiceChannel
-                        }
                     }
                     OstrelText {
                         id: name

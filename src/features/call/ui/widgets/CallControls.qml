@@ -2,8 +2,8 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Call.Ui
 
-// The round buttons at the foot of the call screen: microphone, deafen in a voice channel, camera, audio
-// output and hang up.
+// The round buttons at the foot of the call screen: microphone, deafen in a voice channel, camera, screen
+// share, audio output and hang up.
 Flow {
     id: root
 
@@ -32,13 +32,10 @@ Flow {
         text: root.call.micOn ? CallStrings.mute : CallStrings.unmute
         onClicked: root.toggleMic()
     }
-    CallRoundButton {
+    DeafenButton {
         visible: root.voiceChannel
         size: root.buttonSize
-        enabled: root.call.active
-        active: root.call.deafened
-        iconName: root.call.deafened ? "headset_off" : "headset"
-        text: root.call.deafened ? CallStrings.undeafen : CallStrings.deafen
+        call: root.call
         onClicked: root.toggleDeafen()
     }
     CallRoundButton {
