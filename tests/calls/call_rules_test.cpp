@@ -48,12 +48,12 @@ TEST(CallEndReasonText, SaysWhyUnlessTheUserEndedIt) {
     EXPECT_EQ(callEndReasonText(std::nullopt, StringsEn), "");
 }
 
-TEST(TileName, CallsTheOwnTileYouAndPutsThatWordIntoTheScreenPattern) {
+TEST(TileName, CallsTheOwnTileYouAndItsScreenYourScreen) {
     const CallParticipantView own{.displayName = "Kim", .isLocal = true};
     const CallParticipantView other{.displayName = "Noor"};
     EXPECT_EQ(tileName(own, false, StringsEn), "You");
-    EXPECT_EQ(tileName(own, true, StringsEn), "You's screen");
-    EXPECT_EQ(tileName(own, true, StringsDe), "Bildschirm von Du");
+    EXPECT_EQ(tileName(own, true, StringsEn), "Your screen");
+    EXPECT_EQ(tileName(own, true, StringsDe), "Dein Bildschirm");
     EXPECT_EQ(tileName(other, true, StringsEn), "Noor's screen");
     EXPECT_EQ(tileName(other, true, StringsDe), "Bildschirm von Noor");
 }

@@ -81,9 +81,8 @@ int callGridColumns(int count, double aspect) {
 
 QString tileName(const CallParticipantView& participant, bool screen, Strings strings) {
     const CallStrings texts(strings);
-    // The own tile's word goes into the screen pattern like any name.
-    const QString name = participant.isLocal ? texts.you() : participant.displayName;
-    return screen ? texts.screenOf(name) : name;
+    if (participant.isLocal) return screen ? texts.yourScreen() : texts.you();
+    return screen ? texts.screenOf(participant.displayName) : participant.displayName;
 }
 
 std::optional<VoiceCue> voiceCueFor(const std::optional<CallState>& previous, const CallState& next,
