@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "core/theme/assets.h"
 #include "features/chat/composer/attach/picked.h"
 #include "features/chat/composer/code_mode.h"
 #include "features/chat/composer/composer_extras.h"
+#include "features/chat/composer/emoji/emoji_library.h"
 #include "features/chat/composer/emoji/emoji_search.h"
 #include "features/chat/composer/key_map.h"
 #include "features/chat/composer/mention_text.h"
 #include "features/chat/scheduling/schedule_preset.h"
+#include "platform/preference_store.h"
+#include "support/await.h"
 #include "support/printers.h"
 
 namespace ostrel {
@@ -126,6 +131,22 @@ TEST(EmojiSearch, RanksTheEmojiItselfThenWholeWordsThenBeginnings) {
     };
     for (const auto& [query, emoji] : cases) EXPECT_EQ(found(query), emoji) << qPrintable(query);
     EXPECT_EQ(index[1].emoji.keywords, "Käse | gelbes Stück");
+}
+
+// The bundled German data holds each word of the grinning face's German entry, whatever its case there.
+TEST(EmojiSearch, TheBundledGermanKeywordsFindTheirEmoji) {
+    loadAssets();
+    QTemporaryDir folder;
+    const auto store = PreferenceStore::open(folder.filePath("preferences.json"));
+    EmojiLibrary library(*store);
+    const EmojiIndex index = test::await(library.loadEmojiIndex());
+    // The German entry of the grinning face, as the emoji picker's data writes it.
+    const QString entry = "froh | fröhlich | Gesicht | grinsen | haha | lachen | lol | lustig | Smiley";
+    for (const QString& word : entry.split(" | ")) {
+        const QList<EmojiRecord> found = searchEmojiIndex(word, index);
+        EXPECT_TRUE(std::ranges::any_of(found, [](const EmojiRecord& emoji) { return emoji.text == "😀"; }))
+            << qPrintable(word);
+    }
 }
 
 TEST(SchedulePresets, CountCalendarDaysAcrossAClockChange) {

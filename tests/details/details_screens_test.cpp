@@ -150,7 +150,7 @@ TEST_F(Details, TheAvatarViewerShowsEarlierPicturesAndSavesWithTheirOwnExtension
     admin.request("PUT", "v3/profile/" + admin.id + "/avatar_url", Json::object({{"avatar_url", a}}));
     startAs(member);
 
-    AvatarHistory& history = *app->get(avatarHistoriesProvider).of(app->client(), room);
+    AvatarHistory& history = *app->get(avatarHistoryProvider).of(app->client(), room);
     ASSERT_TRUE(eventually([&] { return history.isDone(); }));
     QStringList urls;
     for (const PastAvatar& past : history.pictures()) urls.append(past.url.toString());

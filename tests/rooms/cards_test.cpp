@@ -6,6 +6,7 @@
 #include "core/update/update_prefs.h"
 #include "features/rooms/cards/bridge_arrival.h"
 #include "matrix/session/auth.h"
+#include "platform/preference_store.h"
 #include "room_list_fixture.h"
 #include "support/fake_clock.h"
 
@@ -54,9 +55,11 @@ protected:
     Cards()
         : RoomListFixture([this](ProviderScope& scope) {
               scope.override(httpClientProvider, web);
-              scope.override(updateSourceProvider,
-                             std::make_shared<UpdateSource>(UpdateSource{
-                                 .updateSiteUrl = "https://example.org", .installed = {"1.0", 1}}));
+              scope.override(updateHttpClientProvider, web);
+              scope.override(updateSourceProvider, std::make_shared<UpdateSource>(
+                                                       UpdateSource{.updateSiteUrl = "https://example.org",
+                                                                    .platform = platform,
+                                                                    .installed = {"1.0", 1}}));
           }) {}
 
     void publishBridge() {
@@ -65,12 +68,16 @@ protected:
     }
 
     void publishRelease(int build) {
-        web->documents[app.get(updateSourceProvider).manifestUrl()] =
-            Json::object({{"version", "2." + QString::number(build)}, {"build", build}})
-                .setAt({"downloads", "windows", "url"}, "https://example.org/ostrel.zip");
+        Json manifest = Json::object({{"version", "2." + QString::number(build)}, {"build", build}});
+        manifest.setAt({"downloads", "windows", "url"}, "https://example.org/ostrel.zip");
+        manifest.setAt({"downloads", "android"}, Json::object({{"url", "https://example.org/ostrel.apk"},
+                                                               {"size", 10},
+                                                               {"sha256", QString(64, u'a')}}));
+        web->documents[app.get(updateSourceProvider).manifestUrl()] = manifest;
         await(app.get(updateControllerProvider).checkNow());
     }
 
+    QString platform = "windows";
     std::shared_ptr<WebSites> web = std::make_shared<WebSites>();
 };
 
@@ -138,6 +145,25 @@ TEST_F(Cards, ADismissedReleaseStaysAwayUntilANewerOne) {
     EXPECT_FALSE(app->shows("Ostrel 2.42 is available."));
     publishRelease(43);
     app->waitFor("Ostrel 2.43 is available.");
+}
+
+TEST_F(Cards, AnInstallationThatWaitedForThePermissionGoesOnAfterARestart) {
+    platform = "android";
+    const auto waiting = [&] {
+        return app.get(sharedPreferencesProvider).getInt(kInstallAfterPermissionKey);
+    };
+    app.start();
+    app.get(sharedPreferencesProvider).setInt(kInstallAfterPermissionKey, 42);
+    publishRelease(43);
+    app->waitFor("Ostrel 2.43 is available.");
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(app->shows("Update to Ostrel 2.43"));
+
+    app.restart();
+    app.get(sharedPreferencesProvider).setInt(kInstallAfterPermissionKey, 43);
+    publishRelease(43);
+    app->waitForPart("No connection to the server.");  // the download has started by itself
+    EXPECT_FALSE(waiting());
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include "core/lock/lock_state.h"
 #include "core/matrix/generated_password_store.h"
 #include "core/overlays/overlays.h"
+#include "core/ports/report_port.h"
+#include "features/settings/security/security_controller.h"
 #include "features/settings/security/sessions/session_row.h"
 #include "features/settings/security/verification/sas_emoji.h"
+#include "platform/clipboard.h"
 #include "security/security_test.h"
 #include "support/peer.h"
 #include "support/scripted_server.h"
@@ -72,8 +75,13 @@ struct Verifying : testing::Test {
     Peer peer{app.user};
 };
 
-TEST_F(Verifying, AnIncomingRequestOpensOnAnyScreen) {
+TEST_F(Verifying, AnIncomingRequestOpensOnAnyScreenInTheWindowsLanguage) {
     peerAsks();
+    app->waitFor("Verification request");
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app->waitFor("Verifizierungsanfrage");
+    EXPECT_FALSE(app->shows("Verification request")) << "the sheet's title stayed in English";
+    app.get(localeControllerProvider).setLocale(StringsEn);
     app->click("Accept");
     app->waitFor("Compare emoji");
     peer.call("startSas");
@@ -253,6 +261,34 @@ TEST(SecurityPage, OffersNothingThatNeedsEncryptionWhileItIsOff) {
     openSettingsPage(app, "sessions");
     app->waitForPart("so Ostrel cannot show whether a session is verified.");
     EXPECT_FALSE(app->shows("Not verified"));
+}
+
+Task<KeyBackupStatus> backupStatusOnAttempt(int attempt) {
+    if (attempt == 1) throw std::runtime_error("The store is locked");
+    co_return KeyBackupStatus{.available = true};
+}
+
+TEST(SecurityPage, AStatusThatCannotBeAskedForIsRetried) {
+    SignedInApp app;
+    app.start();
+    int attempts = 0;
+    const auto backup =
+        std::make_shared<Fetched<KeyBackupStatus>>([&attempts] { return backupStatusOnAttempt(++attempts); });
+    SecurityController page({
+        .client = app.client(),
+        .backup = backup,
+        .ignored = std::make_shared<Observable<QList<matrix::UserId>>>(),
+        .overlays = app.get(overlaysProvider),
+        .clipboard = app.get(clipboardProvider),
+        .reports = app.get(reportPortProvider),
+    });
+    ASSERT_TRUE(eventually([&] { return page.backup() != SecurityController::Backup::loading; }));
+    EXPECT_EQ(page.backup(), SecurityController::Backup::failed) << "a failure is not a status still loading";
+    EXPECT_EQ(page.backupError(), "The store is locked");
+
+    page.retryBackup();
+    ASSERT_TRUE(eventually([&] { return page.backup() == SecurityController::Backup::missing; }));
+    EXPECT_EQ(page.backupError(), "");
 }
 
 TEST(AppLockPage, APinIsSetChangedAndRemoved) {

@@ -5,11 +5,14 @@
 
 #include "base/async.h"
 #include "base/files.h"
+#include "core/prefs/chat_choices.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/effects_prefs.h"
+#include "core/prefs/gif_prefs.h"
 #include "core/prefs/level_markers.h"
 #include "core/prefs/mute_timer.h"
 #include "core/prefs/new_chat_prefs.h"
+#include "features/settings/settings_registry.h"
 #include "matrix/push/push_rules.h"
 #include "platform/preference_store.h"
 #include "support/await.h"
@@ -59,6 +62,11 @@ protected:
     const RoomId other{"!b:example.org"};
 };
 
+TEST(SettingsTexts, NameWhatTheyKnowAndNothingElse) {
+    EXPECT_EQ(searchSettingsKeywords(u"language", StringsDe), "Sprache Deutsch Englisch");
+    EXPECT_EQ(searchSettingsKeywords(u"nowhere", StringsEn), "");
+}
+
 TEST_F(Prefs, EachSwitchChangesItsOwnFieldAndSurvivesARestart) {
     expectSwitchesStoredUnder<ChatPrefs, ChatPrefsController>("ostrel.chat.");
     expectSwitchesStoredUnder<NewChatPrefs, NewChatPrefsController>("ostrel.chat.");
@@ -107,26 +115,33 @@ TEST_F(Prefs, AChatSetterTellsWhetherItsValueReachedTheDisk) {
     EXPECT_EQ(PreferenceStore::open(later)->getString("ostrel.chat.downloadFolder"), "/somewhere");
 }
 
-TEST_F(Prefs, EffectsAndNewChatSettersTellWhetherTheirValueReachedTheDisk) {
+TEST_F(Prefs, EffectsNewChatAndGifSettersTellWhetherTheirValueReachedTheDisk) {
     const QString later = folder.filePath("later/preferences.json");
     store = PreferenceStore::open(later);
     EffectsPrefsController effects(*store);
     NewChatPrefsController newChats(*store);
+    GifPrefsController gifs(*store);
     effects.setReduceMotion(true);
     EXPECT_TRUE(effects.prefs().reduceMotion);  // at once, before the write
     EXPECT_FALSE(await(nextSignal(effects, &PrefsHolder::saveFailed)).isEmpty());
     newChats.setEncryptNewRooms(true);
     EXPECT_FALSE(await(nextSignal(newChats, &PrefsHolder::saveFailed)).isEmpty());
     EXPECT_TRUE(newChats.prefs().encryptNewRooms);
+    gifs.setEnabled(true);
+    EXPECT_FALSE(await(nextSignal(gifs, &PrefsHolder::saveFailed)).isEmpty());
+    EXPECT_TRUE(gifs.prefs().enabled);
 
     ensureFolder(folder.filePath("later"));
     effects.setQuickReaction("👍");
     await(nextSignal(effects, &PrefsHolder::saved));
     newChats.setEncryptNewDirectChats(true);
     await(nextSignal(newChats, &PrefsHolder::saved));
+    gifs.setFilter(GifContentFilter::high);
+    await(nextSignal(gifs, &PrefsHolder::saved));
     const auto reopened = PreferenceStore::open(later);
     EXPECT_EQ(reopened->getString("ostrel.fx.quickReaction"), "👍");
     EXPECT_EQ(reopened->getBool("ostrel.chat.encryptNewDirectChats"), true);
+    EXPECT_EQ(reopened->getString("ostrel.gif.contentFilter"), "high");
 }
 
 TEST_F(Prefs, EffectsAndNewChatSettersWriteAgainWhatTheyHoldWithoutTellingOfAChange) {

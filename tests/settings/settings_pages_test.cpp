@@ -239,6 +239,10 @@ TEST_F(Pages, KeywordsAreAddedTrimmedAndRemovedByTheirRealId) {
     app->type("tea");
     app->press(Qt::Key_Return);
     app->waitFor("Remove \"tea\"");
+    app->fill("Add a keyword", " tea ");  // listed already: the field empties, and nothing is sent
+    app->press(Qt::Key_Return);
+    EXPECT_EQ(app->waitFor("Add a keyword").property("text").toString(), "");
+    EXPECT_EQ(proxy.count("PUT", "/content/tea"), 1);
 
     app->click("Remove \"cake\"");
     app->waitUntilGone("cake");
@@ -282,6 +286,14 @@ TEST_F(Pages, DesktopNotificationsAreSwitchedPerDevice) {
     app->click("Open privacy settings");
     EXPECT_FALSE(app->shows("Disable on this device"));
     EXPECT_EQ(app.profile().launcher->settingsPages, QList{Launcher::SettingsPage::microphonePrivacy});
+}
+
+TEST_F(Pages, WithoutNotificationsTheDeviceSoundCannotBeSwitched) {
+    app.profile().notifications->isAvailable = false;
+    open("/settings/notifications");
+    app.get(notificationServiceProvider).setDeviceSound(false);
+    EXPECT_TRUE(isOn("Notification sound"));
+    EXPECT_FALSE(app->waitFor("Notification sound").isEnabled());
 }
 
 TEST_F(Pages, SignOutWarnsOfWhatWouldBeLost) {

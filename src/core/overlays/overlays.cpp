@@ -1,5 +1,6 @@
 #include "core/overlays/overlays.h"
 
+#include "base/observable.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/l10n/common_strings.h"
 #include "core/utils/describe_error.h"
@@ -23,6 +24,22 @@ Overlays* Overlays::create(QQmlEngine* engine, QJSEngine*) {
 
 Task<> Overlays::showOstrelSheet(View content, QString title) {
     return open({.kind = OverlayEntry::Kind::sheet, .view = std::move(content), .title = std::move(title)});
+}
+
+Task<> Overlays::showOstrelSheet(View content, std::function<QString(Strings)> title) {
+    Task<> closed = open(
+        {.kind = OverlayEntry::Kind::sheet, .view = std::move(content), .title = title(Strings::current())});
+    const int serial = _lastSerial;
+    const QMetaObject::Connection retitling =
+        connect(&Strings::installed(), &ObservableBase::changed, this, [this, serial, title] {
+            const int position = _entries.indexOf(serial);
+            if (position < 0) return;
+            OverlayEntry entry = _entries.rows()[position];
+            entry.title = title(Strings::current());
+            _entries.setRow(position, std::move(entry));
+        });
+    co_await std::move(closed);
+    disconnect(retitling);
 }
 
 Task<std::optional<int>> Overlays::showOstrelSheet(QList<SheetAction> actions, QString title) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
@@ -7,6 +9,7 @@
 #include "base/clock.h"
 #include "base/keyed_list_model.h"
 #include "base/task.h"
+#include "core/l10n/catalogue.h"
 #include "core/overlays/standard_overlays.h"
 
 namespace ostrel {
@@ -81,6 +84,9 @@ public:
 
     /// The sheet is as high as the content's implicit height, or as the window allows.
     Task<> showOstrelSheet(View content, QString title = {});
+    /// The same with a title that is made anew whenever the window changes its language while the sheet is
+    /// open.
+    Task<> showOstrelSheet(View content, std::function<QString(Strings)> title);
     /// The index of the row that was picked.
     Task<std::optional<int>> showOstrelSheet(QList<SheetAction> actions, QString title = {});
     /// The value that goes with the row that was picked.

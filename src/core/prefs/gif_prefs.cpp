@@ -34,7 +34,7 @@ GifPrefs GifPrefs::read(const PreferenceStore& store) {
 }
 
 GifPrefsController::GifPrefsController(PreferenceStore& store)
-    : _store(store), _prefs(GifPrefs::read(store)) {
+    : PrefsHolder(store), _prefs(GifPrefs::read(store)) {
     store.watch(kPrefix, this, [this] {
         if (assign(_prefs, GifPrefs::read(_store))) emit changed();
     });
@@ -46,10 +46,12 @@ GifPrefsController* GifPrefsController::create(QQmlEngine* engine, QJSEngine*) {
 
 void GifPrefsController::setEnabled(bool on) {
     _store.setBool(kEnabledKey, on);
+    confirmWrite();
 }
 
 void GifPrefsController::setFilter(GifContentFilter filter) {
     _store.setString(kFilterKey, nameOf(filter));
+    confirmWrite();
 }
 
 QString GifPrefsController::customerId() {

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "base/provider.h"
+#include "core/prefs/prefs_holder.h"
 
 namespace ostrel {
 
@@ -29,8 +30,9 @@ public:
     bool operator==(const GifPrefs&) const = default;
 };
 
-/// The current `GifPrefs`, following the store. In QML: `GifPrefsController.prefs.enabled`.
-class GifPrefsController : public QObject {
+/// The current `GifPrefs`, following the store. In QML: `GifPrefsController.prefs.enabled`. Each setter tells
+/// how its write ended (`PrefsHolder`).
+class GifPrefsController : public PrefsHolder {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -52,7 +54,6 @@ signals:
     void changed();
 
 private:
-    PreferenceStore& _store;
     GifPrefs _prefs;
 };
 

@@ -16,11 +16,12 @@ AndroidUpdateFlow::AndroidUpdateFlow(ReleaseInfo release, ApkDownloader& downloa
       _entry(inAppApkDownload(_release).value_or(ReleaseDownload{.size = 0, .sha256 = QString()})),
       _downloader(downloader),
       _installer(installer),
-      _preferences(preferences) {}
+      _preferences(&preferences) {}
 
 AndroidUpdateFlow::~AndroidUpdateFlow() {
     _cancel.request_stop();
-    _preferences.remove(kInstallAfterPermissionKey);
+    // The dialog that owns the flow may be torn down after the store, when Ostrel ends while it is open.
+    if (_preferences) _preferences->remove(kInstallAfterPermissionKey);
 }
 
 void AndroidUpdateFlow::prepare() {
@@ -55,7 +56,7 @@ Detached AndroidUpdateFlow::cancel() {
 Detached AndroidUpdateFlow::openPermissionSettings() {
     _awaitingPermission = true;
     _leftApp = false;
-    _preferences.setInt(kInstallAfterPermissionKey, _release.build);
+    _preferences->setInt(kInstallAfterPermissionKey, _release.build);
     try {
         co_await _installer.openInstallSettings();
     } catch (const std::exception&) {
@@ -87,12 +88,21 @@ Task<QString> AndroidUpdateFlow::download() {
     _cancel = {};
     setState({Phase::downloading, _downloader.partialBytes(_release), *_entry.size});
     co_await checkFreeSpace(_state.received);
-    co_return co_await _downloader.download(
+    throwIfCancelled();
+    const QString package = co_await _downloader.download(
         _release, _cancel.get_token(), [self = QPointer(this)](const auto& progress) {
             const Phase phase =
                 progress.step == ApkDownloadStep::verifying ? Phase::verifying : Phase::downloading;
             if (self) self->setState({phase, progress.received, progress.size});
         });
+    // A file that was complete already needs no request, so a cancel may not have reached the download.
+    throwIfCancelled();
+    co_return package;
+}
+
+void AndroidUpdateFlow::throwIfCancelled() const {
+    if (_cancel.stop_requested())
+        throw ApkUpdateException(ApkUpdateFailure::cancelled, "Download cancelled.");
 }
 
 Task<> AndroidUpdateFlow::checkFreeSpace(qint64 received) {
@@ -110,7 +120,7 @@ Task<> AndroidUpdateFlow::checkFreeSpace(qint64 received) {
 
 Task<> AndroidUpdateFlow::install(QString package) {
     if (!co_await _installer.canInstall()) co_return setDownloaded(Phase::needsPermission);
-    _preferences.remove(kInstallAfterPermissionKey);
+    _preferences->remove(kInstallAfterPermissionKey);
     setDownloaded(Phase::installing);
 
     const AndroidInstallResult result = co_await _installer.install(package, _entry.sha256->toLower());

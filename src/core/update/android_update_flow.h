@@ -2,17 +2,17 @@
 
 #include <stop_token>
 
+#include <QPointer>
+
 #include "base/observable.h"
 #include "base/task.h"
 #include "core/update/apk_downloader.h"
+#include "core/update/update_prefs.h"
 
 namespace ostrel {
 
 class AndroidPackageInstaller;
 class PreferenceStore;
-
-/// The build for which the user was sent to the system's permission page, in case the process ends meanwhile.
-inline const QString kInstallAfterPermissionKey = QStringLiteral("ostrel.update.installAfterPermission");
 
 enum class AndroidUpdatePhase {
     preparing,
@@ -59,6 +59,7 @@ public:
 private:
     Task<QString> download();
     Task<> checkFreeSpace(qint64 received);
+    void throwIfCancelled() const;
     Task<> install(QString package);
     void fail(const std::exception_ptr& failure);
     void setState(AndroidUpdateState state);
@@ -68,7 +69,7 @@ private:
     const ReleaseDownload _entry;
     ApkDownloader& _downloader;
     AndroidPackageInstaller& _installer;
-    PreferenceStore& _preferences;
+    QPointer<PreferenceStore> _preferences;
     AndroidUpdateState _state;
     std::stop_source _cancel;
     bool _running = false;

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/http_client.h"
 #include "base/worker.h"
+#include "core/update/update_controller.h"
 #include "platform/standard_folders.h"
 
 namespace ostrel {
@@ -100,7 +101,7 @@ private:
 
 const Provider<ApkDownloader> apkDownloaderProvider([](ProviderScope& scope) {
     return std::make_unique<ApkDownloader>(scope.get(standardFoldersProvider).cache + "/updates",
-                                           scope.get(httpClientProvider));
+                                           scope.get(updateHttpClientProvider));
 });
 
 std::optional<ReleaseDownload> inAppApkDownload(const ReleaseInfo& release) {
@@ -133,6 +134,8 @@ Task<QString> ApkDownloader::download(ReleaseInfo release, std::stop_token cance
         ensureFolder(_directory);
         deleteOtherBuilds(release.build);
         if (const auto package = finished(release)) co_return *package;
+        if (partialBytes(release) == *entry->size)
+            onProgress({ApkDownloadStep::verifying, *entry->size, *entry->size});
 
         const auto transfer =
             std::make_shared<Transfer>(partFor(release.build), *entry, std::move(onProgress));

@@ -46,9 +46,9 @@ QString ReleaseDownloadAction::updateActionLabel(const ReleaseInfo& release, Str
     return offersInAppAndroidUpdate(release, _source.platform) ? texts.updateNow() : texts.download();
 }
 
-Detached ReleaseDownloadAction::openReleaseDownload(ReleaseInfo release, Start start) {
+Detached ReleaseDownloadAction::openReleaseDownload(ReleaseInfo release, Start autoStart) {
     if (offersInAppAndroidUpdate(release, _source.platform)) {
-        co_await showAndroidUpdateDialog(std::move(release), start);
+        co_await showAndroidUpdateDialog(std::move(release), autoStart);
     } else if (_source.platform == kAndroid && release.downloads.contains(kAndroid)) {
         open(QUrl(release.downloads[kAndroid].url));
     } else {
@@ -56,13 +56,13 @@ Detached ReleaseDownloadAction::openReleaseDownload(ReleaseInfo release, Start s
     }
 }
 
-Task<> ReleaseDownloadAction::showAndroidUpdateDialog(ReleaseInfo release, Start start) {
+Task<> ReleaseDownloadAction::showAndroidUpdateDialog(ReleaseInfo release, Start autoStart) {
     if (std::exchange(_dialogIsOpen, true)) co_return;
     const Finally closed(this, [this] { _dialogIsOpen = false; });
 
     auto flow = _makeFlow(release);
     flow->prepare();
-    if (start == Start::atOnce) flow->start();
+    if (autoStart == Start::atOnce) flow->start();
     const auto dialog = std::make_shared<AndroidUpdateController>(std::move(flow));
     co_await _overlays.showDialog(View(views::core::AndroidUpdateDialog, dialog));
     if (dialog->wantsDownloadPage()) open(_source.downloadPageUrl());

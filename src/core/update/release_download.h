@@ -21,10 +21,10 @@ public:
     ReleaseDownloadAction(UpdateSource source, Launcher& launcher, Overlays& overlays, FlowFactory makeFlow);
 
     QString updateActionLabel(const ReleaseInfo& release, Strings strings = Strings::current()) const;
-    Detached openReleaseDownload(ReleaseInfo release, Start start = Start::onRequest);
+    Detached openReleaseDownload(ReleaseInfo release, Start autoStart = Start::onRequest);
 
 private:
-    Task<> showAndroidUpdateDialog(ReleaseInfo release, Start start);
+    Task<> showAndroidUpdateDialog(ReleaseInfo release, Start autoStart);
     void open(const QUrl& address);
 
     const UpdateSource _source;

@@ -23,9 +23,13 @@ const Provider<UpdateSource> updateSourceProvider([](ProviderScope&) {
                      .installed = {deployment::version, deployment::buildNumber}});
 });
 
+const Provider<HttpClient> updateHttpClientProvider([](ProviderScope& scope) {
+    return std::make_unique<NetworkHttpClient>(scope.get(clockProvider));
+});
+
 const Provider<UpdateController> updateControllerProvider([](ProviderScope& scope) {
     return std::make_unique<UpdateController>(scope.get(updateSourceProvider), scope.get(updatePrefsProvider),
-                                              scope.get(httpClientProvider), scope.get(clockProvider));
+                                              scope.get(updateHttpClientProvider), scope.get(clockProvider));
 });
 
 QUrl UpdateSource::manifestUrl() const {

@@ -23,6 +23,9 @@ struct UpdateSource {
 
 extern const Provider<UpdateSource> updateSourceProvider;
 
+/// The connections to the update site, for the manifest and the package. Closed with their holder.
+extern const Provider<HttpClient> updateHttpClientProvider;
+
 struct UpdateStatus {
     std::optional<ReleaseInfo> latest;     ///< From the last successful check.
     std::optional<ReleaseInfo> available;  ///< The same, if it is newer and has a download for this platform.

@@ -46,4 +46,10 @@ void UpdatePrefsController::markNotified(qint64 build) {
     _preferences.setInt(kNotifiedKey, build);
 }
 
+std::optional<qint64> UpdatePrefsController::takeInstallAfterPermission() {
+    const auto build = _preferences.getInt(kInstallAfterPermissionKey);
+    if (build) _preferences.remove(kInstallAfterPermissionKey);
+    return build;
+}
+
 }  // namespace ostrel

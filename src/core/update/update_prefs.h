@@ -11,6 +11,9 @@ namespace ostrel {
 
 class PreferenceStore;
 
+/// The build for which the user was sent to the system's permission page, in case the process ends meanwhile.
+inline const QString kInstallAfterPermissionKey = QStringLiteral("ostrel.update.installAfterPermission");
+
 struct UpdatePrefs {
     bool checkAutomatically = true;
     std::optional<qint64> dismissedBuild;  ///< The build whose banner the user closed.
@@ -30,6 +33,9 @@ public:
     void markChecked(const QDateTime& time);
     void dismiss(qint64 build);
     void markNotified(qint64 build);
+    /// The build whose installation waited for the system's permission when Ostrel last ended, forgotten
+    /// as it is read.
+    std::optional<qint64> takeInstallAfterPermission();
 
 signals:
     void changed();

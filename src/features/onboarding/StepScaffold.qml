@@ -47,7 +47,10 @@ FocusScope {
         maximumWidth: 420 - 2 * padding
 
         ColumnLayout {
-            Layout.preferredHeight: Math.max(implicitHeight, scroller.height - 2 * scroller.padding)
+            // Only a step without a heading takes the whole height, for its spaces to share out; given more
+            // than it needs, a layout spreads its rows apart.
+            Layout.preferredHeight: root.heading === "" ? Math.max(implicitHeight, scroller.height - 2 * scroller.padding)
+                                                        : implicitHeight
             spacing: 12
 
             SettingsIconBubble {

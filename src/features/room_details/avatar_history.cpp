@@ -18,7 +18,7 @@ bool isUserSubject(const QString& subject) {
 
 }  // namespace
 
-const Provider<AvatarHistories> avatarHistoriesProvider([](ProviderScope&) {
+const Provider<AvatarHistories> avatarHistoryProvider([](ProviderScope&) {
     return std::make_unique<AvatarHistories>();
 });
 

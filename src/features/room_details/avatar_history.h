@@ -73,6 +73,6 @@ private:
     std::map<std::pair<QString, QString>, std::shared_ptr<AvatarHistory>> _histories;
 };
 
-extern const Provider<AvatarHistories> avatarHistoriesProvider;
+extern const Provider<AvatarHistories> avatarHistoryProvider;
 
 }  // namespace ostrel

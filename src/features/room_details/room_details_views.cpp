@@ -65,7 +65,7 @@ Task<> showAvatarViewer(ProviderScope& scope, AvatarViewerController::Subject su
             .client = client,
             .overlays = scope.get(overlaysProvider),
             .files = scope.get(attachmentFilesProvider),
-            .history = scope.get(avatarHistoriesProvider).of(client, historySubject)},
+            .history = scope.get(avatarHistoryProvider).of(client, historySubject)},
         std::move(subject));
     return scope.get(overlaysProvider).showFullWindow(View(views::room_details::AvatarViewer, viewer));
 }

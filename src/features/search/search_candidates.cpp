@@ -137,7 +137,7 @@ SearchHits rankSettings(const QList<SettingsEntry>& entries, const SearchQuery& 
         const QString subtitle = entry.subtitle(strings);
         const std::array fields = {SearchField::of(title, kMainWeight),
                                    SearchField::of(subtitle, kMinorWeight),
-                                   SearchField::of(entry.keywords(strings), kMinorWeight)};
+                                   SearchField::of(searchSettingsKeywords(entry.id, strings), kMinorWeight)};
         if (const auto score = scoreFields(query, fields))
             hits.append(shared({.section = SearchSection::settings,
                                 .id = entry.id,

@@ -49,10 +49,6 @@ QString SettingsEntry::subtitle(Strings strings) const {
     return subtitleText ? std::invoke(subtitleText, SettingsStrings(strings)) : QString();
 }
 
-QString SettingsEntry::keywords(Strings strings) const {
-    return std::invoke(keywordsText, SettingsStrings(strings));
-}
-
 bool SettingsEntry::isAvailable(const Router& router) const {
     return action != Action::none || router.knows(route);
 }
@@ -65,6 +61,11 @@ void SettingsEntry::open(Router& router, Overlays& overlays, LocaleController& l
 const SettingsEntry* findSettingsEntry(QStringView id) {
     const auto entry = std::ranges::find(kSettingsEntries, id, &SettingsEntry::id);
     return entry == kSettingsEntries.end() ? nullptr : &*entry;
+}
+
+QString searchSettingsKeywords(QStringView pageId, Strings strings) {
+    const SettingsEntry* entry = findSettingsEntry(pageId);
+    return entry ? std::invoke(entry->keywordsText, SettingsStrings(strings)) : QString();
 }
 
 }  // namespace ostrel

@@ -29,8 +29,6 @@ struct SettingsEntry {
     QString title(Strings strings) const;
     /// Empty for a page without one.
     QString subtitle(Strings strings) const;
-    /// Further words under which the page is found, separated by blanks.
-    QString keywords(Strings strings) const;
 
     /// Whether this build has the page.
     bool isAvailable(const Router& router) const;
@@ -42,5 +40,9 @@ extern const QList<SettingsEntry> kSettingsEntries;
 
 /// Null for an unknown id.
 const SettingsEntry* findSettingsEntry(QStringView id);
+
+/// Further words under which the page is found besides its title, separated by blanks. Empty for an unknown
+/// id.
+QString searchSettingsKeywords(QStringView pageId, Strings strings = Strings::current());
 
 }  // namespace ostrel

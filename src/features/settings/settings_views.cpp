@@ -21,6 +21,7 @@
 #include "core/ports/stickers_port.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/effects_prefs.h"
+#include "core/prefs/gif_prefs.h"
 #include "core/prefs/new_chat_prefs.h"
 #include "core/prefs/room_levels.h"
 #include "core/router/router.h"
@@ -49,7 +50,7 @@ template <std::derived_from<QObject> Controller>
 std::shared_ptr<Controller> tellingFailedSaves(ProviderScope& scope, std::shared_ptr<Controller> page) {
     Overlays& overlays = scope.get(overlaysProvider);
     const PrefsHolder* holders[] = {&scope.get(chatPrefsProvider), &scope.get(effectsPrefsProvider),
-                                    &scope.get(newChatPrefsProvider)};
+                                    &scope.get(newChatPrefsProvider), &scope.get(gifPrefsProvider)};
     for (const PrefsHolder* holder : holders) {
         QObject::connect(holder, &PrefsHolder::saveFailed, page.get(), [&overlays](const QString& reason) {
             const QString message = ChatPrefsStrings().notSaved(reason);

@@ -91,7 +91,11 @@ struct PackageDownload : UpdateSite {
 
     std::optional<ApkUpdateFailure> attempt() {
         try {
-            EXPECT_EQ(readFile(await(downloader.download(release, {}, [](const auto&) {}))), package);
+            reports.clear();
+            const auto record = [this](const ApkDownloadProgress& progress) {
+                reports.push_back(progress.step);
+            };
+            EXPECT_EQ(readFile(await(downloader.download(release, {}, record))), package);
             return std::nullopt;
         } catch (const ApkUpdateException& error) {
             EXPECT_FALSE(downloader.finished(release));
@@ -105,6 +109,7 @@ struct PackageDownload : UpdateSite {
     }
 
     const QByteArray package = "0123456789";
+    std::vector<ApkDownloadStep> reports;
     const ReleaseInfo release = {.version = "2.0",
                                  .build = 7,
                                  .downloads = {{"android",
@@ -134,6 +139,7 @@ TEST_F(PackageDownload, StartsOverWhenItCannotResume) {
     }
     leavePartial("XXXXXXXXXX");
     EXPECT_EQ(attempt(), std::nullopt);
+    EXPECT_EQ(reports.front(), ApkDownloadStep::verifying);  // while the full file is hashed
 
     site.on("GET", "/o.apk", script::answer({416}));
     leavePartial(package);
@@ -152,14 +158,22 @@ TEST_F(PackageDownload, KeepsNothingOfAFileThatIsNotThePublishedOne) {
 
 struct FakeInstaller final : AndroidPackageInstaller {
     Task<bool> canInstall() override { co_return allowed; }
-    Task<qint64> freeSpace(QString) override { co_return free; }
-    Task<AndroidInstallResult> install(QString, QString) override { co_return {status}; }
+    Task<qint64> freeSpace(QString) override {
+        if (whileAsked) whileAsked();
+        co_return free;
+    }
+    Task<AndroidInstallResult> install(QString, QString) override {
+        ++installs;
+        co_return {status};
+    }
     Task<> abandon() override { co_return; }
     Task<> openInstallSettings() override { co_return; }
 
     bool allowed = false;
     qint64 free = 19;
     int status = AndroidInstallResult::invalid;
+    std::function<void()> whileAsked;  ///< Runs when the free space is asked for.
+    int installs = 0;
 };
 
 TEST_F(PackageDownload, TheFlowLeadsThroughSpacePermissionAndInstaller) {
@@ -194,6 +208,21 @@ TEST_F(PackageDownload, TheFlowLeadsThroughSpacePermissionAndInstaller) {
     installer.status = AndroidInstallResult::success;
     flow.start();
     EXPECT_TRUE(reaches(AndroidUpdatePhase::installed));
+}
+
+TEST_F(PackageDownload, ACancelledDownloadIsNotInstalledEvenWhenItNeededNoRequest) {
+    FakeInstaller installer;
+    installer.allowed = true;
+    installer.free = 100;
+    installer.status = AndroidInstallResult::success;
+    AndroidUpdateFlow flow(release, downloader, installer, *preferences);
+    installer.whileAsked = [&] { flow.cancel(); };
+    leavePartial(package);
+
+    flow.start();
+    ASSERT_TRUE(eventually([&] { return flow.state().phase == AndroidUpdatePhase::cancelled; }));
+    EXPECT_EQ(installer.installs, 0);
+    EXPECT_EQ(site.requests().size(), 0);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ Task<QString> exportRoom(Job& job, QuickExport request, QString exported) {
 
 Task<std::optional<QList<ExportFormat>>> pickExportFormats(Overlays& overlays) {
     const auto picker = std::make_shared<ExportFormatChoice>();
-    co_await overlays.showOstrelSheet(View(views::room_details::ExportFormatPicker, picker),
-                                      ChatExportStrings().chooseExportFormat());
+    co_await overlays.showOstrelSheet(
+        View(views::room_details::ExportFormatPicker, picker),
+        [](Strings strings) { return ChatExportStrings(strings).chooseExportFormat(); });
     co_return picker->choice();
 }
 

@@ -434,12 +434,12 @@ void RoomFilesScreenController::openLink(const QString& id) {
 
 void RoomFilesScreenController::showFileActions(const QString& id) {
     if (const matrix::EventPtr event = fileById(id))
-        showItemActions(event, [this, id] { openFile(id); }, std::nullopt);
+        showRoomItemActions(event, [this, id] { openFile(id); }, std::nullopt);
 }
 
 void RoomFilesScreenController::showLinkActions(const QString& id) {
     if (const RoomLink* link = linkById(id))
-        showItemActions(link->event, [this, id] { openLink(id); }, link->url);
+        showRoomItemActions(link->event, [this, id] { openLink(id); }, link->url);
 }
 
 void RoomFilesScreenController::showMediaActions(const QString& eventId) {
@@ -447,11 +447,11 @@ void RoomFilesScreenController::showMediaActions(const QString& eventId) {
     if (tile == _tiles.end()) return;
     const matrix::EventPtr event = tile->second->messageEvent();
     const MediaPages& pages = _services.thumbnails.pages;
-    showItemActions(event, [&pages, event] { openMediaEvent(pages, event).detach(); }, std::nullopt);
+    showRoomItemActions(event, [&pages, event] { openMediaEvent(pages, event).detach(); }, std::nullopt);
 }
 
-Detached RoomFilesScreenController::showItemActions(matrix::EventPtr event, std::function<void()> open,
-                                                    std::optional<QString> link) {
+Detached RoomFilesScreenController::showRoomItemActions(matrix::EventPtr event, std::function<void()> open,
+                                                        std::optional<QString> link) {
     const RoomFilesStrings texts(_strings);
     enum class Choice { open, save, copy, showInChat };
     QList<std::pair<Choice, SheetAction>> choices{

@@ -196,7 +196,8 @@ private:
     void forgetNamedRows();
     matrix::EventPtr fileById(const QString& id) const;
     const RoomLink* linkById(const QString& id) const;
-    Detached showItemActions(matrix::EventPtr event, std::function<void()> open, std::optional<QString> link);
+    Detached showRoomItemActions(matrix::EventPtr event, std::function<void()> open,
+                                 std::optional<QString> link);
     void refreshFileRow(const QString& id);
 
     Services _services;

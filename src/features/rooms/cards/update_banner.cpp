@@ -27,6 +27,7 @@ UpdateBanner::UpdateBanner(Services services)
     _hourly.startRepeating(kCheckInterval, [this] { check(); });
     post(*this, [this] { check(); });
     refresh();
+    resumeInstall();
 }
 
 void UpdateBanner::act() {
@@ -56,8 +57,16 @@ Detached UpdateBanner::check() {
 
 void UpdateBanner::followRelease() {
     refresh();
+    resumeInstall();
     const auto release = _services.updates.bannerRelease();
     if (assign(_knownBuild, buildOf(release)) && release) announce(*release);
+}
+
+void UpdateBanner::resumeInstall() {
+    const auto& available = _services.updates.status().available;
+    if (!available || std::exchange(_resumeChecked, true)) return;
+    if (_services.prefs.takeInstallAfterPermission() == available->build)
+        _services.download.openReleaseDownload(*available, ReleaseDownloadAction::Start::atOnce);
 }
 
 Detached UpdateBanner::announce(ReleaseInfo release) {

@@ -36,10 +36,13 @@ private:
     CardContent describe() const override;
     Detached check();
     void followRelease();
+    /// Goes on with an installation that waited for the system's permission when Ostrel ended.
+    void resumeInstall();
     Detached announce(ReleaseInfo release);
 
     Services _services;
     std::optional<qint64> _knownBuild;
+    bool _resumeChecked = false;
     Timer _hourly;
 };
 

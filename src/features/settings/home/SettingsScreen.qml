@@ -38,10 +38,12 @@ SettingsPageScaffold {
     }
 
     SettingsSectionHeader {
-        visible: !root.controller.bridgeNetworks.isEmpty
+        // Without a network that can be connected the rows hide themselves, and their heading goes with them.
+        visible: bridgeNetworks.item !== null && bridgeNetworks.item.visible
         title: SettingsStrings.bridges
     }
     ViewHost {
+        id: bridgeNetworks
         Layout.fillWidth: true
         view: root.controller.bridgeNetworks
     }

@@ -5,26 +5,32 @@ import QtQuick.Layouts
 import Ostrel.Core
 import Ostrel.Settings
 
+// The keywords as chips, and a field to add one. What is typed is added trimmed, and once.
 Card {
     id: root
 
-    required property PushRulesEditor rules
+    // The texts, in their order.
+    required property var keywords
+
+    signal add(keyword: string)
+    signal remove(keyword: string)
+
+    /// Puts a keyword back into the field, as after a refused write.
+    function offer(keyword: string): void {
+        field.text = keyword;
+    }
 
     function submit(): void {
-        if (root.rules.addKeyword(field.text))
-            field.clear();
+        const keyword = field.text.trim();
+        if (keyword === "" || !root.enabled)
+            return;
+        field.clear();
+        if (!root.keywords.includes(keyword))
+            root.add(keyword);
     }
 
-    enabled: root.rules.canEdit
     spacing: 12
 
-    Connections {
-        target: root.rules
-
-        function onKeywordRefused(keyword: string): void {
-            field.text = keyword;
-        }
-    }
     OstrelText {
         Layout.fillWidth: true
         visible: chips.count === 0
@@ -40,7 +46,7 @@ Card {
 
         Repeater {
             id: chips
-            model: root.rules.keywords
+            model: root.keywords
 
             Rectangle {
                 id: chip
@@ -70,7 +76,7 @@ Card {
                         compact: true
                         iconName: "close"
                         text: NotificationSettingsStrings.removeKeyword(chip.modelData)
-                        onClicked: root.rules.removeKeyword(chip.modelData)
+                        onClicked: root.remove(chip.modelData)
                     }
                 }
             }

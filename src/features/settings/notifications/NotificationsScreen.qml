@@ -22,6 +22,7 @@ SettingsPageScaffold {
         Layout.topMargin: 12
 
         SettingsSwitchTile {
+            enabled: root.controller.hasDeviceSound
             iconName: "volume_up_outlined"
             title: NotificationSettingsStrings.deviceSound
             subtitle: NotificationSettingsStrings.deviceSoundSummary
@@ -119,7 +120,18 @@ SettingsPageScaffold {
         title: NotificationSettingsStrings.keywords
     }
     KeywordEditor {
-        rules: root.rules
+        id: keywordEditor
+        keywords: root.rules.keywords
+        enabled: root.rules.canEdit
+        onAdd: keyword => root.rules.addKeyword(keyword)
+        onRemove: keyword => root.rules.removeKeyword(keyword)
+    }
+    Connections {
+        target: root.rules
+
+        function onKeywordRefused(keyword: string): void {
+            keywordEditor.offer(keyword);
+        }
     }
     SettingsNote {
         iconName: "lightbulb_outlined"

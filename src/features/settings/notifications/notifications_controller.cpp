@@ -20,11 +20,15 @@ NotificationsController::NotificationsController(AccessListController::Services 
 }
 
 bool NotificationsController::deviceSound() const {
-    return _notifications.deviceSound();
+    return !hasDeviceSound() || _notifications.deviceSound();
+}
+
+bool NotificationsController::hasDeviceSound() const {
+    return _notifications.isInitialized();
 }
 
 void NotificationsController::setDeviceSound(bool on) {
-    _notifications.setDeviceSound(on);
+    if (hasDeviceSound()) _notifications.setDeviceSound(on);
 }
 
 bool NotificationsController::hidesContent() const {

@@ -16,6 +16,7 @@ class NotificationsController : public QObject {
     Q_PROPERTY(ostrel::AccessListController* access READ access CONSTANT FINAL)
     Q_PROPERTY(ostrel::PushRulesEditor* rules READ rules CONSTANT FINAL)
     Q_PROPERTY(bool deviceSound READ deviceSound NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasDeviceSound READ hasDeviceSound NOTIFY changed FINAL)
     Q_PROPERTY(bool hidesContent READ hidesContent NOTIFY changed FINAL)
     Q_PROPERTY(bool hasLockPage READ hasLockPage CONSTANT FINAL)
 
@@ -26,7 +27,9 @@ public:
     AccessListController* access() { return &_access; }
     PushRulesEditor* rules() { return &_rules; }
 
+    /// On where the system has no notifications, which leaves nothing to switch.
     bool deviceSound() const;
+    bool hasDeviceSound() const;
     Q_INVOKABLE void setDeviceSound(bool on);
 
     /// This one is changed on the app lock's page.

@@ -52,11 +52,9 @@ Detached PushRulesEditor::setSound(bool on) {
     if (canEdit()) co_await run(writeSound(_rules, soundManagedRules(ruleSet()), on));
 }
 
-bool PushRulesEditor::addKeyword(const QString& typed) {
+void PushRulesEditor::addKeyword(const QString& typed) {
     const QString keyword = typed.trimmed();
-    if (keyword.isEmpty() || !canEdit()) return false;
-    if (!keywords().contains(keyword)) putKeyword(keyword);
-    return true;
+    if (!keyword.isEmpty() && canEdit() && !keywords().contains(keyword)) putKeyword(keyword);
 }
 
 Detached PushRulesEditor::putKeyword(QString keyword) {

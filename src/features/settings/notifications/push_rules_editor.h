@@ -47,8 +47,8 @@ public:
     Q_INVOKABLE Detached setInvites(bool on) { return setToggle(PushToggle::invites, on); }
     Q_INVOKABLE Detached setSound(bool on);
 
-    /// Returns whether `typed` has been dealt with, so that the field can be emptied.
-    Q_INVOKABLE bool addKeyword(const QString& typed);
+    /// Adds `typed`, trimmed, unless it is listed already.
+    Q_INVOKABLE void addKeyword(const QString& typed);
     Q_INVOKABLE Detached removeKeyword(QString keyword);
 
 signals:

@@ -9,6 +9,7 @@ ColumnLayout {
 
     required property SecurityController controller
     readonly property bool isLoading: root.controller.backup === SecurityController.Backup.loading
+    readonly property bool hasFailed: root.controller.backup === SecurityController.Backup.failed
     readonly property bool isMissing: root.controller.backup === SecurityController.Backup.missing
     readonly property bool isLocked: root.controller.backup === SecurityController.Backup.locked
     readonly property bool isOn: root.controller.backup === SecurityController.Backup.on
@@ -21,8 +22,16 @@ ColumnLayout {
         visible: root.isLoading
         radius: 18
     }
+    ErrorBanner {
+        Layout.fillWidth: true
+        visible: root.hasFailed
+        horizontalMargin: 0
+        message: root.controller.backupError
+        retryable: true
+        onRetried: root.controller.retryBackup()
+    }
     SettingsGroup {
-        visible: !root.isLoading
+        visible: !root.isLoading && !root.hasFailed
 
         SettingsTile {
             interactive: false

@@ -2,6 +2,7 @@
 
 #include "core/overlays/overlays.h"
 #include "core/ports/report_port.h"
+#include "core/utils/describe_error.h"
 #include "features/settings/security/backup/key_backup_sheet_controller.h"
 #include "features/settings/security/security_strings.h"
 #include "features/settings/security/verification/verification_sheet_controller.h"
@@ -44,10 +45,14 @@ QString SecurityController::sessionKey() const {
 }
 
 SecurityController::Backup SecurityController::backup() const {
-    if (!_services.backup->value()) return Backup::loading;
+    if (!_services.backup->value()) return _services.backup->error() ? Backup::failed : Backup::loading;
     if (!status().available) return Backup::unavailable;
     if (!status().version) return Backup::missing;
     return status().keysCached ? Backup::on : Backup::locked;
+}
+
+QString SecurityController::backupError() const {
+    return _services.backup->error() ? describeError(_services.backup->error()) : QString();
 }
 
 QString SecurityController::backupHeadline() const {
@@ -61,7 +66,8 @@ QString SecurityController::backupDescription() const {
         case Backup::missing: return status().error.value_or(texts.backupOff());
         case Backup::locked: return texts.backupLocked();
         case Backup::on: return texts.backupOn(int(status().count.value_or(0)), *status().version);
-        case Backup::loading: break;
+        case Backup::loading:
+        case Backup::failed: break;
     }
     return {};
 }
@@ -74,6 +80,7 @@ Detached SecurityController::setUpBackup() {
 }
 
 Detached SecurityController::restoreBackup() {
+    if (!hasEncryption()) co_return;
     const SecurityStrings texts;
     const auto typed = co_await _services.overlays.showTextPromptDialog({
         .title = texts.restoreTitle(),

@@ -22,6 +22,7 @@ class SecurityController : public QObject {
     Q_PROPERTY(QString deviceId READ deviceId NOTIFY changed FINAL)
     Q_PROPERTY(QString sessionKey READ sessionKey NOTIFY changed FINAL)
     Q_PROPERTY(Backup backup READ backup NOTIFY changed FINAL)
+    Q_PROPERTY(QString backupError READ backupError NOTIFY changed FINAL)
     Q_PROPERTY(QString backupHeadline READ backupHeadline NOTIFY changed FINAL)
     Q_PROPERTY(QString backupDescription READ backupDescription NOTIFY changed FINAL)
     Q_PROPERTY(bool hasCrossSigning READ hasCrossSigning NOTIFY changed FINAL)
@@ -30,7 +31,7 @@ class SecurityController : public QObject {
     Q_PROPERTY(bool busy MEMBER _busy NOTIFY changed FINAL)
 
 public:
-    enum class Backup { loading, unavailable, missing, locked, on };
+    enum class Backup { loading, failed, unavailable, missing, locked, on };
     Q_ENUM(Backup)
 
     struct Services {
@@ -48,13 +49,17 @@ public:
     QString deviceId() const;
     /// The fingerprint, or why there is none.
     QString sessionKey() const;
-    /// A backup whose status cannot be read counts as `missing`.
+    /// A backup whose status cannot be read counts as `missing`; `failed` is a status that could not be asked
+    /// for at all.
     Backup backup() const;
+    /// What went wrong while `failed`.
+    QString backupError() const;
     QString backupHeadline() const;
     QString backupDescription() const;
-    bool hasCrossSigning() const { return status().crossSigningCached; }
+    bool hasCrossSigning() const { return status().available && status().crossSigningCached; }
     QAbstractListModel* ignoredUsers() { return &_ignoredUsers; }
 
+    Q_INVOKABLE void retryBackup() { _services.backup->invalidate(); }
     Q_INVOKABLE Detached setUpBackup();
     Q_INVOKABLE Detached restoreBackup();
     Q_INVOKABLE Detached verifyThisSession();

@@ -20,8 +20,9 @@ Task<> showKeyBackupSheet(Overlays& overlays, Clipboard& clipboard, matrix::Cryp
     const auto controller = std::make_shared<KeyBackupSheetController>(overlays, clipboard);
     const View sheet(views::settings::KeyBackupSheet, controller);
     controller->startBootstrap(crypto);
-    co_await overlays.showOstrelSheet(sheet, SecurityStrings().keyBackup());
-    if (co_await controller->stop()) co_await overlays.showOstrelSheet(sheet, SecurityStrings().keyBackup());
+    const auto title = [](Strings strings) { return SecurityStrings(strings).keyBackup(); };
+    co_await overlays.showOstrelSheet(sheet, title);
+    if (co_await controller->stop()) co_await overlays.showOstrelSheet(sheet, title);
 }
 
 QString KeyBackupSheetController::recoveryKey() const {

@@ -32,11 +32,12 @@ Stage stageOf(VerificationPhase phase) {
 
 Task<> showVerificationSheet(Overlays& overlays, matrix::VerificationPtr verification,
                              VerificationOrigin origin) {
-    const VerificationStrings texts;
     const View sheet(views::settings::VerificationSheet,
                      std::make_shared<VerificationSheetController>(overlays, verification));
-    co_await overlays.showOstrelSheet(
-        sheet, origin == VerificationOrigin::incoming ? texts.incomingTitle() : texts.outgoingTitle());
+    co_await overlays.showOstrelSheet(sheet, [origin](Strings strings) {
+        const VerificationStrings texts(strings);
+        return origin == VerificationOrigin::incoming ? texts.incomingTitle() : texts.outgoingTitle();
+    });
     matrix::runUnattended("Cancelling a verification", verification->cancel());
 }
 
