@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include "features/insights/insights_controller.h"
 #include "features/insights/kommunikations_statistik.h"
 #include "matrix/event.h"
@@ -43,6 +45,29 @@ TEST(Statistics, CountsByDayTimeRoomAndWindow) {
     EXPECT_EQ(ansicht.raeume[1].zahl, "1 messages");
     EXPECT_EQ(insightsAnsicht(statistik, StringsDe, [](const QString& id) { return id; }).eigene,
               "Eigene · 3 (75 %)");
+}
+
+TEST(Statistics, CountsByLocalTimeAcrossAChangeOfTheClock) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    // The clocks went forward at 01:00 UTC on 29 March 2026 and back at 01:00 UTC on 25 October.
+    std::vector<KommunikationsEreignis> ereignisse;
+    for (const QDateTime& utc : {
+             QDateTime(QDate(2026, 3, 28), QTime(22, 59, 59, 999), QTimeZone::utc()),  // Sat 23:59:59
+             QDateTime(QDate(2026, 3, 28), QTime(23, 0), QTimeZone::utc()),            // Sun 00:00
+             QDateTime(QDate(2026, 3, 29), QTime(4, 0), QTimeZone::utc()),             // Sun 06:00
+             QDateTime(QDate(2026, 10, 24), QTime(22, 0), QTimeZone::utc()),           // Sun 00:00
+             QDateTime(QDate(2026, 10, 25), QTime(4, 30), QTimeZone::utc()),           // Sun 05:30
+         }) {
+        const matrix::Event event{.roomId = matrix::RoomId("!a:x"),
+                                  .type = "m.room.message",
+                                  .originServerTs = utc.toMSecsSinceEpoch()};
+        ereignisse.push_back(*alsKommunikationsEreignis(event, matrix::UserId("@me:x")));
+    }
+    const KommunikationsStatistik statistik = berechneKommunikationsStatistik(ereignisse, kJetzt);
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+    EXPECT_EQ(statistik.nachWochentag, (std::array{0, 0, 0, 0, 0, 1, 4}));
+    EXPECT_EQ(statistik.nachTageszeit, (std::array{3, 1, 0, 1}));
 }
 
 TEST(Statistics, TheTrendCountsTwoWeeksToTheMillisecond) {

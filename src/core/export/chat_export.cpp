@@ -7,11 +7,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTimeZone>
 
 #include "base/file_names.h"
 #include "base/files.h"
 #include "base/indented_json_writer.h"
+#include "base/local_times.h"
 #include "base/text.h"
 #include "core/export/export_strings.h"
 #include "core/matrix/message_content.h"
@@ -38,28 +38,6 @@ QString messageTypeOf(const matrix::Event& event) {
     if (event.type == u"m.sticker") return QStringLiteral("m.sticker");
     return event.content["msgtype"].toString(QStringLiteral("m.text"));
 }
-
-/// The local wall-clock time of one message after another. Asking the system for local time costs far more
-/// than all else that a line of an export does, and takes a lock that the formats built side by side would
-/// share, so the offset from UTC is asked once per quarter of an hour, on which every change of it falls.
-/// The times it gives are in UTC and read as local ones: no pattern of an export names the zone.
-class LocalTimes {
-public:
-    QDateTime at(qint64 milliseconds) {
-        const qint64 quarter =
-            (milliseconds >= 0 ? milliseconds : milliseconds - kQuarterMs + 1) / kQuarterMs;
-        if (!_quarter || *_quarter != quarter) {
-            _quarter = quarter;
-            _offsetMs = QDateTime::fromMSecsSinceEpoch(quarter * kQuarterMs).offsetFromUtc() * 1000LL;
-        }
-        return QDateTime::fromMSecsSinceEpoch(milliseconds + _offsetMs, QTimeZone::utc());
-    }
-
-private:
-    static constexpr qint64 kQuarterMs = 15 * 60 * 1000;
-    std::optional<qint64> _quarter;
-    qint64 _offsetMs = 0;
-};
 
 /// A number of at least `width` digits. Writing digits is what a line costs most when the locale is asked
 /// for them; the patterns of an export have no letters but the day's month, and German and English write

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "base/local_times.h"
 #include "core/matrix/message_content.h"
 #include "matrix/client.h"
 #include "matrix/event.h"
@@ -39,7 +40,9 @@ std::optional<double> AktivitaetsTrend::veraenderungProzent() const {
 std::optional<KommunikationsEreignis> alsKommunikationsEreignis(const matrix::Event& event,
                                                                 const matrix::UserId& eigeneNutzerId) {
     if (event.isState() || !zaehlt(event.type) || event.isRedacted()) return std::nullopt;
-    return KommunikationsEreignis{event.time().toLocalTime(), event.roomId.toString(),
+    // Kept in UTC: the statistics turn it into local time far faster than the system would here.
+    return KommunikationsEreignis{QDateTime::fromMSecsSinceEpoch(event.originServerTs, Qt::UTC),
+                                  event.roomId.toString(),
                                   !eigeneNutzerId.isEmpty() && event.sender == eigeneNutzerId};
 }
 
@@ -81,8 +84,11 @@ KommunikationsStatistik berechneKommunikationsStatistik(const std::vector<Kommun
     KommunikationsStatistik statistik;
     const qint64 ende = jetzt.toMSecsSinceEpoch();
     QHash<QString, qsizetype> raumStelle;
+    LocalTimes ortszeit;
     for (const KommunikationsEreignis& ereignis : ereignisse) {
-        const QDateTime lokal = ereignis.zeitpunkt.toLocalTime();
+        const qint64 zeitpunkt = ereignis.zeitpunkt.toMSecsSinceEpoch();
+        const QDateTime lokal =
+            QDateTime::fromMSecsSinceEpoch(zeitpunkt + ortszeit.offsetMsAt(zeitpunkt), Qt::UTC);
         ++statistik.nachWochentag[lokal.date().dayOfWeek() - 1];
         ++statistik.nachTageszeit[static_cast<std::size_t>(tageszeitVon(lokal.time().hour()))];
         auto stelle = raumStelle.constFind(ereignis.raumId);
@@ -92,7 +98,7 @@ KommunikationsStatistik berechneKommunikationsStatistik(const std::vector<Kommun
         }
         ++statistik.aktivsteRaeume[*stelle].nachrichten;
         if (ereignis.istEigene) ++statistik.eigene;
-        const qint64 alter = ende - ereignis.zeitpunkt.toMSecsSinceEpoch();
+        const qint64 alter = ende - zeitpunkt;
         if (alter > 0 && alter <= kWocheMs) {
             ++statistik.trend.letzteSiebenTage;
         } else if (alter > kWocheMs && alter <= 2 * kWocheMs) {

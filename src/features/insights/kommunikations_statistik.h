@@ -15,7 +15,7 @@ namespace ostrel {
 
 /// One counted message.
 struct KommunikationsEreignis {
-    QDateTime zeitpunkt;  ///< The server's time stamp, in local time.
+    QDateTime zeitpunkt;  ///< The server's time stamp.
     QString raumId;
     bool istEigene = false;
 
