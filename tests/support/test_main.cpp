@@ -29,14 +29,14 @@ int runAllTests() {
 
 }  // namespace ostrel::test
 
-/// Read by AddressSanitizer. Allocations are traced through the libraries that keep no frame pointers, such as
-/// OpenSSL's, so that a leak there names who allocated it and the suppressions below can tell.
+/// Read by AddressSanitizer. Allocations are traced through the libraries that keep no frame pointers, such
+/// as OpenSSL's, so that a leak there names who allocated it and the suppressions below can tell.
 extern "C" [[gnu::visibility("default")]] const char* __asan_default_options() {
     return "fast_unwind_on_malloc=0";
 }
 
-/// Read by LeakSanitizer. Under libsecret's calls GLib loses a few bytes that none of our code holds, and Qt's
-/// TLS backend now and then a certificate chain of a connection that ends as the process does.
+/// Read by LeakSanitizer. Under libsecret's calls GLib loses a few bytes that none of our code holds, and
+/// Qt's TLS backend now and then a certificate chain of a connection that ends as the process does.
 extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
     return "leak:libglib-2.0\n"
            "leak:libqopensslbackend\n";
