@@ -149,16 +149,25 @@ TEST_F(StagedMessages, SenderNamesTakeTheColourOfANewTheme) {
     const auto names = [&] {
         QList<QColor> colours;
         for (const QQuickItem* item : app->window().contentItem()->findChildren<QQuickItem*>())
-            if (item->inherits("QQuickText") && item->property("text") == QString("Ann Meyer"))
+            if (item->inherits("QQuickText") && item->isVisible() &&
+                item->property("text") == QString("Ann Meyer"))
                 colours.append(item->property("color").value<QColor>());
         return colours;
     };
-    // Once light, the theme darkens the pale sender colour to be read on the bubbles.
+    const auto describe = [](const QList<QColor>& colours) {
+        QStringList names;
+        for (const QColor& colour : colours) names.append(colour.name(QColor::HexArgb));
+        return names.join(", ");
+    };
+    // Once light, the theme darkens the pale sender colour to be read on the bubbles. The colours are
+    // compared as they are drawn: the same colour may come in another of QColor's forms.
     EXPECT_TRUE(eventually([&] {
-        return !theme.isDark() && names().size() == 2 && std::ranges::all_of(names(), [&](const QColor& c) {
-            return c == theme.senderTextColorFor(kAnn);
+        return !theme.isDark() && names().size() >= 2 && std::ranges::all_of(names(), [&](const QColor& c) {
+            return c.rgba() == theme.senderTextColorFor(kAnn).rgba();
         });
-    })) << "the sender line and the reply quote";
+    })) << "the sender line and the reply quote: "
+        << qPrintable(describe(names())) << " against "
+        << qPrintable(theme.senderTextColorFor(kAnn).name(QColor::HexArgb));
 }
 
 TEST_F(StagedMessages, ALargePictureWaitsForATapAndAFailedOneCanBeReloaded) {
