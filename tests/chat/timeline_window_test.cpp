@@ -228,12 +228,21 @@ TEST_F(TimelineWindow, TheNewestMessageStaysInViewWhileTheWindowChangesItsWidth)
                 QString("A long last message that wraps into more lines in a narrow window. ").repeated(6));
     staged->setTyping({bo});
     open();
+    const auto expectAtTheNewest = [&](QSize size) {
+        EXPECT_TRUE(eventually([&] { return !app->shows(kJumpButton) && list().scrolledUpBy() == 0; }))
+            << size.width() << " by " << size.height();
+    };
     for (const QSize size : {QSize(420, 760), QSize(1280, 900), QSize(420, 760), QSize(1000, 600)}) {
         app->resize(size);
         waitForLayout();
-        EXPECT_TRUE(eventually([&] { return !app->shows(kJumpButton) && list().scrolledUpBy() == 0; }))
-            << size.width() << " by " << size.height();
+        expectAtTheNewest(size);
     }
+    // As a window's edge is dragged: a frame at each width on the way.
+    for (int width = 1280; width >= 380; width -= 30) {
+        app->resize({width, 700});
+        app->waitForFrame();
+    }
+    expectAtTheNewest({380, 700});
 }
 
 TEST_F(TimelineWindow, TheScrollBarAFingerAndTheKeysScrollToo) {

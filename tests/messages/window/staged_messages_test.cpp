@@ -382,6 +382,13 @@ TEST_F(StagedMessages, Screenshots) {
                 app->screenshot("messages-viewer" + suffix);
                 app->press(Qt::Key_Escape);
                 app->waitUntilGone(CommonStrings().save());
+                app->resize(narrow ? QSize(400, 2900) : QSize(1000, 2900));
+                app->click("tour.mp4");
+                app->resize(narrow ? QSize(400, 800) : QSize(1000, 800));
+                app->waitFor(CommonStrings().save());
+                app->screenshot("messages-video" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(CommonStrings().save());
 
                 app->click("See you there", Qt::RightButton);
                 app->waitFor(ActionStrings(strings).reply());
