@@ -376,6 +376,14 @@ TEST_F(StagedMessages, Screenshots) {
                     app->waitFor(BubbleStrings().messageDeleted());
                     app->screenshot("messages-" + idOf(style) + suffix);
                 }
+                app->click("🌱", Qt::RightButton);
+                app->resize(narrow ? QSize(400, 800) : QSize(1000, 800));
+                app->waitFor(DetailStrings(strings).reacted("🌱", 1));
+                app->screenshot("messages-reactions" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(DetailStrings(strings).reacted("🌱", 1));
+                app->resize(narrow ? QSize(400, 2900) : QSize(1000, 2900));
+
                 app->click("a.png");
                 app->resize(narrow ? QSize(400, 800) : QSize(1000, 800));
                 app->waitFor(CommonStrings().save());
