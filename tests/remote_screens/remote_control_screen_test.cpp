@@ -55,9 +55,10 @@ struct RecordingInjector final : platform::InputInjector {
                    .arg(y);
     }
     void wheel(double dx, double dy) override { log << QString("wheel %1 %2").arg(dx).arg(dy); }
-    void key(std::optional<int> code, bool down, const std::optional<QString>& text) override {
+    void key(std::optional<platform::PhysicalKey> key, bool down,
+             const std::optional<QString>& text) override {
         log << QString("key %1 %2%3")
-                   .arg(code ? QString::number(*code) : QString("-"),
+                   .arg(key ? QString::number(key->linuxCode) : QString("-"),
                         QString::fromLatin1(down ? "down" : "up"), text ? " " + *text : QString());
     }
     bool panicPressed() override { return false; }
