@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QTest>
 
+#include "calls/console_lines.h"
 #include "calls/fake_call.h"
 #include "core/l10n/locale_controller.h"
 #include "core/lock/app_lock.h"
@@ -902,6 +903,15 @@ TEST_F(CallScreens, AVoiceChannelShowsWhoIsInItAndJoiningSoundsOnlyLaterArrivals
     session().show(present);
     EXPECT_EQ(sounds->played, (QStringList{"cue join", "cue leave"}));
     app->screenshot("voice-channel-call");
+
+    // Off the call screen, the bar's deafen button has no snack to tell a failure: the console has it.
+    app->click("Back to the chat (the call continues)");
+    app->waitUntilGone("Back to the chat (the call continues)");
+    const ConsoleLines console;
+    session().fakeMedia.failWith = "The headset is gone.";
+    app->click("Deafen (hear nobody, mute microphone)");
+    EXPECT_TRUE(eventually([&] { return console.told("Ostrel: deafen failed (", "The headset is gone."); }));
+    session().fakeMedia.failWith.reset();
 
     app->click("Hang up");
     EXPECT_EQ(sounds->played, (QStringList{"cue join", "cue leave", "cue leave"}));
