@@ -661,6 +661,12 @@ TEST_F(CallScreens, TheGridReceivesNoVideoOfTheTilesThatItsEdgeCutsOff) {
     };
     ASSERT_TRUE(eventually([&] { return shown(people.front()) && cutOffInWindow(); }));
     EXPECT_FALSE(shown(people.back()));
+
+    // The tiles below the edge are reached by scrolling the grid.
+    app->scroll(app->centreOf("P1"), -30);
+    EXPECT_TRUE(eventually([&] { return shown(people.back()) && !shown(people.front()); }));
+    const QQuickItem& last = *app->find(people.back().displayName);
+    EXPECT_LE(sceneRectOf(last).bottom(), sceneRectOf(*app->find("Hang up")).top());
 }
 
 TEST_F(CallScreens, TheOwnCameraShowsAsInAMirrorAndEveryOtherAsItIs) {
