@@ -636,7 +636,7 @@ TEST_F(CallScreens, OnlyTheVideosInSightAreReceivedAndNoneWhileTheWindowIsMinimi
         [&] { return shown(noor, VideoKind::screen) && shown(people.back(), VideoKind::camera); }));
 }
 
-TEST_F(CallScreens, TheGridReceivesNoVideoOfTheTilesThatItsEdgeCutsOff) {
+TEST_F(CallScreens, TheGridReceivesNoVideoOfTheTilesThatItsEdgeCutsOffAndScrollsToThem) {
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();
     app->resize({380, 720});
@@ -787,6 +787,73 @@ TEST_F(CallScreens, AParticipantWhoseKeyHasNotComeIsShownAsNotYetDecryptable) {
     noor.undecryptable = false;
     session().show({participant("Me", true), noor, participant("Kim")});
     app->waitUntilGone("Can't decrypt yet");
+}
+
+// In the low tiles of a narrow window the mark takes the avatar's place, whole and clear of the name.
+TEST_F(CallScreens, InALowTileTheMarkOfNoKeyStaysWholeAndClearOfAvatarAndName) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize(QSize(380, 720));
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app.openRoom(room);
+    app->click("Sprachanruf");
+    QList<CallParticipantView> people{participant("Me", true)};
+    for (int person = 1; person < 16; ++person) people.append(participant(QString("P%1").arg(person)));
+    people[10].undecryptable = true;
+    session().show(people);
+    const QQuickItem& mark = app->waitFor("Noch nicht entschlüsselbar");
+    constexpr int kLongerThanTheMoves = 250;
+    QTest::qWait(kLongerThanTheMoves);
+    EXPECT_FALSE(mark.property("truncated").toBool());
+    app->screenshot("call-low-tile-mark");
+    const QQuickItem& tile = *app->find("P10")->parentItem()->parentItem()->parentItem();
+    const QRectF markRect = sceneRectOf(*mark.parentItem()->parentItem());
+    EXPECT_TRUE(sceneRectOf(tile).contains(markRect));
+    EXPECT_FALSE(markRect.intersects(sceneRectOf(*app->find("P10")->parentItem()->parentItem())));
+    const QQuickItem* avatar = itemWithin(tile, "displayName", "P10");
+    ASSERT_TRUE(avatar);
+    EXPECT_TRUE(!avatar->isVisible() || !markRect.intersects(sceneRectOf(*avatar)));
+}
+
+// Six buttons of a voice channel do not fit in one row of a narrow window: each row stands centred.
+TEST_F(CallScreens, InANarrowWindowTheControlsFlowInCentredRows) {
+    const QString lounge = app.user.createRoom(Json::object(
+        {{"name", "Lounge"}, {"creation_content", Json::object({{"type", "org.matrix.msc3417.call"}})}}));
+    app.start();
+    app->resize(QSize(380, 720));
+    app->click("Lounge");
+    app->waitFor("Deafen (hear nobody, mute microphone)");
+    const auto middleOf = [&](const QString& first, const QString& last) {
+        return (sceneRectOf(*app->find(first)).left() + sceneRectOf(*app->find(last)).right()) / 2;
+    };
+    const qreal middle = app->window().width() / 2.0;
+    // Once the screen has come in.
+    ASSERT_TRUE(eventually([&] { return std::abs(middleOf("Hang up", "Hang up") - middle) < 1; }))
+        << middleOf("Hang up", "Hang up");
+    EXPECT_NEAR(middleOf("Mute", "Audio output"), middle, 1);
+    EXPECT_GT(sceneRectOf(*app->find("Hang up")).top(), sceneRectOf(*app->find("Mute")).bottom());
+}
+
+// Where the bar is too narrow for title and status, the status gives way.
+TEST_F(CallScreens, TheBarOfANarrowWindowKeepsItsTitleWhileReconnecting) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize(QSize(380, 720));
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app.openRoom(room);
+    app->click("Sprachanruf");
+    app->click("Zurück zum Chat (der Anruf läuft weiter)");
+    app->waitFor("Zurück zum Anruf");
+    session().report(MediaConnection::reconnecting);
+    app->waitFor(QString::fromUtf8("Verbindung wird wiederhergestellt…"));
+    const auto titles = app->window().contentItem()->findChildren<QQuickItem*>();
+    const auto title = std::ranges::find_if(titles, [](const QQuickItem* item) {
+        return item->isVisible() && item->inherits("QQuickText") &&
+               item->property("text").toString() == QStringLiteral("Kitchen") &&
+               item->mapToScene({}).y() < 48;
+    });
+    ASSERT_NE(title, titles.end());
+    EXPECT_FALSE((*title)->property("truncated").toBool());
 }
 
 TEST_F(CallScreens, PushToTalkTakesAFunctionKeyAndClosesTheMicrophoneWhenTheWindowLosesFocus) {
