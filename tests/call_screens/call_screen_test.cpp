@@ -1174,14 +1174,40 @@ TEST_F(CallScreens, Screenshots) {
     const RawUser noor = RawUser::create("noor");
     const QString kitchen = roomWith(noor, "Kitchen");
     const QString garden = roomWith(noor, "Garden");
+    // Calls are closed to members in the attic, which the user may open.
+    const QString attic = noor.createRoom(
+        Json::object({{"name", "Attic"},
+                      {"invite", Json::array({app.user.id})},
+                      {"power_level_content_override",
+                       Json::object({{"users", Json::object({{noor.id, 100}})},
+                                     {"users_default", 0},
+                                     {"state_default", 50},
+                                     {"events", Json::object({{"m.room.power_levels", 0}})}})}}));
+    app.user.join(attic);
     const auto [space, lounge] = spaceWithChannel(noor);
     joinCall(noor, lounge, "PHONE");
     app.start();
     app.room(garden);
     app.room(lounge);
+    app.room(attic);
     app.get(callPrefsProvider).setPushToTalkKey(pushToTalkKeyId(Qt::Key_Control, 105));
     const QStringList names = {"Noor", "Kim", "Ada", "Lea", "Max", "Ida", "Tom", "Eva",
                                "Jan",  "Uli", "Ole", "Pia", "Rob", "Sam", "Zoe"};
+    // Each state that a tile shows: muted, speaking, with a camera, not yet decryptable, still connecting.
+    QList<CallParticipantView> states{participant("Me", true), participant("Noor"), participant("Kim"),
+                                      participant("Ada"),      participant("Lea"),  participant("Max")};
+    states[0].muted = true;
+    states[1].speaking = true;
+    states[1].audioLevel = 0.6;
+    states[2].camera = true;
+    states[3].undecryptable = true;
+    states[4].inMedia = false;
+    states[5].muted = true;
+    const auto frameOf = [](QColor colour) {
+        QImage frame(320, 240, QImage::Format_RGB32);
+        frame.fill(colour);
+        return frame;
+    };
     for (const Strings strings : kSupportedLocales) {
         for (const QString& theme : {QString("navy"), QString("daylight")}) {
             for (const bool narrow : {false, true}) {
@@ -1193,7 +1219,16 @@ TEST_F(CallScreens, Screenshots) {
                 app.get(themeControllerProvider).setThemeId(theme);
                 app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
 
+                app.openRoom(attic);
+                app->click(texts.voiceCall());
+                app->waitFor(texts.enableTitle());
+                save("enable");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(texts.enableTitle());
+
                 app.openRoom(kitchen);
+                app->waitFor(texts.videoCall());
+                save("header");
                 backend->joinAtOnce = false;
                 app->click(texts.voiceCall());
                 app->waitFor(texts.connecting());
@@ -1203,18 +1238,46 @@ TEST_F(CallScreens, Screenshots) {
                 session().finishJoin();
                 for (const QString& name : names) {
                     const int count = people.size();
-                    if (count == 1 || count == 2 || count == 9) {
+                    if (count == 1 || count == 2 || count == 4 || count == 9) {
                         app->waitFor(people.back().isLocal ? texts.you() : people.back().displayName);
                         save(QString("grid-%1").arg(count));
                     }
                     people.append(participant(name));
+                    // In the lowest tiles too, the mark stays clear of the avatar.
+                    people.back().undecryptable = name == "Uli";
                     session().show(people);
                 }
                 app->waitFor(people.back().displayName);
                 save("grid-16");
-                session().fakeMedia.screens = {{"screen:0", "Screen 1", false, pictureOf(Qt::darkCyan)}};
+
+                session().show(states);
+                app->waitFor(texts.cannotDecryptYet());
+                session().fakeMedia.showFrame(states[2].identity, VideoKind::camera, frameOf(Qt::darkGreen));
+                app->waitForFrame();
+                save("tiles");
+
+                CallParticipantView sharer = states[1];
+                sharer.screen = true;
+                session().show({states[0], sharer, states[2], states[3], states[4], states[5]});
+                app->waitFor(texts.screenOf("Noor"));
+                session().fakeMedia.showFrame(sharer.identity, VideoKind::screen, frameOf(Qt::darkCyan));
+                app->waitForFrame();
+                save("share");
+                session().show(states);
+                app->waitUntilGone(texts.screenOf("Noor"));
+
+                session().fakeMedia.outputs = {{"speakers", "Speakers"}, {"headset", "USB headset"}};
+                app->click(texts.audioOutput());
+                app->waitFor("USB headset");
+                save("outputs");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone("USB headset");
+
+                session().fakeMedia.screens = {{"screen:0", "Screen 1", false, pictureOf(Qt::darkCyan)},
+                                               {"screen:1", "Screen 2", false, {}}};
                 app->click(texts.shareScreen());
-                app->waitFor(texts.screens());
+                app->waitFor("Screen 2");
+                app->click("Screen 1");
                 save("picker");
                 app->press(Qt::Key_Escape);
                 app->waitUntilGone(texts.screens());
@@ -1222,6 +1285,21 @@ TEST_F(CallScreens, Screenshots) {
                 app->click(texts.backToChat());
                 app->waitFor(texts.backToCall());
                 save("bar");
+                session().report(MediaConnection::reconnecting);
+                app->waitFor(texts.reconnecting());
+                save("bar-reconnecting");
+                session().report(MediaConnection::connected);
+                app->waitUntilGone(texts.reconnecting());
+
+                // Joining a voice channel during this call asks first.
+                app.go(spaceLocation(matrix::RoomId(space)));
+                app->click("Lounge");
+                app->waitFor(texts.leaveTitle());
+                save("leave");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(texts.leaveTitle());
+
+                app.openRoom(kitchen);
                 app->click(texts.backToCall());
                 app->click(texts.hangUp());
                 app->waitFor(texts.callEnded());
@@ -1242,6 +1320,7 @@ TEST_F(CallScreens, Screenshots) {
                 app->click(texts.decline());
                 app->waitUntilGone(texts.incomingVideo());
                 clock->advance(CallController::kEndShown);
+                ASSERT_TRUE(eventually([&] { return calls().state().phase == CallPhase::idle; }));
 
                 app.go(spaceLocation(matrix::RoomId(space)));
                 app->waitFor(texts.peopleInChannel(1));
@@ -1251,6 +1330,30 @@ TEST_F(CallScreens, Screenshots) {
                 save("channel-options");
                 app->press(Qt::Key_Escape);
                 app->waitUntilGone(texts.joinsUnmuted());
+                app->click(texts.createVoiceChannel());
+                app->waitFor(texts.recommendedForPrivateRooms());
+                save("create-channel");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(texts.recommendedForPrivateRooms());
+
+                app->click("Lounge");
+                app->waitFor(texts.deafen());
+                session().show({participant("Me", true), participant("Noor")});
+                app->waitFor("Noor");
+                save("channel-call");
+                app->click(texts.channelOptions());
+                app->waitFor(texts.muteOnJoin());
+                save("channel-menu");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(texts.muteOnJoin());
+                app->click(texts.backToChat());
+                app->waitUntilGone(texts.backToChat());
+                app->waitFor(texts.deafen());
+                save("channel-bar");
+                app->click(texts.hangUp());
+                clock->advance(CallController::kEndShown);
+                ASSERT_TRUE(eventually([&] { return calls().state().phase == CallPhase::idle; }));
+
                 app.go(settingsLocation("chat"));
                 app->waitFor(
                     texts.pushToTalkOn(pushToTalkKeyLabel(pushToTalkKeyId(Qt::Key_Control, 105), strings)));
