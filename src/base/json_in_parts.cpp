@@ -191,7 +191,16 @@ JsonBatches::~JsonBatches() {
 }
 
 JsonBatches::Batch JsonBatches::next() {
+    // The caller is done with the batches that it took before.
+    for (; _released < _taken; ++_released) {
+        const std::vector<std::pair<QByteArrayView, QByteArrayView>>& run = _runs[_released];
+        if (!_release || run.empty()) continue;
+        const char* start = run.front().second.data();
+        const QByteArrayView last = run.back().second;
+        _release(QByteArrayView(start, last.data() + last.size() - start));
+    }
     if (_ahead.empty()) return {};
+    ++_taken;
     Batch batch = _ahead.front().get();
     _ahead.pop_front();
     if (_launched < _runs.size()) launch();

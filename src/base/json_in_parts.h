@@ -55,17 +55,23 @@ public:
     int depth() const { return _depth; }
     /// The next batch, which waits for its threads if need be; empty once all have been taken.
     Batch next();
+    /// Hands `release` the stretch of the text that the batch taken before lies in, each time the caller
+    /// comes for the next: nothing reads it again, so its memory may go while the text is still held.
+    void releaseTextWith(std::function<void(QByteArrayView)> release) { _release = std::move(release); }
 
 private:
     JsonBatches(std::function<void(Json&)> finish, int depth);
     void launch();
 
     std::function<void(Json&)> _finish;
+    std::function<void(QByteArrayView)> _release;
     int _depth;
     Json _rest;
     std::vector<std::string> _keys;
     std::vector<std::vector<std::pair<QByteArrayView, QByteArrayView>>> _runs;
     std::size_t _launched = 0;
+    std::size_t _taken = 0;
+    std::size_t _released = 0;
     std::size_t _membersLaunched = 0;
     std::size_t _mostAhead = 1;
     /// Last, so that its threads end before the rest that they read goes.

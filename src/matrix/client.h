@@ -62,6 +62,9 @@ struct ClientConfig {
     /// Runs the function that frees a large sync update, and hands what it freed back to the system; called
     /// on a pool thread. Without it the update is freed there all the same.
     std::function<void(const std::function<void()>& free)> freeLargeUpdate;
+    /// Hands the pages of a stretch of a large response that has been read back to the system, while the
+    /// response is still held; called on the store's worker. Without it they stay until the response goes.
+    std::function<void(QByteArrayView read)> releaseReadText;
 };
 
 /// One Matrix account on this device. It owns the parts that do the work, one per concern, each declared in a

@@ -122,15 +122,19 @@ TEST(JsonBatches, GiveWhatTheWholeTextParsesTo) {
     }
 }
 
-TEST(JsonBatches, ALargeTextIsParsedABatchAtATimeOnOtherThreadsAndASmallOneWhole) {
+QByteArray roomsText(int rooms) {
     QByteArray text = R"({"next_batch":"n","rooms":{"join":{)";
-    for (int room = 0; room < 400; ++room) {
+    for (int room = 0; room < rooms; ++room) {
         if (room > 0) text += ',';
         text += QStringLiteral(R"("!%1:x":{"timeline":{"events":[{"type":"m.room.message","n":%1}]}})")
                     .arg(room)
                     .toUtf8();
     }
-    text += "}}}";
+    return text + "}}}";
+}
+
+TEST(JsonBatches, ALargeTextIsParsedABatchAtATimeOnOtherThreadsAndASmallOneWhole) {
+    const QByteArray text = roomsText(400);
 
     const Parsed large = inBatches(text, text.size() / 10, text.size());
     EXPECT_EQ(large.json, whole(text));
@@ -143,6 +147,39 @@ TEST(JsonBatches, ALargeTextIsParsedABatchAtATimeOnOtherThreadsAndASmallOneWhole
     const Parsed small = inBatches(text, text.size() / 10, text.size() + 1);
     EXPECT_EQ(small.json, whole(text));
     EXPECT_FALSE(small.isInBatches);
+}
+
+TEST(JsonBatches, TheTextOfABatchIsReleasedOnceTheCallerComesForTheNext) {
+    const QByteArray original = roomsText(400);
+    QByteArray text = original;
+    text.detach();
+    const auto batches = JsonBatches::open(text, kPath, {}, 1, text.size() / 10);
+    ASSERT_TRUE(batches);
+    std::vector<QByteArrayView> released;
+    batches->releaseTextWith([&](QByteArrayView stretch) {
+        released.push_back(stretch);
+        // As pages handed back would read.
+        std::fill_n(const_cast<char*>(stretch.data()), stretch.size(), '\0');
+    });
+    Json json = batches->rest();
+    boost::json::object& object = json.raw().at("rooms").at("join").as_object();
+    std::size_t taken = 0;
+    for (JsonBatches::Batch batch = batches->next(); !batch.empty(); batch = batches->next()) {
+        EXPECT_EQ(released.size(), taken);
+        ++taken;
+        for (JsonBatches::Member& member : batch) {
+            ASSERT_TRUE(member.value);
+            object[member.key] = std::move(member.value->raw());
+        }
+    }
+    EXPECT_GT(taken, 5U);
+    ASSERT_EQ(released.size(), taken);
+    EXPECT_EQ(json, Json::parse(original));
+    // One after the other, from the first room's value to the end of the last one's.
+    EXPECT_EQ(released.front().data() - text.constData(), original.indexOf(R"({"timeline")"));
+    for (std::size_t i = 1; i < released.size(); ++i)
+        EXPECT_GT(released[i].data(), released[i - 1].data() + released[i - 1].size());
+    EXPECT_EQ(released.back().data() + released.back().size() - text.constData(), original.size() - 3);
 }
 
 }  // namespace

@@ -305,7 +305,8 @@ TEST(Restore, ListsEveryRoomOfALongListOnce) {
 }
 
 TEST(Sync, ALargeFirstSyncGivesEachRoomItsOwnStateAndLastEvent) {
-    // Large enough to be read a batch of rooms at a time; each room's state is made apart from the rest.
+    // Large enough to be read a batch of rooms at a time, whose text is released once it is written; each
+    // room's state is made apart from the rest.
     constexpr int kRooms = 600;
     const QByteArray padding(1'000, 'x');
     const auto idOf = [](int room) { return QString("!r%1:x").arg(room); };
@@ -323,7 +324,13 @@ TEST(Sync, ALargeFirstSyncGivesEachRoomItsOwnStateAndLastEvent) {
                       R"("content":{"msgtype":"m.text","body":"Message )" + n + ' ' + padding + R"("}}]}})");
     }
     ScriptedHomeserver server;
-    MatrixUser me{server.user(), {.syncsInBackground = false}};
+    // The text that has been released reads as lost pages would.
+    const auto lose = [](QByteArrayView read) {
+        std::fill_n(const_cast<char*>(read.data()), read.size(), '\0');
+    };
+    MatrixUser me{server.user(),
+                  {.configure = [&](ClientConfig& config) { config.releaseReadText = lose; },
+                   .syncsInBackground = false}};
     server.queueSync(R"({"next_batch":"next","rooms":{"join":{)" + joined.join(',') + "}}}");
     me.sync();
 

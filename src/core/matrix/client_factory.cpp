@@ -92,6 +92,7 @@ matrix::ClientConfig ClientFactory::configFor(const QString& name) const {
     config.importantStateTypes << "m.room.image_pack" << "im.ponies.room_emotes";
     if (_canEncrypt) config.makeEncryption = matrix::Crypto::create;
     config.freeLargeUpdate = freeAndRelease;
+    config.releaseReadText = releasePagesOf;
     config.makeHttpClient = [&clock = _clock, report = _reportHttpFailure] {
         return std::make_unique<FullRequestTimeoutHttpClient>(std::make_unique<NetworkHttpClient>(clock),
                                                               report);

@@ -160,9 +160,11 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop, bool asksAhead) {
         // once it is stored goes with the update.
         auto stored = _client.store().transact(
             [response = std::move(response), since, now = _client.clock().now(),
-             freeLargeUpdate = _client.config().freeLargeUpdate](StoreContext& context) mutable {
+             freeLargeUpdate = _client.config().freeLargeUpdate,
+             releaseRead = _client.config().releaseReadText](StoreContext& context) mutable {
                 std::deque<Json> leftovers;
-                SyncUpdate update = storeSync(context, std::exchange(response, {}), since, now, &leftovers);
+                SyncUpdate update =
+                    storeSync(context, std::exchange(response, {}), since, now, &leftovers, releaseRead);
                 return share(std::move(update), std::move(leftovers), freeLargeUpdate);
             });
         setStatus({SyncPhase::processing});

@@ -422,10 +422,15 @@ private:
 }  // namespace
 
 SyncUpdate storeSync(StoreContext& context, QByteArray response, const QString& since, const QDateTime& now,
-                     std::deque<Json>* leftovers) {
+                     std::deque<Json>* leftovers, const std::function<void(QByteArrayView)>& releaseRead) {
     // The joined rooms are most of a large response, and each of them stands on its own.
     static constexpr std::array<std::string_view, 2> kJoinedRooms{"rooms", "join"};
+    // What is released must be this response's alone.
+    if (releaseRead) response.detach();
     if (std::unique_ptr<JsonBatches> joined = parseResponseInBatches(response, kJoinedRooms)) {
+        // What the batches have been read from goes as they are written, or the whole text would stay to the
+        // end, when the rooms hold the most.
+        if (releaseRead) joined->releaseTextWith(releaseRead);
         return SyncWriter(context, std::move(joined->rest()), since, now, joined.get()).write(leftovers);
     }
     Json parsed = parseResponse(response);

@@ -1,6 +1,8 @@
 #include "platform/gui_application.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -45,6 +47,13 @@ void freeAndRelease(const std::function<void()>& free) {
     free();
 #endif
     releaseFreedMemory();
+}
+
+void releasePagesOf(QByteArrayView text) {
+    static const auto kPageSize = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<quintptr>(text.data()) + kPageSize - 1) & ~(kPageSize - 1);
+    const auto end = (reinterpret_cast<quintptr>(text.data()) + quintptr(text.size())) & ~(kPageSize - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
 Task<> showFatalError(QString title, QString message) {

@@ -28,6 +28,18 @@ void freeAndRelease(const std::function<void()>& free) {
     releaseFreedMemory();
 }
 
+void releasePagesOf(QByteArrayView text) {
+    static const quintptr kPageSize = [] {
+        SYSTEM_INFO system{};
+        GetSystemInfo(&system);
+        return quintptr(system.dwPageSize);
+    }();
+    const auto start = (reinterpret_cast<quintptr>(text.data()) + kPageSize - 1) & ~(kPageSize - 1);
+    const auto end = (reinterpret_cast<quintptr>(text.data()) + quintptr(text.size())) & ~(kPageSize - 1);
+    // The pages stay ours, but their contents need not be kept.
+    if (end > start) VirtualAlloc(reinterpret_cast<void*>(start), end - start, MEM_RESET, PAGE_READWRITE);
+}
+
 Task<> showFatalError(QString title, QString message) {
     return runInBackground([title = title.toStdWString(), message = message.toStdWString()] {
         MessageBoxW(nullptr, message.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
