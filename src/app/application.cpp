@@ -88,6 +88,7 @@ void Application::prepareView(QSize size) {
 QQuickView& Application::view() {
     if (!_view) {
         prepareView({});
+        if (_beforeView) std::exchange(_beforeView, {})();
         _view = std::make_unique<QQuickView>(&engine(), _parent);
         _view->setTitle("Ostrel");
         if (!_viewSize->isEmpty()) _view->resize(*_viewSize);

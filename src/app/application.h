@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QStringList>
@@ -35,6 +37,9 @@ public:
     /// Made on first use, titled "Ostrel". That starts the graphics driver unless it has been loaded already;
     /// `start` makes it once the first screen's services are up, if nobody has asked for it before.
     QQuickView& view();
+    /// Has `view` call `ready` before it makes the view, once, for what its window needs and another thread
+    /// prepares meanwhile.
+    void makeViewAfter(std::function<void()> ready) { _beforeView = std::move(ready); }
 
     /// Begins reading the stored accounts, so that their threads read the databases while the view is made.
     /// `start` does so itself if it has not been done; the data folder must have been claimed either way.
@@ -60,6 +65,7 @@ private:
     std::optional<Task<Accounts>> _restoring;
     std::unique_ptr<QQmlEngine> _engine;  ///< the view's, and outlives it
     std::optional<QSize> _viewSize;       ///< set once the view is prepared
+    std::function<void()> _beforeView;
     std::unique_ptr<QQuickView> _view;
     std::exception_ptr _assetFailure;  ///< told by `start`, as its own failures
     std::optional<ErrorGuard> _guard;

@@ -62,12 +62,13 @@ public:
     bool isInstalled() const override { return true; }
     Task<> showPersonAvatar(matrix::Profile person) override {
         const QString subject = person.userId.toString();
-        return showAvatarViewer(_scope,
-                                {.name = shownNameOf(person),
-                                 .avatarUrl = person.avatarUrl,
-                                 .seed = subject,
-                                 .title = PeopleStrings().profilePicture()},
-                                subject);
+        return showAvatarViewer(
+            _scope,
+            {.name = shownNameOf(person),
+             .avatarUrl = person.avatarUrl,
+             .seed = subject,
+             .title = [](Strings strings) { return PeopleStrings(strings).profilePicture(); }},
+            subject);
     }
 
 private:

@@ -61,6 +61,7 @@ private:
             _application->loadQmlPlugins();
             QAccessible::setRootObject(qApp);  // as QGuiApplication::exec does first
             _graphicsDriverLoading = std::jthread(loadGraphicsDriver);
+            _application->makeViewAfter([this] { _graphicsDriverLoading.join(); });
         }
         if (_instance) _application->prepareView(size);
         return loadsDriver;

@@ -6,8 +6,9 @@ namespace ostrel {
 /// time that such a window needs, and `loadGraphicsDriver` can do that ahead on a thread of the start's own.
 bool canLoadGraphicsDriverAhead();
 
-/// Loads the system's graphics driver and sets it up for the application's display. The window's calls wait
-/// for it. Only where `canLoadGraphicsDriverAhead`, once the application object exists, and never after it.
+/// Loads the system's graphics driver, sets it up for the application's display, and has Qt learn whether it
+/// may draw on a thread of its own. Only where `canLoadGraphicsDriverAhead`, once the application object
+/// exists, and never after it; no window may be made before it has returned, as Qt reads what it learnt.
 void loadGraphicsDriver();
 
 }  // namespace ostrel

@@ -11,9 +11,25 @@ namespace ostrel::platform {
 
 enum class PointerButton { left, right, middle };
 
+/// A PC scan code of set 1, with whether it is an extended key (sent after the 0xE0 prefix).
+struct ScanCode {
+    int code = 0;
+    bool extended = false;
+
+    bool operator==(const ScanCode&) const = default;
+};
+
+/// A physical key, in the codes of both systems' input: each injector takes its own.
+struct PhysicalKey {
+    int linuxCode = 0;  ///< The Linux input event code.
+    ScanCode scan;
+
+    bool operator==(const PhysicalKey&) const = default;
+};
+
 /// Plays a remote controller's input on one shared screen or window of this desktop. Positions are fractions
-/// 0 to 1 of the shared surface; a key is its Linux input event code (the physical key, which each system
-/// maps on to its own codes), or none for a key known only by the text it typed. Input whose target is not
+/// 0 to 1 of the shared surface; a key is the physical key, or none for a key known only by the text it
+/// typed. Input whose target is not
 /// the shared surface, or is one of this application's windows, is dropped, and every call throws `Error`
 /// once the surface is gone; except a release (a key-up, a button-up), which goes out wherever the input
 /// focus and the pointer are, so that nothing stays held on this desktop.
@@ -30,7 +46,7 @@ public:
     /// In wheel notches; positive `dy` scrolls down.
     virtual void wheel(double dx, double dy) = 0;
     /// A key without a code types its text on its key-down.
-    virtual void key(std::optional<int> linuxCode, bool down, const std::optional<QString>& text) = 0;
+    virtual void key(std::optional<PhysicalKey> key, bool down, const std::optional<QString>& text) = 0;
 
     /// Whether Ctrl+Alt+Esc is held on this desktop, whichever application is in front.
     virtual bool panicPressed() = 0;

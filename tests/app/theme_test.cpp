@@ -47,6 +47,25 @@ TEST(Theme, TextInTheLightPaletteIsLegibleAndTheDarkOnesAreAsTheyAre) {
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21, 0.01);
 }
 
+TEST(Theme, TheQuieterTextsAreLegibleOnTheOwnBubbleOfEveryPaletteAndAccent) {
+    for (const AppPalette& base : kPalettes) {
+        for (const AccentOption& accent : kAccents) {
+            const AppPalette palette = resolvePalette(base.id, accent.id);
+            for (const QColor& quiet : {palette.textSecondary, palette.textMuted}) {
+                const QColor shown = palette.legibleOnOwnBubble(quiet);
+                EXPECT_GE(contrastRatio(shown, palette.ownBubble()), kLegibleContrast)
+                    << qPrintable(base.id) << " " << qPrintable(accent.id);
+                if (shown != quiet)
+                    EXPECT_LT(contrastRatio(shown, palette.ownBubble()), kLegibleContrast + 0.5)
+                        << "mixed no more than needed, so it stays quieter than the text";
+            }
+        }
+    }
+    const AppPalette daylight = resolvePalette("daylight", "blue");
+    EXPECT_EQ(daylight.legibleOnOwnBubble(daylight.textSecondary), daylight.textSecondary)
+        << "a colour that reads well stays as it is";
+}
+
 TEST(Theme, DamagedValuesGiveTheDefaultsAndAreNotRewritten) {
     TestApp app;
     app.start();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QTest>
 #include <QtMath>
@@ -62,6 +63,33 @@ TEST(Widgets, AnElidedLineOfEmojiLaysOutWhatFillsItAtEveryWidth) {
         })) << windowWidth;
         EXPECT_TRUE(line.property("truncated").toBool());
     }
+}
+
+TEST(Widgets, ControlsAndTextsAreAccessibleWithTheirRolesInsideTheWindow) {
+    TestApp app;
+    app.start();
+    app.get(overlaysProvider).showFullWindow(View(ViewName{u"Tests/Gallery"})).detach();
+    const struct {
+        const char* name;
+        QAccessible::Role role;
+    } cases[] = {{"Filled", QAccessible::Button},
+                 {"Headline", QAccessible::StaticText},
+                 {"Check", QAccessible::CheckBox},
+                 {"Slider", QAccessible::Slider}};
+    for (const auto& [ascii, role] : cases) {
+        const QString name = QString::fromLatin1(ascii);
+        QQuickItem& item = app->waitFor(name);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&item);
+        ASSERT_TRUE(accessible) << ascii;
+        EXPECT_EQ(accessible->text(QAccessible::Name), name);
+        EXPECT_EQ(accessible->role(), role) << ascii;
+        QAccessibleInterface* outermost = accessible;
+        while (outermost->parent()) outermost = outermost->parent();
+        EXPECT_EQ(outermost->role(), QAccessible::Application) << ascii;
+    }
+    // An item of layout alone has no accessible side.
+    QQuickItem& filled = app->waitFor("Filled");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(filled.parentItem()), nullptr);
 }
 
 TEST(Widgets, TabReachesEveryControlAndKeepsItInView) {

@@ -348,40 +348,44 @@ TEST_F(Connect, Screenshots) {
     app.get(sharedPreferencesProvider).setString("ostrel.bridges.ack.ostrel.whatsapp", "2026-01-01T00:00:00");
     for (const Strings strings : kSupportedLocales) {
         for (const bool narrow : {false, true}) {
-            const ConnectStrings texts(strings);
-            const QString suffix = u'-' + strings.languageCode() + (narrow ? u"-narrow"_qs : u"-wide"_qs);
-            app.get(localeControllerProvider).setLocale(strings);
-            app.get(themeControllerProvider).setThemeId(narrow ? QString("daylight") : QString("navy"));
-            app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            app.go("/settings");
-            app->waitFor("WhatsApp");
-            app->screenshot("settings-home" + suffix);
-            app.go("/rooms");
-            app->waitFor(texts.connectChats());
-            app->screenshot("rooms-prompt" + suffix);
-            app.go("/settings/bridges");
-            app->waitFor(texts.title());
-            app->screenshot("bridges" + suffix);
-            app.go("/settings/bridges/whatsapp");
-            app->waitFor(texts.scanQr());
-            app->screenshot("connect-methods" + suffix);
-            app->click(texts.usePhone());
-            app->waitFor(texts.phoneNumber());
-            app->screenshot("connect-input" + suffix);
-            app.go("/settings/bridges/whatsapp?start=1");
-            app->waitFor(texts.scanToConnect());
-            app->screenshot("connect-qr" + suffix);
-            app.go("/settings/bridges/telegram");
-            app->click(texts.usePhone());
-            app->waitFor("WXYZ-1234");
-            app->screenshot("connect-code" + suffix);
-            app->click(CommonStrings(strings).cancel());
-            app->click(texts.scanQr());
-            app->waitFor(CommonStrings(strings).retry());
-            app->screenshot("connect-error" + suffix);
-            app.go("/settings/bridges/signal");
-            app->waitFor(texts.connectAnother());
-            app->screenshot("connect-logins" + suffix);
+            for (const bool dark : {false, true}) {
+                const ConnectStrings texts(strings);
+                const QString suffix = u'-' + strings.languageCode() +
+                                       (narrow ? u"-narrow"_qs : u"-wide"_qs) +
+                                       (dark ? u"-dark"_qs : u"-light"_qs);
+                app.get(localeControllerProvider).setLocale(strings);
+                app.get(themeControllerProvider).setThemeId(dark ? QString("navy") : QString("daylight"));
+                app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                app.go("/settings");
+                app->waitFor("WhatsApp");
+                app->screenshot("settings-home" + suffix);
+                app.go("/rooms");
+                app->waitFor(texts.connectChats());
+                app->screenshot("rooms-prompt" + suffix);
+                app.go("/settings/bridges");
+                app->waitFor(texts.title());
+                app->screenshot("bridges" + suffix);
+                app.go("/settings/bridges/whatsapp");
+                app->waitFor(texts.scanQr());
+                app->screenshot("connect-methods" + suffix);
+                app->click(texts.usePhone());
+                app->waitFor(texts.phoneNumber());
+                app->screenshot("connect-input" + suffix);
+                app.go("/settings/bridges/whatsapp?start=1");
+                app->waitFor(texts.scanToConnect());
+                app->screenshot("connect-qr" + suffix);
+                app.go("/settings/bridges/telegram");
+                app->click(texts.usePhone());
+                app->waitFor("WXYZ-1234");
+                app->screenshot("connect-code" + suffix);
+                app->click(CommonStrings(strings).cancel());
+                app->click(texts.scanQr());
+                app->waitFor(CommonStrings(strings).retry());
+                app->screenshot("connect-error" + suffix);
+                app.go("/settings/bridges/signal");
+                app->waitFor(texts.connectAnother());
+                app->screenshot("connect-logins" + suffix);
+            }
         }
     }
 }

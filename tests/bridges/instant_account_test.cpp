@@ -183,16 +183,20 @@ TEST_F(InstantAccount, Screenshots) {
     app.start();
     for (const Strings strings : kSupportedLocales) {
         for (const bool narrow : {false, true}) {
-            app.get(localeControllerProvider).setLocale(strings);
-            app.get(themeControllerProvider).setThemeId(narrow ? QString("daylight") : QString("navy"));
-            app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            app.get(bridgeEntryProvider).startWithInstantAccount(BridgeNetwork::telegram, narrow).detach();
-            app->waitFor(ConnectStrings(strings).needsOstrelAccount("Telegram"));
-            app->click(ConnectStrings(strings).connectNetwork("Telegram"));
-            app->screenshot(u"instant-account-"_qs + strings.languageCode() +
-                            (narrow ? u"-narrow"_qs : u"-wide"_qs));
-            app.get(overlaysProvider).closeAll();
-            app->waitUntilGone(ConnectStrings(strings).needsOstrelAccount("Telegram"));
+            for (const bool dark : {false, true}) {
+                app.get(localeControllerProvider).setLocale(strings);
+                app.get(themeControllerProvider).setThemeId(dark ? QString("navy") : QString("daylight"));
+                app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                app.get(bridgeEntryProvider)
+                    .startWithInstantAccount(BridgeNetwork::telegram, narrow)
+                    .detach();
+                app->waitFor(ConnectStrings(strings).needsOstrelAccount("Telegram"));
+                app->click(ConnectStrings(strings).connectNetwork("Telegram"));
+                app->screenshot(u"instant-account-"_qs + strings.languageCode() +
+                                (narrow ? u"-narrow"_qs : u"-wide"_qs) + (dark ? u"-dark"_qs : u"-light"_qs));
+                app.get(overlaysProvider).closeAll();
+                app->waitUntilGone(ConnectStrings(strings).needsOstrelAccount("Telegram"));
+            }
         }
     }
 }

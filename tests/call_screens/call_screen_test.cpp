@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QTest>
 
+#include "calls/console_lines.h"
 #include "calls/fake_call.h"
 #include "core/l10n/locale_controller.h"
 #include "core/lock/app_lock.h"
@@ -635,7 +636,7 @@ TEST_F(CallScreens, OnlyTheVideosInSightAreReceivedAndNoneWhileTheWindowIsMinimi
         [&] { return shown(noor, VideoKind::screen) && shown(people.back(), VideoKind::camera); }));
 }
 
-TEST_F(CallScreens, TheGridReceivesNoVideoOfTheTilesThatItsEdgeCutsOff) {
+TEST_F(CallScreens, TheGridReceivesNoVideoOfTheTilesThatItsEdgeCutsOffAndScrollsToThem) {
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();
     app->resize({380, 720});
@@ -660,6 +661,12 @@ TEST_F(CallScreens, TheGridReceivesNoVideoOfTheTilesThatItsEdgeCutsOff) {
     };
     ASSERT_TRUE(eventually([&] { return shown(people.front()) && cutOffInWindow(); }));
     EXPECT_FALSE(shown(people.back()));
+
+    // The tiles below the edge are reached by scrolling the grid.
+    app->scroll(app->centreOf("P1"), -30);
+    EXPECT_TRUE(eventually([&] { return shown(people.back()) && !shown(people.front()); }));
+    const QQuickItem& last = *app->find(people.back().displayName);
+    EXPECT_LE(sceneRectOf(last).bottom(), sceneRectOf(*app->find("Hang up")).top());
 }
 
 TEST_F(CallScreens, TheOwnCameraShowsAsInAMirrorAndEveryOtherAsItIs) {
@@ -782,6 +789,73 @@ TEST_F(CallScreens, AParticipantWhoseKeyHasNotComeIsShownAsNotYetDecryptable) {
     app->waitUntilGone("Can't decrypt yet");
 }
 
+// In the low tiles of a narrow window the mark takes the avatar's place, whole and clear of the name.
+TEST_F(CallScreens, InALowTileTheMarkOfNoKeyStaysWholeAndClearOfAvatarAndName) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize(QSize(380, 720));
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app.openRoom(room);
+    app->click("Sprachanruf");
+    QList<CallParticipantView> people{participant("Me", true)};
+    for (int person = 1; person < 16; ++person) people.append(participant(QString("P%1").arg(person)));
+    people[10].undecryptable = true;
+    session().show(people);
+    const QQuickItem& mark = app->waitFor("Noch nicht entschlüsselbar");
+    constexpr int kLongerThanTheMoves = 250;
+    QTest::qWait(kLongerThanTheMoves);
+    EXPECT_FALSE(mark.property("truncated").toBool());
+    app->screenshot("call-low-tile-mark");
+    const QQuickItem& tile = *app->find("P10")->parentItem()->parentItem()->parentItem();
+    const QRectF markRect = sceneRectOf(*mark.parentItem()->parentItem());
+    EXPECT_TRUE(sceneRectOf(tile).contains(markRect));
+    EXPECT_FALSE(markRect.intersects(sceneRectOf(*app->find("P10")->parentItem()->parentItem())));
+    const QQuickItem* avatar = itemWithin(tile, "displayName", "P10");
+    ASSERT_TRUE(avatar);
+    EXPECT_TRUE(!avatar->isVisible() || !markRect.intersects(sceneRectOf(*avatar)));
+}
+
+// Six buttons of a voice channel do not fit in one row of a narrow window: each row stands centred.
+TEST_F(CallScreens, InANarrowWindowTheControlsFlowInCentredRows) {
+    const QString lounge = app.user.createRoom(Json::object(
+        {{"name", "Lounge"}, {"creation_content", Json::object({{"type", "org.matrix.msc3417.call"}})}}));
+    app.start();
+    app->resize(QSize(380, 720));
+    app->click("Lounge");
+    app->waitFor("Deafen (hear nobody, mute microphone)");
+    const auto middleOf = [&](const QString& first, const QString& last) {
+        return (sceneRectOf(*app->find(first)).left() + sceneRectOf(*app->find(last)).right()) / 2;
+    };
+    const qreal middle = app->window().width() / 2.0;
+    // Once the screen has come in.
+    ASSERT_TRUE(eventually([&] { return std::abs(middleOf("Hang up", "Hang up") - middle) < 1; }))
+        << middleOf("Hang up", "Hang up");
+    EXPECT_NEAR(middleOf("Mute", "Audio output"), middle, 1);
+    EXPECT_GT(sceneRectOf(*app->find("Hang up")).top(), sceneRectOf(*app->find("Mute")).bottom());
+}
+
+// Where the bar is too narrow for title and status, the status gives way.
+TEST_F(CallScreens, TheBarOfANarrowWindowKeepsItsTitleWhileReconnecting) {
+    const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
+    app.start();
+    app->resize(QSize(380, 720));
+    app.get(localeControllerProvider).setLocale(StringsDe);
+    app.openRoom(room);
+    app->click("Sprachanruf");
+    app->click("Zurück zum Chat (der Anruf läuft weiter)");
+    app->waitFor("Zurück zum Anruf");
+    session().report(MediaConnection::reconnecting);
+    app->waitFor(QString::fromUtf8("Verbindung wird wiederhergestellt…"));
+    const auto titles = app->window().contentItem()->findChildren<QQuickItem*>();
+    const auto title = std::ranges::find_if(titles, [](const QQuickItem* item) {
+        return item->isVisible() && item->inherits("QQuickText") &&
+               item->property("text").toString() == QStringLiteral("Kitchen") &&
+               item->mapToScene({}).y() < 48;
+    });
+    ASSERT_NE(title, titles.end());
+    EXPECT_FALSE((*title)->property("truncated").toBool());
+}
+
 TEST_F(CallScreens, PushToTalkTakesAFunctionKeyAndClosesTheMicrophoneWhenTheWindowLosesFocus) {
     const QString room = app.user.createRoom(Json::object({{"name", "Kitchen"}}));
     app.start();
@@ -902,6 +976,15 @@ TEST_F(CallScreens, AVoiceChannelShowsWhoIsInItAndJoiningSoundsOnlyLaterArrivals
     session().show(present);
     EXPECT_EQ(sounds->played, (QStringList{"cue join", "cue leave"}));
     app->screenshot("voice-channel-call");
+
+    // Off the call screen, the bar's deafen button has no snack to tell a failure: the console has it.
+    app->click("Back to the chat (the call continues)");
+    app->waitUntilGone("Back to the chat (the call continues)");
+    const ConsoleLines console;
+    session().fakeMedia.failWith = "The headset is gone.";
+    app->click("Deafen (hear nobody, mute microphone)");
+    EXPECT_TRUE(eventually([&] { return console.told("Ostrel: deafen failed (", "The headset is gone."); }));
+    session().fakeMedia.failWith.reset();
 
     app->click("Hang up");
     EXPECT_EQ(sounds->played, (QStringList{"cue join", "cue leave", "cue leave"}));
@@ -1091,14 +1174,40 @@ TEST_F(CallScreens, Screenshots) {
     const RawUser noor = RawUser::create("noor");
     const QString kitchen = roomWith(noor, "Kitchen");
     const QString garden = roomWith(noor, "Garden");
+    // Calls are closed to members in the attic, which the user may open.
+    const QString attic = noor.createRoom(
+        Json::object({{"name", "Attic"},
+                      {"invite", Json::array({app.user.id})},
+                      {"power_level_content_override",
+                       Json::object({{"users", Json::object({{noor.id, 100}})},
+                                     {"users_default", 0},
+                                     {"state_default", 50},
+                                     {"events", Json::object({{"m.room.power_levels", 0}})}})}}));
+    app.user.join(attic);
     const auto [space, lounge] = spaceWithChannel(noor);
     joinCall(noor, lounge, "PHONE");
     app.start();
     app.room(garden);
     app.room(lounge);
+    app.room(attic);
     app.get(callPrefsProvider).setPushToTalkKey(pushToTalkKeyId(Qt::Key_Control, 105));
     const QStringList names = {"Noor", "Kim", "Ada", "Lea", "Max", "Ida", "Tom", "Eva",
                                "Jan",  "Uli", "Ole", "Pia", "Rob", "Sam", "Zoe"};
+    // Each state that a tile shows: muted, speaking, with a camera, not yet decryptable, still connecting.
+    QList<CallParticipantView> states{participant("Me", true), participant("Noor"), participant("Kim"),
+                                      participant("Ada"),      participant("Lea"),  participant("Max")};
+    states[0].muted = true;
+    states[1].speaking = true;
+    states[1].audioLevel = 0.6;
+    states[2].camera = true;
+    states[3].undecryptable = true;
+    states[4].inMedia = false;
+    states[5].muted = true;
+    const auto frameOf = [](QColor colour) {
+        QImage frame(320, 240, QImage::Format_RGB32);
+        frame.fill(colour);
+        return frame;
+    };
     for (const Strings strings : kSupportedLocales) {
         for (const QString& theme : {QString("navy"), QString("daylight")}) {
             for (const bool narrow : {false, true}) {
@@ -1110,7 +1219,16 @@ TEST_F(CallScreens, Screenshots) {
                 app.get(themeControllerProvider).setThemeId(theme);
                 app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
 
+                app.openRoom(attic);
+                app->click(texts.voiceCall());
+                app->waitFor(texts.enableTitle());
+                save("enable");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(texts.enableTitle());
+
                 app.openRoom(kitchen);
+                app->waitFor(texts.videoCall());
+                save("header");
                 backend->joinAtOnce = false;
                 app->click(texts.voiceCall());
                 app->waitFor(texts.connecting());
@@ -1120,18 +1238,46 @@ TEST_F(CallScreens, Screenshots) {
                 session().finishJoin();
                 for (const QString& name : names) {
                     const int count = people.size();
-                    if (count == 1 || count == 2 || count == 9) {
+                    if (count == 1 || count == 2 || count == 4 || count == 9) {
                         app->waitFor(people.back().isLocal ? texts.you() : people.back().displayName);
                         save(QString("grid-%1").arg(count));
                     }
                     people.append(participant(name));
+                    // In the lowest tiles too, the mark stays clear of the avatar.
+                    people.back().undecryptable = name == "Uli";
                     session().show(people);
                 }
                 app->waitFor(people.back().displayName);
                 save("grid-16");
-                session().fakeMedia.screens = {{"screen:0", "Screen 1", false, pictureOf(Qt::darkCyan)}};
+
+                session().show(states);
+                app->waitFor(texts.cannotDecryptYet());
+                session().fakeMedia.showFrame(states[2].identity, VideoKind::camera, frameOf(Qt::darkGreen));
+                app->waitForFrame();
+                save("tiles");
+
+                CallParticipantView sharer = states[1];
+                sharer.screen = true;
+                session().show({states[0], sharer, states[2], states[3], states[4], states[5]});
+                app->waitFor(texts.screenOf("Noor"));
+                session().fakeMedia.showFrame(sharer.identity, VideoKind::screen, frameOf(Qt::darkCyan));
+                app->waitForFrame();
+                save("share");
+                session().show(states);
+                app->waitUntilGone(texts.screenOf("Noor"));
+
+                session().fakeMedia.outputs = {{"speakers", "Speakers"}, {"headset", "USB headset"}};
+                app->click(texts.audioOutput());
+                app->waitFor("USB headset");
+                save("outputs");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone("USB headset");
+
+                session().fakeMedia.screens = {{"screen:0", "Screen 1", false, pictureOf(Qt::darkCyan)},
+                                               {"screen:1", "Screen 2", false, {}}};
                 app->click(texts.shareScreen());
-                app->waitFor(texts.screens());
+                app->waitFor("Screen 2");
+                app->click("Screen 1");
                 save("picker");
                 app->press(Qt::Key_Escape);
                 app->waitUntilGone(texts.screens());
@@ -1139,6 +1285,21 @@ TEST_F(CallScreens, Screenshots) {
                 app->click(texts.backToChat());
                 app->waitFor(texts.backToCall());
                 save("bar");
+                session().report(MediaConnection::reconnecting);
+                app->waitFor(texts.reconnecting());
+                save("bar-reconnecting");
+                session().report(MediaConnection::connected);
+                app->waitUntilGone(texts.reconnecting());
+
+                // Joining a voice channel during this call asks first.
+                app.go(spaceLocation(matrix::RoomId(space)));
+                app->click("Lounge");
+                app->waitFor(texts.leaveTitle());
+                save("leave");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(texts.leaveTitle());
+
+                app.openRoom(kitchen);
                 app->click(texts.backToCall());
                 app->click(texts.hangUp());
                 app->waitFor(texts.callEnded());
@@ -1159,6 +1320,7 @@ TEST_F(CallScreens, Screenshots) {
                 app->click(texts.decline());
                 app->waitUntilGone(texts.incomingVideo());
                 clock->advance(CallController::kEndShown);
+                ASSERT_TRUE(eventually([&] { return calls().state().phase == CallPhase::idle; }));
 
                 app.go(spaceLocation(matrix::RoomId(space)));
                 app->waitFor(texts.peopleInChannel(1));
@@ -1168,6 +1330,30 @@ TEST_F(CallScreens, Screenshots) {
                 save("channel-options");
                 app->press(Qt::Key_Escape);
                 app->waitUntilGone(texts.joinsUnmuted());
+                app->click(texts.createVoiceChannel());
+                app->waitFor(texts.recommendedForPrivateRooms());
+                save("create-channel");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(texts.recommendedForPrivateRooms());
+
+                app->click("Lounge");
+                app->waitFor(texts.deafen());
+                session().show({participant("Me", true), participant("Noor")});
+                app->waitFor("Noor");
+                save("channel-call");
+                app->click(texts.channelOptions());
+                app->waitFor(texts.muteOnJoin());
+                save("channel-menu");
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(texts.muteOnJoin());
+                app->click(texts.backToChat());
+                app->waitUntilGone(texts.backToChat());
+                app->waitFor(texts.deafen());
+                save("channel-bar");
+                app->click(texts.hangUp());
+                clock->advance(CallController::kEndShown);
+                ASSERT_TRUE(eventually([&] { return calls().state().phase == CallPhase::idle; }));
+
                 app.go(settingsLocation("chat"));
                 app->waitFor(
                     texts.pushToTalkOn(pushToTalkKeyLabel(pushToTalkKeyId(Qt::Key_Control, 105), strings)));

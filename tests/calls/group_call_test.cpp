@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "calls/call_peer.h"
+#include "calls/console_lines.h"
+#include "calls/fake_call.h"
 #include "features/call/backend/focus_directory.h"
 #include "features/call/backend/matrix_call_backend.h"
 #include "features/call/call_providers.h"
@@ -187,18 +189,25 @@ TEST_F(GroupCall, aMembersMediaServerThatItsHomeserverDoesNotAnnounceIsNotUsed) 
     EXPECT_EQ(rig.tokenService().count("POST", "^/sfu/get$"), 1) << "the own homeserver's media server";
 }
 
-TEST_F(GroupCall, aDirectCallRingsAndEndsWhenTheCalleeDeclines) {
+/// A direct chat of alice with bob, in which both may join calls.
+matrix::RoomId directChat(CryptoDevice& alice, const RawUser& bob) {
     const auto chat =
         await(alice.client().rooms().startDirectChat(matrix::UserId(bob.id), matrix::RoomEncryption::off));
     bob.join(chat.toString());
-    matrix::Room& chatRoom = alice.room(chat.toString());
-    ASSERT_TRUE(eventually([&] { return chatRoom.isDirect(); }));
+    const matrix::Room& chatRoom = alice.room(chat.toString());
+    EXPECT_TRUE(eventually([&] { return chatRoom.isDirect(); }));
     bob.setState(
         chat.toString(), "m.room.power_levels",
         call::powerLevelsAllowingCalls(
             bob.request("GET", "v3/rooms/" + QString::fromLatin1(QUrl::toPercentEncoding(chat.toString())) +
                                    "/state/m.room.power_levels/"),
             matrix::UserId(alice.user.id)));
+    return chat;
+}
+
+TEST_F(GroupCall, aDirectCallRingsAndEndsWhenTheCalleeDeclines) {
+    const matrix::RoomId chat = directChat(alice, bob);
+    matrix::Room& chatRoom = alice.room(chat.toString());
 
     controller.start(callRoomOf(chatRoom, alice.client().name()), false).detach();
     ASSERT_TRUE(eventually([&] { return controller.state().phase == CallPhase::ringingOutgoing; }))
@@ -218,6 +227,31 @@ TEST_F(GroupCall, aDirectCallRingsAndEndsWhenTheCalleeDeclines) {
              buildDeclineContent(matrix::EventId(ring["event_id"].toString())));
     ASSERT_TRUE(eventually([&] { return controller.state().phase == CallPhase::ended; }));
     EXPECT_EQ(controller.state().endReason, CallEndReason::declined);
+}
+
+TEST_F(GroupCall, aRingThatTheHomeserverRefusesIsToldOnTheConsoleAndTheCallGoesOn) {
+    const matrix::RoomId chat = directChat(alice, bob);
+    alice.proxy.on("PUT", "/send/" + QString::fromLatin1(kRingType) + "/",
+                   script::answer(Answer::matrixError(403, "M_FORBIDDEN", "No rings here")));
+    const ConsoleLines console;
+    controller.start(callRoomOf(alice.room(chat.toString()), alice.client().name()), false).detach();
+    ASSERT_TRUE(eventually([&] { return console.told("Ostrel: ring not sent (", "No rings here"); }))
+        << controller.state().error.value_or("").toStdString();
+    EXPECT_EQ(controller.state().phase, CallPhase::ringingOutgoing);
+}
+
+TEST_F(GroupCall, aMediaTeardownThatFailsIsToldOnTheConsoleAndTheCallEndsAllTheSame) {
+    MatrixCallBackend fakeMedia{[this](const QString&) { return &alice.client(); },
+                                [] { return std::make_unique<FakeCallMedia>(); }, directory, clock};
+    CallController calls{fakeMedia, prefs, clock};
+    await(calls.start(callRoomOf(alice.room(room), alice.client().name()), false));
+    ASSERT_EQ(calls.state().phase, CallPhase::connected) << calls.state().error.value_or("").toStdString();
+    dynamic_cast<FakeCallMedia&>(calls.session()->media()).failWith = "The media would not go";
+    const ConsoleLines console;
+    calls.hangUp();
+    EXPECT_TRUE(eventually(
+        [&] { return console.told("Ostrel: call media teardown failed (", "The media would not go"); }));
+    EXPECT_EQ(calls.state().endReason, CallEndReason::hangUp);
 }
 
 }  // namespace

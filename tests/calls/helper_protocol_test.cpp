@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
+#include "calls/console_lines.h"
 #include "engine/frame_reader.h"
 #include "engine/png.h"
 #include "features/call/media/helper_call_media.h"
@@ -166,6 +168,48 @@ TEST(HelperProtocol, aHelperThatDoesNotEndIsLeftWithoutWaitingAndKilledAfterItsL
     EXPECT_EQ(::kill(pid_t(process), 0), 0) << "not killed at once";
     ASSERT_TRUE(eventually([&] { return ::kill(pid_t(process), 0) != 0; }, HelperCallMedia::kEndLimit + 5s));
     EXPECT_GE(elapsed.elapsed(), 2500) << "killed before its limit";
+}
+
+// A device that did not open, at the join or later, is told on the console by its name; the call goes on.
+TEST(HelperProtocol, aDeviceThatDidNotOpenIsToldOnTheConsoleByItsName) {
+    struct Case {
+        protocol::Device device;
+        bool atJoin;
+        const char* line;
+    };
+    const Case cases[] = {
+        {protocol::DEVICE_CAMERA, false, "Ostrel: camera unavailable ("},
+        {protocol::DEVICE_MICROPHONE, false, "Ostrel: microphone unavailable ("},
+        {protocol::DEVICE_CAMERA, true, "Ostrel: camera unavailable ("},
+        {protocol::DEVICE_MICROPHONE, true, "Ostrel: microphone unavailable ("},
+    };
+    int number = 0;
+    for (const Case& test : cases) {
+        // Each case's own error, so that no earlier case's line counts.
+        const std::string error = "device busy " + std::to_string(++number);
+        protocol::FromHelper message;
+        protocol::Event& event = *message.mutable_event();
+        if (test.atJoin) {
+            event.mutable_publish_failed()->set_device(test.device);
+            event.mutable_publish_failed()->set_error(error);
+        } else {
+            event.mutable_device_unavailable()->set_device(test.device);
+            event.mutable_device_unavailable()->set_error(error);
+        }
+        QTemporaryFile said;
+        ASSERT_TRUE(said.open());
+        said.write(QByteArray::fromStdString(protocol::frame(message.SerializeAsString())));
+        said.close();
+
+        const ConsoleLines console;
+        HelperCallMedia media(
+            {.program = "/bin/sh", .arguments = {"-c", R"(cat "$0"; exec sleep 60)", said.fileName()}});
+        EXPECT_TRUE(eventually([&] {
+            return console.told(QString::fromLatin1(test.line), QString::fromStdString(error));
+        })) << test.line
+            << (test.atJoin ? " at the join" : " later");
+        EXPECT_TRUE(media.failure().isEmpty());
+    }
 }
 
 }  // namespace

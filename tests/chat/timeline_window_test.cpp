@@ -14,8 +14,10 @@
 #include "core/router/router.h"
 #include "core/theme/theme_controller.h"
 #include "features/chat/base/chat_controller.h"
+#include "features/chat/base/chat_strings.h"
 #include "features/chat/chat_views.h"
 #include "features/chat/keys/key_request_sheet.h"
+#include "features/chat/keys/key_strings.h"
 #include "features/chat/timeline/timeline_list.h"
 #include "matrix/session/auth.h"
 #include "platform/main_window.h"
@@ -197,6 +199,50 @@ TEST_F(TimelineWindow, TheWheelScrollsAndTheBottomFollowsNewMessages) {
     EXPECT_FALSE(isInView("Fresh"));
     app->scroll(middle, -20);
     app->waitUntilGone(kJumpButton);
+}
+
+TEST_F(TimelineWindow, WhoIsTypingStandsBelowTheNewestMessageAndScrollsAwayWithIt) {
+    staged->sayMany(30);
+    staged->setTyping({bo});
+    open();
+    const QQuickItem& typing = app->waitFor("Bo is typing…");
+    const auto top = [&] { return typing.mapToScene({}).y(); };
+    const QQuickItem* indicator = &typing;
+    while (!indicator->property("extent").isValid()) indicator = indicator->parentItem();
+    ASSERT_TRUE(eventually([&] { return indicator->opacity() == 1; })) << "it has slid in";
+    const qreal resting = top();
+    const qreal bottom = list().mapToScene({0, list().height()}).y();
+    ASSERT_LT(resting, bottom);
+    scrollBy(100);
+    EXPECT_NEAR(top(), resting + 100, 1);
+    scrollBy(1000);
+    EXPECT_GE(top(), bottom);
+
+    app->click(kJumpButton);
+    EXPECT_TRUE(eventually([&] { return top() == resting; }));
+}
+
+TEST_F(TimelineWindow, TheNewestMessageStaysInViewWhileTheWindowChangesItsWidth) {
+    staged->sayMany(30);
+    staged->say(ann,
+                QString("A long last message that wraps into more lines in a narrow window. ").repeated(6));
+    staged->setTyping({bo});
+    open();
+    const auto expectAtTheNewest = [&](QSize size) {
+        EXPECT_TRUE(eventually([&] { return !app->shows(kJumpButton) && list().scrolledUpBy() == 0; }))
+            << size.width() << " by " << size.height();
+    };
+    for (const QSize size : {QSize(420, 760), QSize(1280, 900), QSize(420, 760), QSize(1000, 600)}) {
+        app->resize(size);
+        waitForLayout();
+        expectAtTheNewest(size);
+    }
+    // As a window's edge is dragged: a frame at each width on the way.
+    for (int width = 1280; width >= 380; width -= 30) {
+        app->resize({width, 700});
+        app->waitForFrame();
+    }
+    expectAtTheNewest({380, 700});
 }
 
 TEST_F(TimelineWindow, TheScrollBarAFingerAndTheKeysScrollToo) {
@@ -442,46 +488,58 @@ TEST_F(TimelineWindow, ScreenshotsOfAConversation) {
     EXPECT_TRUE(std::ranges::any_of(list().findChildren<QQuickItem*>(), [](const QQuickItem* item) {
         return item->inherits("QQuickText") && item->property("text") == QString("Bo") && item->width() > 0;
     })) << "the sender's name is not shown";
+    // Its name is in the language shown.
+    const TimelineList& timeline = list();
     for (const Strings strings : kSupportedLocales) {
+        const ChatStrings texts(strings);
         app.get(localeControllerProvider).setLocale(strings);
         for (const bool narrow : {false, true}) {
             for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                const QString suffix = QString("-%1-%2-%3")
+                                           .arg(narrow ? u"narrow" : u"wide", strings.languageCode(),
+                                                theme == u"navy" ? u"dark" : u"light");
                 app.get(themeControllerProvider).setThemeId(theme);
                 app->resize(narrow ? QSize(420, 760) : QSize(1280, 900));
-                app->screenshot(QString("chat-%1-%2-%3")
-                                    .arg(narrow ? u"narrow" : u"wide", strings.languageCode(),
-                                         theme == u"navy" ? u"dark" : u"light"));
+                app->waitFor(texts.newMessages());
+                app->screenshot("chat" + suffix);
+
+                app->scroll(timeline.mapToScene(timeline.boundingRect().center()).toPoint(), 4);
+                app->waitFor(texts.jumpToNewest());
+                app->screenshot("chat-scrolled" + suffix);
+                app->click(texts.jumpToNewest());
+                app->waitUntilGone(texts.jumpToNewest());
+
+                // A wide bar has room for the entries of the narrow one's menu.
+                if (narrow) {
+                    app->click(texts.moreActions());
+                    app->waitFor(texts.searchInRoom());
+                    app->screenshot("chat-menu" + suffix);
+                }
+                app->click(texts.searchInRoom());
+                app->type("ladder");
+                app->waitFor(texts.searchedWholeConversation());
+                app->screenshot("chat-search" + suffix);
+                app->click(texts.closeSearch());
+                app->waitUntilGone(texts.searchedWholeConversation());
+
+                app.get(routerProvider).push(threadLocation(staged->id, answer));
+                app->waitFor("Not any more, I have it");
+                app->screenshot("thread" + suffix);
+
+                using enum KeyRequestHint;
+                auto choice =
+                    showKeyRequestSheet(app.get(overlaysProvider), {.hints = {backupLocked, waiting},
+                                                                    .otherSessions = {"Laptop"},
+                                                                    .decryptionError = "Unknown session"});
+                app->waitFor(KeyStrings(strings).openSecurity());
+                app->screenshot("key-request" + suffix);
+                app->click(KeyStrings(strings).askAgain());
+                EXPECT_EQ(await(std::move(choice)), KeyRequestAction::askAgain);
+                app.get(routerProvider).pop();
+                app->waitFor(texts.newMessages());
             }
         }
     }
-
-    app.get(localeControllerProvider).setLocale(StringsDe);
-    app.get(themeControllerProvider).setThemeId("daylight");
-    app->resize({420, 760});
-    app->waitFor("Neue Nachrichten");
-    app->scroll({200, 300}, 4);
-    app->waitFor("Zur neuesten Nachricht springen");
-    app->screenshot("chat-narrow-de-light");
-
-    app->click("Menü anzeigen");
-    app->screenshot("chat-menu-narrow-de-light");
-    app->click("Im Raum suchen");
-    app->type("ladder");
-    app->waitFor("Gesamter Verlauf durchsucht");
-    app->screenshot("chat-search-narrow-de-light");
-
-    app.get(routerProvider).push(threadLocation(staged->id, answer));
-    app->waitFor("Not any more, I have it");
-    app->screenshot("thread-narrow-de-light");
-
-    using enum KeyRequestHint;
-    auto choice = showKeyRequestSheet(app.get(overlaysProvider), {.hints = {backupLocked, waiting},
-                                                                  .otherSessions = {"Laptop"},
-                                                                  .decryptionError = "Unknown session"});
-    app->waitFor("Sicherheit öffnen");
-    app->screenshot("key-request-narrow-de-light");
-    app->click("Erneut anfragen");
-    EXPECT_EQ(await(std::move(choice)), KeyRequestAction::askAgain);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "core/l10n/locale_controller.h"
 #include "core/matrix/permalinks.h"
 #include "core/overlays/overlays.h"
 #include "core/utils/format.h"
@@ -311,6 +312,34 @@ TEST_F(Details, TheMemberSheetMentionsAndIgnoresOnlyOnceAsked) {
     (*app)->click("Ignore");
     (*app)->waitFor("Ignoring " + moderator.name);
     EXPECT_TRUE(app->client().users().isIgnored(matrix::UserId(moderator.id)));
+}
+
+TEST_F(Details, AnOpenSheetOrDialogTakesUpANewLanguageWhole) {
+    startAs(admin, "/details/members");
+    const auto speak = [&](Strings strings) { app->get(localeControllerProvider).setLocale(strings); };
+    (*app)->click(member.id);
+    (*app)->waitFor("Change power level");
+    speak(StringsDe);
+    (*app)->waitFor("Rechtestufe ändern");
+    EXPECT_FALSE((*app)->shows("Remove from room"));
+
+    (*app)->click("Aus dem Raum entfernen");
+    (*app)->waitFor(member.name + " entfernen?");
+    speak(StringsEn);
+    (*app)->waitFor("Remove " + member.name + "?");
+    EXPECT_FALSE((*app)->shows("Abbrechen"));
+    (*app)->click("Cancel");
+
+    (*app)->click(member.id);
+    (*app)->click("Change power level");
+    (*app)->waitFor("Power level for " + member.name);
+    speak(StringsDe);
+    (*app)->waitFor("Rechtestufe für " + member.name);
+    (*app)->waitFor("Stufe 50");
+    EXPECT_FALSE((*app)->shows("Level 50"));
+    (*app)->click("Abbrechen");
+    (*app)->waitUntilGone("Rechtestufe für " + member.name);
+    EXPECT_EQ(state("m.room.member/" + member.id)["membership"].toString(), "join");
 }
 
 }  // namespace

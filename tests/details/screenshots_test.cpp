@@ -5,6 +5,7 @@
 #include "features/people/people_strings.h"
 #include "features/room_details/room_details_strings.h"
 #include "support/sample_media.h"
+#include "window/clipped_parts.h"
 #include "window/signed_in_app.h"
 
 namespace ostrel::test {
@@ -59,6 +60,8 @@ public:
         save("info", details.pinnedMessages().toUpper());
         app->click(details.roomPicture());
         save("avatar", details.pictureHistory());
+        // The day a picture was first set stays whole, also as "31. Dez. 2026".
+        EXPECT_EQ(clippedParts(*app->window().contentItem()), QStringList()) << suffix.toStdString();
         close(details.pictureHistory());
 
         app.go("/rooms/" + room + "/details/members");

@@ -235,6 +235,9 @@ TEST_F(AccountScreen, Screenshots) {
                 (*app)->scroll(
                     (*app)->centreOf(strings.isGerman() ? QString("Matrix-ID") : QString("Matrix ID")), 20);
                 (*app)->screenshot("account" + suffix);
+                (*app)->centreOf(strings.isGerman() ? QString("Kontodaten herunterladen")
+                                                    : QString("Download account data"));
+                (*app)->screenshot("account-data" + suffix);
                 const QString deactivate =
                     strings.isGerman() ? QString("Konto deaktivieren") : QString("Deactivate account");
                 clickDeactivate(deactivate);

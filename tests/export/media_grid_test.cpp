@@ -120,6 +120,10 @@ TEST_F(MediaGrid, Screenshots) {
                 (*app)->screenshot(QString("room-media-grid-%1-%2-%3")
                                        .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
                                             theme == u"navy" ? u"dark" : u"light"));
+                // The newest photo starts where the page's cards start: 16 px in, or at the edge of the
+                // 720 px column of a wide window.
+                const QQuickItem& newest = (*app)->waitFor("photo-5.png");
+                EXPECT_EQ(newest.mapToScene({0, 0}).x(), narrow ? 16 : (1280 - 720) / 2);
             }
         }
     }

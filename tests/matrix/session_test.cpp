@@ -304,6 +304,49 @@ TEST(Restore, ListsEveryRoomOfALongListOnce) {
     }
 }
 
+TEST(Sync, ALargeFirstSyncGivesEachRoomItsOwnStateAndLastEvent) {
+    // Large enough to be read a batch of rooms at a time; each room's state is made apart from the rest.
+    constexpr int kRooms = 600;
+    const QByteArray padding(1'000, 'x');
+    const auto idOf = [](int room) { return QString("!r%1:x").arg(room); };
+    QByteArrayList joined;
+    for (int room = 0; room < kRooms; ++room) {
+        const QByteArray n = QByteArray::number(room);
+        joined.append('"' + idOf(room).toUtf8() + R"(":{"state":{"events":[)" +
+                      R"({"type":"m.room.name","state_key":"","sender":"@me:example.org","event_id":"$n)" +
+                      n + R"(","origin_server_ts":1,"content":{"name":"Room )" + n + R"("}},)" +
+                      R"({"type":"m.room.member","state_key":"@p)" + n + R"(:x","sender":"@p)" + n +
+                      R"(:x","event_id":"$p)" + n +
+                      R"(","origin_server_ts":1,"content":{"membership":"join","displayname":"P)" + n +
+                      R"("}}]},"timeline":{"events":[{"type":"m.room.message","sender":"@p)" + n +
+                      R"(:x","event_id":"$m)" + n + R"(","origin_server_ts":2,)" +
+                      R"("content":{"msgtype":"m.text","body":"Message )" + n + ' ' + padding + R"("}}]}})");
+    }
+    ScriptedHomeserver server;
+    MatrixUser me{server.user(), {.syncsInBackground = false}};
+    server.queueSync(R"({"next_batch":"next","rooms":{"join":{)" + joined.join(',') + "}}}");
+    me.sync();
+
+    const auto expectRooms = [&] {
+        ASSERT_EQ(me->rooms().all().size(), kRooms);
+        for (int room = 0; room < kRooms; ++room) {
+            const Room* got = me->room(RoomId(idOf(room)));
+            ASSERT_TRUE(got) << room;
+            EXPECT_EQ(got->displayName(), QString("Room %1").arg(room));
+            const EventPtr member = got->state(event_type::kMember, QString("@p%1:x").arg(room));
+            ASSERT_TRUE(member) << room;
+            EXPECT_EQ(member->content["displayname"].toString(), QString("P%1").arg(room));
+            ASSERT_TRUE(got->lastEvent()) << room;
+            EXPECT_EQ(got->lastEvent()->body(),
+                      QString("Message %1 ").arg(room) + QString::fromLatin1(padding));
+        }
+    };
+    expectRooms();
+    server.goDown();
+    me.restart();
+    expectRooms();
+}
+
 TEST(Sync, HandsWhatALargeUpdateFreedBackToTheSystemOnceTheUpdateIsGone) {
     std::atomic<int> releases = 0;
     ScriptedHomeserver server;

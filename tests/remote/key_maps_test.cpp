@@ -24,6 +24,7 @@ TEST(KeyMaps, leadFromAUsageToTheLinuxCodeAndTheScanCode) {
         {0x65, 127, ScanCode{0x5D, true}},     // Application
         {0xE0, 29, ScanCode{29, false}},       // left Ctrl
         {0xE4, 97, ScanCode{0x1D, true}},      // right Ctrl
+        {0xE6, 100, ScanCode{0x38, true}},     // right Alt
         {0xE7, 126, ScanCode{0x5C, true}},     // right GUI
         {0x03, std::nullopt, std::nullopt},    // no key
         {0x66, std::nullopt, std::nullopt},    // Power, outside the table

@@ -32,9 +32,10 @@ public:
         record(QString("button %1 %2").arg(int(button)).arg(down ? u"down" : u"up"));
     }
     void wheel(double dx, double dy) override { record(QString("wheel %1 %2").arg(dx).arg(dy)); }
-    void key(std::optional<int> code, bool down, const std::optional<QString>& text) override {
+    void key(std::optional<platform::PhysicalKey> key, bool down,
+             const std::optional<QString>& text) override {
         record(QString("key %1 %2%3")
-                   .arg(code.value_or(0))
+                   .arg(key ? key->linuxCode : 0)
                    .arg(down ? u"down" : u"up")
                    .arg(text ? QChar(u' ') + *text : QString()));
     }

@@ -18,7 +18,12 @@ namespace ostrel::test {
 namespace {
 
 using platform::createXTestInjector;
+using platform::PhysicalKey;
 using platform::PointerButton;
+
+// The keys typed here, as the key maps give them.
+constexpr PhysicalKey kKeyH{.linuxCode = 35, .scan = {0x23, false}};
+constexpr PhysicalKey kKeyI{.linuxCode = 23, .scan = {0x17, false}};
 
 /// A 1920 × 1080 X server, and a client of its own that opens windows and reads what reaches them.
 class XDesktop : public ::testing::Test {
@@ -112,7 +117,7 @@ TEST_F(XDesktop, keysAndTextReachTheFocusedWindowOfAnotherProgram) {
     auto injector = createXTestInjector("screen:0", false);
     injector->movePointer(0.5, 0.5);
     // "h", "i" by their physical keys; "é", which this layout lacks, by its text.
-    for (const int code : {35, 23}) {
+    for (const PhysicalKey& code : {kKeyH, kKeyI}) {
         injector->key(code, true, std::nullopt);
         injector->key(code, false, std::nullopt);
     }
@@ -125,8 +130,8 @@ TEST_F(XDesktop, keysAndTextReachTheFocusedWindowOfAnotherProgram) {
     const Window elsewhere = open(1950, 0, 100, 100);
     XSetInputFocus(display, elsewhere, RevertToParent, CurrentTime);
     XSync(display, False);
-    injector->key(35, true, std::nullopt);
-    injector->key(35, false, std::nullopt);
+    injector->key(kKeyH, true, std::nullopt);
+    injector->key(kKeyH, false, std::nullopt);
     EXPECT_EQ(received(elsewhere), QString());
 }
 
@@ -160,11 +165,11 @@ TEST_F(XDesktop, whatIsHeldIsLetGoAlsoOnceTheSharedWindowIsGone) {
     XSetInputFocus(display, shared, RevertToParent, CurrentTime);
     XSync(display, False);
     auto injector = createXTestInjector(QStringLiteral("window:%1").arg(shared), true);
-    const int h = 35;
+    const PhysicalKey h = kKeyH;
     const auto keyHeld = [&] {
         char keys[32] = {};
         XQueryKeymap(display, keys);
-        const int code = h + 8;
+        const int code = h.linuxCode + 8;
         return (keys[code / 8] & (1 << (code % 8))) != 0;
     };
     const auto buttonHeld = [&] {

@@ -59,8 +59,9 @@ public:
         _inner->pressButton(button, down, x, y);
     }
     void wheel(double dx, double dy) override { _inner->wheel(dx, dy); }
-    void key(std::optional<int> code, bool down, const std::optional<QString>& text) override {
-        _inner->key(code, down, text);
+    void key(std::optional<platform::PhysicalKey> key, bool down,
+             const std::optional<QString>& text) override {
+        _inner->key(key, down, text);
     }
     bool panicPressed() override { return _inner->panicPressed(); }
 

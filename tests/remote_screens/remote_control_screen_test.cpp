@@ -55,9 +55,10 @@ struct RecordingInjector final : platform::InputInjector {
                    .arg(y);
     }
     void wheel(double dx, double dy) override { log << QString("wheel %1 %2").arg(dx).arg(dy); }
-    void key(std::optional<int> code, bool down, const std::optional<QString>& text) override {
+    void key(std::optional<platform::PhysicalKey> key, bool down,
+             const std::optional<QString>& text) override {
         log << QString("key %1 %2%3")
-                   .arg(code ? QString::number(*code) : QString("-"),
+                   .arg(key ? QString::number(key->linuxCode) : QString("-"),
                         QString::fromLatin1(down ? "down" : "up"), text ? " " + *text : QString());
     }
     bool panicPressed() override { return false; }
@@ -494,16 +495,19 @@ TEST_F(RemoteScreens, Screenshots) {
                 app.get(localeControllerProvider).setLocale(strings);
                 app.get(themeControllerProvider).setThemeId(theme);
                 app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-                meAccount->devices[kimId].verified = narrow;
+                // Unverified in the light theme, wide and narrow: the hint, and the second question.
+                const bool verified = theme == "navy";
+                meAccount->devices[kimId].verified = verified;
                 app.get(overlaysProvider).hideSnack();
                 kimCtl.request(me);
                 app->waitFor(texts.promptTitle("Kim"));
                 clock->advance(RemoteControlPromptController::kArming);
                 app->screenshot("remote-prompt" + suffix);
                 app->click(texts.allow());
-                if (!narrow) {
+                if (!verified) {
                     app->waitFor(texts.confirmUnverified("Kim"));
                     clock->advance(RemoteControlPromptController::kArming);
+                    app->screenshot("remote-confirm" + suffix);
                     app->click(texts.allow());
                 }
                 app->waitFor(texts.controlsYou("Kim"));
@@ -550,6 +554,11 @@ TEST_F(RemoteScreens, ScreenshotsOfTheControllersSurface) {
                                  layer.mapToScene({layer.width() / 3, layer.height() / 2}).toPoint());
                 clock->advance(RemoteCaptureLayer::kMoveInterval);
                 app->screenshot("remote-surface-controlling" + suffix);
+                app->click(texts.fullScreen());
+                app->waitFor(texts.leaveFullScreen());
+                app->screenshot("remote-surface-fullscreen" + suffix);
+                app->click(texts.leaveFullScreen());
+                app->waitUntilGone(texts.leaveFullScreen());
                 kimCtl.stop();
                 app->waitFor(texts.takenBack());
                 app->screenshot("remote-surface-taken-back" + suffix);

@@ -191,6 +191,25 @@ TEST(KeyBackup, ADismissedPasswordPromptStillShowsTheKeyAndTheNextAttemptFinishe
     EXPECT_TRUE(cryptoOf(app).directory().isThisDeviceCrossSigned());
 }
 
+TEST(KeyBackup, ARefusalSaysNothingWasChangedOnlyWhileThatIsTrue) {
+    const QString unchanged = "The homeserver refused part of the setup. Nothing was changed.";
+    // The new key's description is stored first, and only then made the account's default.
+    const std::pair<QString, bool> cases[] = {{"/account_data/m\\.secret_storage\\.key\\.", true},
+                                              {"/account_data/m\\.secret_storage\\.default_key", false}};
+    for (const auto& [refused, saysUnchanged] : cases) {
+        SCOPED_TRACE(refused.toStdString());
+        ScriptedServer proxy({.upstream = sharedHomeserver()});
+        SignedInApp app({.via = proxy.url()});
+        app.start();
+        openSettingsPage(app, "security");
+        app->click("Set up key backup");
+        proxy.on("PUT", refused, script::matrixError(403, "M_FORBIDDEN"));
+        app->click("Create recovery key");
+        app->waitFor("Could not set up key backup");
+        EXPECT_EQ(app->shows(unchanged), saysUnchanged);
+    }
+}
+
 /// The requests are dealt out to this many cases, which run side by side.
 constexpr int kStride = 6;
 

@@ -1,6 +1,7 @@
 #include "core/l10n/locale_controller.h"
 #include "core/lock/app_lock.h"
 #include "core/theme/theme_controller.h"
+#include "features/feedback/feedback_strings.h"
 #include "security/security_test.h"
 #include "support/peer.h"
 #include "window/clipped_parts.h"
@@ -22,6 +23,10 @@ void picture(SignedInApp& app, const QString& name, const QString& landmark = {}
                                     .arg(name, strings.languageCode(), narrow ? u"narrow" : u"wide",
                                          theme == u"navy" ? u"dark" : u"light"));
                 EXPECT_EQ(clippedParts(*app->window().contentItem()), QStringList()) << name.toStdString();
+                // The page's last section, too, has followed the language.
+                const Strings other = strings.isGerman() ? StringsEn : StringsDe;
+                EXPECT_FALSE(app->shows(FeedbackStrings(other).noDiagnosticsInThisBuild()))
+                    << name.toStdString();
             }
         }
     }

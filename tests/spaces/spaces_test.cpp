@@ -160,19 +160,23 @@ TEST_F(SpacesScreens, Screenshots) {
     showSpacesFirst();
     for (const Strings strings : kSupportedLocales) {
         for (const bool narrow : {false, true}) {
-            const QString suffix = u'-' + strings.languageCode() + (narrow ? u"-narrow"_qs : u"-wide"_qs);
-            app.get(localeControllerProvider).setLocale(strings);
-            app.get(themeControllerProvider).setThemeId(narrow ? QString("daylight") : QString("navy"));
-            app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-            app.go("/rooms");
-            app->waitFor("Family");
-            app->screenshot("spaces-overview" + suffix);
-            app.go("/spaces/" + family);
-            app->waitFor("Kitchen");
-            app->screenshot("spaces-hierarchy" + suffix);
-            app.go("/spaces/home");
-            app->waitFor("Loose");
-            app->screenshot("spaces-home" + suffix);
+            for (const bool dark : {false, true}) {
+                const QString suffix = u'-' + strings.languageCode() +
+                                       (narrow ? u"-narrow"_qs : u"-wide"_qs) +
+                                       (dark ? u"-dark"_qs : u"-light"_qs);
+                app.get(localeControllerProvider).setLocale(strings);
+                app.get(themeControllerProvider).setThemeId(dark ? QString("navy") : QString("daylight"));
+                app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                app.go("/rooms");
+                app->waitFor("Family");
+                app->screenshot("spaces-overview" + suffix);
+                app.go("/spaces/" + family);
+                app->waitFor("Kitchen");
+                app->screenshot("spaces-hierarchy" + suffix);
+                app.go("/spaces/home");
+                app->waitFor("Loose");
+                app->screenshot("spaces-home" + suffix);
+            }
         }
     }
 }

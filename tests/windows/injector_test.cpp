@@ -12,30 +12,13 @@ namespace ostrel::test {
 namespace {
 
 using platform::createSendInputInjector;
+using platform::PhysicalKey;
 using platform::PointerButton;
-using platform::ScanCode;
 
-// Linux event codes of the keys typed here.
-constexpr int kKeyH = 35;
-constexpr int kKeyI = 23;
-constexpr int kKeyLeft = 105;
-
-TEST(KeyMap, LeadsFromALinuxKeyToItsScanCode) {
-    const struct {
-        int linuxCode;
-        std::optional<ScanCode> scan;
-    } cases[] = {
-        {30, ScanCode{0x1E, false}},                                           // A
-        {105, ScanCode{0x4B, true}},                                           // Left
-        {119, ScanCode{0x45, false}},                                          // Pause
-        {69, ScanCode{0x45, true}},                                            // Num Lock
-        {100, ScanCode{0x38, true}},                                           // right Alt
-        {88, ScanCode{0x58, false}},                                           // F12
-        {89, std::nullopt},           {0, std::nullopt}, {164, std::nullopt},  // play/pause
-    };
-    for (const auto& each : cases)
-        EXPECT_EQ(platform::scanCodeForLinuxKey(each.linuxCode), each.scan) << each.linuxCode;
-}
+// The keys typed here, as the key maps give them.
+constexpr PhysicalKey kKeyH{.linuxCode = 35, .scan = {0x23, false}};
+constexpr PhysicalKey kKeyI{.linuxCode = 23, .scan = {0x17, false}};
+constexpr PhysicalKey kKeyLeft{.linuxCode = 105, .scan = {0x4B, true}};
 
 TEST(VirtualDesk, SpansItsFirstToItsLastPixel) {
     const QRect one(0, 0, 1920, 1080);
@@ -157,7 +140,7 @@ TEST(SendInputInjector, PlacesPointerAndKeysOnTheSharedScreen) {
     EXPECT_TRUE(landsAt(placeOf(target.received(0), "up"), {1280, 360}));
 
     // "h", "i" by their physical keys, "é" and an owl by their text, and an extended key.
-    for (const int code : {kKeyH, kKeyI}) {
+    for (const PhysicalKey& code : {kKeyH, kKeyI}) {
         injector->key(code, true, std::nullopt);
         injector->key(code, false, std::nullopt);
     }

@@ -31,23 +31,26 @@ DialogFrame {
         id: field
         visible: !root.multiline
         focus: !root.multiline
-        text: root.options.initialValue
         placeholderText: root.options.hintText
         obscured: root.options.obscureText
         revealable: root.options.revealable
         maxLength: root.options.maxLength
         Accessible.name: root.options.hintText || root.title
         onAccepted: root.controller.submit(field.text)
+        // Once: the options are made anew when the language changes, and what was typed stays.
+        Component.onCompleted: field.text = root.multiline ? "" : root.options.initialValue
     }
     OstrelTextArea {
         id: area
         visible: root.multiline
         focus: root.multiline
-        text: root.multiline ? root.options.initialValue : ""
         placeholderText: root.options.hintText
         maxLines: root.options.maxLines
         maxLength: root.options.maxLength
         Accessible.name: root.options.hintText || root.title
-        Component.onCompleted: area.editor.cursorPosition = area.editor.length
+        Component.onCompleted: {
+            area.text = root.multiline ? root.options.initialValue : "";
+            area.editor.cursorPosition = area.editor.length;
+        }
     }
 }

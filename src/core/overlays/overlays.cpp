@@ -48,6 +48,13 @@ Task<std::optional<int>> Overlays::showOstrelSheet(QList<SheetAction> actions, Q
     co_return controller->picked();
 }
 
+Task<std::optional<int>> Overlays::showOstrelSheet(std::function<QList<SheetAction>(Strings)> actions,
+                                                   std::function<QString(Strings)> title) {
+    const auto controller = std::make_shared<ActionSheetController>(std::move(actions));
+    co_await showOstrelSheet(View(views::core::ActionSheet, controller), std::move(title));
+    co_return controller->picked();
+}
+
 Task<std::optional<int>> Overlays::showMenu(QList<SheetAction> actions, QPointF position) {
     const auto controller = std::make_shared<ActionSheetController>(actions);
     co_await showMenu(View(views::core::ActionMenu, controller), position);
@@ -70,6 +77,19 @@ Task<bool> Overlays::showConfirmDialog(ConfirmOptions options) {
     const auto controller = std::make_shared<ConfirmController>(std::move(options));
     co_await showDialog(View(views::core::ConfirmDialog, controller));
     co_return controller->isConfirmed();
+}
+
+Task<bool> Overlays::showConfirmDialog(std::function<ConfirmOptions(Strings)> options) {
+    const auto controller = std::make_shared<ConfirmController>(std::move(options));
+    co_await showDialog(View(views::core::ConfirmDialog, controller));
+    co_return controller->isConfirmed();
+}
+
+Task<std::optional<QString>> Overlays::showTextPromptDialog(
+    std::function<TextPromptOptions(Strings)> options) {
+    const auto controller = std::make_shared<TextPromptController>(std::move(options));
+    co_await showDialog(View(views::core::TextPromptDialog, controller));
+    co_return controller->answer();
 }
 
 Task<std::optional<QString>> Overlays::showTextPromptDialog(TextPromptOptions options) {

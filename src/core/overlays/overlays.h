@@ -89,6 +89,10 @@ public:
     Task<> showOstrelSheet(View content, std::function<QString(Strings)> title);
     /// The index of the row that was picked.
     Task<std::optional<int>> showOstrelSheet(QList<SheetAction> actions, QString title = {});
+    /// The same with rows and a title that are made anew whenever the window changes its language while the
+    /// sheet is open.
+    Task<std::optional<int>> showOstrelSheet(std::function<QList<SheetAction>(Strings)> actions,
+                                             std::function<QString(Strings)> title);
     /// The value that goes with the row that was picked.
     template <typename T>
     Task<std::optional<T>> showOstrelSheet(QList<std::pair<T, SheetAction>> choices, QString title = {}) {
@@ -96,6 +100,13 @@ public:
         for (const auto& choice : choices) actions.append(choice.second);
         const auto picked = co_await showOstrelSheet(actions, title);
         co_return picked ? std::optional<T>(choices[*picked].first) : std::nullopt;
+    }
+    /// The value whose row was picked, of rows that `rows` makes for `values` in each language.
+    template <typename T>
+    Task<std::optional<T>> showOstrelSheet(QList<T> values, std::function<QList<SheetAction>(Strings)> rows,
+                                           std::function<QString(Strings)> title) {
+        const auto picked = co_await showOstrelSheet(std::move(rows), std::move(title));
+        co_return picked ? std::optional<T>(values[*picked]) : std::nullopt;
     }
 
     /// The same rows, without subtitles, as a pop-up menu at a place in the window.
@@ -108,7 +119,10 @@ public:
     Task<> showFullWindow(View view);
     /// True only for the confirm button.
     Task<bool> showConfirmDialog(ConfirmOptions options);
+    /// The same with texts that are made anew whenever the window changes its language while it is shown.
+    Task<bool> showConfirmDialog(std::function<ConfirmOptions(Strings)> options);
     Task<std::optional<QString>> showTextPromptDialog(TextPromptOptions options);
+    Task<std::optional<QString>> showTextPromptDialog(std::function<TextPromptOptions(Strings)> options);
 
     bool hasOpen() const { return topSerial() != 0; }
     /// What Escape does: closes the topmost sheet or dialog, unless it forbids that.

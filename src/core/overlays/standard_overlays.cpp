@@ -1,10 +1,16 @@
 #include "core/overlays/standard_overlays.h"
 
+#include "base/observable.h"
+
 namespace ostrel {
 
 ActionSheetController::ActionSheetController(const QList<SheetAction>& actions, QString note)
     : _note(std::move(note)) {
     for (const SheetAction& action : actions) _actions.append(QVariant::fromValue(action));
+}
+
+ActionSheetController::ActionSheetController(std::function<QList<SheetAction>(Strings)> actions) {
+    Strings::installed().watch(this, [this, actions](Strings strings) { setActions(actions(strings)); });
 }
 
 void ActionSheetController::setActions(const QList<SheetAction>& actions) {
@@ -16,6 +22,20 @@ void ActionSheetController::setActions(const QList<SheetAction>& actions) {
 void ActionSheetController::pick(int index) {
     _picked = index;
     close();
+}
+
+ConfirmController::ConfirmController(std::function<ConfirmOptions(Strings)> options) {
+    Strings::installed().watch(this, [this, options](Strings strings) {
+        _options = options(strings);
+        emit optionsChanged();
+    });
+}
+
+TextPromptController::TextPromptController(std::function<TextPromptOptions(Strings)> options) {
+    Strings::installed().watch(this, [this, options](Strings strings) {
+        _options = options(strings);
+        emit optionsChanged();
+    });
 }
 
 void ConfirmController::confirm() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include "core/l10n/catalogue.h"
 #include "core/overlays/overlay_controller.h"
 #include "core/view/view.h"
 
@@ -86,6 +88,8 @@ class ActionSheetController : public ostrel::OverlayController {
 public:
     /// `note` stands below the rows.
     explicit ActionSheetController(const QList<SheetAction>& actions, QString note = {});
+    /// Rows that are made anew whenever the window changes its language while they are shown.
+    explicit ActionSheetController(std::function<QList<SheetAction>(Strings)> actions);
 
     /// Shown above the rows, with a divider. Call it before the sheet or menu opens.
     void setHeader(View header) { _header = std::move(header); }
@@ -109,13 +113,19 @@ class ConfirmController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(ostrel::ConfirmOptions options MEMBER _options CONSTANT)
+    Q_PROPERTY(ostrel::ConfirmOptions options READ options NOTIFY optionsChanged)
 
 public:
     explicit ConfirmController(ConfirmOptions options) : _options(std::move(options)) {}
+    /// Options that are made anew whenever the window changes its language while the dialog is shown.
+    explicit ConfirmController(std::function<ConfirmOptions(Strings)> options);
 
+    const ConfirmOptions& options() const { return _options; }
     Q_INVOKABLE void confirm();
     bool isConfirmed() const { return _confirmed; }
+
+signals:
+    void optionsChanged();
 
 private:
     ConfirmOptions _options;
@@ -126,14 +136,21 @@ class TextPromptController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(ostrel::TextPromptOptions options MEMBER _options CONSTANT)
+    Q_PROPERTY(ostrel::TextPromptOptions options READ options NOTIFY optionsChanged)
 
 public:
     explicit TextPromptController(TextPromptOptions options) : _options(std::move(options)) {}
+    /// Options that are made anew whenever the window changes its language while the dialog is shown; the
+    /// field keeps what has been typed.
+    explicit TextPromptController(std::function<TextPromptOptions(Strings)> options);
 
+    const TextPromptOptions& options() const { return _options; }
     /// Closes the dialog, unless the text is empty and may not be. Only a password keeps its outer blanks.
     Q_INVOKABLE void submit(const QString& text);
     const std::optional<QString>& answer() const { return _answer; }
+
+signals:
+    void optionsChanged();
 
 private:
     TextPromptOptions _options;

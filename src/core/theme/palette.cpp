@@ -101,6 +101,16 @@ QColor AppPalette::ownBubble() const {
     return isDark() ? colorOver(accent, 0.28, surface2) : colorOver(accent, 0.18, surface1);
 }
 
+QColor AppPalette::legibleOnOwnBubble(const QColor& color) const {
+    constexpr qreal kStep = 0.05;
+    const QColor bubble = ownBubble();
+    for (qreal share = 0; share < 1; share += kStep) {
+        const QColor shown = colorOver(text, share, color);
+        if (contrastRatio(shown, bubble) >= kLegibleContrast) return shown;
+    }
+    return text;
+}
+
 AppPalette AppPalette::withAccent(const QColor& newAccent, const QColor& newOnAccent) const {
     AppPalette copy = *this;
     copy.accent = newAccent;

@@ -53,6 +53,9 @@ public:
     QColor legible(const QColor& color) const;
     QColor accentTint() const;
     QColor ownBubble() const;
+    /// `color` as text on the own bubble, whose accent takes from the contrast of the quieter text colours:
+    /// as much of the text colour mixed in as it takes to be read there.
+    QColor legibleOnOwnBubble(const QColor& color) const;
     AppPalette withAccent(const QColor& newAccent, const QColor& newOnAccent) const;
 
     /// The other colours follow from these.

@@ -99,6 +99,8 @@ public:
     Q_INVOKABLE QColor senderTextColorFor(const QString& id) const {
         return _shown.legible(ostrel::senderColorFor(id));
     }
+    /// `color`, for a text on the own bubble. Bound to a colour of the theme, it follows a change of theme.
+    Q_INVOKABLE QColor onOwnBubble(const QColor& color) const { return _shown.legibleOnOwnBubble(color); }
     Q_INVOKABLE QColor over(const QColor& color, qreal opacity, const QColor& base) const {
         return colorOver(color, opacity, base);
     }

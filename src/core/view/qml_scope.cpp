@@ -1,5 +1,7 @@
 #include "core/view/qml_scope.h"
 
+#include "core/view/accessible_items.h"
+
 namespace ostrel {
 namespace {
 
@@ -8,6 +10,7 @@ constexpr char kScopeProperty[] = "ostrelScope";
 }  // namespace
 
 void prepareQmlEngine(QQmlEngine& engine, ProviderScope& scope) {
+    installAccessibleItems();
     engine.addImportPath("qrc:/qt/qml");  // the default only from Qt 6.5 on
     engine.setProperty(kScopeProperty, QVariant::fromValue(static_cast<void*>(&scope)));
 }

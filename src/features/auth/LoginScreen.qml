@@ -24,6 +24,11 @@ Rectangle {
     onIdleChanged: Qt.callLater(root.restoreFocus) // qmllint disable
     Component.onCompleted: Qt.callLater(root.restoreFocus) // qmllint disable
 
+    // While the user signs in, the screens that come next are readied to be drawn.
+    ScreensWarmUp {
+        z: -1
+    }
+
     ScrollColumn {
         anchors.fill: parent
         maximumWidth: 420

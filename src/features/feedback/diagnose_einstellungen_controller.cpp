@@ -1,5 +1,6 @@
 #include "features/feedback/diagnose_einstellungen_controller.h"
 
+#include "base/observable.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/matrix/active_client.h"
 #include "features/feedback/diagnose_senden.h"
@@ -11,6 +12,7 @@ namespace ostrel {
 DiagnoseEinstellungenController::DiagnoseEinstellungenController(Dienste dienste) : _dienste(dienste) {
     connect(&_dienste.senden, &DiagnoseSenden::changed, this, &DiagnoseEinstellungenController::changed);
     connect(&_dienste.analyse, &NutzerAnalyse::changed, this, &DiagnoseEinstellungenController::changed);
+    connect(&Strings::installed(), &ObservableBase::changed, this, &DiagnoseEinstellungenController::changed);
 }
 
 bool DiagnoseEinstellungenController::sendenAktiv() const {

@@ -25,7 +25,7 @@ class DiagnoseEinstellungenController : public QObject {
     Q_PROPERTY(QString selbsttestUntertitel READ selbsttestUntertitel NOTIFY changed FINAL)
     Q_PROPERTY(QString betreiberHost READ betreiberHost CONSTANT FINAL)
     /// When diagnostics are sent; says so when this build sends none.
-    Q_PROPERTY(QString sendenHinweis READ sendenHinweis CONSTANT FINAL)
+    Q_PROPERTY(QString sendenHinweis READ sendenHinweis NOTIFY changed FINAL)
 
 public:
     struct Dienste {

@@ -1,5 +1,6 @@
 #include "features/people/group_name_prompt.h"
 
+#include "base/observable.h"
 #include "features/people/people_strings.h"
 
 namespace ostrel {
@@ -8,6 +9,10 @@ void GroupNamePrompt::setName(const QString& name) {
     if (name == _name) return;
     _name = name;
     emit changed();
+}
+
+GroupNamePrompt::GroupNamePrompt(int invitees, bool encrypted) : _invitees(invitees), _encrypted(encrypted) {
+    connect(&Strings::installed(), &ObservableBase::changed, this, &GroupNamePrompt::textsChanged);
 }
 
 QString GroupNamePrompt::inviteesText() const {

@@ -12,7 +12,7 @@ class GroupNamePrompt : public OverlayController {
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(bool encrypted MEMBER _encrypted NOTIFY changed)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
-    Q_PROPERTY(QString inviteesText READ inviteesText CONSTANT)
+    Q_PROPERTY(QString inviteesText READ inviteesText NOTIFY textsChanged)
 
 public:
     struct Answer {
@@ -20,7 +20,7 @@ public:
         bool encrypted = false;
     };
 
-    GroupNamePrompt(int invitees, bool encrypted) : _invitees(invitees), _encrypted(encrypted) {}
+    GroupNamePrompt(int invitees, bool encrypted);
 
     QString name() const { return _name; }
     void setName(const QString& name);
@@ -35,6 +35,8 @@ public:
 
 signals:
     void changed();
+    /// The window has changed its language.
+    void textsChanged();
 
 private:
     int _invitees;

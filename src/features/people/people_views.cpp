@@ -19,7 +19,8 @@ Task<std::optional<matrix::Profile>> showUserPickerSheet(ProviderScope& scope,
                                                          QSet<matrix::UserId> excluded) {
     const auto picker = std::make_shared<UserPicker>(activeClient(scope), scope.get(clockProvider), excluded);
     co_await scope.get(overlaysProvider)
-        .showOstrelSheet(View(views::people::UserPickerSheet, picker), PeopleStrings().inviteToRoom());
+        .showOstrelSheet(View(views::people::UserPickerSheet, picker),
+                         [](Strings strings) { return PeopleStrings(strings).inviteToRoom(); });
     co_return picker->picked();
 }
 

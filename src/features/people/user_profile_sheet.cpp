@@ -1,5 +1,6 @@
 #include "features/people/user_profile_sheet.h"
 
+#include "base/observable.h"
 #include "core/matrix/mxc_image.h"
 #include "core/matrix/permalinks.h"
 #include "core/overlays/overlays.h"
@@ -55,10 +56,17 @@ ProfileSheetHeader::ProfileSheetHeader(const matrix::Profile& person, const Prof
                          .ignored = facts.ignored},
                         std::move(callbacks)),
       encrypt(encrypt),
+      _sharedRooms(facts.sharedRooms),
       _offersEncryption(!facts.own && !facts.hasDirectChat) {
+    connect(&Strings::installed(), &ObservableBase::changed, this,
+            &ProfileSheetHeader::sharedRoomsTextChanged);
+}
+
+QString ProfileSheetHeader::sharedRoomsText() const {
     const PeopleStrings texts;
-    if (facts.sharedRooms == 1) _sharedRoomsText = texts.oneRoomInCommon();
-    if (facts.sharedRooms > 1) _sharedRoomsText = texts.roomsInCommon(facts.sharedRooms);
+    if (_sharedRooms == 1) return texts.oneRoomInCommon();
+    if (_sharedRooms > 1) return texts.roomsInCommon(_sharedRooms);
+    return {};
 }
 
 ProfileSheet::ProfileSheet(Services services, matrix::Profile person)
@@ -75,10 +83,11 @@ ProfileSheet::ProfileSheet(Services services, matrix::Profile person)
               })};
 }
 
-Task<> ProfileSheet::show() {
+namespace {
+
+QList<SheetAction> profileRowsFor(const QList<ProfileAction>& actions, Strings strings) {
     using enum ProfileAction;
-    const PeopleStrings texts;
-    const QList<ProfileAction> actions = profileActionsFor(_facts);
+    const PeopleStrings texts(strings);
     QList<SheetAction> rows;
     for (const ProfileAction action : actions) {
         switch (action) {
@@ -97,7 +106,16 @@ Task<> ProfileSheet::show() {
             case unhide: rows.append({"visibility", texts.unhide(), texts.unhideHint()}); break;
         }
     }
-    const auto sheet = std::make_shared<ActionSheetController>(rows);
+    return rows;
+}
+
+}  // namespace
+
+Task<> ProfileSheet::show() {
+    const PeopleStrings texts;
+    const QList<ProfileAction> actions = profileActionsFor(_facts);
+    const auto sheet = std::make_shared<ActionSheetController>(
+        [actions](Strings strings) { return profileRowsFor(actions, strings); });
     enum class Aside { none, copyId, avatar } aside = Aside::none;
     matrix::Profile shown = _person;
     shown.avatarUrl = avatarSource(_services.client, _person.avatarUrl);
@@ -151,11 +169,14 @@ Task<> ProfileSheet::sendMessage(bool encrypt) {
 
 Task<> ProfileSheet::ignore() {
     // Ignoring also leaves every direct chat with them, so it is asked first.
-    const PeopleStrings texts;
     const QString name = shownNameOf(_person);
-    const bool confirmed = co_await _services.overlays.showConfirmDialog({.title = texts.ignoreQuestion(name),
-                                                                          .message = texts.ignoreMessage(),
-                                                                          .confirmLabel = texts.ignore()});
+    const bool confirmed = co_await _services.overlays.showConfirmDialog([name](Strings strings) {
+        const PeopleStrings texts(strings);
+        return ConfirmOptions{.title = texts.ignoreQuestion(name),
+                              .message = texts.ignoreMessage(),
+                              .confirmLabel = texts.ignore()};
+    });
+    const PeopleStrings texts;
     if (!confirmed) co_return;
     co_await _services.overlays.runWithFeedback(this, _services.client.users().ignore(_person.userId),
                                                 texts.ignoring(name));

@@ -48,7 +48,7 @@ class ProfileSheetHeader : public ostrel::PersonSheetHeader {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString sharedRoomsText MEMBER _sharedRoomsText CONSTANT)
+    Q_PROPERTY(QString sharedRoomsText READ sharedRoomsText NOTIFY sharedRoomsTextChanged)
     Q_PROPERTY(bool offersEncryption MEMBER _offersEncryption CONSTANT)
     Q_PROPERTY(bool encrypt MEMBER encrypt NOTIFY encryptChanged)
 
@@ -59,11 +59,15 @@ public:
     /// The encryption of a new direct chat; the preference stays as it is.
     bool encrypt;
 
+    /// In the window's language; empty without a room in common.
+    QString sharedRoomsText() const;
+
 signals:
     void encryptChanged();
+    void sharedRoomsTextChanged();
 
 private:
-    QString _sharedRoomsText;
+    int _sharedRooms;
     bool _offersEncryption;
 };
 

@@ -160,12 +160,19 @@ Rectangle {
             color: Qt.alpha("white", 0.7)
         }
         ListView {
+            id: tiles
+
+            // A day's label may be wider than its tile: "30. Sept. 2026" takes the gap to the next tile too.
+            readonly property int labelWidth: 76 + tiles.spacing
+
             Layout.fillWidth: true
-            Layout.leftMargin: 12
+            Layout.leftMargin: 12 - tiles.leftMargin
             implicitHeight: 92
             visible: !root.controller.noEarlierPictures
             orientation: ListView.Horizontal
-            spacing: 4
+            spacing: 12
+            leftMargin: tiles.spacing / 2
+            rightMargin: tiles.spacing / 2
             clip: true
             model: root.controller.tiles
 
@@ -183,13 +190,12 @@ Rectangle {
                 Accessible.selected: tile.selected
                 onClicked: root.controller.show(tile.modelData.url)
 
-                contentItem: ColumnLayout {
-                    spacing: 6
-
+                contentItem: Item {
                     Rectangle {
-                        Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: 60
-                        implicitHeight: 60
+                        id: ring
+                        x: (tile.width - ring.width) / 2
+                        width: 60
+                        height: 60
                         radius: 30
                         color: "transparent"
                         border.width: 2
@@ -204,7 +210,9 @@ Rectangle {
                         }
                     }
                     OstrelText {
-                        Layout.fillWidth: true
+                        x: (tile.width - tiles.labelWidth) / 2
+                        y: ring.height + 6
+                        width: tiles.labelWidth
                         horizontalAlignment: Text.AlignHCenter
                         text: tile.modelData.label
                         textStyle: Theme.labelSmall

@@ -45,6 +45,7 @@ AvatarViewerController::AvatarViewerController(Services services, Subject subjec
     connect(_services.history.get(), &AvatarHistory::changed, this, &AvatarViewerController::showHistory);
     // The labels name days and "Current" in the window's language.
     connect(&Strings::installed(), &ObservableBase::changed, this, &AvatarViewerController::showHistory);
+    connect(&Strings::installed(), &ObservableBase::changed, this, &AvatarViewerController::titleChanged);
     showHistory();
 }
 

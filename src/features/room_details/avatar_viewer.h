@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 
 #include "base/task.h"
+#include "core/l10n/catalogue.h"
 #include "core/overlays/overlay_controller.h"
 #include "matrix/forward.h"
 
@@ -36,7 +39,7 @@ class AvatarViewerController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString name MEMBER _name CONSTANT)
     Q_PROPERTY(QString seed MEMBER _seed CONSTANT)
     Q_PROPERTY(QString shown READ shown NOTIFY shownChanged)
@@ -58,13 +61,13 @@ public:
         QString name;
         QUrl avatarUrl;
         QString seed;
-        /// The app bar shows the name without one.
-        QString title;
+        /// In the window's language; the app bar shows the name without one.
+        std::function<QString(Strings)> title;
     };
 
     AvatarViewerController(Services services, Subject subject);
 
-    QString title() const { return _title.isEmpty() ? _name : _title; }
+    QString title() const { return _title ? _title(Strings::current()) : _name; }
     QString shown() const { return _shown.toString(); }
     /// The original picture; empty while none is shown.
     QUrl picture() const;
@@ -79,6 +82,7 @@ public:
     Q_INVOKABLE Detached save();
 
 signals:
+    void titleChanged();
     void shownChanged();
     void savingChanged();
     void historyChanged();
@@ -91,7 +95,7 @@ private:
     QString _name;
     QUrl _current;
     QString _seed;
-    QString _title;
+    std::function<QString(Strings)> _title;
     QUrl _shown;
     bool _saving = false;
     QList<AvatarTile> _tiles;

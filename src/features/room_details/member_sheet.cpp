@@ -1,5 +1,6 @@
 #include "features/room_details/member_sheet.h"
 
+#include "base/observable.h"
 #include "core/matrix/mxc_image.h"
 #include "core/overlays/overlays.h"
 #include "core/prefs/new_chat_prefs.h"
@@ -29,8 +30,14 @@ MemberSheetHeader::MemberSheetHeader(const MemberInfo& member, bool ignored, Cal
                          .avatarUrl = member.avatarUrl,
                          .ignored = ignored},
                         std::move(callbacks)),
-      _role(powerLevelLabel(member.powerLevel)),
-      _invited(member.invited) {}
+      _powerLevel(member.powerLevel),
+      _invited(member.invited) {
+    connect(&Strings::installed(), &ObservableBase::changed, this, &MemberSheetHeader::roleChanged);
+}
+
+QString MemberSheetHeader::role() const {
+    return powerLevelLabel(_powerLevel);
+}
 
 QList<MemberAction> memberActionsFor(const MemberRights& rights) {
     using enum MemberAction;
@@ -60,12 +67,13 @@ MemberRights MemberSheet::rightsOf(const matrix::Room& room, const MemberInfo& m
             .mayUnban = banned && permissions.canBan()};
 }
 
-Task<> MemberSheet::show() {
+namespace {
+
+QList<SheetAction> rowsFor(const QList<MemberAction>& actions, qint64 powerLevel, bool canInsert,
+                           Strings strings) {
     using enum MemberAction;
-    const RoomDetailsStrings texts;
-    const PeopleStrings people;
-    const QList<MemberAction> actions = memberActionsFor(_rights);
-    const bool canInsert = _services.composers.isRegistered(_room->id());
+    const RoomDetailsStrings texts(strings);
+    const PeopleStrings people(strings);
     QList<SheetAction> rows;
     for (const MemberAction action : actions) {
         switch (action) {
@@ -75,7 +83,8 @@ Task<> MemberSheet::show() {
                              canInsert ? texts.mentionInsertHint() : texts.mentionCopyHint()});
                 break;
             case changeLevel:
-                rows.append({"admin_panel_settings", texts.changePowerLevel(), roleName(_member.powerLevel)});
+                rows.append(
+                    {"admin_panel_settings", texts.changePowerLevel(), roleName(powerLevel, strings)});
                 break;
             case kick:
                 rows.append({.icon = "person_remove", .label = texts.removeFromRoom(), .destructive = true});
@@ -93,7 +102,19 @@ Task<> MemberSheet::show() {
             case unignore: rows.append({.icon = "visibility", .label = people.stopIgnoring()}); break;
         }
     }
-    const auto sheet = std::make_shared<ActionSheetController>(rows);
+    return rows;
+}
+
+}  // namespace
+
+Task<> MemberSheet::show() {
+    const RoomDetailsStrings texts;
+    const QList<MemberAction> actions = memberActionsFor(_rights);
+    const bool canInsert = _services.composers.isRegistered(_room->id());
+    const auto sheet = std::make_shared<ActionSheetController>(
+        [actions, level = _member.powerLevel, canInsert](Strings strings) {
+            return rowsFor(actions, level, canInsert, strings);
+        });
     enum class Aside { none, copyId, avatar } aside = Aside::none;
     const auto closeFor = [&aside, sheet = sheet.get()](Aside chosen) {
         return [&aside, sheet, chosen] {
@@ -112,11 +133,12 @@ Task<> MemberSheet::show() {
     if (aside == Aside::copyId)
         co_return _services.overlays.copyToClipboard(_member.userId.toString(), texts.userId());
     if (aside == Aside::avatar) {
-        co_return co_await _services.showAvatar({.name = _member.displayName,
-                                                 .avatarUrl = _member.avatarUrl,
-                                                 .seed = _member.userId.toString(),
-                                                 .title = people.profilePicture()},
-                                                _member.userId.toString());
+        co_return co_await _services.showAvatar(
+            {.name = _member.displayName,
+             .avatarUrl = _member.avatarUrl,
+             .seed = _member.userId.toString(),
+             .title = [](Strings strings) { return PeopleStrings(strings).profilePicture(); }},
+            _member.userId.toString());
     }
     if (!sheet->picked() || !_room) co_return;
     co_await run(actions[*sheet->picked()]);
@@ -135,18 +157,33 @@ Task<> MemberSheet::run(MemberAction action) {
         case MemberAction::changeLevel: co_return co_await changeLevel();
         case MemberAction::kick:
             co_return co_await confirmThen(
-                texts.removeQuestion(name), texts.remove(), texts.removeMessage(),
+                [name](Strings strings) {
+                    const RoomDetailsStrings texts(strings);
+                    return ConfirmOptions{.title = texts.removeQuestion(name),
+                                          .message = texts.removeMessage(),
+                                          .confirmLabel = texts.remove()};
+                },
                 [this, user] { return _room->actions().kick(user); }, texts.removed(name));
         case MemberAction::ban:
             co_return co_await confirmThen(
-                texts.banQuestion(name), texts.ban(), texts.banMessage(),
+                [name](Strings strings) {
+                    const RoomDetailsStrings texts(strings);
+                    return ConfirmOptions{.title = texts.banQuestion(name),
+                                          .message = texts.banMessage(),
+                                          .confirmLabel = texts.ban()};
+                },
                 [this, user] { return _room->actions().ban(user); }, texts.bannedName(name));
         case MemberAction::unban:
             co_await overlays.runWithFeedback(this, room.unban(user), texts.unbanned(name));
             co_return;
         case MemberAction::ignore:
             co_return co_await confirmThen(
-                people.ignoreQuestion(name), people.ignore(), people.ignoreMessage(),
+                [name](Strings strings) {
+                    const PeopleStrings people(strings);
+                    return ConfirmOptions{.title = people.ignoreQuestion(name),
+                                          .message = people.ignoreMessage(),
+                                          .confirmLabel = people.ignore()};
+                },
                 [this, user] { return _services.client.users().ignore(user); }, people.ignoring(name));
         case MemberAction::unignore:
             co_await overlays.runWithFeedback(this, _services.client.users().unignore(user),
@@ -155,10 +192,9 @@ Task<> MemberSheet::run(MemberAction action) {
     }
 }
 
-Task<> MemberSheet::confirmThen(QString title, QString confirm, QString message,
+Task<> MemberSheet::confirmThen(std::function<ConfirmOptions(Strings)> question,
                                 std::function<Task<>()> action, QString done) {
-    const bool confirmed = co_await _services.overlays.showConfirmDialog(
-        {.title = title, .message = message, .confirmLabel = confirm});
+    const bool confirmed = co_await _services.overlays.showConfirmDialog(std::move(question));
     if (!confirmed || !_room) co_return;
     co_await _services.overlays.runWithFeedback(this, action(), done);
 }

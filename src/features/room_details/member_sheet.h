@@ -6,6 +6,7 @@
 
 #include "base/task.h"
 #include "core/overlays/overlay_controller.h"
+#include "core/overlays/standard_overlays.h"
 #include "core/view/view.h"
 #include "features/people/person_sheet_header.h"
 #include "features/room_details/avatar_viewer.h"
@@ -25,14 +26,20 @@ class MemberSheetHeader : public ostrel::PersonSheetHeader {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString role MEMBER _role CONSTANT)
+    Q_PROPERTY(QString role READ role NOTIFY roleChanged)
     Q_PROPERTY(bool invited MEMBER _invited CONSTANT)
 
 public:
     MemberSheetHeader(const MemberInfo& member, bool ignored, Callbacks callbacks);
 
+    /// In the window's language.
+    QString role() const;
+
+signals:
+    void roleChanged();
+
 private:
-    QString _role;
+    qint64 _powerLevel;
     bool _invited;
 };
 
@@ -73,7 +80,7 @@ public:
 private:
     Task<> run(MemberAction action);
     /// `action` is called only once confirmed: a task starts as soon as it exists.
-    Task<> confirmThen(QString title, QString confirm, QString message, std::function<Task<>()> action,
+    Task<> confirmThen(std::function<ConfirmOptions(Strings)> question, std::function<Task<>()> action,
                        QString done);
     Task<> changeLevel();
     Task<> startDirectChat();

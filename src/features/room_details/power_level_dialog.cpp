@@ -1,5 +1,6 @@
 #include "features/room_details/power_level_dialog.h"
 
+#include "base/observable.h"
 #include "features/room_details/room_details_strings.h"
 
 namespace ostrel {
@@ -14,7 +15,12 @@ bool isPreset(qint64 level) {
 }  // namespace
 
 PowerLevelDialog::PowerLevelDialog(QString name, qint64 current, qint64 own)
-    : _name(std::move(name)), _current(current), _own(own), _level(current) {}
+    : _name(std::move(name)), _current(current), _own(own), _level(current) {
+    connect(&Strings::installed(), &ObservableBase::changed, this, [this] {
+        emit textsChanged();
+        emit levelChanged();
+    });
+}
 
 QString PowerLevelDialog::title() const {
     return RoomDetailsStrings().powerLevelFor(_name);

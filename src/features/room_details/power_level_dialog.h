@@ -25,8 +25,8 @@ class PowerLevelDialog : public OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QList<ostrel::LevelPreset> presets READ presets CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QList<ostrel::LevelPreset> presets READ presets NOTIFY textsChanged)
     Q_PROPERTY(int level READ level WRITE choose NOTIFY levelChanged)
     Q_PROPERTY(QString otherLevelText READ otherLevelText NOTIFY levelChanged)
     Q_PROPERTY(bool canApply READ canApply NOTIFY levelChanged)
@@ -51,6 +51,8 @@ public:
 
 signals:
     void levelChanged();
+    /// The window has changed its language.
+    void textsChanged();
 
 private:
     QString _name;

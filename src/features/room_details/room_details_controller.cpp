@@ -385,11 +385,12 @@ void RoomDetailsController::activateSetting(const QString& id) {
     const RoomDetailsStrings texts;
     switch (*setting) {
         case Setting::name:
-            return editRoomText(texts.roomName(), _room->name(), type::kName, "name", texts.nameUpdated(), 1)
+            return editRoomText([](Strings strings) { return RoomDetailsStrings(strings).roomName(); },
+                                _room->name(), type::kName, "name", texts.nameUpdated(), 1)
                 .detach();
         case Setting::topic:
-            return editRoomText(texts.roomTopic(), _room->topic(), type::kTopic, "topic",
-                                texts.topicUpdated(), 5)
+            return editRoomText([](Strings strings) { return RoomDetailsStrings(strings).roomTopic(); },
+                                _room->topic(), type::kTopic, "topic", texts.topicUpdated(), 5)
                 .detach();
         case Setting::notifications: return _commands->showNotifyLevelSheet(*_room).detach();
         case Setting::joinRule: return editJoinRule().detach();
@@ -414,10 +415,12 @@ void RoomDetailsController::backToChats() {
     _services.router.go(kRoomsLocation);
 }
 
-Task<> RoomDetailsController::editRoomText(QString title, QString current, QString stateType, QString key,
-                                           QString done, int lines) {
-    const auto typed = co_await _services.overlays.showTextPromptDialog(
-        {.title = title, .initialValue = current, .maxLines = lines, .allowEmpty = true});
+Task<> RoomDetailsController::editRoomText(std::function<QString(Strings)> title, QString current,
+                                           QString stateType, QString key, QString done, int lines) {
+    const auto typed = co_await _services.overlays.showTextPromptDialog([=](Strings strings) {
+        return TextPromptOptions{
+            .title = title(strings), .initialValue = current, .maxLines = lines, .allowEmpty = true};
+    });
     if (!typed || !_room || *typed == current.trimmed()) co_return;
     co_await _services.overlays.runWithFeedback(
         this, _room->actions().setState(stateType, Json::object({{key, *typed}})), done);
@@ -452,43 +455,55 @@ Task<> RoomDetailsController::changeRoomAvatar() {
 }
 
 Task<> RoomDetailsController::enableRoomEncryption() {
+    const bool confirmed = co_await _services.overlays.showConfirmDialog([](Strings strings) {
+        const RoomDetailsStrings texts(strings);
+        return ConfirmOptions{.title = texts.turnOnEncryption(),
+                              .message = texts.turnOnEncryptionMessage(),
+                              .confirmLabel = texts.turnOnForGood()};
+    });
     const RoomDetailsStrings texts;
-    const bool confirmed =
-        co_await _services.overlays.showConfirmDialog({.title = texts.turnOnEncryption(),
-                                                       .message = texts.turnOnEncryptionMessage(),
-                                                       .confirmLabel = texts.turnOnForGood()});
     if (!confirmed || !_room) co_return;
     co_await _services.overlays.runWithFeedback(this, _room->actions().enableEncryption(),
                                                 texts.encryptionIsOn());
 }
 
 Task<> RoomDetailsController::editHistoryVisibility() {
-    const RoomDetailsStrings texts;
     const QString current = stateString(*_room, type::kHistoryVisibility, "history_visibility");
-    QList<std::pair<QString, SheetAction>> choices;
-    for (const QString& value : kHistoryVisibilities) {
-        choices.append({value,
-                        {.icon = historyVisibilityIcon(value),
-                         .label = historyVisibilityLabel(value),
-                         .subtitle = value == current ? texts.currentSetting() : QString()}});
-    }
-    const auto picked = co_await _services.overlays.showOstrelSheet(choices, texts.whoCanReadHistory());
+    const auto picked = co_await _services.overlays.showOstrelSheet(
+        kHistoryVisibilities,
+        [current](Strings strings) {
+            QList<SheetAction> rows;
+            for (const QString& value : kHistoryVisibilities) {
+                rows.append({.icon = historyVisibilityIcon(value),
+                             .label = historyVisibilityLabel(value, strings),
+                             .subtitle = value == current ? RoomDetailsStrings(strings).currentSetting()
+                                                          : QString()});
+            }
+            return rows;
+        },
+        [](Strings strings) { return RoomDetailsStrings(strings).whoCanReadHistory(); });
+    const RoomDetailsStrings texts;
     if (!picked || *picked == current || !_room) co_return;
     setStateWithFeedback(type::kHistoryVisibility, "history_visibility", *picked,
                          texts.historySet(historyVisibilityLabel(*picked)));
 }
 
 Task<> RoomDetailsController::editJoinRule() {
-    const RoomDetailsStrings texts;
     const QString current = stateString(*_room, type::kJoinRules, "join_rule");
-    QList<std::pair<QString, SheetAction>> choices;
-    for (const QString& value : kJoinRules) {
-        choices.append({value,
-                        {.icon = joinRuleIcon(value),
-                         .label = joinRuleLabel(value),
-                         .subtitle = value == current ? texts.currentSetting() : QString()}});
-    }
-    const auto picked = co_await _services.overlays.showOstrelSheet(choices, texts.whoCanJoin());
+    const auto picked = co_await _services.overlays.showOstrelSheet(
+        kJoinRules,
+        [current](Strings strings) {
+            QList<SheetAction> rows;
+            for (const QString& value : kJoinRules) {
+                rows.append({.icon = joinRuleIcon(value),
+                             .label = joinRuleLabel(value, strings),
+                             .subtitle = value == current ? RoomDetailsStrings(strings).currentSetting()
+                                                          : QString()});
+            }
+            return rows;
+        },
+        [](Strings strings) { return RoomDetailsStrings(strings).whoCanJoin(); });
+    const RoomDetailsStrings texts;
     if (!picked || *picked == current || !_room) co_return;
     setStateWithFeedback(type::kJoinRules, "join_rule", *picked, texts.joinRuleSet(joinRuleLabel(*picked)));
 }
@@ -499,11 +514,14 @@ Detached RoomDetailsController::setStateWithFeedback(QString type, QString key, 
 }
 
 Task<> RoomDetailsController::confirmAndForget() {
-    const RoomDetailsStrings texts;
     const QString name = displayName();
-    const bool confirmed = co_await _services.overlays.showConfirmDialog({.title = texts.forgetQuestion(name),
-                                                                          .message = texts.forgetMessage(),
-                                                                          .confirmLabel = texts.forget()});
+    const bool confirmed = co_await _services.overlays.showConfirmDialog([name](Strings strings) {
+        const RoomDetailsStrings texts(strings);
+        return ConfirmOptions{.title = texts.forgetQuestion(name),
+                              .message = texts.forgetMessage(),
+                              .confirmLabel = texts.forget()};
+    });
+    const RoomDetailsStrings texts;
     if (!confirmed || !_room) co_return;
     co_await _services.overlays.runWithFeedback(this, _services.client.rooms().forget(_roomId),
                                                 texts.forgot(name));

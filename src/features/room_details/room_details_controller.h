@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 
 #include "base/event_loop.h"
 #include "base/task.h"
+#include "core/l10n/catalogue.h"
 #include "core/view/view.h"
 #include "features/room_details/avatar_viewer.h"
 #include "features/room_details/details_row.h"
@@ -136,8 +139,8 @@ private:
     void refreshPorts();
     Task<> loadAliases();
     Task<> loadPins(QList<matrix::EventId> ids, int generation);
-    Task<> editRoomText(QString title, QString current, QString stateType, QString key, QString done,
-                        int lines);
+    Task<> editRoomText(std::function<QString(Strings)> title, QString current, QString stateType,
+                        QString key, QString done, int lines);
     Task<> changeRoomAvatar();
     Task<> enableRoomEncryption();
     Task<> editHistoryVisibility();

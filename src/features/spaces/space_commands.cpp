@@ -27,10 +27,13 @@ Task<> SpaceCommands::showCreateSpaceDialog() {
 Task<> SpaceCommands::confirmAndLeaveSpace(matrix::RoomId space) {
     matrix::Room* room = _services.client.room(space);
     if (!room) co_return;
-    const SpacesStrings texts;
     const QString name = roomDisplayName(*room);
-    const bool confirmed = co_await _services.overlays.showConfirmDialog(
-        {.title = texts.leaveTitle(name), .message = texts.leaveMessage(), .confirmLabel = texts.leave()});
+    const bool confirmed = co_await _services.overlays.showConfirmDialog([name](Strings strings) {
+        const SpacesStrings texts(strings);
+        return ConfirmOptions{
+            .title = texts.leaveTitle(name), .message = texts.leaveMessage(), .confirmLabel = texts.leave()};
+    });
+    const SpacesStrings texts;
     room = _services.client.room(space);
     if (!confirmed || !room) co_return;
     matrix::RoomActions actions(*room);
@@ -40,14 +43,24 @@ Task<> SpaceCommands::confirmAndLeaveSpace(matrix::RoomId space) {
 Task<> SpaceCommands::showSpaceActions(matrix::RoomId space) {
     const matrix::Room* room = _services.client.room(space);
     if (!room) co_return;
-    const SpacesStrings texts;
     enum class Action { addVoiceChannel, leave };
-    QList<std::pair<Action, SheetAction>> actions;
-    if (_services.calls.canAddVoiceChannel(space))
-        actions.append(
-            {Action::addVoiceChannel, {.icon = "voice_chat", .label = texts.createVoiceChannel()}});
-    actions.append({Action::leave, {.icon = "logout", .label = texts.leaveSpace(), .destructive = true}});
-    const auto chosen = co_await _services.overlays.showOstrelSheet(actions, roomDisplayName(*room));
+    QList<Action> actions;
+    if (_services.calls.canAddVoiceChannel(space)) actions.append(Action::addVoiceChannel);
+    actions.append(Action::leave);
+    const auto chosen = co_await _services.overlays.showOstrelSheet(
+        actions,
+        [actions](Strings strings) {
+            const SpacesStrings texts(strings);
+            QList<SheetAction> rows;
+            for (const Action action : actions) {
+                rows.append(
+                    action == Action::leave
+                        ? SheetAction{.icon = "logout", .label = texts.leaveSpace(), .destructive = true}
+                        : SheetAction{.icon = "voice_chat", .label = texts.createVoiceChannel()});
+            }
+            return rows;
+        },
+        [name = roomDisplayName(*room)](Strings) { return name; });
     if (chosen == Action::addVoiceChannel) co_await _services.calls.createVoiceChannel(space);
     if (chosen == Action::leave) co_await confirmAndLeaveSpace(space);
 }

@@ -33,6 +33,10 @@ void RoomWriter::setState(IncomingEvent incoming) {
         storeState(std::make_shared<const Event>(std::move(incoming.event)), incoming.wire);
 }
 
+void RoomWriter::setState(EventPtr event, const QByteArray& wire) {
+    if (event->isState()) storeState(std::move(event), wire);
+}
+
 void RoomWriter::addFetchedMembers(std::vector<IncomingEvent> members, qint64 asOf) {
     for (auto& [event, wire] : members) {
         if (event.type != event_type::kMember || !event.isState()) continue;
@@ -128,12 +132,13 @@ void RoomWriter::addReceipt(Receipt receipt) {
     _update.receipts.append(std::move(receipt));
 }
 
-RoomUpdate RoomWriter::finish() && {
+RoomUpdate RoomWriter::finish(LastEvent lastEvent) && {
     if (_lastEventIsStale) findLastEvent();
     _room.save();
     _update.summary = _room.shownSummary();
     // The room keeps its last event long after the update's other events are gone.
-    if (const EventPtr& last = _update.summary->lastEvent; last && !_update.timeline.isEmpty())
+    if (const EventPtr& last = _update.summary->lastEvent;
+        last && !_update.timeline.isEmpty() && lastEvent == LastEvent::detached)
         _update.summary->lastEvent = std::make_shared<const Event>(last->detached());
     if (!_update.replacesState) loadNeededMembers();
     return std::move(_update);

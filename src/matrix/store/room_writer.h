@@ -18,6 +18,8 @@ public:
     void clearState();
     /// Current state, as a sync tells it. Other events are ignored.
     void setState(IncomingEvent incoming);
+    /// The same for a state event that was made elsewhere.
+    void setState(EventPtr event, const QByteArray& wire);
     /// Members that the server sent beside the sync, when the timeline stood at `asOf`.
     void addFetchedMembers(std::vector<IncomingEvent> members, qint64 asOf);
     /// The stored members are all there are, unless the sync has skipped events since `asOf`.
@@ -44,7 +46,12 @@ public:
         _update.delivered.insert(transactionId, id);
     }
 
-    RoomUpdate finish() &&;
+    /// How `finish` leaves the last event of an update that brought new events.
+    enum class LastEvent {
+        detached,  ///< Copied, so that it shares no memory with the update's other events.
+        shared,    ///< As it is: the caller copies it where that suits.
+    };
+    RoomUpdate finish(LastEvent last = LastEvent::detached) &&;
 
 private:
     EventPtr insert(IncomingEvent incoming, qint64 position);

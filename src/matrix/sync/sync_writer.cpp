@@ -9,6 +9,7 @@
 
 #include <QThreadPool>
 
+#include "base/side_thread.h"
 #include "matrix/api/api.h"
 #include "matrix/api/response.h"
 #include "matrix/store/outbox_store.h"
@@ -86,6 +87,23 @@ void readEphemeral(RoomWriter& room, JsonView events) {
     }
 }
 
+/// A state event made for a room to keep, with its JSON as it came.
+struct KeptState {
+    EventPtr event;
+    QByteArray wire;
+};
+
+/// The state events of `events`, with their contents copied: they share no memory with the array.
+std::vector<KeptState> keptStateOf(Json& events, const RoomId& room, const UserId& ownUserId) {
+    std::vector<KeptState> kept;
+    // One by one, so that each event's transient memory is used again for the next.
+    readEventsInPlace(events, room, ownUserId, EventContent::copied, [&](IncomingEvent state) {
+        if (state.event.isState())
+            kept.push_back({std::make_shared<const Event>(std::move(state.event)), std::move(state.wire)});
+    });
+    return kept;
+}
+
 /// Writes one response. Rooms are finished last, because keys, sections and echoes may each touch the same
 /// one.
 ///
@@ -113,7 +131,7 @@ public:
         readPresence();
         writeAccountDataAndToken();
         takeToDeviceFromInbox();
-        for (auto& [id, room] : _rooms) _update.rooms.append(std::move(room).finish());
+        finishRooms();
         if (leftovers) {
             _read.push_back(std::move(_response));
             *leftovers = std::move(_read);
@@ -131,6 +149,22 @@ private:
     /// Null unless the room is stored already.
     RoomWriter* knownRoom(const RoomId& id) {
         return _rooms.contains(id) || StoredRoom::find(_context, id) ? &room(id) : nullptr;
+    }
+
+    void finishRooms() {
+        if (!_keeper) {
+            for (auto& [id, room] : _rooms) _update.rooms.append(std::move(room).finish());
+            return;
+        }
+        for (auto& [id, room] : _rooms)
+            _update.rooms.append(std::move(room).finish(RoomWriter::LastEvent::shared));
+        // Among what the rooms keep, not among the events that go with the update.
+        _keeper->run([this] {
+            for (RoomUpdate& room : _update.rooms) {
+                EventPtr& last = room.summary->lastEvent;
+                if (last && !room.timeline.isEmpty()) last = std::make_shared<const Event>(last->detached());
+            }
+        });
     }
 
     void receiveToDevice() {
@@ -196,32 +230,50 @@ private:
         // A batch at a time, freed once it is written, apart from the events that the update keeps: so a
         // large response is never held whole. The batches were parsed on other threads, so what they leave
         // free is taken up by the next ones there, not by what is kept here.
+        //
+        // What the rooms keep of it, their ids and state, is made on a thread of its own: made here, it would
+        // lie among the events and bookkeeping that go with the update, and its scattered pieces would keep
+        // the pages of what goes from going back to the system.
+        _keeper.emplace();
         for (JsonBatches::Batch batch = _joined->next(); !batch.empty(); batch = _joined->next()) {
-            std::vector<std::pair<QString, Json>> rooms;
+            auto held =
+                std::make_shared<std::pair<std::vector<std::pair<QString, Json>>, std::deque<Json>>>();
+            std::vector<std::pair<QString, Json>>& rooms = held->first;
             rooms.reserve(batch.size());
             for (JsonBatches::Member& member : batch)
-                rooms.emplace_back(QString::fromStdString(member.key), takeValue(member, _joined->depth()));
-            auto held = std::make_shared<std::pair<std::vector<std::pair<QString, Json>>, std::deque<Json>>>(
-                std::move(rooms), std::deque<Json>());
+                rooms.emplace_back(QString(), takeValue(member, _joined->depth()));
             _held = &held->second;
-            writeJoinedRooms(held->first);
+            std::vector<Json*> states;
+            states.reserve(rooms.size());
+            for (auto& [id, json] : rooms) states.push_back(&keep(takeEvents(json, "state")));
+            std::vector<std::vector<KeptState>> kept(rooms.size());
+            _keeper->run([&] {
+                for (std::size_t i = 0; i < rooms.size(); ++i) {
+                    rooms[i].first = QString::fromStdString(batch[i].key);
+                    kept[i] = keptStateOf(*states[i], RoomId(rooms[i].first), _context.ownUserId);
+                }
+            });
+            writeJoinedRooms(rooms, &kept);
             _held = &_read;
             // Freeing a batch costs about as much as writing it; the worker goes on with the next meanwhile.
             QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
         }
     }
 
-    void writeJoinedRooms(std::vector<std::pair<QString, Json>>& rooms) {
+    /// `kept`, when given, holds each room's state, which `rooms` then lack.
+    void writeJoinedRooms(std::vector<std::pair<QString, Json>>& rooms,
+                          std::vector<std::vector<KeptState>>* kept = nullptr) {
         struct Joined {
             RoomWriter& room;
             Json& json;
             bool startsAfresh;
         };
         std::vector<Joined> joined;
-        for (auto& [id, json] : rooms) {
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            auto& [id, json] = rooms[i];
             if (RoomId(id).isValid() && json.view().isObject()) {
                 RoomWriter& writer = room(RoomId(id));
-                joined.push_back({writer, json, writeJoined(writer, json)});
+                joined.push_back({writer, json, writeJoined(writer, json, kept ? &(*kept)[i] : nullptr)});
             }
         }
         for (const Joined& room : joined) writeTimeline(room.room, room.json, room.startsAfresh);
@@ -271,12 +323,16 @@ private:
     }
 
     /// All but the timeline. Whether the timeline starts afresh.
-    bool writeJoined(RoomWriter& room, Json& json) {
+    bool writeJoined(RoomWriter& room, Json& json, std::vector<KeptState>* kept) {
         const bool startsAfresh = _update.isFirstSync || room.summary().membership != Membership::join;
         if (startsAfresh) room.clearState();
         if (_update.isFirstSync && room.hasTimeline()) room.clearTimeline();
         room.summary().membership = Membership::join;
         readSummary(room.summary(), json);
+        if (kept) {
+            for (KeptState& state : *kept)
+                room.setState(std::move(state.event), std::exchange(state.wire, {}));
+        }
         writeState(room, json);
         readEphemeral(room, json["ephemeral"]["events"]);
         return startsAfresh;
@@ -359,6 +415,8 @@ private:
     const QDateTime _now;
     SyncUpdate _update;
     std::map<RoomId, RoomWriter> _rooms;
+    /// Makes what the rooms of a large first sync keep.
+    std::optional<SideThread> _keeper;
 };
 
 }  // namespace

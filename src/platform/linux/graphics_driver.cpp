@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QGuiApplication>
+#include <QOpenGLContext>
 
 namespace ostrel {
 namespace {
@@ -42,6 +43,9 @@ void loadGraphicsDriver() {
     const auto defaultScreen = resolve<DefaultScreen>(xlib, "XDefaultScreen");
     const auto queryExtensions = resolve<QueryExtensionsString>(glx, "glXQueryExtensionsString");
     if (defaultScreen && queryExtensions) queryExtensions(x11->display(), defaultScreen(x11->display()));
+    // The first window asks whether it may draw on a thread of its own, and Qt finds out with a context of
+    // its own, made once and remembered: here, beside the start, rather than on the UI thread.
+    QOpenGLContext::supportsThreadedOpenGL();
 }
 
 }  // namespace ostrel

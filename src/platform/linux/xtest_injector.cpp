@@ -89,14 +89,14 @@ public:
         XSync(_display, False);
     }
 
-    void key(std::optional<int> linuxCode, bool down, const std::optional<QString>& text) override {
+    void key(std::optional<PhysicalKey> key, bool down, const std::optional<QString>& text) override {
         // A key-up always goes out, so that no key stays held, also once the surface is gone.
         if (down) {
             surface();
             if (!focusOnTarget()) return;
         }
-        if (linuxCode) {
-            XTestFakeKeyEvent(_display, unsigned(*linuxCode + kXKeyCodeOffset), down, CurrentTime);
+        if (key) {
+            XTestFakeKeyEvent(_display, unsigned(key->linuxCode + kXKeyCodeOffset), down, CurrentTime);
         } else if (down && text) {
             for (const char32_t character : text->toUcs4()) typeCharacter(character);
         }

@@ -5,7 +5,6 @@
 #include <dwmapi.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -14,23 +13,6 @@
 namespace ostrel::platform {
 
 namespace {
-
-// Event codes whose scan code is not the code itself, or that are extended keys.
-struct Exception {
-    int linuxCode;
-    ScanCode scan;
-};
-constexpr std::array kExceptions{
-    Exception{69, {0x45, true}},  Exception{96, {0x1C, true}},   Exception{97, {0x1D, true}},
-    Exception{98, {0x35, true}},  Exception{99, {0x37, true}},   Exception{100, {0x38, true}},
-    Exception{102, {0x47, true}}, Exception{103, {0x48, true}},  Exception{104, {0x49, true}},
-    Exception{105, {0x4B, true}}, Exception{106, {0x4D, true}},  Exception{107, {0x4F, true}},
-    Exception{108, {0x50, true}}, Exception{109, {0x51, true}},  Exception{110, {0x52, true}},
-    Exception{111, {0x53, true}}, Exception{119, {0x45, false}}, Exception{125, {0x5B, true}},
-    Exception{126, {0x5C, true}}, Exception{127, {0x5D, true}},
-};
-// The codes after 88 that have a key on a PC keyboard; those up to 88 are the scan codes themselves.
-constexpr int kLastPlainCode = 88;
 
 constexpr int kWheelNotch = WHEEL_DELTA;
 
@@ -136,18 +118,18 @@ public:
         if (dx != 0) sendMouse(0, 0, DWORD(std::lround(dx * kWheelNotch)), MOUSEEVENTF_HWHEEL);
     }
 
-    void key(std::optional<int> linuxCode, bool down, const std::optional<QString>& text) override {
+    void key(std::optional<PhysicalKey> key, bool down, const std::optional<QString>& text) override {
         // A key-up always goes out, so that no key stays held, also once the surface is gone.
         if (down) {
             surface();
             if (!focusOnTarget()) return;
         }
         std::vector<INPUT> inputs;
-        if (const std::optional<ScanCode> scan = linuxCode ? scanCodeForLinuxKey(*linuxCode) : std::nullopt) {
+        if (key) {
             DWORD flags = KEYEVENTF_SCANCODE;
-            if (scan->extended) flags |= KEYEVENTF_EXTENDEDKEY;
+            if (key->scan.extended) flags |= KEYEVENTF_EXTENDEDKEY;
             if (!down) flags |= KEYEVENTF_KEYUP;
-            inputs.push_back(keyInput(WORD(scan->code), flags));
+            inputs.push_back(keyInput(WORD(key->scan.code), flags));
         } else if (down && text) {
             for (const QChar unit : *text) {
                 inputs.push_back(keyInput(unit.unicode(), KEYEVENTF_UNICODE));
@@ -235,14 +217,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<ScanCode> scanCodeForLinuxKey(int code) {
-    for (const Exception& each : kExceptions) {
-        if (each.linuxCode == code) return each.scan;
-    }
-    if (code >= 1 && code <= kLastPlainCode) return ScanCode{code, false};
-    return std::nullopt;
-}
 
 QPoint virtualDeskAbsolute(QPoint pixel, const QRect& desk) {
     const auto scaled = [](int value, int from, int length) {

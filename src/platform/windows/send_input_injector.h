@@ -14,18 +14,6 @@ namespace ostrel::platform {
 /// `Error` for an id that names neither.
 std::unique_ptr<InputInjector> createSendInputInjector(const QString& sourceId, bool window);
 
-/// A PC scan code of set 1, with whether it is an extended key (sent after the 0xE0 prefix).
-struct ScanCode {
-    int code = 0;
-    bool extended = false;
-
-    bool operator==(const ScanCode&) const = default;
-};
-
-/// The scan code of the key with this Linux input event code; none for keys beyond the main block, the
-/// keypad and the modifiers.
-std::optional<ScanCode> scanCodeForLinuxKey(int code);
-
 /// A desktop pixel in the 0 to 65535 units of absolute pointer input over the virtual desktop `desk`.
 QPoint virtualDeskAbsolute(QPoint pixel, const QRect& desk);
 

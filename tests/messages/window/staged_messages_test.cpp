@@ -6,6 +6,8 @@
 #include "core/prefs/chat_prefs.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_controller.h"
+#include "features/chat/actions/action_strings.h"
+#include "features/chat/actions/detail_strings.h"
 #include "features/chat/actions/message_actions.h"
 #include "features/chat/base/bubble_strings.h"
 #include "features/chat/base/chat_controller.h"
@@ -72,6 +74,18 @@ protected:
     void show(const Json& content) {
         stage(content);
         room->deliver();
+    }
+
+    /// The centre of the lowest item on screen that has this name, of which there are several.
+    QPoint lowest(const QString& name) {
+        QPointF centre;
+        for (const QQuickItem* item : app->window().contentItem()->findChildren<QQuickItem*>()) {
+            const QPointF point = item->mapToScene(item->boundingRect().center());
+            if (item->isVisible() && item->property("text") == name && point.y() < app->window().height() &&
+                point.y() > centre.y())
+                centre = point;
+        }
+        return centre.toPoint();
     }
 
     QHash<QString, QByteArray> files;
@@ -389,7 +403,10 @@ TEST_F(StagedMessages, Screenshots) {
     room->send(bo, "m.room.encrypted", messageOf("m.bad.encrypted", "No key"));
     room->send(bo, "m.room.redaction", Json::object({{"redacts", room->say(bo, "Oops")}}));
     stage(messageOf("org.example.chess", ""), bo);
-    room->addReceipt(bo, room->say(room->me, "See you there"));
+    room->say(bo, "Count me in");
+    const matrix::EventId last = room->say(room->me, "See you there soon");
+    room->edit(room->me, last, "See you there");
+    room->addReceipt(bo, last);
     room->deliver();
 
     app.get(chatPrefsProvider).setAutoplayGifs(false);
@@ -407,30 +424,62 @@ TEST_F(StagedMessages, Screenshots) {
                     app->waitFor(BubbleStrings().messageDeleted());
                     app->screenshot("messages-" + idOf(style) + suffix);
                 }
+                app->click("🌱", Qt::RightButton);
+                app->resize(narrow ? QSize(400, 800) : QSize(1000, 800));
+                app->waitFor(DetailStrings(strings).reacted("🌱", 1));
+                app->screenshot("messages-reactions" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(DetailStrings(strings).reacted("🌱", 1));
+                app->resize(narrow ? QSize(400, 2900) : QSize(1000, 2900));
+
                 app->click("a.png");
                 app->resize(narrow ? QSize(400, 800) : QSize(1000, 800));
                 app->waitFor(CommonStrings().save());
                 app->screenshot("messages-viewer" + suffix);
                 app->press(Qt::Key_Escape);
                 app->waitUntilGone(CommonStrings().save());
+                app->resize(narrow ? QSize(400, 2900) : QSize(1000, 2900));
+                app->click("tour.mp4");
+                app->resize(narrow ? QSize(400, 800) : QSize(1000, 800));
+                app->waitFor(CommonStrings().save());
+                app->screenshot("messages-video" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(CommonStrings().save());
+
+                app->click("See you there", Qt::RightButton);
+                app->waitFor(ActionStrings(strings).reply());
+                app->screenshot("messages-menu" + suffix);
+                app->click(ActionStrings(strings).details());
+                app->waitFor(DetailStrings(strings).messageDetails());
+                app->screenshot("messages-details" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(DetailStrings(strings).messageDetails());
+
+                const ActionStrings actions(strings);
+                const auto shoot = [&](const QString& message, const QString& action, const QString& landmark,
+                                       const QString& name) {
+                    app->click(message, Qt::RightButton);
+                    app->waitFor(actions.viewSource());
+                    app->click(action);
+                    app->waitUntilGone(actions.viewSource());
+                    app->waitFor(landmark);
+                    app->screenshot("messages-" + name + suffix);
+                    app->press(Qt::Key_Escape);
+                    app->waitUntilGone(landmark);
+                };
+                shoot("See you there", actions.remove(), actions.deleteTitle(), "delete");
+                shoot("Count me in", actions.report(), actions.reportTitle(), "report");
+                shoot("See you there", actions.viewSource(), actions.messageSource(), "source");
+                shoot("See you there", actions.selectText(), CommonStrings(strings).copy(), "select");
+                shoot("See you there", actions.forward(), actions.forwardTo(), "forward");
+                app->clickAt(lowest(BubbleStrings(strings).edited()));
+                app->waitFor(DetailStrings(strings).editHistory());
+                app->screenshot("messages-edits" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(DetailStrings(strings).editHistory());
             }
         }
     }
-    app.get(localeControllerProvider).setLocale(StringsEn);
-    app->resize({1000, 800});
-    app->click("See you there", Qt::RightButton);
-    app->waitFor("Details");
-    app->screenshot("messages-menu");
-    app->click("Details");
-    app->waitFor("Message details");
-    app->screenshot("messages-details");
-    app->press(Qt::Key_Escape);
-    app->waitUntilGone("Message details");
-    app.get(localeControllerProvider).setLocale(StringsDe);
-    app->resize({400, 800});
-    app->click("See you there", Qt::RightButton);
-    app->waitFor("Antworten");
-    app->screenshot("messages-sheet-narrow-de");
 }
 
 }  // namespace

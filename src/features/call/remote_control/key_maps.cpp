@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "platform/input_injector.h"
-
 namespace ostrel::call {
 namespace {
 
@@ -54,6 +52,13 @@ std::optional<ScanCode> windowsScanForHidUsage(quint32 usage) {
     // Linux event codes 1 to 88 are the scan codes of set 1.
     if (*event <= 88) return ScanCode{*event, false};
     return std::nullopt;
+}
+
+std::optional<platform::PhysicalKey> physicalKeyForHidUsage(quint32 usage) {
+    const std::optional<int> event = evdevForHidUsage(usage);
+    const std::optional<ScanCode> scan = windowsScanForHidUsage(usage);
+    if (!event || !scan) return std::nullopt;
+    return platform::PhysicalKey{.linuxCode = *event, .scan = *scan};
 }
 
 namespace {

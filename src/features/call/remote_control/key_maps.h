@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include "platform/input_injector.h"
+
 namespace ostrel::call {
 
 // Keys travel as USB HID keyboard usages, so that a key means the same physical key on both sides, whatever
@@ -13,17 +15,15 @@ namespace ostrel::call {
 /// the upper 16 bits; none for keys outside the main block, the keypad and the modifiers.
 std::optional<int> evdevForHidUsage(quint32 usage);
 
-/// A PC scan code of set 1, with whether it is an extended key.
-struct ScanCode {
-    int code = 0;
-    bool extended = false;
-
-    bool operator==(const ScanCode&) const = default;
-};
+using platform::ScanCode;
 
 /// The scan code of a keyboard usage; none for a key that has no scan code here, which reaches the sharer
 /// only as the text it typed.
 std::optional<ScanCode> windowsScanForHidUsage(quint32 usage);
+
+/// The physical key of a keyboard usage, in the codes of both systems; none where `evdevForHidUsage` has
+/// none.
+std::optional<platform::PhysicalKey> physicalKeyForHidUsage(quint32 usage);
 
 /// The keyboard page of USB HID, in the upper 16 bits of a usage that names its page.
 inline constexpr quint32 kHidKeyboardPage = 0x70000;

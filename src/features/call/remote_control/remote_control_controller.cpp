@@ -457,12 +457,12 @@ void RemoteControlController::inject(const RcInput& input) {
                 } else {
                     // Held keys are kept by the key they press, of which there are few, whatever the peer
                     // claims as its usage.
-                    const std::optional<int> code = evdevForHidUsage(record.code);
-                    if (code) {
-                        std::erase(_heldKeys, *code);
-                        if (record.down) _heldKeys.push_back(*code);
+                    const std::optional<platform::PhysicalKey> key = physicalKeyForHidUsage(record.code);
+                    if (key) {
+                        std::erase(_heldKeys, *key);
+                        if (record.down) _heldKeys.push_back(*key);
                     }
-                    _injector->key(code, record.down, typable(record.text));
+                    _injector->key(key, record.down, typable(record.text));
                 }
             },
             input.record);
@@ -546,8 +546,8 @@ void RemoteControlController::closeSession() {
             warn("Ostrel: release failed (%1)", error);
         }
     };
-    for (const int code : std::exchange(_heldKeys, {}))
-        release([&] { injector->key(code, false, std::nullopt); });
+    for (const platform::PhysicalKey& key : std::exchange(_heldKeys, {}))
+        release([&] { injector->key(key, false, std::nullopt); });
     for (const RcButton button : std::exchange(_heldButtons, {}))
         release([&] {
             injector->pressButton(platformButton(button), false, _lastPointer.x(), _lastPointer.y());

@@ -165,8 +165,8 @@ private:
     Duration _lastInput{};
     std::unique_ptr<platform::InputInjector> _injector;
     std::optional<TokenBucket> _bucket;
-    /// The Linux codes of the keys pressed and not yet released.
-    std::vector<int> _heldKeys;
+    /// The keys pressed and not yet released.
+    std::vector<platform::PhysicalKey> _heldKeys;
     std::vector<RcButton> _heldButtons;
     QPointF _lastPointer{0.5, 0.5};
     std::optional<bool> _peerVerified;

@@ -13,7 +13,7 @@ Item {
     required property RowActions actions
     required property bool alwaysShowTimestamps
 
-    readonly property color color: root.bubble.bare ? Theme.textMuted : Theme.textSecondary
+    readonly property color color: root.bubble.bare ? Theme.textMuted : root.bubble.view.isOwn ? Theme.onOwnBubble(Theme.textSecondary) : Theme.textSecondary
     readonly property int pixelSize: Math.round(11 * Theme.fontScale)
 
     width: delivery.x + delivery.width

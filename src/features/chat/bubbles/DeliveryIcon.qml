@@ -55,7 +55,11 @@ Item {
         width: 14
         height: 14
         size: root.isSending ? 13 : 14
-        color: root.hasFailed ? Theme.danger : root.isSending ? Theme.textMuted : Theme.textSecondary
+        // Beside the time, and as legible on the own bubble.
+        color: {
+            const quiet = root.isSending ? Theme.textMuted : Theme.textSecondary;
+            return root.hasFailed ? Theme.danger : root.bubble.bare ? quiet : Theme.onOwnBubble(quiet);
+        }
         scale: root.progress
         opacity: root.progress
         Accessible.role: Accessible.Graphic

@@ -16,6 +16,8 @@ Item {
 
     readonly property bool isBridged: root.bubble.view.hasBridgedNotice
     readonly property real actionWidth: action.active ? action.width + 8 : 0
+    // A deleted own message still stands on the own bubble.
+    readonly property color tone: root.bubble.view.isOwn && !root.bubble.bare ? Theme.onOwnBubble(Theme.textMuted) : Theme.textMuted
 
     implicitWidth: label.x + label.width + root.actionWidth
     implicitHeight: Math.max(label.height, action.height)
@@ -25,7 +27,7 @@ Item {
         y: Math.round((root.height - icon.height) / 2)
         name: root.bubble.placeholderIcon
         size: root.isBridged ? 14 : 16
-        color: Theme.textMuted
+        color: root.tone
     }
     OstrelHtml {
         id: label
@@ -34,7 +36,7 @@ Item {
         source: root.bubble.placeholderText
         isPlain: true
         maxWidth: root.maxWidth - label.x - root.actionWidth
-        color: Theme.textMuted
+        color: root.tone
         font.italic: true
         font.pixelSize: root.isBridged ? Theme.bodySmall.pixelSize : Theme.bodyLarge.pixelSize
     }

@@ -62,7 +62,7 @@ Item {
                 width: root.width - end.width
                 text: poll.footer
                 textStyle: Theme.labelSmall
-                color: Theme.textSecondary
+                color: root.view.isOwn ? Theme.onOwnBubble(Theme.textSecondary) : Theme.textSecondary
             }
             OstrelLoader {
                 id: end

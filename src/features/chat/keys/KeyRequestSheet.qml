@@ -73,6 +73,8 @@ ScrollColumn {
                 onClicked: root.controller.askAgain()
             }
             TextButton {
+                // As high as the buttons beside it, so that its label stands level with theirs.
+                minimumHeight: 52
                 text: CommonStrings.close
                 onClicked: root.controller.close()
             }

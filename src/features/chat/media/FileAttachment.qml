@@ -54,6 +54,7 @@ Item {
             y: title.height
             text: controller.sizeText
             textStyle: Theme.bodySmall
+            color: root.view.isOwn ? Theme.onOwnBubble(Theme.textMuted) : Theme.textMuted
         }
     }
     IconButton {

@@ -129,10 +129,12 @@ Item {
         width: root.width
         text: root.controller.floatingDate
     }
+    // It stands below the newest message, and scrolls away with it.
     TypingIndicator {
         id: typing
         width: root.width
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: -list.scrolledUpBy
         text: root.status.hasRows ? root.status.typingText : ""
     }
     JumpToBottomButton {

@@ -340,6 +340,13 @@ qreal TimelineList::thumbPosition() const {
     return above + below > 0 ? above / (above + below) * (1 - thumbSize()) : 0;
 }
 
+int TimelineList::scrolledUpBy() const {
+    const int most = qRound(height());
+    if (_live.empty()) return 0;
+    if (_live.front().index != 0) return most;
+    return std::clamp(_live.front().bottom() + _bottomPadding, 0, most);
+}
+
 int TimelineList::rowCount() const {
     return _controller ? _controller->items().rowCount() + 1 : 0;
 }

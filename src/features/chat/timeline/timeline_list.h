@@ -33,6 +33,9 @@ class TimelineList : public QQuickItem {
     /// For a scroll bar. They count rows, since only the heights on screen are known.
     Q_PROPERTY(qreal thumbSize READ thumbSize NOTIFY laidOut)
     Q_PROPERTY(qreal thumbPosition READ thumbPosition NOTIFY laidOut)
+    /// How far the list is scrolled up from its newest row, for what stands below that row; at most its
+    /// height.
+    Q_PROPERTY(int scrolledUpBy READ scrolledUpBy NOTIFY laidOut)
 
 public:
     /// A row that has an item: one on screen or just beyond.
@@ -58,6 +61,7 @@ public:
     void setBottomPadding(int padding);
     qreal thumbSize() const;
     qreal thumbPosition() const;
+    int scrolledUpBy() const;
 
     /// Newest first.
     const std::deque<LiveRow>& liveRows() const { return _live; }

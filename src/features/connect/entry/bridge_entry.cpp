@@ -105,13 +105,15 @@ Task<bool> BridgeEntry::confirmUnofficialNetwork(BridgeNetwork network, QString 
     const QString key = bridgeAckKey(_services.active.client().name(), network);
     if (_services.preferences.getString(key)) co_return true;
 
-    const ConnectStrings texts;
     const BridgeNetworkInfo& info = infoOf(network);
-    const bool confirmed = co_await _services.overlays.showConfirmDialog(
-        {.title = info.externalOnly ? texts.externalConsentTitle(info.label) : texts.consentTitle(info.label),
-         .message = info.externalOnly ? texts.externalConsentMessage(info.label, host)
-                                      : texts.consentMessage(info.label, host),
-         .confirmLabel = texts.continueLabel()});
+    const bool confirmed = co_await _services.overlays.showConfirmDialog([info, host](Strings strings) {
+        const ConnectStrings texts(strings);
+        return ConfirmOptions{.title = info.externalOnly ? texts.externalConsentTitle(info.label)
+                                                         : texts.consentTitle(info.label),
+                              .message = info.externalOnly ? texts.externalConsentMessage(info.label, host)
+                                                           : texts.consentMessage(info.label, host),
+                              .confirmLabel = texts.continueLabel()};
+    });
     if (!confirmed) co_return false;
     _services.preferences.setString(key, _services.clock.now().toString(Qt::ISODate));
     co_return true;
@@ -130,7 +132,10 @@ Task<bool> BridgeEntry::startWithInstantAccount(BridgeNetwork network, bool firs
     };
     const auto open = [this](const QString& url) { (void)_services.launcher.openUrl(QUrl(url)); };
     const auto sheet = std::make_shared<InstantAccountOffer>(
-        network, firstRun, bridgeDisclosure(Strings::current(), network, _services.operatorServer),
+        network, firstRun,
+        [network, server = _services.operatorServer](Strings strings) {
+            return bridgeDisclosure(strings, network, server);
+        },
         InstantAccountOffer::Actions{.create =
                                          [this, settings, afterSignUp] {
                                              return createInstantOstrelAccount(_services.accounts,
@@ -140,7 +145,9 @@ Task<bool> BridgeEntry::startWithInstantAccount(BridgeNetwork network, bool firs
                                      .openTerms = [=, this] { open(_services.termsPageUrl); },
                                      .openPrivacy = [=, this] { open(_services.privacyPageUrl); }});
     co_await _services.overlays.showOstrelSheet(View(views::connect::OstrelAccountSheet, sheet),
-                                                ConnectStrings().needsOstrelAccount(infoOf(network).label));
+                                                [label = infoOf(network).label](Strings strings) {
+                                                    return ConnectStrings(strings).needsOstrelAccount(label);
+                                                });
 
     if (sheet->choice() == InstantAccountOffer::Choice::created) {
         if (!firstRun) _services.router.push(connectRoute(network, true));

@@ -329,11 +329,14 @@ Detached ConnectController::disconnect(QString loginId) {
 }
 
 Task<> ConnectController::signOut(BridgedLogin login) {
-    const ConnectStrings texts;
     const bool confirmed =
-        co_await _services.overlays.showConfirmDialog({.title = texts.disconnectTitle(label()),
-                                                       .message = texts.disconnectMessage(label()),
-                                                       .confirmLabel = texts.disconnect()});
+        co_await _services.overlays.showConfirmDialog([network = label()](Strings strings) {
+            const ConnectStrings texts(strings);
+            return ConfirmOptions{.title = texts.disconnectTitle(network),
+                                  .message = texts.disconnectMessage(network),
+                                  .confirmLabel = texts.disconnect()};
+        });
+    const ConnectStrings texts;
     if (!confirmed || !_provisioning) co_return;
     if (co_await _services.overlays.runWithFeedback(this, _provisioning->logout(login.id),
                                                     texts.disconnected()))

@@ -1,16 +1,23 @@
 #include "features/connect/instant/instant_account_offer.h"
 
+#include "base/observable.h"
 #include "features/connect/connect_strings.h"
 #include "features/connect/instant/instant_account.h"
 
 namespace ostrel {
 
-InstantAccountOffer::InstantAccountOffer(BridgeNetwork network, bool firstRun, QString disclosure,
-                                         Actions actions)
+InstantAccountOffer::InstantAccountOffer(BridgeNetwork network, bool firstRun,
+                                         std::function<QString(Strings)> disclosure, Actions actions)
     : _network(network),
       _firstRun(firstRun),
       _disclosure(std::move(disclosure)),
-      _actions(std::move(actions)) {}
+      _actions(std::move(actions)) {
+    connect(&Strings::installed(), &ObservableBase::changed, this, &InstantAccountOffer::changed);
+}
+
+QString InstantAccountOffer::error() const {
+    return _failure ? instantAccountErrorText(_failure, Strings::current()) : QString();
+}
 
 QString InstantAccountOffer::explanation() const {
     const ConnectStrings texts;
@@ -35,13 +42,13 @@ void InstantAccountOffer::connectNetwork() {
 
 Task<> InstantAccountOffer::create() {
     _busy = true;
-    _error.clear();
+    _failure = nullptr;
     emit changed();
     try {
         co_await _actions.create();
     } catch (const std::exception& failure) {
         qWarning("Ostrel: instant account failed (%s)", failure.what());
-        _error = instantAccountErrorText(std::current_exception(), Strings::current());
+        _failure = std::current_exception();
         _busy = false;
         emit changed();
         co_return;

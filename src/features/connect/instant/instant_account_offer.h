@@ -4,6 +4,7 @@
 
 #include "base/task.h"
 #include "core/bridges/bridge_network.h"
+#include "core/l10n/catalogue.h"
 #include "core/overlays/overlay_controller.h"
 #include "matrix/forward.h"
 
@@ -15,13 +16,13 @@ class InstantAccountOffer : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString explanation READ explanation CONSTANT FINAL)
-    Q_PROPERTY(QString disclosure MEMBER _disclosure CONSTANT FINAL)
+    Q_PROPERTY(QString explanation READ explanation NOTIFY changed FINAL)
+    Q_PROPERTY(QString disclosure READ disclosure NOTIFY changed FINAL)
     Q_PROPERTY(QString label READ label CONSTANT FINAL)
     Q_PROPERTY(bool accepted MEMBER _accepted NOTIFY changed FINAL)
     Q_PROPERTY(bool termsError MEMBER _termsError NOTIFY changed FINAL)
     Q_PROPERTY(bool busy MEMBER _busy NOTIFY changed FINAL)
-    Q_PROPERTY(QString error MEMBER _error NOTIFY changed FINAL)
+    Q_PROPERTY(QString error READ error NOTIFY changed FINAL)
 
 public:
     enum class Choice { created, manual };
@@ -32,9 +33,14 @@ public:
         std::function<void()> openPrivacy;
     };
 
-    InstantAccountOffer(BridgeNetwork network, bool firstRun, QString disclosure, Actions actions);
+    /// `disclosure` in the window's language.
+    InstantAccountOffer(BridgeNetwork network, bool firstRun, std::function<QString(Strings)> disclosure,
+                        Actions actions);
 
     QString explanation() const;
+    QString disclosure() const { return _disclosure(Strings::current()); }
+    /// Why the account could not be made, in the window's language; empty before a failure.
+    QString error() const;
     QString label() const { return infoOf(_network).label; }
     /// None while the sheet was dismissed.
     std::optional<Choice> choice() const { return _choice; }
@@ -53,12 +59,12 @@ private:
 
     const BridgeNetwork _network;
     const bool _firstRun;
-    const QString _disclosure;
+    const std::function<QString(Strings)> _disclosure;
     Actions _actions;
     bool _accepted = false;
     bool _termsError = false;
     bool _busy = false;
-    QString _error;
+    std::exception_ptr _failure;
     std::optional<Choice> _choice;
 };
 

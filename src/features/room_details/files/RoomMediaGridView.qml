@@ -5,13 +5,13 @@ import QtQuick.Layouts
 import Ostrel.Core
 import Ostrel.RoomDetails
 
-// The newest photos and videos of a room, four to a row.
+// The newest photos and videos of a room, four to a row, in line with the cards of the page around it.
 Item {
     id: root
 
     required property RoomMediaGrid controller
     readonly property bool ready: !root.controller.loading && root.controller.tiles.length > 0
-    readonly property real tileSize: Math.floor((root.width - 32 - 3 * 8) / 4)
+    readonly property real tileSize: Math.floor((root.width - 3 * 8) / 4)
 
     Layout.fillWidth: true
     implicitHeight: root.ready ? grid.implicitHeight : 72
@@ -31,7 +31,6 @@ Item {
     }
     Grid {
         id: grid
-        x: 16
         visible: root.ready
         columns: 4
         spacing: 8

@@ -452,16 +452,31 @@ void RoomFilesScreenController::showMediaActions(const QString& eventId) {
 
 Detached RoomFilesScreenController::showRoomItemActions(matrix::EventPtr event, std::function<void()> open,
                                                         std::optional<QString> link) {
-    const RoomFilesStrings texts(_strings);
     enum class Choice { open, save, copy, showInChat };
-    QList<std::pair<Choice, SheetAction>> choices{
-        {Choice::open, {.icon = "open_in_new", .label = texts.open()}}};
-    if (link)
-        choices.append({Choice::copy, {.icon = "content_copy", .label = texts.copyLink()}});
-    else
-        choices.append({Choice::save, {.icon = "download", .label = CommonStrings(_strings).save()}});
-    choices.append({Choice::showInChat, {.icon = "location_on", .label = texts.showInChat()}});
-    const std::optional<Choice> choice = co_await _services.overlays.showOstrelSheet(choices);
+    const QList<Choice> choices{Choice::open, link ? Choice::copy : Choice::save, Choice::showInChat};
+    const std::optional<Choice> choice = co_await _services.overlays.showOstrelSheet(
+        choices,
+        [choices](Strings strings) {
+            const RoomFilesStrings texts(strings);
+            QList<SheetAction> rows;
+            for (const Choice choice : choices) {
+                switch (choice) {
+                    case Choice::open: rows.append({.icon = "open_in_new", .label = texts.open()}); break;
+                    case Choice::copy:
+                        rows.append({.icon = "content_copy", .label = texts.copyLink()});
+                        break;
+                    case Choice::save:
+                        rows.append({.icon = "download", .label = CommonStrings(strings).save()});
+                        break;
+                    case Choice::showInChat:
+                        rows.append({.icon = "location_on", .label = texts.showInChat()});
+                        break;
+                }
+            }
+            return rows;
+        },
+        [](Strings) { return QString(); });
+    const RoomFilesStrings texts(_strings);
     if (!choice) co_return;
     switch (*choice) {
         case Choice::open: open(); break;

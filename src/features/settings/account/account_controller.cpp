@@ -50,13 +50,15 @@ Task<QString> exportCommunication(Job& job, AllRoomsExport request, QPointer<Acc
     request.stop = job.stopToken();
     const int rooms = static_cast<int>(request.rooms.size());
     job.setProgress(0, texts.chatOf(0, rooms));
-    const AllRoomsExportResult result =
-        co_await writeAllRoomsExport(request, [&job, texts](int done, int total) {
-            job.setProgress(double(done) / total, texts.chatOf(done, total));
-        });
+    const AllRoomsExportResult result = co_await writeAllRoomsExport(request, [&job](int done, int total) {
+        // The dialog's line follows the window's language, whatever language the files are written in.
+        job.setProgress(double(done) / total, AccountStrings().chatOf(done, total));
+    });
     const QString summary = texts.exportedSummary(result.roomCount, result.messageCount, result.folder);
     if (!page) co_return summary;
-    page->showExportSummary(summary);
+    page->showExportSummary([result](Strings strings) {
+        return AccountStrings(strings).exportedSummary(result.roomCount, result.messageCount, result.folder);
+    });
     co_return QString();
 }
 
@@ -135,13 +137,15 @@ bool AccountController::canExport() const {
     return _services.exportFormats.isInstalled();
 }
 
-Task<std::optional<QString>> AccountController::promptText(QString title, QString hint, QString initial,
-                                                           int maxLength) {
-    const auto answer = co_await _services.overlays.showTextPromptDialog({.title = title,
-                                                                          .hintText = hint,
-                                                                          .initialValue = initial,
-                                                                          .maxLength = maxLength,
-                                                                          .allowEmpty = true});
+Task<std::optional<QString>> AccountController::promptText(std::function<TextPromptOptions(Strings)> texts,
+                                                           QString initial, int maxLength) {
+    const auto answer = co_await _services.overlays.showTextPromptDialog([=](Strings strings) {
+        TextPromptOptions options = texts(strings);
+        options.initialValue = initial;
+        options.maxLength = maxLength;
+        options.allowEmpty = true;
+        return options;
+    });
     if (!answer) co_return std::nullopt;
     co_return answer->trimmed();
 }
@@ -149,7 +153,12 @@ Task<std::optional<QString>> AccountController::promptText(QString title, QStrin
 Detached AccountController::editDisplayName() {
     if (_nameBusy) co_return;
     const AccountStrings texts;
-    const auto name = co_await promptText(texts.displayName(), texts.displayNameHint(), shownName(), 0);
+    const auto name = co_await promptText(
+        [](Strings strings) {
+            const AccountStrings texts(strings);
+            return TextPromptOptions{.title = texts.displayName(), .hintText = texts.displayNameHint()};
+        },
+        shownName(), 0);
     if (!name || userId().isEmpty()) co_return;
     setBusy(_nameBusy, true);
     co_await _services.overlays.runWithFeedback(this, _services.client.account().setDisplayName(*name),
@@ -162,8 +171,12 @@ Detached AccountController::editStatus() {
     if (_statusBusy) co_return;
     const AccountStrings texts;
     const auto& presence = _services.presence->value();
-    const auto status = co_await promptText(texts.statusTitle(), texts.statusHint(),
-                                            presence ? presence->statusMessage : QString(), kStatusMaxLength);
+    const auto status = co_await promptText(
+        [](Strings strings) {
+            const AccountStrings texts(strings);
+            return TextPromptOptions{.title = texts.statusTitle(), .hintText = texts.statusHint()};
+        },
+        presence ? presence->statusMessage : QString(), kStatusMaxLength);
     if (!status || userId().isEmpty()) co_return;
     setBusy(_statusBusy, true);
     const auto state =
@@ -272,7 +285,7 @@ Detached AccountController::exportAllCommunication() {
         .detach();
 }
 
-Detached AccountController::showExportSummary(QString summary) {
+Detached AccountController::showExportSummary(std::function<QString(Strings)> summary) {
     co_await _services.overlays.showDialog(
         View(views::settings::ExportSummaryDialog, std::make_shared<ExportSummaryController>(summary)));
 }
@@ -314,11 +327,12 @@ Detached AccountController::deactivate() {
     try {
         if (co_await signOutOfBridges()) {
             co_await _services.reauth.runWithReauth(
-                _services.client, this, texts.deactivationPassword(),
+                _services.client, this,
+                [](Strings strings) { return AccountStrings(strings).deactivationPassword(); },
                 [&account = _services.client.account(), messages](std::optional<Json> auth) {
                     return account.deactivate(messages, std::move(auth));
                 },
-                texts.confirmDeactivation());
+                [](Strings strings) { return AccountStrings(strings).confirmDeactivation(); });
         }
     } catch (const std::exception&) {
         _services.overlays.showErrorSnack(std::current_exception());
@@ -329,12 +343,13 @@ Detached AccountController::deactivate() {
 Task<bool> AccountController::signOutOfBridges() {
     const QStringList failed = co_await _services.bridges.signOutOfBridges();
     if (failed.isEmpty()) co_return true;
-    const AccountStrings texts;
-    co_return co_await _services.overlays.showConfirmDialog(
-        {.title = texts.connectionNotClosed(),
-         .message = texts.connectionNotClosedMessage(failed.join(u", ")),
-         .confirmLabel = texts.deleteAnyway(),
-         .destructive = true});
+    co_return co_await _services.overlays.showConfirmDialog([failed](Strings strings) {
+        const AccountStrings texts(strings);
+        return ConfirmOptions{.title = texts.connectionNotClosed(),
+                              .message = texts.connectionNotClosedMessage(failed.join(u", ")),
+                              .confirmLabel = texts.deleteAnyway(),
+                              .destructive = true};
+    });
 }
 
 void AccountController::setBusy(bool& flag, bool busy) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <QQmlEngine>
 #include <QUrl>
 
 #include "base/task.h"
 #include "core/l10n/catalogue.h"
+#include "core/overlays/standard_overlays.h"
 #include "features/settings/data/fetched.h"
 #include "matrix/account/presence.h"
 #include "matrix/forward.h"
@@ -110,7 +113,8 @@ public:
     Q_INVOKABLE Detached deactivate();
 
     /// Tells what an export of all communication that this page started has written.
-    Detached showExportSummary(QString summary);
+    /// `summary` in the window's language.
+    Detached showExportSummary(std::function<QString(Strings)> summary);
 
 signals:
     void profileChanged();
@@ -120,7 +124,9 @@ signals:
     void busyChanged();
 
 private:
-    Task<std::optional<QString>> promptText(QString title, QString hint, QString initial, int maxLength);
+    /// The title and the hint of `texts`, in the window's language.
+    Task<std::optional<QString>> promptText(std::function<TextPromptOptions(Strings)> texts, QString initial,
+                                            int maxLength);
     Task<> setAvatar(QString path);
     Task<bool> signOutOfBridges();
     /// Yields whether the user saved the file.

@@ -21,20 +21,35 @@ void DeactivateDialogController::confirm() {
     close();
 }
 
+SetOwnPasswordController::SetOwnPasswordController(QString userId, Change change, Clipboard& clipboard)
+    : _userId(std::move(userId)), _change(std::move(change)), _clipboard(clipboard) {
+    connect(&Strings::installed(), &ObservableBase::changed, this, &SetOwnPasswordController::changed);
+}
+
+QString SetOwnPasswordController::errorText() const {
+    const AccountStrings texts;
+    switch (_problem) {
+        case Problem::none: return {};
+        case Problem::tooShort: return texts.passwordTooShort();
+        case Problem::differ: return texts.passwordsDiffer();
+        case Problem::notSaved: return texts.passwordNotSaved();
+    }
+    return {};
+}
+
 Detached SetOwnPasswordController::save(QString password, QString repeat) {
     if (_busy) co_return;
-    const AccountStrings texts;
-    if (password.size() < kMinimumLength) co_return setError(texts.passwordTooShort());
-    if (repeat != password) co_return setError(texts.passwordsDiffer());
+    if (password.size() < kMinimumLength) co_return setProblem(Problem::tooShort);
+    if (repeat != password) co_return setProblem(Problem::differ);
     _busy = true;
-    setError({});
+    setProblem(Problem::none);
     try {
         co_await _change(password);
     } catch (const std::exception&) {
         qWarning().noquote() << "Ostrel: setting own password failed (" +
                                     errorMessage(std::current_exception()) + ")";
         _busy = false;
-        setError(texts.passwordNotSaved());
+        setProblem(Problem::notSaved);
         co_return;
     }
     _saved = true;
@@ -45,9 +60,14 @@ void SetOwnPasswordController::copyUserId() {
     _clipboard.setText(_userId);
 }
 
-void SetOwnPasswordController::setError(QString text) {
-    _errorText = std::move(text);
+void SetOwnPasswordController::setProblem(Problem problem) {
+    _problem = problem;
     emit changed();
+}
+
+ExportSummaryController::ExportSummaryController(std::function<QString(Strings)> summary)
+    : _summary(std::move(summary)) {
+    connect(&Strings::installed(), &ObservableBase::changed, this, &ExportSummaryController::summaryChanged);
 }
 
 ExportProgressController::ExportProgressController(Job& job) : _job(&job) {

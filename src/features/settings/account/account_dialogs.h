@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 
 #include "base/task.h"
 #include "core/jobs/jobs.h"
+#include "core/l10n/catalogue.h"
 #include "core/overlays/overlay_controller.h"
 
 namespace ostrel {
@@ -59,7 +62,7 @@ class SetOwnPasswordController : public ostrel::OverlayController {
     Q_PROPERTY(QString userId MEMBER _userId CONSTANT FINAL)
     Q_PROPERTY(bool busy MEMBER _busy NOTIFY changed FINAL)
     /// Empty unless the last attempt failed.
-    Q_PROPERTY(QString errorText MEMBER _errorText NOTIFY changed FINAL)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
 
 public:
     /// Makes the change on the server.
@@ -67,8 +70,7 @@ public:
 
     static constexpr int kMinimumLength = 8;
 
-    SetOwnPasswordController(QString userId, Change change, Clipboard& clipboard)
-        : _userId(std::move(userId)), _change(std::move(change)), _clipboard(clipboard) {}
+    SetOwnPasswordController(QString userId, Change change, Clipboard& clipboard);
 
     bool isDismissible() const override { return !_busy; }
 
@@ -77,19 +79,23 @@ public:
     Q_INVOKABLE void copyUserId();
 
     bool isSaved() const { return _saved; }
+    /// In the window's language.
+    QString errorText() const;
 
 signals:
     void changed();
 
 private:
-    void setError(QString text);
+    enum class Problem { none, tooShort, differ, notSaved };
+
+    void setProblem(Problem problem);
 
     QString _userId;
     Change _change;
     Clipboard& _clipboard;
     bool _busy = false;
     bool _saved = false;
-    QString _errorText;
+    Problem _problem = Problem::none;
 };
 
 /// The controller of `views::settings::ExportProgressDialog`, which follows an export of all communication
@@ -117,13 +123,19 @@ class ExportSummaryController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString summary MEMBER _summary CONSTANT FINAL)
+    Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged FINAL)
 
 public:
-    explicit ExportSummaryController(QString summary) : _summary(std::move(summary)) {}
+    /// `summary` in the window's language.
+    explicit ExportSummaryController(std::function<QString(Strings)> summary);
+
+    QString summary() const { return _summary(Strings::current()); }
+
+signals:
+    void summaryChanged();
 
 private:
-    QString _summary;
+    std::function<QString(Strings)> _summary;
 };
 
 }  // namespace ostrel

@@ -81,16 +81,19 @@ Detached SecurityController::setUpBackup() {
 
 Detached SecurityController::restoreBackup() {
     if (!hasEncryption()) co_return;
-    const SecurityStrings texts;
-    const auto typed = co_await _services.overlays.showTextPromptDialog({
-        .title = texts.restoreTitle(),
-        .message = texts.restoreMessage(),
-        .hintText = texts.recoveryKey(),
-        .confirmLabel = texts.restore(),
-        .obscureText = true,
-        .revealable = true,
-        .trimsObscuredText = true,
+    const auto typed = co_await _services.overlays.showTextPromptDialog([](Strings strings) {
+        const SecurityStrings texts(strings);
+        return TextPromptOptions{
+            .title = texts.restoreTitle(),
+            .message = texts.restoreMessage(),
+            .hintText = texts.recoveryKey(),
+            .confirmLabel = texts.restore(),
+            .obscureText = true,
+            .revealable = true,
+            .trimsObscuredText = true,
+        };
     });
+    const SecurityStrings texts;
     if (!typed || !hasEncryption()) co_return;
     co_await whileBusy(restore(*typed), texts.restored());
     _services.backup->invalidate();

@@ -50,6 +50,8 @@ FocusScope {
                         onClicked: root.controller.openCall()
                     }
                     RowLayout {
+                        id: barRow
+
                         anchors.fill: parent
                         anchors.leftMargin: 16
                         anchors.rightMargin: 8
@@ -60,14 +62,23 @@ FocusScope {
                             size: 20
                             color: Theme.accentText
                         }
+                        // Where both do not fit, the status gives way first, and the title keeps a third.
                         OstrelText {
+                            id: barTitle
+
                             Layout.fillWidth: true
+                            Layout.minimumWidth: Math.min(barTitle.implicitWidth, barRow.width / 3)
                             singleLine: true
                             text: root.controller.barTitle
                             textStyle: Theme.titleSmall
                             color: Theme.accentText
                         }
                         CallStatusText {
+                            id: barStatus
+
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: barStatus.implicitWidth
+                            horizontalAlignment: Text.AlignRight
                             call: root.call
                             color: Theme.accentText
                         }

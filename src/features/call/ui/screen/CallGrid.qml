@@ -5,7 +5,8 @@ import Ostrel.Call.Ui
 
 // The participants: an even grid of tiles close to 4:3, or, while somebody shares a screen, that screen large
 // beside (or above) a strip of small tiles of everybody. Tiles are keyed by identity, so a participant who
-// comes or goes changes only its own tile.
+// comes or goes changes only its own tile. Tiles are never lower than 80 pixels: a grid that does not fit
+// then scrolls.
 Item {
     id: root
 
@@ -14,92 +15,104 @@ Item {
     readonly property int count: Math.max(1, Math.min(64, tiles.count))
     readonly property int columns: root.controller.columnsFor(root.count, root.width, root.height)
     readonly property int rows: Math.ceil(root.count / root.columns)
+    // Beyond the 64 that the layout is made for, further tiles take further lines of the same size.
+    readonly property int lines: Math.ceil(tiles.count / root.columns)
     readonly property real tileWidth: root.width / root.columns
     readonly property real tileHeight: Math.max(80, root.height / root.rows)
     readonly property bool sharing: root.call.sharer >= 0
     readonly property bool landscape: root.width > root.height
     clip: true
 
-    Repeater {
-        id: tiles
+    OstrelFlickable {
+        id: plain
 
-        model: root.sharing ? null : root.call.participants
+        anchors.fill: parent
+        visible: !root.sharing
+        contentWidth: plain.width
+        contentHeight: root.lines * root.tileHeight
+        interactive: plain.contentHeight > plain.height
 
-        delegate: Item {
-            id: cell
+        Repeater {
+            id: tiles
 
-            required property int index
-            required property callTileRow row
-            readonly property int column: cell.index % root.columns
-            readonly property int line: Math.floor(cell.index / root.columns)
-            readonly property int inLastLine: cell.line === root.rows - 1 ? tiles.count - cell.line * root.columns : root.columns
-            readonly property real offset: (root.width - cell.inLastLine * root.tileWidth) / 2
+            model: root.sharing ? null : root.call.participants
 
-            // Where the tile belongs; it moves there over 200 ms, so that it glides when others come or go.
-            readonly property rect place: Qt.rect(cell.offset + cell.column * root.tileWidth, cell.line * root.tileHeight, root.tileWidth, root.tileHeight)
+            delegate: Item {
+                id: cell
 
-            // The targets are set here: bound, they might change only after the restart.
-            onPlaceChanged: {
-                moveX.to = cell.place.x;
-                moveY.to = cell.place.y;
-                moveWidth.to = cell.place.width;
-                moveHeight.to = cell.place.height;
-                move.restart();
-            }
-            Component.onCompleted: {
-                box.x = cell.place.x;
-                box.y = cell.place.y;
-                box.width = cell.place.width;
-                box.height = cell.place.height;
-            }
+                required property int index
+                required property callTileRow row
+                readonly property int column: cell.index % root.columns
+                readonly property int line: Math.floor(cell.index / root.columns)
+                readonly property int inLastLine: cell.line === root.lines - 1 ? tiles.count - cell.line * root.columns : root.columns
+                readonly property real offset: (root.width - cell.inLastLine * root.tileWidth) / 2
 
-            // The animated box has no properties of its own. A released tile lives on until its deletion, and
-            // when the whole window goes, its engine goes first: an animation that still runs then may only
-            // write plain geometry, which a QML-declared object (the cell, or one with a Behavior) cannot take.
-            Item {
-                id: box
+                // Where the tile belongs; it moves there over 200 ms, so that it glides when others come or go.
+                readonly property rect place: Qt.rect(cell.offset + cell.column * root.tileWidth, cell.line * root.tileHeight, root.tileWidth, root.tileHeight)
 
-                CallTile {
-                    anchors.fill: parent
-                    anchors.margins: 4
-                    row: cell.row
-                    call: root.call
+                // The targets are set here: bound, they might change only after the restart.
+                onPlaceChanged: {
+                    moveX.to = cell.place.x;
+                    moveY.to = cell.place.y;
+                    moveWidth.to = cell.place.width;
+                    moveHeight.to = cell.place.height;
+                    move.restart();
                 }
-            }
-            ParallelAnimation {
-                id: move
-
-                NumberAnimation {
-                    id: moveX
-
-                    target: box
-                    property: "x"
-                    duration: 200 * Theme.motion
-                    easing.type: Easing.OutCubic
+                Component.onCompleted: {
+                    box.x = cell.place.x;
+                    box.y = cell.place.y;
+                    box.width = cell.place.width;
+                    box.height = cell.place.height;
                 }
-                NumberAnimation {
-                    id: moveY
 
-                    target: box
-                    property: "y"
-                    duration: 200 * Theme.motion
-                    easing.type: Easing.OutCubic
+                // The animated box has no properties of its own. A released tile lives on until its deletion, and
+                // when the whole window goes, its engine goes first: an animation that still runs then may only
+                // write plain geometry, which a QML-declared object (the cell, or one with a Behavior) cannot take.
+                Item {
+                    id: box
+
+                    CallTile {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        row: cell.row
+                        call: root.call
+                    }
                 }
-                NumberAnimation {
-                    id: moveWidth
+                ParallelAnimation {
+                    id: move
 
-                    target: box
-                    property: "width"
-                    duration: 200 * Theme.motion
-                    easing.type: Easing.OutCubic
-                }
-                NumberAnimation {
-                    id: moveHeight
+                    NumberAnimation {
+                        id: moveX
 
-                    target: box
-                    property: "height"
-                    duration: 200 * Theme.motion
-                    easing.type: Easing.OutCubic
+                        target: box
+                        property: "x"
+                        duration: 200 * Theme.motion
+                        easing.type: Easing.OutCubic
+                    }
+                    NumberAnimation {
+                        id: moveY
+
+                        target: box
+                        property: "y"
+                        duration: 200 * Theme.motion
+                        easing.type: Easing.OutCubic
+                    }
+                    NumberAnimation {
+                        id: moveWidth
+
+                        target: box
+                        property: "width"
+                        duration: 200 * Theme.motion
+                        easing.type: Easing.OutCubic
+                    }
+                    NumberAnimation {
+                        id: moveHeight
+
+                        target: box
+                        property: "height"
+                        duration: 200 * Theme.motion
+                        easing.type: Easing.OutCubic
+                    }
                 }
             }
         }

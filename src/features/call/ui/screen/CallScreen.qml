@@ -117,8 +117,7 @@ Rectangle {
             }
         }
         CallControls {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: body.width
+            Layout.fillWidth: true
             call: root.call
             voiceChannel: root.controller.isVoiceChannel
             onToggleMic: root.controller.toggleMic()

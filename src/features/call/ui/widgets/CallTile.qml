@@ -11,9 +11,13 @@ Rectangle {
     required property CallView call
     property bool screen: false
     property bool compact: false
-    // The avatar is centred in what the name label leaves above it, and smaller in a tile too small for it,
-    // so that the two never overlap.
-    readonly property real labelSpace: nameLabel.height + 8 + (undecryptableLabel.visible ? undecryptableLabel.height + 4 : 0)
+    readonly property bool showsFace: !root.screen && !video.hasFrame
+    // A tile too low for an avatar of 32 pixels above both marks, each of one line as high as the name's,
+    // shows the one that says why nothing of theirs comes through in the avatar's place.
+    readonly property bool markInPlaceOfFace: root.row.undecryptable && root.showsFace && root.height - 2 * nameLabel.height - 12 - 20 < 32
+    // The avatar is centred in what the marks leave above them, and smaller in a tile too small for it, so
+    // that they never overlap.
+    readonly property real labelSpace: nameLabel.height + 8 + (undecryptableLabel.visible && !root.markInPlaceOfFace ? undecryptableLabel.height + 4 : 0)
     readonly property real avatarSize: Math.max(16, Math.min(root.compact ? 40 : 84, root.width - 24, root.height - root.labelSpace - 20))
     readonly property color borderColor: root.row.speaking && !root.screen ? Theme.accent : "transparent"
     // The ring swells with the voice: 4 to 14 pixels around the avatar while speaking.
@@ -21,7 +25,6 @@ Rectangle {
 
     radius: 18
     color: Theme.surface2
-    border.width: 2
     clip: true
 
     // Explicit animations of plain objects, not Behaviors: a tile that its list has released lives on until it
@@ -36,13 +39,13 @@ Rectangle {
         ringSwell.restart();
     }
     Component.onCompleted: {
-        root.border.color = root.borderColor;
+        frame.border.color = root.borderColor;
         ring.width = root.ringSize;
     }
     ColorAnimation {
         id: borderFade
 
-        target: root.border
+        target: frame.border
         property: "color"
         duration: 200 * Theme.motion
         easing.type: Easing.OutCubic
@@ -75,14 +78,14 @@ Rectangle {
         id: ring
 
         anchors.centerIn: face
-        visible: !root.screen && !video.hasFrame
+        visible: root.showsFace && !root.markInPlaceOfFace
         height: ring.width
         radius: ring.width / 2
         color: root.row.speaking ? Qt.alpha(Theme.accent, 0.35) : "transparent"
     }
     OstrelAvatar {
         anchors.centerIn: face
-        visible: !root.screen && !video.hasFrame
+        visible: root.showsFace && !root.markInPlaceOfFace
         size: root.avatarSize
         displayName: root.row.displayName
         seed: root.row.userId
@@ -99,45 +102,72 @@ Rectangle {
         anchors.fill: parent
         visible: !root.row.inMedia
         color: Qt.alpha(Theme.background, 0.35)
+    }
+    InlineSpinner {
+        anchors.centerIn: root.showsFace ? face : root
+        visible: !root.row.inMedia
+        size: 18
+    }
+    // The video and the veil are square: their corners outside the rounded shape take the colour of the page
+    // behind the tile. The border lies above them, so that it shows around a video too.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -8
+        radius: root.radius + 8
+        color: "transparent"
+        border.width: 8
+        border.color: Theme.background
+    }
+    Rectangle {
+        id: frame
 
-        InlineSpinner {
-            anchors.centerIn: parent
-            size: 18
-        }
+        anchors.fill: parent
+        radius: root.radius
+        color: "transparent"
+        border.width: 2
     }
     // Their key has not come, or fails: they are in the call, but nothing of theirs can be heard or seen.
     Rectangle {
         id: undecryptableLabel
 
-        anchors.left: parent.left
-        anchors.bottom: nameLabel.top
+        anchors.left: root.markInPlaceOfFace ? undefined : parent.left
+        anchors.bottom: root.markInPlaceOfFace ? undefined : nameLabel.top
+        anchors.centerIn: root.markInPlaceOfFace ? face : undefined
         anchors.leftMargin: 8
         anchors.bottomMargin: 4
+        // In the avatar's place it takes nearly the tile's width, so that two lines hold the text.
+        readonly property real inset: root.markInPlaceOfFace ? 4 : 8
+
         visible: root.row.undecryptable
-        width: Math.min(undecryptable.implicitWidth + 16, root.width - 16)
+        width: Math.min(undecryptable.implicitWidth + 2 * undecryptableLabel.inset, root.width - 2 * undecryptableLabel.inset)
         height: undecryptable.implicitHeight + 6
         radius: 12
         color: Qt.alpha(Theme.background, 0.6)
 
-        RowLayout {
+        // In the avatar's place the icon stands above the text, which takes the whole width.
+        GridLayout {
             id: undecryptable
 
             anchors.centerIn: parent
-            width: parent.width - 16
-            spacing: 4
+            width: parent.width - 2 * undecryptableLabel.inset
+            columns: root.markInPlaceOfFace ? 1 : 2
+            rowSpacing: 2
+            columnSpacing: 4
 
             Icon {
+                Layout.alignment: Qt.AlignHCenter
                 name: "lock_clock"
                 size: 14
                 color: Theme.warning
             }
             OstrelText {
                 Layout.fillWidth: true
-                singleLine: true
+                maximumLineCount: 2
+                horizontalAlignment: root.markInPlaceOfFace ? Text.AlignHCenter : Text.AlignLeft
                 text: CallStrings.cannotDecryptYet
                 textStyle: Theme.labelMedium
                 color: Theme.text
-                font.pixelSize: root.compact ? 11 : Theme.labelMedium.pixelSize
+                font.pixelSize: root.compact || root.markInPlaceOfFace ? 11 : Theme.labelMedium.pixelSize
             }
         }
     }

@@ -42,6 +42,8 @@ DialogFrame {
                 onTextChanged: root.controller.setOption(option.index, field.text)
             }
             IconButton {
+                // Level with the field's box, not with the room kept above it for the floating label.
+                Layout.topMargin: field.topPadding
                 visible: root.controller.canRemoveOption
                 iconName: "close"
                 text: AttachStrings.removeOption

@@ -34,7 +34,8 @@ Detached AppLockScreenController::setEnabled(bool enabled) {
 
 Detached AppLockScreenController::changePin() {
     const AppLockScreenStrings texts;
-    const QString pin = co_await askForNewPin(texts.changePin());
+    const QString pin =
+        co_await askForNewPin([](Strings strings) { return AppLockScreenStrings(strings).changePin(); });
     if (!pin.isEmpty())
         co_await _overlays.runWithFeedback(this, _settings.changePin(pin), texts.pinChanged());
 }
@@ -42,11 +43,16 @@ Detached AppLockScreenController::changePin() {
 Detached AppLockScreenController::pickDelay() {
     using enum LockDelay;
     const LockDelay current = _settings.settings().delay;
-    QList<std::pair<LockDelay, SheetAction>> choices;
-    for (const LockDelay delay : {immediately, oneMinute, fiveMinutes, fifteenMinutes, oneHour}) {
-        choices.append({delay, {.label = lockDelayLabel(delay), .selected = delay == current}});
-    }
-    const auto picked = co_await _overlays.showOstrelSheet(choices, AppLockScreenStrings().lockAfter());
+    const QList<LockDelay> delays{immediately, oneMinute, fiveMinutes, fifteenMinutes, oneHour};
+    const auto picked = co_await _overlays.showOstrelSheet(
+        delays,
+        [delays, current](Strings strings) {
+            QList<SheetAction> rows;
+            for (const LockDelay delay : delays)
+                rows.append({.label = lockDelayLabel(delay, strings), .selected = delay == current});
+            return rows;
+        },
+        [](Strings strings) { return AppLockScreenStrings(strings).lockAfter(); });
     if (picked && *picked != current) _settings.setDelay(*picked);
 }
 
@@ -60,20 +66,25 @@ void AppLockScreenController::setHideNotificationContent(bool hide) {
 
 Task<bool> AppLockScreenController::turnOn() {
     const AppLockScreenStrings texts;
-    const QString pin = co_await askForNewPin(texts.setPin());
+    const QString pin =
+        co_await askForNewPin([](Strings strings) { return AppLockScreenStrings(strings).setPin(); });
     if (pin.isEmpty()) co_return false;
     co_return co_await _overlays.runWithFeedback(this, _settings.enable(pin), texts.turnedOn());
 }
 
 Task<bool> AppLockScreenController::turnOff() {
-    const AppLockScreenStrings texts;
-    const ConfirmOptions question{
-        .title = texts.turnOffQuestion(), .message = texts.turnOffWarning(), .confirmLabel = texts.turnOff()};
+    const auto question = [](Strings strings) {
+        const AppLockScreenStrings texts(strings);
+        return ConfirmOptions{.title = texts.turnOffQuestion(),
+                              .message = texts.turnOffWarning(),
+                              .confirmLabel = texts.turnOff()};
+    };
     if (!co_await _overlays.showConfirmDialog(question)) co_return false;
+    const AppLockScreenStrings texts;
     co_return co_await _overlays.runWithFeedback(this, _settings.disable(), texts.turnedOff());
 }
 
-Task<QString> AppLockScreenController::askForNewPin(QString title) {
+Task<QString> AppLockScreenController::askForNewPin(std::function<QString(Strings)> title) {
     const auto dialog = std::make_shared<PinSetupController>(title);
     co_await _overlays.showDialog(View(views::settings::PinSetupDialog, dialog));
     co_return dialog->pin();

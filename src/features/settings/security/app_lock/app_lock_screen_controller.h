@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include <QQmlEngine>
 
 #include "base/task.h"
+#include "core/l10n/catalogue.h"
 
 namespace ostrel {
 
@@ -39,7 +42,7 @@ private:
     Task<bool> turnOn();
     Task<bool> turnOff();
     /// Empty if the dialog was dismissed.
-    Task<QString> askForNewPin(QString title);
+    Task<QString> askForNewPin(std::function<QString(Strings)> title);
 
     AppLockController& _settings;
     LockStateController& _state;

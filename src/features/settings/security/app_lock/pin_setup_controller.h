@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "core/l10n/catalogue.h"
 #include "core/overlays/overlay_controller.h"
 
 namespace ostrel {
@@ -9,11 +12,15 @@ class PinSetupController : public ostrel::OverlayController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("")
-    Q_PROPERTY(QString title MEMBER _title CONSTANT FINAL)
-    Q_PROPERTY(QString error MEMBER _error NOTIFY errorChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString error READ error NOTIFY textsChanged FINAL)
 
 public:
-    explicit PinSetupController(QString title) : _title(std::move(title)) {}
+    /// `title` in the window's language.
+    explicit PinSetupController(std::function<QString(Strings)> title);
+
+    QString title() const { return _title(Strings::current()); }
+    QString error() const;
 
     /// What a field keeps of `typed`: its digits, as many as the lock screen takes.
     Q_INVOKABLE QString admit(const QString& typed);
@@ -23,13 +30,16 @@ public:
     const QString& pin() const { return _pin; }
 
 signals:
-    void errorChanged();
+    /// The error or the window's language has changed.
+    void textsChanged();
 
 private:
-    void setError(const QString& error);
+    enum class Problem { none, tooShort, differ };
 
-    QString _title;
-    QString _error;
+    void setProblem(Problem problem);
+
+    std::function<QString(Strings)> _title;
+    Problem _problem = Problem::none;
     QString _pin;
 };
 

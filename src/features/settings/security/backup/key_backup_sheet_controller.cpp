@@ -25,6 +25,11 @@ Task<> showKeyBackupSheet(Overlays& overlays, Clipboard& clipboard, matrix::Cryp
     if (co_await controller->stop()) co_await overlays.showOstrelSheet(sheet, title);
 }
 
+KeyBackupSheetController::KeyBackupSheetController(Overlays& overlays, Clipboard& clipboard)
+    : _overlays(overlays), _clipboard(clipboard) {
+    Strings::installed().watch(this, [this](Strings) { emit changed(); });
+}
+
 QString KeyBackupSheetController::recoveryKey() const {
     return _bootstrap && (_bootstrap->hasNewKey() || _stage == Stage::done) ? _bootstrap->recoveryKey()
                                                                             : QString();
@@ -33,8 +38,8 @@ QString KeyBackupSheetController::recoveryKey() const {
 Detached KeyBackupSheetController::startBootstrap(matrix::Crypto& crypto) {
     try {
         _bootstrap = co_await crypto.bootstrap();
-    } catch (const std::exception& error) {
-        showFailure(error);
+    } catch (const std::exception&) {
+        showFailure(std::current_exception());
         co_return show(Stage::failed);
     }
     advance();
@@ -53,12 +58,13 @@ Task<bool> KeyBackupSheetController::stop() {
 void KeyBackupSheetController::createKey() {
     if (_stage != Stage::create) return;
     show(Stage::progress);
-    run(&Bootstrap::createKey);
+    run(&Bootstrap::createKey, Writes::yes);
 }
 
 void KeyBackupSheetController::unlockExisting(const QString& text) {
     if (_stage != Stage::askKey || text.trimmed().isEmpty()) return;
-    run([secret = text.trimmed()](Bootstrap& bootstrap) { return bootstrap.unlock(secret); });
+    // Unlocking the default key also signs this session with it.
+    run([secret = text.trimmed()](Bootstrap& bootstrap) { return bootstrap.unlock(secret); }, Writes::yes);
 }
 
 void KeyBackupSheetController::copyKey() {
@@ -68,9 +74,9 @@ void KeyBackupSheetController::copyKey() {
 
 void KeyBackupSheetController::advance() {
     if (_isStopped) return;
-    const auto answer = [this](Step step) {
+    const auto answer = [this](Step step, Writes writes = Writes::no) {
         show(Stage::progress);
-        run(std::move(step));
+        run(std::move(step), writes);
     };
     switch (_bootstrap->state()) {
         case KeySetupState::working: return;
@@ -82,36 +88,56 @@ void KeyBackupSheetController::advance() {
         case KeySetupState::existingStorageFound: return answer(&Bootstrap::keepStorage);
         case KeySetupState::useExistingKey: return answer(&Bootstrap::useExistingKey);
         case KeySetupState::existingCrossSigning: return answer(&Bootstrap::keepCrossSigning);
-        case KeySetupState::setUpCrossSigning: return answer(&Bootstrap::createCrossSigning);
+        case KeySetupState::setUpCrossSigning: return answer(&Bootstrap::createCrossSigning, Writes::yes);
         case KeySetupState::existingOnlineBackup: return answer(&Bootstrap::keepBackup);
-        case KeySetupState::setUpOnlineBackup: return answer(&Bootstrap::createBackup);
+        case KeySetupState::setUpOnlineBackup: return answer(&Bootstrap::createBackup, Writes::yes);
         case KeySetupState::badStorage:
-            _explanation = _error = KeyBackupSheetStrings().badStorage();
+            _error = KeyBackupSheetStrings().badStorage();
             return answer(&Bootstrap::giveUp);
     }
 }
 
-Detached KeyBackupSheetController::run(Step step) {
+Detached KeyBackupSheetController::run(Step step, Writes writes) {
     if (std::exchange(_busy, true)) co_return;
     emit changed();
     try {
         co_await step(*_bootstrap);
+        _hasWritten = _hasWritten || writes == Writes::yes;
     } catch (const matrix::UnreadableIdentityError&) {
         _error = KeyBackupSheetStrings().unreadableIdentity();
         // The question stands, and answering it again at once would only bring the same refusal.
         _isStopped = _isStopped || _bootstrap->state() == KeySetupState::setUpCrossSigning;
-    } catch (const std::exception& error) {
-        showFailure(error);
+    } catch (const std::exception&) {
+        showFailure(std::current_exception());
     }
     _busy = false;
     emit changed();
     advance();
 }
 
-void KeyBackupSheetController::showFailure(const std::exception& error) {
-    _error = describeError(error);
-    _explanation =
-        dynamic_cast<const matrix::MatrixError*>(&error) ? KeyBackupSheetStrings().refused() : _error;
+void KeyBackupSheetController::showFailure(std::exception_ptr failure) {
+    _error = std::move(failure);
+    // The step that makes a new key may have stored it before the server refused the rest.
+    _hasWritten = _hasWritten || (_bootstrap && _bootstrap->hasNewKey());
+}
+
+QString KeyBackupSheetController::error() const {
+    if (const auto* fixed = std::get_if<QString>(&_error)) return *fixed;
+    if (const auto* failure = std::get_if<std::exception_ptr>(&_error)) return describeError(*failure);
+    return {};
+}
+
+QString KeyBackupSheetController::explanation() const {
+    const auto* failure = std::get_if<std::exception_ptr>(&_error);
+    if (!failure || _hasWritten) return error();
+    try {
+        std::rethrow_exception(*failure);
+    } catch (const matrix::MatrixError&) {
+        // Told plainly only while it is true: the refusal came before this run stored anything.
+        return KeyBackupSheetStrings().refused();
+    } catch (...) {
+    }
+    return error();
 }
 
 void KeyBackupSheetController::show(Stage stage) {

@@ -28,7 +28,8 @@ bool supportsPasswordAuth(const MatrixError& challenge) {
 }
 
 Task<ReauthOutcome> Reauth::runWithReauth(matrix::Client& client, QPointer<const QObject> screen,
-                                          QString message, Request request, QString title) {
+                                          std::function<QString(Strings)> message, Request request,
+                                          std::function<QString(Strings)> title) {
     using enum ReauthOutcome;
     QString session;
     try {

@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "base/provider.h"
 #include "base/task.h"
+#include "core/l10n/catalogue.h"
 #include "matrix/forward.h"
 
 namespace ostrel {
@@ -35,8 +36,10 @@ public:
 
     /// Tries without a password, then with the account's generated one, then once with a typed one. The
     /// request is not carried out if the user cancels or `screen` goes away.
-    Task<ReauthOutcome> runWithReauth(matrix::Client& client, QPointer<const QObject> screen, QString message,
-                                      Request request, QString title);
+    /// `message` and `title` are those of the password dialog, in the window's language.
+    Task<ReauthOutcome> runWithReauth(matrix::Client& client, QPointer<const QObject> screen,
+                                      std::function<QString(Strings)> message, Request request,
+                                      std::function<QString(Strings)> title);
 
 private:
     Overlays& _overlays;

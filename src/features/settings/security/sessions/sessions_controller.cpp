@@ -49,12 +49,16 @@ Detached SessionsController::signOutOthers() {
     QStringList ids;
     for (const SessionRow& row : _others.rows()) ids.append(row.id);
     if (_busy || ids.isEmpty()) co_return;
-    const SessionsStrings texts;
-    co_await signOut({texts.signOutOthersQuestion(), texts.signOutOthersWarning(int(ids.size())),
-                      texts.signOutOthersConfirm(), texts.signOutOthersPassword(), texts.signedOutOthers()},
-                     [&account = _services.client.account(), ids](std::optional<Json> auth) {
-                         return account.deleteDevices(ids, auth);
-                     });
+    co_await signOut(
+        [count = int(ids.size())](Strings strings) {
+            const SessionsStrings texts(strings);
+            return SignOutTexts{texts.signOutOthersQuestion(), texts.signOutOthersWarning(count),
+                                texts.signOutOthersConfirm(), texts.signOutOthersPassword(),
+                                texts.signedOutOthers()};
+        },
+        [&account = _services.client.account(), ids](std::optional<Json> auth) {
+            return account.deleteDevices(ids, auth);
+        });
 }
 
 void SessionsController::list() {
@@ -70,9 +74,12 @@ void SessionsController::list() {
 }
 
 Task<> SessionsController::rename(Device device) {
+    const auto name = co_await _services.overlays.showTextPromptDialog([device](Strings strings) {
+        const SessionsStrings texts(strings);
+        return TextPromptOptions{
+            .title = texts.rename(), .hintText = texts.sessionName(), .initialValue = device.displayName};
+    });
     const SessionsStrings texts;
-    const auto name = co_await _services.overlays.showTextPromptDialog(
-        {.title = texts.rename(), .hintText = texts.sessionName(), .initialValue = device.displayName});
     if (!name) co_return;
     setBusy(true);
     if (co_await _services.overlays.runWithFeedback(
@@ -96,27 +103,34 @@ Task<> SessionsController::verify(QString deviceId) {
 }
 
 Task<> SessionsController::signOutOne(Device device) {
-    const SessionsStrings texts;
     return signOut(
-        {texts.signOutOneQuestion(), texts.signOutOneWarning(sessionName(device, Strings::current())),
-         texts.signOutOneConfirm(), texts.signOutOnePassword(), texts.signedOutOne()},
+        [device](Strings strings) {
+            const SessionsStrings texts(strings);
+            return SignOutTexts{texts.signOutOneQuestion(),
+                                texts.signOutOneWarning(sessionName(device, strings)),
+                                texts.signOutOneConfirm(), texts.signOutOnePassword(), texts.signedOutOne()};
+        },
         [&account = _services.client.account(), id = device.id](std::optional<Json> auth) {
             return account.deleteDevice(id, auth);
         });
 }
 
-Task<> SessionsController::signOut(SignOutTexts texts, Reauth::Request request) {
+Task<> SessionsController::signOut(std::function<SignOutTexts(Strings)> texts, Reauth::Request request) {
     Overlays& overlays = _services.overlays;
-    if (!co_await overlays.showConfirmDialog(
-            {.title = texts.question, .message = texts.warning, .confirmLabel = texts.confirmLabel}))
+    if (!co_await overlays.showConfirmDialog([texts](Strings strings) {
+            const SignOutTexts shown = texts(strings);
+            return ConfirmOptions{
+                .title = shown.question, .message = shown.warning, .confirmLabel = shown.confirmLabel};
+        }))
         co_return;
     setBusy(true);
     const auto outcome = co_await overlays.runWithFeedback(
-        this, _services.reauth.runWithReauth(_services.client, this, texts.passwordMessage, request,
-                                             SessionsStrings().confirmSignOut()));
+        this, _services.reauth.runWithReauth(
+                  _services.client, this, [texts](Strings strings) { return texts(strings).passwordMessage; },
+                  request, [](Strings strings) { return SessionsStrings(strings).confirmSignOut(); }));
     setBusy(false);
     if (outcome != ReauthOutcome::carriedOut) co_return;
-    overlays.showInfoSnack(texts.success);
+    overlays.showInfoSnack(texts(Strings::current()).success);
     refresh();
 }
 

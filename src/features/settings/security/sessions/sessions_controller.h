@@ -57,7 +57,8 @@ private:
     Task<> rename(matrix::Device device);
     Task<> verify(QString deviceId);
     Task<> signOutOne(matrix::Device device);
-    Task<> signOut(SignOutTexts texts, Reauth::Request request);
+    /// `texts` in the window's language.
+    Task<> signOut(std::function<SignOutTexts(Strings)> texts, Reauth::Request request);
     void setBusy(bool busy);
 
     Services _services;

@@ -17,7 +17,7 @@ ScrollColumn {
         busy: root.controller.busy
         iconName: "help_outline"
         title: VerificationStrings.requestTitle
-        text: VerificationStrings.requestText(root.controller.requester)
+        text: root.controller.requestText
         primaryLabel: VerificationStrings.accept
         secondaryLabel: VerificationStrings.decline
         onPrimaryClicked: root.controller.accept()

@@ -63,10 +63,11 @@ VerificationSheetController::VerificationSheetController(Overlays& overlays,
     Strings::installed().watch(this, [this](Strings) { follow(); });
 }
 
-QString VerificationSheetController::requester() const {
+QString VerificationSheetController::requestText() const {
     const Verification::Channel& other = _verification->channel();
-    return other.deviceId.isEmpty() ? other.user.toString()
-                                    : QString("%1 (%2)").arg(other.user.toString(), other.deviceId);
+    const VerificationStrings texts;
+    return other.deviceId.isEmpty() ? texts.requestText(other.user.toString())
+                                    : texts.requestFromDeviceText(other.user.toString(), other.deviceId);
 }
 
 QVariantList VerificationSheetController::emoji() const {

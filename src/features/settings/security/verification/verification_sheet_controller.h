@@ -24,7 +24,7 @@ class VerificationSheetController : public ostrel::OverlayController {
     QML_UNCREATABLE("")
     Q_PROPERTY(Stage stage READ stage NOTIFY changed FINAL)
     Q_PROPERTY(bool busy MEMBER _busy NOTIFY busyChanged FINAL)
-    Q_PROPERTY(QString requester READ requester CONSTANT FINAL)
+    Q_PROPERTY(QString requestText READ requestText NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList emoji READ emoji NOTIFY changed FINAL)
     Q_PROPERTY(QString numbers READ numbers NOTIFY changed FINAL)
     Q_PROPERTY(QString cancelReason READ cancelReason NOTIFY changed FINAL)
@@ -36,7 +36,8 @@ public:
     VerificationSheetController(Overlays& overlays, std::shared_ptr<matrix::Verification> verification);
 
     Stage stage() const { return _stage; }
-    QString requester() const;
+    /// Who asks, from which device if that is known.
+    QString requestText() const;
     /// Of `SasEmoji`; empty if the other side can only show `numbers`.
     QVariantList emoji() const;
     QString numbers() const;
