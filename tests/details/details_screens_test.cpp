@@ -340,6 +340,14 @@ TEST_F(Details, AnOpenSheetOrDialogTakesUpANewLanguageWhole) {
     (*app)->click("Abbrechen");
     (*app)->waitUntilGone("Rechtestufe für " + member.name);
     EXPECT_EQ(state("m.room.member/" + member.id)["membership"].toString(), "join");
+
+    app->go("/rooms/" + room + "/details");
+    (*app)->click("Stummschalten");
+    (*app)->waitFor("Für 1 Stunde");
+    speak(StringsEn);
+    (*app)->waitFor("Mute Allotment");
+    (*app)->waitFor("For 1 hour");
+    EXPECT_FALSE((*app)->shows("Bis ich es wieder einschalte"));
 }
 
 }  // namespace

@@ -9,8 +9,12 @@ ActionSheetController::ActionSheetController(const QList<SheetAction>& actions, 
     for (const SheetAction& action : actions) _actions.append(QVariant::fromValue(action));
 }
 
-ActionSheetController::ActionSheetController(std::function<QList<SheetAction>(Strings)> actions) {
-    Strings::installed().watch(this, [this, actions](Strings strings) { setActions(actions(strings)); });
+ActionSheetController::ActionSheetController(std::function<QList<SheetAction>(Strings)> actions,
+                                             std::function<QString(Strings)> note) {
+    Strings::installed().watch(this, [this, actions, note](Strings strings) {
+        if (note) _note = note(strings);
+        setActions(actions(strings));
+    });
 }
 
 void ActionSheetController::setActions(const QList<SheetAction>& actions) {

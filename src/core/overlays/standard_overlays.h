@@ -82,14 +82,16 @@ class ActionSheetController : public ostrel::OverlayController {
     QML_ELEMENT
     QML_UNCREATABLE("")
     Q_PROPERTY(QVariantList actions MEMBER _actions NOTIFY actionsChanged)
-    Q_PROPERTY(QString note MEMBER _note CONSTANT)
+    Q_PROPERTY(QString note MEMBER _note NOTIFY actionsChanged)
     Q_PROPERTY(ostrel::View header MEMBER _header CONSTANT)
 
 public:
     /// `note` stands below the rows.
     explicit ActionSheetController(const QList<SheetAction>& actions, QString note = {});
-    /// Rows that are made anew whenever the window changes its language while they are shown.
-    explicit ActionSheetController(std::function<QList<SheetAction>(Strings)> actions);
+    /// Rows, and a note below them, that are made anew whenever the window changes its language while they
+    /// are shown.
+    explicit ActionSheetController(std::function<QList<SheetAction>(Strings)> actions,
+                                   std::function<QString(Strings)> note = {});
 
     /// Shown above the rows, with a divider. Call it before the sheet or menu opens.
     void setHeader(View header) { _header = std::move(header); }

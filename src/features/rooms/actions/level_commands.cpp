@@ -1,3 +1,4 @@
+#include "core/l10n/locale_controller.h"
 #include "core/matrix/display_names.h"
 #include "core/matrix/room_status.h"
 #include "core/overlays/moment_picker.h"
@@ -50,22 +51,30 @@ Task<> RoomCommands::toggleMuted(Room& room) {
 Task<> RoomCommands::showNotifyLevelSheet(Room& room) {
     using enum RoomNotifyLevel;
     constexpr std::array kLevels = {alarm, all, silent, mentions, muted, ghost};
-    const Strings strings = Strings::current();
-    const RoomActionStrings texts;
     const RoomNotifyLevel current = _services.levels.levelOf(room);
 
-    QList<SheetAction> rows;
-    for (const RoomNotifyLevel level : kLevels) {
-        rows.append({.icon = iconOf(level),
-                     .label = notifyLevelLabel(level, strings),
-                     .subtitle = level == current ? texts.currentlyOn(describeCurrentLevel(room))
-                                                  : notifyLevelDescription(level, strings),
-                     .selected = level == current});
+    // In each language at once, so that the open sheet can take up another one without the room.
+    QHash<QString, QList<SheetAction>> rows;
+    for (const Strings strings : kSupportedLocales) {
+        const RoomActionStrings texts(strings);
+        for (const RoomNotifyLevel level : kLevels) {
+            rows[strings.languageCode()].append(
+                {.icon = iconOf(level),
+                 .label = notifyLevelLabel(level, strings),
+                 .subtitle = level == current ? texts.currentlyOn(describeCurrentLevel(room, strings))
+                                              : notifyLevelDescription(level, strings),
+                 .selected = level == current});
+        }
     }
-    const auto sheet =
-        std::make_shared<ActionSheetController>(rows, current == ghost ? texts.ghostNote() : QString());
+    const auto sheet = std::make_shared<ActionSheetController>(
+        [rows](Strings strings) { return rows.value(strings.languageCode()); },
+        [ghosted = current == ghost](Strings strings) {
+            return ghosted ? RoomActionStrings(strings).ghostNote() : QString();
+        });
     co_await _services.overlays.showOstrelSheet(View(views::core::ActionSheet, sheet),
-                                                texts.notificationsFor(roomDisplayName(room)));
+                                                [name = roomDisplayName(room)](Strings strings) {
+                                                    return RoomActionStrings(strings).notificationsFor(name);
+                                                });
     if (!sheet->picked()) co_return;
     const RoomNotifyLevel level = kLevels[*sheet->picked()];
     co_await (level == muted ? showMuteSheet(room) : applyRoomNotifyLevel(room, level));
@@ -76,17 +85,28 @@ Task<> RoomCommands::showMuteSheet(Room& room) {
         std::optional<QDateTime> until;
         bool byHand = false;
     };
-    const RoomActionStrings texts;
     const QDateTime now = _services.clock.now();
-    QList<std::pair<Choice, SheetAction>> choices;
-    for (const MutePeriod period : kMutePeriods) {
-        const QDateTime until = now.addSecs(lengthOf(period).count());
-        choices.append({{until}, {"notifications_paused", labelOf(period, texts), describeMuteEnd(until)}});
+    QList<Choice> choices;
+    for (const MutePeriod period : kMutePeriods)
+        choices.append(Choice{now.addSecs(lengthOf(period).count())});
+    choices.append(Choice{.byHand = true});
+    choices.append(Choice{});
+    // In each language at once, so that the open sheet can take up another one.
+    QHash<QString, QList<SheetAction>> rows;
+    for (const Strings strings : kSupportedLocales) {
+        const RoomActionStrings texts(strings);
+        QList<SheetAction>& shown = rows[strings.languageCode()];
+        for (int i = 0; i < static_cast<int>(kMutePeriods.size()); ++i) {
+            shown.append({"notifications_paused", labelOf(kMutePeriods[i], texts),
+                          describeMuteEnd(*choices[i].until, strings)});
+        }
+        shown.append({"event", texts.pickEnd()});
+        shown.append({"notifications_off", texts.untilTurnedOn(), texts.noEnd()});
     }
-    choices.append({{.byHand = true}, {"event", texts.pickEnd()}});
-    choices.append({{}, {"notifications_off", texts.untilTurnedOn(), texts.noEnd()}});
 
-    auto choice = co_await _services.overlays.showOstrelSheet(choices, texts.mute(roomDisplayName(room)));
+    auto choice = co_await _services.overlays.showOstrelSheet(
+        choices, [rows](Strings strings) { return rows.value(strings.languageCode()); },
+        [name = roomDisplayName(room)](Strings strings) { return RoomActionStrings(strings).mute(name); });
     if (!choice) co_return;
     if (choice->byHand) {
         choice->until = co_await pickUntil();
@@ -103,19 +123,18 @@ Task<> RoomCommands::applyRoomNotifyLevel(Room& room, RoomNotifyLevel level,
         this, _services.levels.writeRoomNotifyLevel(room, level, mutedUntil), success);
 }
 
-QString RoomCommands::mutedUntilText(const Room& room) const {
+QString RoomCommands::mutedUntilText(const Room& room, Strings strings) const {
     const auto until = _services.levels.mutedUntil(room);
-    return until ? describeMuteEnd(*until) : QString();
+    return until ? describeMuteEnd(*until, strings) : QString();
 }
 
-QString RoomCommands::describeCurrentLevel(const Room& room) const {
-    const QString end = mutedUntilText(room);
-    return end.isEmpty() ? notifyLevelDescription(_services.levels.levelOf(room), Strings::current()) : end;
+QString RoomCommands::describeCurrentLevel(const Room& room, Strings strings) const {
+    const QString end = mutedUntilText(room, strings);
+    return end.isEmpty() ? notifyLevelDescription(_services.levels.levelOf(room), strings) : end;
 }
 
-QString RoomCommands::describeMuteEnd(const QDateTime& until) const {
-    return RoomActionStrings().mutedUntil(
-        formatScheduleTime(until, _services.clock.now(), Strings::current()));
+QString RoomCommands::describeMuteEnd(const QDateTime& until, Strings strings) const {
+    return RoomActionStrings(strings).mutedUntil(formatScheduleTime(until, _services.clock.now(), strings));
 }
 
 Task<std::optional<QDateTime>> RoomCommands::pickUntil() {

@@ -57,7 +57,7 @@ public:
     Task<> applyRoomNotifyLevel(matrix::Room& room, RoomNotifyLevel level,
                                 std::optional<QDateTime> mutedUntil = {});
     /// Empty unless the room is muted for a while.
-    QString mutedUntilText(const matrix::Room& room) const;
+    QString mutedUntilText(const matrix::Room& room, Strings strings = Strings::current()) const;
 
     // In new_chat_commands.cpp.
     Task<> showNewChatSheet();
@@ -74,8 +74,8 @@ private:
     QList<MenuEntry> menuEntries(const matrix::Room& room) const;
     Task<> toggleAutoMute(matrix::Room& room);
     /// The level's description, or for a timed mute its end.
-    QString describeCurrentLevel(const matrix::Room& room) const;
-    QString describeMuteEnd(const QDateTime& until) const;
+    QString describeCurrentLevel(const matrix::Room& room, Strings strings = Strings::current()) const;
+    QString describeMuteEnd(const QDateTime& until, Strings strings = Strings::current()) const;
     Task<std::optional<QDateTime>> pickUntil();
 
     Services _services;
