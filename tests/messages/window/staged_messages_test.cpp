@@ -154,6 +154,54 @@ TEST_F(StagedMessages, ATextIsPaintedAgainWhenWhatItShowsChanges) {
     EXPECT_TRUE(repainted()) << "another theme";
 }
 
+TEST_F(StagedMessages, ALineOfCodeAsLongAsAServerLetsThroughScrollsToItsEndAndIsCopiedWhole) {
+    const QString code = QString("W").repeated(64 * 1024 - 3) + "end";
+    show(htmlMessage("<pre>" + code + "</pre>"));
+    auto& text = *qobject_cast<HtmlView*>(&app->waitFor(code));
+    const std::function<QQuickItem*(QQuickItem*)> scrollerIn = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->inherits("QQuickFlickable") && item->isVisible()) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = scrollerIn(child)) return found;
+        return nullptr;
+    };
+    QQuickItem* scroller = nullptr;
+    ASSERT_TRUE(eventually([&] { return (scroller = scrollerIn(&text)) != nullptr; }));
+    // The last letters lie left of the room that is kept free for the copy button.
+    const QRectF box = scroller->mapRectToItem(&text, scroller->boundingRect());
+    const QPointF last(box.right() - 46, box.center().y());
+    // The line is laid out over several turns, and its control learns how far it scrolls as it grows.
+    EXPECT_TRUE(eventually([&] {
+        scroller->setProperty("contentX", scroller->property("contentWidth").toReal() - scroller->width());
+        return text.positionAt(last.x(), last.y()) >= text.length() - 1;
+    })) << text.positionAt(last.x(), last.y())
+        << " of " << text.length();
+
+    app->click(BubbleStrings().copyCode());
+    EXPECT_EQ(app.get(clipboardProvider).text(), code);
+}
+
+TEST_F(StagedMessages, ATextThatTakesThePlaceOfOneWithManyLinksHidesTheirControlsAtOnce) {
+    QString links;
+    for (int i = 0; i < 400; ++i) links += QString("<a href='https://example.org/%1'>link %1</a> ").arg(i);
+    show(htmlMessage(links));
+    const auto shownLinks = [&] { return app->visibleNames().filter(QRegularExpression("^link \\d+$")); };
+    ASSERT_TRUE(eventually([&] { return shownLinks().size() >= 50; }));
+    QQuickItem* item = app->find(shownLinks().first());
+    while (!qobject_cast<HtmlView*>(item)) item = item->parentItem();
+    auto& text = *qobject_cast<HtmlView*>(item);
+    const QAbstractListModel& hotspots = *text.hotspots();
+    const auto first = hotspots.data(hotspots.index(0), KeyedListModelBase::kRowRole).value<HtmlHotspot>();
+
+    text.setProperty("source", "<a href='https://example.org/new'>new link</a> and words");
+    EXPECT_THAT(shownLinks(), testing::IsEmpty());
+    text.activate(first);
+    EXPECT_THAT(app.profile().launcher->urls, testing::IsEmpty()) << "the control of an earlier text";
+
+    EXPECT_TRUE(eventually([&] { return hotspots.rowCount() == 1; })) << hotspots.rowCount();
+    app->click("new link");
+    EXPECT_EQ(app.profile().launcher->urls, QList{QUrl("https://example.org/new")});
+}
+
 TEST_F(StagedMessages, SenderNamesTakeTheColourOfANewTheme) {
     room->reply(room->me, room->say(kAnn, "Where is the key?"), "Behind the barrel");
     room->deliver();

@@ -28,6 +28,7 @@ HtmlView {
             y: hotspot.row.rect.y
             width: hotspot.row.rect.width
             height: hotspot.row.rect.height
+            visible: hotspot.row.generation === root.hotspotGeneration
             sourceComponent: hotspot.row.isCodeBlock ? codeBlock : span
 
             Component {

@@ -30,6 +30,7 @@ struct HtmlHotspot {
     Q_PROPERTY(bool isSpoiler READ isSpoiler CONSTANT)
     Q_PROPERTY(bool isCodeBlock READ isCodeBlock CONSTANT)
     Q_PROPERTY(bool isContinuation READ isContinuation CONSTANT)
+    Q_PROPERTY(int generation MEMBER generation CONSTANT)
 
 public:
     enum class Kind { link, mention, code, spoiler, codeBlock };
@@ -42,8 +43,22 @@ public:
     QString target;  ///< The address, the Matrix id or the code.
     int index = 0;   ///< Of the spoiler or the block.
     qreal contentWidth = 0;
+    /// Of the layout that it belongs to: see `HtmlView::hotspotGeneration`.
+    int generation = 0;
 
-    QString key() const { return QString("%1 %2 %3").arg(int(kind)).arg(position).arg(part); }
+    /// What stays the same while the text is painted again: hundreds of hotspots are compared by it.
+    struct Key {
+        Kind kind;
+        int position;
+        int part;
+
+        bool operator==(const Key&) const = default;
+        friend std::size_t qHash(const Key& key, std::size_t seed = 0) {
+            return qHashMulti(seed, static_cast<int>(key.kind), key.position, key.part);
+        }
+    };
+
+    Key key() const { return {kind, position, part}; }
     bool isSpoiler() const { return kind == Kind::spoiler; }
     bool isCodeBlock() const { return kind == Kind::codeBlock; }
     bool isContinuation() const { return part > 0; }

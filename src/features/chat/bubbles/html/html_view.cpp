@@ -22,7 +22,8 @@ constexpr qreal kScrolledReachPx = 600;
 /// A long text is laid out in turns of this much work, with a pause for the window in between.
 constexpr Duration kLayoutTurn = 6ms;
 constexpr Duration kLayoutPause = 10ms;
-/// Each hotspot is a control of its own, so that a screenful of links is made over several turns.
+/// Each hotspot is a control of its own, so that a screenful of links is made, or removed, over several
+/// turns.
 constexpr int kHotspotsPerTurn = 16;
 /// A code block's control scrolls and has a button: the work of several links.
 constexpr int kCodeBlockCost = 8;
@@ -40,9 +41,9 @@ HtmlView::HtmlView(QQuickItem* parent) : ImageItem(parent) {
     _layingOut.setSingleShot(true);
     _layingOut.setInterval(kLayoutPause);
     connect(&_layingOut, &QTimer::timeout, this, &HtmlView::layOutMore);
-    _addingHotspots.setSingleShot(true);
-    _addingHotspots.setInterval(kLayoutPause);
-    connect(&_addingHotspots, &QTimer::timeout, this, &HtmlView::showHotspots);
+    _changingHotspots.setSingleShot(true);
+    _changingHotspots.setInterval(kLayoutPause);
+    connect(&_changingHotspots, &QTimer::timeout, this, &HtmlView::showHotspots);
 }
 
 void HtmlView::componentComplete() {
@@ -61,8 +62,6 @@ void HtmlView::componentComplete() {
 void HtmlView::parse() {
     const bool hadSelection = _state.selectionStart != _state.selectionEnd;
     _state = {};
-    _wantedHotspots.clear();
-    _hotspots.setRows({});
     const bool isLong = _source.size() > kParsedAtOnce;
     // A long text shows nothing until its document is ready, rather than the one before.
     takeDocument(isLong ? HtmlDocument() : documentOf(_source, _isPlain));
@@ -82,6 +81,7 @@ Detached HtmlView::parseInBackground() {
 
 void HtmlView::takeDocument(HtmlDocument document) {
     _layout.reset();
+    retireHotspots();
     _reach = kShownReachPx;
     _document = std::move(document);
     layOut();
@@ -98,6 +98,7 @@ void HtmlView::layOut() {
     const HtmlMetrics metrics{_font, _services->theme.accent(), _maxWidth, _lineHeight};
     if (_maxWidth <= 0 || (_layout && _layout->metrics() == metrics)) return;
     _layout.emplace(_document, metrics);
+    retireHotspots();
     _shown = {};
     _isPaintDue = true;
     layOutMore();
@@ -106,6 +107,7 @@ void HtmlView::layOut() {
 void HtmlView::layOutMore() {
     if (!_layout) return;
     const bool isDone = _layout->layOutFor(kLayoutTurn);
+    widenCodeBlocks();
     // Each change of size has the whole window drawn again, so the text grows by what the turns have laid
     // out only where that is seen; what grows out of sight is shown when it is scrolled to, or complete.
     const bool isSeen =
@@ -180,10 +182,8 @@ void HtmlView::paint() {
                        area.bottomRight());
     // A hotspot that reaches from the kept part into a strip is painted again there.
     const auto isKept = [kept = hotspots.size(), &hotspots](const HtmlHotspot& hotspot) {
-        return std::ranges::any_of(hotspots | std::views::take(kept), [&](const HtmlHotspot& known) {
-            return known.kind == hotspot.kind && known.position == hotspot.position &&
-                   known.part == hotspot.part;
-        });
+        return std::ranges::any_of(hotspots | std::views::take(kept),
+                                   [&](const HtmlHotspot& known) { return known.key() == hotspot.key(); });
     };
     for (const QRectF& strip : {above, below}) {
         if (strip.height() <= 0) continue;
@@ -216,23 +216,61 @@ QRectF HtmlView::keptOf(const QRectF& area, qreal ratio) const {
     return kept.height() > 0 ? kept : QRectF();
 }
 
+void HtmlView::widenCodeBlocks() {
+    bool isWider = false;
+    for (HtmlHotspot& hotspot : _wantedHotspots) {
+        if (!hotspot.isCodeBlock()) continue;
+        const qreal width = _layout->boxOf(hotspot.index).contentWidth;
+        isWider = std::exchange(hotspot.contentWidth, width) != width || isWider;
+    }
+    if (isWider) showHotspots();
+}
+
+void HtmlView::retireHotspots() {
+    _wantedHotspots.clear();
+    // Hiding a hotspot costs too: those that are already hidden are left as they are.
+    if (std::ranges::none_of(_hotspots.rows(), [this](const HtmlHotspot& shown) {
+            return shown.generation == _hotspotGeneration;
+        }))
+        return;
+    ++_hotspotGeneration;
+    emit hotspotGenerationChanged();
+    // They go also when nothing is painted, as for an empty text.
+    _changingHotspots.start();
+}
+
 void HtmlView::showHotspots() {
-    QSet<QString> shownKeys;
+    const auto costOf = [](const HtmlHotspot& hotspot) { return hotspot.isCodeBlock() ? kCodeBlockCost : 1; };
+    QSet<HtmlHotspot::Key> shownKeys, wantedKeys;
     for (const HtmlHotspot& shown : _hotspots.rows()) shownKeys.insert(shown.key());
     std::vector<HtmlHotspot> rows;
     int added = 0;
-    for (const HtmlHotspot& hotspot : _wantedHotspots) {
+    for (HtmlHotspot hotspot : _wantedHotspots) {
+        hotspot.generation = _hotspotGeneration;
+        wantedKeys.insert(hotspot.key());
+        // A hotspot of an earlier layout with the same key is changed into this one, and shown again.
         if (shownKeys.contains(hotspot.key())) {
-            rows.push_back(hotspot);
+            rows.push_back(std::move(hotspot));
         } else if (added < kHotspotsPerTurn) {
-            added += hotspot.isCodeBlock() ? kCodeBlockCost : 1;
-            rows.push_back(hotspot);
+            added += costOf(hotspot);
+            rows.push_back(std::move(hotspot));
         } else {
             ++added;
         }
     }
+    int removed = 0;
+    for (const HtmlHotspot& shown : _hotspots.rows()) {
+        if (wantedKeys.contains(shown.key())) continue;
+        if (removed < kHotspotsPerTurn) {
+            removed += costOf(shown);
+        } else {
+            rows.push_back(shown);
+            ++removed;
+        }
+    }
     _hotspots.setRows(std::move(rows));
-    added > kHotspotsPerTurn ? _addingHotspots.start() : _addingHotspots.stop();
+    added > kHotspotsPerTurn || removed > kHotspotsPerTurn ? _changingHotspots.start()
+                                                           : _changingHotspots.stop();
 }
 
 QString HtmlView::selectedText() const {
@@ -253,6 +291,7 @@ void HtmlView::select(int from, int to) {
 }
 
 void HtmlView::activate(const HtmlHotspot& hotspot) {
+    if (hotspot.generation != _hotspotGeneration) return;
     switch (hotspot.kind) {
         case HtmlHotspot::Kind::link:
             if (const auto url = openableUrl(hotspot.target)) std::ignore = _services->launcher.openUrl(*url);
@@ -269,6 +308,7 @@ void HtmlView::activate(const HtmlHotspot& hotspot) {
 }
 
 void HtmlView::scrollCode(const HtmlHotspot& hotspot, qreal offset) {
+    if (hotspot.generation != _hotspotGeneration) return;
     // Each block's control tells its offset as it is made, too.
     const qreal rounded = std::round(offset);
     if (_state.scrolledCode.value(hotspot.index) == rounded) return;

@@ -28,6 +28,9 @@ class HtmlView : public ostrel::ImageItem {
     /// Where lines wrap. The implicit width is that of the longest.
     Q_PROPERTY(int maxWidth MEMBER _maxWidth NOTIFY styleChanged FINAL)
     Q_PROPERTY(QAbstractListModel* hotspots READ hotspots CONSTANT FINAL)
+    /// That of the present layout. A hotspot of an earlier one is hidden and inert until it has been removed:
+    /// removing a control costs about what making one does, so hundreds of them go a few at a time.
+    Q_PROPERTY(int hotspotGeneration READ hotspotGeneration NOTIFY hotspotGenerationChanged FINAL)
     /// What can be read, so without hidden spoilers.
     Q_PROPERTY(QString readableText READ readableText NOTIFY textChanged FINAL)
     Q_PROPERTY(int length READ length NOTIFY textChanged FINAL)
@@ -37,6 +40,7 @@ public:
     explicit HtmlView(QQuickItem* parent = nullptr);
 
     QAbstractListModel* hotspots() { return &_hotspots; }
+    int hotspotGeneration() const { return _hotspotGeneration; }
     QString readableText() const { return _document.text(0, length(), _state.revealedSpoilers); }
     int length() const { return _document.length(); }
     QString selectedText() const;
@@ -54,6 +58,7 @@ signals:
     void styleChanged();
     void textChanged();
     void selectionChanged();
+    void hotspotGenerationChanged();
     /// A mention was tapped: the user, room, alias or group that it names, and "/" and an event id if any.
     void openMention(const QString& target);
 
@@ -87,6 +92,13 @@ private:
     void paint();
     /// The part of the picture that `paint` may keep for `area`; empty when it must paint all.
     QRectF keptOf(const QRectF& area, qreal ratio) const;
+    /// A line of code grows to the right as it is laid out, out of sight and so without a paint: its control
+    /// learns how far it scrolls.
+    void widenCodeBlocks();
+    /// Hides the hotspots of the layout that is being replaced, and has them removed.
+    void retireHotspots();
+    /// Adds a few of the `_wantedHotspots` that are missing, and removes a few of the shown ones that are no
+    /// longer wanted.
     void showHotspots();
 
     std::optional<Services> _services;
@@ -103,9 +115,10 @@ private:
     QSizeF _shown;
     HtmlReaderState _state;
     KeyedListModel<HtmlHotspot> _hotspots;
+    int _hotspotGeneration = 0;
     /// Those of the painted part, which `_hotspots` takes in a few at a time.
     std::vector<HtmlHotspot> _wantedHotspots;
-    QTimer _addingHotspots;
+    QTimer _changingHotspots;
     QRectF _painted;
     /// How far above and below the screen the text is painted. The first paint of a long text, which comes
     /// with its layout and perhaps its row, is kept small.
