@@ -205,10 +205,13 @@ TEST_F(TimelineWindow, WhoIsTypingStandsBelowTheNewestMessageAndScrollsAwayWithI
     staged->sayMany(30);
     staged->setTyping({bo});
     open();
-    const QQuickItem& typing = app->waitFor("Bo is typing…");
-    const auto top = [&] { return typing.mapToScene({}).y(); };
-    const QQuickItem* indicator = &typing;
-    while (!indicator->property("extent").isValid()) indicator = indicator->parentItem();
+    app->waitFor("Bo is typing…");
+    // The indicator beside the list: the same words may stand elsewhere too, in a row that comes and goes.
+    const QQuickItem* indicator = nullptr;
+    for (const QQuickItem* sibling : list().parentItem()->childItems())
+        if (sibling->property("extent").isValid()) indicator = sibling;
+    ASSERT_TRUE(indicator);
+    const auto top = [&] { return indicator->mapToScene({}).y(); };
     ASSERT_TRUE(eventually([&] { return indicator->opacity() == 1; })) << "it has slid in";
     const qreal resting = top();
     const qreal bottom = list().mapToScene({0, list().height()}).y();
