@@ -799,20 +799,31 @@ TEST_F(CallScreens, InALowTileTheMarkOfNoKeyStaysWholeAndClearOfAvatarAndName) {
     app->click("Sprachanruf");
     QList<CallParticipantView> people{participant("Me", true)};
     for (int person = 1; person < 16; ++person) people.append(participant(QString("P%1").arg(person)));
-    people[10].undecryptable = true;
-    session().show(people);
-    const QQuickItem& mark = app->waitFor("Noch nicht entschlüsselbar");
-    constexpr int kLongerThanTheMoves = 250;
-    QTest::qWait(kLongerThanTheMoves);
-    EXPECT_FALSE(mark.property("truncated").toBool());
-    app->screenshot("call-low-tile-mark");
-    const QQuickItem& tile = *app->find("P10")->parentItem()->parentItem()->parentItem();
-    const QRectF markRect = sceneRectOf(*mark.parentItem()->parentItem());
-    EXPECT_TRUE(sceneRectOf(tile).contains(markRect));
-    EXPECT_FALSE(markRect.intersects(sceneRectOf(*app->find("P10")->parentItem()->parentItem())));
-    const QQuickItem* avatar = itemWithin(tile, "displayName", "P10");
-    ASSERT_TRUE(avatar);
-    EXPECT_TRUE(!avatar->isVisible() || !markRect.intersects(sceneRectOf(*avatar)));
+    people[3].undecryptable = true;
+    // The grid's tiles, then the small ones of the strip beside a shared screen, at the top of its list.
+    for (const bool sharing : {false, true}) {
+        if (sharing) app->resize(QSize(1280, 720));
+        people[1].screen = sharing;
+        session().show(people);
+        app->waitFor(sharing ? QString("Bildschirm von P1") : QString("P15"));
+        constexpr int kLongerThanTheMoves = 250;
+        QTest::qWait(kLongerThanTheMoves);
+        const QQuickItem& mark = app->waitFor("Noch nicht entschlüsselbar");
+        EXPECT_FALSE(mark.property("truncated").toBool()) << sharing;
+        app->screenshot(QString::fromLatin1(sharing ? "call-strip-tile-mark" : "call-low-tile-mark"));
+        const QQuickItem& name = *app->find("P3")->parentItem()->parentItem();
+        const QQuickItem& tile = *name.parentItem();
+        const QRectF markRect = sceneRectOf(*mark.parentItem()->parentItem());
+        EXPECT_TRUE(sceneRectOf(tile).contains(markRect)) << sharing;
+        EXPECT_FALSE(markRect.intersects(sceneRectOf(name))) << sharing;
+        const QQuickItem* avatar = itemWithin(tile, "displayName", "P3");
+        ASSERT_TRUE(avatar);
+        // Where the avatar still shows, it is of a size to be seen.
+        if (avatar->isVisible()) {
+            EXPECT_FALSE(markRect.intersects(sceneRectOf(*avatar))) << sharing;
+            EXPECT_GE(avatar->height(), 32) << sharing;
+        }
+    }
 }
 
 // Six buttons of a voice channel do not fit in one row of a narrow window: each row stands centred.

@@ -209,6 +209,8 @@ TEST(HelperProtocol, aDeviceThatDidNotOpenIsToldOnTheConsoleByItsName) {
         })) << test.line
             << (test.atJoin ? " at the join" : " later");
         EXPECT_TRUE(media.failure().isEmpty());
+        // Not left to its limit, which would keep the test's output open for a minute.
+        ::kill(pid_t(media.processId()), SIGKILL);
     }
 }
 

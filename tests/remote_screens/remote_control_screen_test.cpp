@@ -548,7 +548,9 @@ TEST_F(RemoteScreens, ScreenshotsOfTheControllersSurface) {
                 app->screenshot("remote-surface-waiting" + suffix);
                 EXPECT_TRUE(eventually([&] { return kimCtl.state()->phase == RcPhase::pending; }));
                 ASSERT_TRUE(kimCtl.allow());
-                app->waitFor(texts.inControl());
+                // How to end control stays whole, in any language and width.
+                EXPECT_FALSE(app->waitFor(texts.inControl()).property("truncated").toBool())
+                    << suffix.toStdString();
                 const QQuickItem& layer = captureLayer();
                 QTest::mouseMove(&app->window(),
                                  layer.mapToScene({layer.width() / 3, layer.height() / 2}).toPoint());

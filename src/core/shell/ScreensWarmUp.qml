@@ -32,4 +32,22 @@ DrawingWarmUp {
             color: Theme.surface2
         }
     }
+    // A painted picture of its own, large, faint and cut off, as the glows of the first-run flow are.
+    Component {
+        Item {
+            width: 76
+            height: 76
+            clip: true
+
+            ProgressRing {
+                x: -442
+                y: -442
+                width: 960
+                height: 960
+                opacity: 0.22
+                value: 0.25
+                color: Theme.accent
+            }
+        }
+    }
 }

@@ -31,7 +31,8 @@ Item {
         property real maximumWidth: Infinity
 
         implicitWidth: Math.min(pillIcon.width + pillText.implicitWidth + 26, pill.maximumWidth)
-        implicitHeight: 32
+        // A text too long for the width takes a second line, so that how to end control stays whole.
+        implicitHeight: Math.max(32, pillText.height + 12)
         radius: 16
         color: pill.highlighted ? Theme.accent : Qt.alpha(Theme.background, 0.7)
 
@@ -52,7 +53,7 @@ Item {
 
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(pillText.implicitWidth, pill.width - pillIcon.width - 26)
-                singleLine: true
+                maximumLineCount: 2
                 text: pill.text
                 textStyle: Theme.labelMedium
                 color: pill.highlighted ? Theme.accentText : Theme.text

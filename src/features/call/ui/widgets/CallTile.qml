@@ -12,9 +12,13 @@ Rectangle {
     property bool screen: false
     property bool compact: false
     readonly property bool showsFace: !root.screen && !video.hasFrame
-    // A tile too low for an avatar of 32 pixels above both marks, each of one line as high as the name's,
-    // shows the one that says why nothing of theirs comes through in the avatar's place.
-    readonly property bool markInPlaceOfFace: root.row.undecryptable && root.showsFace && root.height - 2 * nameLabel.height - 12 - 20 < 32
+    // The size of the mark that says why nothing of theirs comes through, in its own place above the name:
+    // one line, or two where the tile is too narrow for one.
+    readonly property real markFontSize: root.compact ? 11 : Theme.labelMedium.pixelSize
+    readonly property int markLines: markMetrics.advanceWidth > root.width - 16 - 16 - 18 ? 2 : 1
+    readonly property real markHeight: root.markLines * Math.round(root.markFontSize * 1.35) + 6
+    // A tile too low for an avatar of 32 pixels above both marks shows that mark in the avatar's place.
+    readonly property bool markInPlaceOfFace: root.row.undecryptable && root.showsFace && root.height - nameLabel.height - 8 - root.markHeight - 4 - 20 < 32
     // The avatar is centred in what the marks leave above them, and smaller in a tile too small for it, so
     // that they never overlap.
     readonly property real labelSpace: nameLabel.height + 8 + (undecryptableLabel.visible && !root.markInPlaceOfFace ? undecryptableLabel.height + 4 : 0)
@@ -59,6 +63,14 @@ Rectangle {
         easing.type: Easing.OutCubic
     }
 
+    TextMetrics {
+        id: markMetrics
+
+        font.family: Theme.fontFamily
+        font.pixelSize: root.markFontSize
+        font.weight: Theme.labelMedium.weight
+        text: CallStrings.cannotDecryptYet
+    }
     CallVideoView {
         id: video
 
