@@ -208,25 +208,33 @@ TEST_F(AiChat, Screenshots) {
     awaitChips();
     for (const Strings strings : kSupportedLocales) {
         const AiStrings local(strings);
-        const bool narrow = strings.isGerman();
         app.get(localeControllerProvider).setLocale(strings);
-        app.get(themeControllerProvider).setThemeId(narrow ? QString("daylight") : QString("navy"));
-        app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-        app->waitFor("Third one");
-        app->screenshot("ai-chips-" + strings.languageCode());
-        app->click(ComposerStrings(strings).suggestReply());
-        app->waitFor(local.suggestedReplies());
-        app->waitFor(local.sheetHint());
-        app->screenshot("ai-sheet-" + strings.languageCode());
-        app->press(Qt::Key_Escape);
-        app->waitUntilGone(local.suggestedReplies());
-        service.reply(narrow ? "Hallo an alle, bis morgen!" : "Hello everyone, see you tomorrow!");
-        app->click("Message 5", Qt::RightButton);
-        app->click(ActionStrings(strings).translate());
-        app->waitFor(narrow ? u"Hallo an alle, bis morgen!"_qs : u"Hello everyone, see you tomorrow!"_qs);
-        app->screenshot("ai-translation-" + strings.languageCode());
-        app->press(Qt::Key_Escape);
-        app->waitUntilGone(local.translation());
+        const QString translated =
+            strings.isGerman() ? u"Hallo an alle, bis morgen!"_qs : u"Hello everyone, see you tomorrow!"_qs;
+        for (const bool narrow : {false, true}) {
+            for (const QString& theme : {QString("daylight"), QString("navy")}) {
+                app.get(themeControllerProvider).setThemeId(theme);
+                app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
+                const QString suffix = QString("-%1-%2-%3")
+                                           .arg(strings.languageCode(), narrow ? u"narrow" : u"wide",
+                                                theme == u"navy" ? u"dark" : u"light");
+                app->waitFor("Third one");
+                app->screenshot("ai-chips" + suffix);
+                app->click(ComposerStrings(strings).suggestReply());
+                app->waitFor(local.suggestedReplies());
+                app->waitFor(local.sheetHint());
+                app->screenshot("ai-sheet" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(local.suggestedReplies());
+                service.reply(translated);
+                app->click("Message 5", Qt::RightButton);
+                app->click(ActionStrings(strings).translate());
+                app->waitFor(translated);
+                app->screenshot("ai-translation" + suffix);
+                app->press(Qt::Key_Escape);
+                app->waitUntilGone(local.translation());
+            }
+        }
     }
 }
 

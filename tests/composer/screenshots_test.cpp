@@ -28,6 +28,10 @@ void showEachSheet(EncryptedChat& t, const QString& suffix) {
         t.app->waitUntilGone(AttachStrings().addToMessage());
     };
     save("bar", t.partner.id);
+    // The field has the focus here, which the key needs.
+    t.app->press(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    save("code", t.partner.id);
+    t.app->press(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 
     t.app->click(ComposerStrings().attach());
     save("attach", AttachStrings().poll());

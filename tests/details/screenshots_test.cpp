@@ -4,6 +4,7 @@
 #include "core/theme/theme_controller.h"
 #include "features/people/people_strings.h"
 #include "features/room_details/room_details_strings.h"
+#include "features/rooms/actions/room_action_strings.h"
 #include "support/sample_media.h"
 #include "window/clipped_parts.h"
 #include "window/signed_in_app.h"
@@ -44,6 +45,7 @@ public:
     void showEach(const QString& suffix) {
         const RoomDetailsStrings details;
         const PeopleStrings people;
+        const RoomActionStrings levels;
         const auto save = [&](const QString& name, const QString& landmark) {
             app->centreOf(landmark);
             app->screenshot("details-" + name + suffix);
@@ -58,6 +60,12 @@ public:
         // The rows whose chips are widest in German, which must keep their icons in a narrow window.
         save("info-settings", details.whoCanJoin());
         save("info", details.pinnedMessages().toUpper());
+        app->click(details.notifications());
+        save("notify-level", levels.notificationsFor("Allotment"));
+        close(levels.notificationsFor("Allotment"));
+        app->click(details.mute());
+        save("mute", levels.mute("Allotment"));
+        close(levels.mute("Allotment"));
         app->click(details.roomPicture());
         save("avatar", details.pictureHistory());
         // The day a picture was first set stays whole, also as "31. Dez. 2026".

@@ -4,11 +4,14 @@
 #include <QRegularExpression>
 
 #include "base/files.h"
+#include "core/l10n/common_strings.h"
 #include "core/l10n/locale_controller.h"
 #include "core/overlays/overlays.h"
 #include "core/theme/theme_controller.h"
 #include "export/account_page.h"
+#include "features/room_details/files/chat_export_strings.h"
 #include "features/settings/account/account_controller.h"
+#include "features/settings/account/account_strings.h"
 #include "matrix/rooms/rooms.h"
 #include "support/await.h"
 #include "support/scripted_server.h"
@@ -221,6 +224,7 @@ TEST_F(AccountScreen, TheDataAccessRequestIsAnEmailInTheUsersLanguage) {
 }
 
 TEST_F(AccountScreen, Screenshots) {
+    app->user.sendText(app->user.createRoom(Json::object({{"name", "Allotment"}})), "Seed");
     open();
     for (const Strings strings : kSupportedLocales) {
         app->get(localeControllerProvider).setLocale(strings);
@@ -238,6 +242,13 @@ TEST_F(AccountScreen, Screenshots) {
                 (*app)->centreOf(strings.isGerman() ? QString("Kontodaten herunterladen")
                                                     : QString("Download account data"));
                 (*app)->screenshot("account-data" + suffix);
+                const AccountStrings account(strings);
+                (*app)->click(account.exportAllCommunication());
+                (*app)->click(ChatExportStrings(strings).exportAction());
+                (*app)->waitFor(account.exportComplete());
+                (*app)->screenshot("account-export-summary" + suffix);
+                (*app)->click(CommonStrings(strings).close());
+                (*app)->waitUntilGone(account.exportComplete());
                 const QString deactivate =
                     strings.isGerman() ? QString("Konto deaktivieren") : QString("Deactivate account");
                 clickDeactivate(deactivate);

@@ -86,6 +86,12 @@ TEST(Security, ScreenshotsOfSessionsAndLock) {
     app->waitFor("Session verified");
     picture(app, "verification-done");
     app->click("Done");
+    peer.call("requestVerification",
+              Json::object({{"user", app.user.id}, {"device", app.client().deviceId()}}));
+    app->waitFor(app.user.id + " (" + peer.deviceId() + ") wants to verify. Accept only if you started it.");
+    picture(app, "verification-request");
+    app->click("Decline");
+    app->waitUntilGone("Decline");
 
     app->click("Sign out of all other sessions");
     app->click("Sign out others");

@@ -8,6 +8,8 @@ T.Slider {
     id: root
 
     property color tone: Theme.accent
+    // The part of the track beyond the knob.
+    property color trackTone: Theme.surface3
 
     implicitWidth: 200
     implicitHeight: 36
@@ -22,7 +24,7 @@ T.Slider {
         width: root.availableWidth - knob.width
         height: 4
         radius: 2
-        color: Theme.surface3
+        color: root.trackTone
 
         Rectangle {
             width: root.visualPosition * parent.width

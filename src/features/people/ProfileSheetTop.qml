@@ -81,10 +81,14 @@ ColumnLayout {
     }
     SwitchRow {
         Layout.fillWidth: true
-        Layout.leftMargin: 12
-        Layout.rightMargin: 12
+        // Its lock in a circle and its text line up with those of the action rows below.
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
         visible: root.controller.offersEncryption
-        iconName: "lock"
+        leading: IconCircle {
+            Layout.rightMargin: 4
+            name: "lock"
+        }
         text: PeopleStrings.encrypt
         subtitle: PeopleStrings.encryptHint
         isOn: root.controller.encrypt

@@ -276,12 +276,12 @@ SettingsPageScaffold {
                     onClicked: root.controller.activateSetting(setting.row.id)
                 }
             }
-        }
-        ViewHost {
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            visible: !root.controller.exportRows.isEmpty
-            view: root.controller.exportRows
+            // The export row, the last of the settings.
+            ViewHost {
+                Layout.fillWidth: true
+                visible: !root.controller.exportRows.isEmpty
+                view: root.controller.exportRows
+            }
         }
         ViewHost {
             Layout.fillWidth: true

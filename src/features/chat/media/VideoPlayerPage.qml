@@ -47,6 +47,8 @@ Rectangle {
             Layout.minimumWidth: 60
             stepSize: 0.02
             snapMode: OstrelSlider.NoSnap
+            // Seen on black in every theme.
+            trackTone: Qt.alpha("white", 0.4)
             Accessible.name: AttachmentStrings.position
             onMoved: root.controller.seekTo(position.value)
 
@@ -74,6 +76,7 @@ Rectangle {
             value: 1
             stepSize: 0.05
             tone: "white"
+            trackTone: Qt.alpha("white", 0.4)
             Accessible.name: AttachmentStrings.volume
             onMoved: root.controller.setVolume(volume.value)
         }
