@@ -243,6 +243,17 @@ TEST_F(AccountScreen, Screenshots) {
                                                     : QString("Download account data"));
                 (*app)->screenshot("account-data" + suffix);
                 const AccountStrings account(strings);
+                // Held at the history of a chat that is new to it, the export shows how far it is until it is
+                // cancelled.
+                const QString fresh = app->user.createRoom(Json::object({{"name", "Allotment"}}));
+                ASSERT_TRUE(eventually([&] { return app->client().rooms().find(matrix::RoomId(fresh)) != nullptr; }));
+                proxy.once("GET", "/messages", script::stall());
+                (*app)->click(account.exportAllCommunication());
+                (*app)->click(ChatExportStrings(strings).exportAction());
+                (*app)->waitFor(account.exportingCommunication());
+                (*app)->screenshot("account-export-progress" + suffix);
+                (*app)->click(CommonStrings(strings).cancel());
+                (*app)->waitUntilGone(account.exportingCommunication());
                 (*app)->click(account.exportAllCommunication());
                 (*app)->click(ChatExportStrings(strings).exportAction());
                 (*app)->waitFor(account.exportComplete());
