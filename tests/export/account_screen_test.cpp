@@ -246,7 +246,8 @@ TEST_F(AccountScreen, Screenshots) {
                 // Held at the history of a chat that is new to it, the export shows how far it is until it is
                 // cancelled.
                 const QString fresh = app->user.createRoom(Json::object({{"name", "Allotment"}}));
-                ASSERT_TRUE(eventually([&] { return app->client().rooms().find(matrix::RoomId(fresh)) != nullptr; }));
+                ASSERT_TRUE(
+                    eventually([&] { return app->client().rooms().find(matrix::RoomId(fresh)) != nullptr; }));
                 proxy.once("GET", "/messages", script::stall());
                 (*app)->click(account.exportAllCommunication());
                 (*app)->click(ChatExportStrings(strings).exportAction());
