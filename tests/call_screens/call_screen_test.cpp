@@ -1369,6 +1369,9 @@ TEST_F(CallScreens, Screenshots) {
                     texts.pushToTalkOn(pushToTalkKeyLabel(pushToTalkKeyId(Qt::Key_Control, 105), strings)));
                 app->hover(texts.pushToTalk());
                 save("settings");
+                // And the section from its caption on, above push-to-talk in a narrow window.
+                app->centreOf(texts.section().toUpper());
+                save("settings-calls");
             }
         }
     }
