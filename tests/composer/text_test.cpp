@@ -105,6 +105,18 @@ TEST(Composer, RepliesAndEdits) {
     t.app->waitFor("Replying to a message");
     t.app->click("Cancel");
     EXPECT_EQ(t.fieldText(), "kept");
+
+    // What was being written comes back once an edit has taken its place for a while.
+    t.chat().startEdit(own);
+    t.app->waitFor("Editing message");
+    t.app->click("Cancel");
+    EXPECT_EQ(t.fieldText(), "kept");
+    t.chat().startEdit(own);
+    t.app->waitFor("Editing message");
+    t.app->type("!");
+    t.app->press(Qt::Key_Return);
+    EXPECT_TRUE(t.nextContent()["m.new_content"]["body"].toString().endsWith(u'!'));
+    EXPECT_EQ(t.fieldText(), "kept");
 }
 
 TEST(Composer, KeepsTheLastWordsOfADraftOnLeavingAndOnQuitting) {

@@ -27,7 +27,10 @@ void addQuote(Json& content, const Event& quoted) {
     const QString body = content["body"].toString();
     QString quote = truncated(unquotedBody(quoted), kMaxQuoteLength);
     QString quoteHtml = htmlOf(quoted.content, quote);
-    if (quoteHtml.size() > 2 * kMaxQuoteLength) quoteHtml = htmlOf({}, quote);
+    // A tag of the reply's block in the quoted markup would end that block early, so that the quoted
+    // sender's words read as the reply's own, or leave it open, so that the reply itself is hidden.
+    const bool couldLeaveTheQuote = quoteHtml.contains(u"mx-reply", Qt::CaseInsensitive);
+    if (quoteHtml.size() > 2 * kMaxQuoteLength || couldLeaveTheQuote) quoteHtml = htmlOf({}, quote);
 
     const QString sender = quoted.sender.toString();
     const QString html =

@@ -46,6 +46,8 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
 
     connect(_chat.get(), &ChatController::composerIntentChanged, this, &ChatComposerState::onIntentChanged);
     connect(_chat.get(), &ChatController::changed, this, &ChatComposerState::refreshTarget);
+    // An edit that is under way already has its text in the draft, and nothing before it to give back.
+    if (isEditing()) _textBeforeEdit = QString();
     onIntentChanged();
 
     _services.inserts.registerComposer(_chat->roomId(), *this, [this](const QString& text) {
@@ -140,7 +142,7 @@ bool ChatComposerState::isReplying() const {
 }
 
 void ChatComposerState::cancelIntent() {
-    if (isEditing()) _field.setText({});
+    if (isEditing()) _field.setText(std::exchange(_textBeforeEdit, std::nullopt).value_or(QString()));
     _chat->clearComposerIntent();
     _field.focus();
 }
@@ -154,7 +156,9 @@ void ChatComposerState::send() {
     const matrix::Relations relations{
         .inReplyTo = isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr,
         .edits = _chat->editEventId()};
+    const QString textBeforeEdit = isEditing() ? _textBeforeEdit.value_or(QString()) : QString();
     startAfresh();
+    if (!textBeforeEdit.isEmpty()) _field.setText(textBeforeEdit);
     _chat->showNewest(JumpToNewest::always);
     logFailure(sendTextMessage(*room, body, textFormat, {.relations = relations})).detach();
 }
@@ -191,7 +195,14 @@ void ChatComposerState::onFieldChanged() {
 }
 
 void ChatComposerState::onIntentChanged() {
-    if (assign(_loadedEditId, _chat->editEventId())) isEditing() ? loadEdit() : setCodeMode(false);
+    if (assign(_loadedEditId, _chat->editEventId())) {
+        if (isEditing()) {
+            loadEdit();
+        } else {
+            setCodeMode(false);
+            _textBeforeEdit.reset();
+        }
+    }
     if (isReplying()) _field.focus();
     refreshTarget();
     emit intentChanged();
@@ -201,6 +212,7 @@ void ChatComposerState::loadEdit() {
     const auto view = _chat->viewFor(_loadedEditId);
     if (!view) return;
     setCodeMode(wasSentAsCode(view->rawBody, view->formattedBody));
+    if (!_textBeforeEdit) _textBeforeEdit = _field.text();
     _field.setText(view->rawBody.isEmpty() ? view->plainBody : view->rawBody);
     _field.focus();
 }
