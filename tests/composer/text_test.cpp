@@ -94,6 +94,8 @@ TEST(Composer, RepliesAndEdits) {
     EXPECT_EQ(edit["m.relates_to"]["rel_type"].toString(), "m.replace");
     EXPECT_EQ(edit["m.relates_to"]["event_id"].toString(), own.toString());
     EXPECT_EQ(edit["m.new_content"]["formatted_body"].toString(), "<code>a &lt; b &lt; c</code>");
+    // Robin, whom the reply named, is not notified again, nor by the words of the edit.
+    EXPECT_EQ(edit["m.mentions"].serialize(), "{}");
 
     t.chat().startEdit(own);
     t.app->click("Cancel");

@@ -141,6 +141,25 @@ TEST(Edits, CannotChangeARelationOrDowngradeEncryption) {
     EXPECT_FALSE(isValidEdit(*edit, original));
 }
 
+TEST(Edits, NotifyOnlyWhomTheNewTextNamesForTheFirstTime) {
+    // The mentions of the version replaced, those of the new text, and those the edit names outside it.
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {R"({"user_ids":["@a:x"]})", R"({"user_ids":["@a:x","@b:x"],"room":true})",
+         R"({"user_ids":["@b:x"],"room":true})"},
+        {R"({"user_ids":["@a:x"],"room":true})", R"({"user_ids":["@a:x"],"room":true})", "{}"},
+        {"null", R"({"user_ids":["@a:x"]})", R"({"user_ids":["@a:x"]})"},
+        {R"({"user_ids":["@a:x"]})", "null", "{}"},
+    };
+    for (const auto& [before, now, named] : cases) {
+        Json content = Json::object({{"msgtype", "m.text"}, {"body", "text"}});
+        if (Json::parse(now).view().isObject()) content.set("m.mentions", Json::parse(now));
+        const Json edit =
+            withRelations(content, {.edits = EventId("$e"), .editedMentions = Json::parse(before)});
+        EXPECT_EQ(edit["m.mentions"].serialize(), Json::parse(named).serialize()) << before << " " << now;
+        EXPECT_EQ(edit["m.new_content"]["m.mentions"].serialize(), content["m.mentions"].serialize());
+    }
+}
+
 TEST(MatrixErrors, FillInWhatTheServerLeftOut) {
     const MatrixError bare(502, Json::object());
     EXPECT_EQ(bare.code(), "M_UNKNOWN");

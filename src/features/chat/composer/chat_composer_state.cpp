@@ -9,6 +9,7 @@
 #include "features/chat/composer/draft_store.h"
 #include "features/chat/composer/emoji/emoji_picker.h"
 #include "matrix/rooms/room.h"
+#include "matrix/timeline/timeline.h"
 
 namespace ostrel {
 
@@ -153,9 +154,13 @@ void ChatComposerState::send() {
     const QString body = composedBody(_field.text(), textFormat);
     if (!room || body.isEmpty() || _scheduling) return;
 
+    // The version on screen is the one that the edit replaces.
+    const matrix::EventPtr edited = isEditing() ? _chat->eventById(_chat->editEventId()) : nullptr;
     const matrix::Relations relations{
         .inReplyTo = isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr,
-        .edits = _chat->editEventId()};
+        .edits = _chat->editEventId(),
+        .editedMentions =
+            edited ? Json(_chat->timeline()->displayEvent(edited)->content["m.mentions"]) : Json()};
     const QString textBeforeEdit = isEditing() ? _textBeforeEdit.value_or(QString()) : QString();
     startAfresh();
     if (!textBeforeEdit.isEmpty()) _field.setText(textBeforeEdit);
