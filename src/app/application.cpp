@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QQmlComponent>
+#include <QSslConfiguration>
 
 #include "app/history_navigation_inputs.h"
 #include "app/routes.h"
@@ -34,6 +35,12 @@ namespace {
 void preloadFirstScreen(QQmlEngine& engine) {
     for (const ViewName type : {views::app::OstrelApp, views::app::RoomsPane, views::rooms::RoomListScreen})
         new QQmlComponent(&engine, View(type).source(), QQmlComponent::Asynchronous, &engine);
+}
+
+/// Qt's first network request, whatever its scheme, loads the TLS backend and sets up OpenSSL. Done while the
+/// stores read, rather than by the first service that sends one, in front of the first screen.
+void prepareSecureConnections() {
+    QSslConfiguration::defaultConfiguration();
 }
 
 /// The modules of Qt that the first screen imports, and those that they import, whose plugins are libraries.
@@ -117,6 +124,7 @@ Task<> Application::start(QStringList arguments) {
     _scope.get(localeControllerProvider);
     startNotifications(arguments);
     _scope.get(themeProvider).loadFonts();  // as the stores may still be reading
+    prepareSecureConnections();
 
     Accounts accounts = co_await std::move(*_restoring);
     _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));
