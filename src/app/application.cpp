@@ -1,11 +1,11 @@
 #include "app/application.h"
 
 #include <QQmlComponent>
-#include <QSslConfiguration>
 
 #include "app/history_navigation_inputs.h"
 #include "app/routes.h"
 #include "app/wiring.h"
+#include "base/async.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/analyse/protokoll_puffer.h"
 #include "core/l10n/locale_controller.h"
@@ -35,12 +35,6 @@ namespace {
 void preloadFirstScreen(QQmlEngine& engine) {
     for (const ViewName type : {views::app::OstrelApp, views::app::RoomsPane, views::rooms::RoomListScreen})
         new QQmlComponent(&engine, View(type).source(), QQmlComponent::Asynchronous, &engine);
-}
-
-/// Qt's first network request, whatever its scheme, loads the TLS backend and sets up OpenSSL. Done while the
-/// stores read, rather than by the first service that sends one, in front of the first screen.
-void prepareSecureConnections() {
-    QSslConfiguration::defaultConfiguration();
 }
 
 /// The modules of Qt that the first screen imports, and those that they import, whose plugins are libraries.
@@ -123,8 +117,10 @@ Task<> Application::start(QStringList arguments) {
     if (_assetFailure) std::rethrow_exception(_assetFailure);
     _scope.get(localeControllerProvider);
     startNotifications(arguments);
-    _scope.get(themeProvider).loadFonts();  // as the stores may still be reading
-    prepareSecureConnections();
+    // The stores wait for their key on this thread, and it may have come meanwhile. What follows is done
+    // while they read.
+    co_await nextTurn();
+    _scope.get(themeProvider).loadFonts();
 
     Accounts accounts = co_await std::move(*_restoring);
     _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));
