@@ -168,8 +168,7 @@ QString Room::roomType() const {
 }
 
 bool Room::isSpace() const {
-    // Compared as it is stored: every room of the list is asked.
-    return stateContent(event_type::kCreate)["type"].utf8() == "m.space";
+    return _isSpace;
 }
 
 QList<RoomId> Room::spaceChildren() const {
@@ -246,6 +245,7 @@ void Room::applyState(const RoomUpdate& update) {
     if (update.replacesState) {
         _state.clear();
         _description = {};
+        _isSpace = false;
     }
     // The last event of a kind is the one held, so the description follows each in turn.
     for (const EventPtr& event : update.state) {
@@ -271,6 +271,8 @@ void Room::describe(const Event& event) {
         _description.canonicalAlias = content["alias"].toString();
     } else if (event.type == event_type::kAvatar) {
         _description.avatarUrl = mxcUrl(content["url"]);
+    } else if (event.type == event_type::kCreate) {
+        _isSpace = content["type"].utf8() == "m.space";  // compared as it is stored
     }
 }
 

@@ -161,6 +161,8 @@ private:
     QList<UserId> _typingUsers;
     bool _holdsAllState = false;
     bool _loaded = false;
+    /// Part of the description, kept beside the flags above, where it takes no memory of its own.
+    bool _isSpace = false;
 
     /// Made on first use: most rooms of a long list are never asked.
     mutable std::unique_ptr<RoomMembers> _members;
