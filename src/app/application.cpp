@@ -5,6 +5,7 @@
 #include "app/history_navigation_inputs.h"
 #include "app/routes.h"
 #include "app/wiring.h"
+#include "base/async.h"
 #include "core/analyse/nutzer_analyse.h"
 #include "core/analyse/protokoll_puffer.h"
 #include "core/l10n/locale_controller.h"
@@ -116,7 +117,10 @@ Task<> Application::start(QStringList arguments) {
     if (_assetFailure) std::rethrow_exception(_assetFailure);
     _scope.get(localeControllerProvider);
     startNotifications(arguments);
-    _scope.get(themeProvider).loadFonts();  // as the stores may still be reading
+    // The stores wait for their key on this thread, and it may have come meanwhile. What follows is done
+    // while they read.
+    co_await nextTurn();
+    _scope.get(themeProvider).loadFonts();
 
     Accounts accounts = co_await std::move(*_restoring);
     _scope.override(initialAccountsProvider, std::make_shared<Accounts>(std::move(accounts)));

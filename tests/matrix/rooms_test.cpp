@@ -234,6 +234,35 @@ TEST_F(OneRoom, IsNamedAfterItsNameItsAliasOrItsMembers) {
     EXPECT_EQ(room().displayName(), alias);
 }
 
+TEST_F(OneRoom, TakesItsTopicPictureAndAliasFromItsNewestState) {
+    const QString alias = "#" + uniqueName("a") + ":localhost";
+    await(alice->api().put(Path("v3/directory/room/{}", alias), Json::object({{"room_id", roomId}})));
+    alice.raw.setState(roomId, "m.room.canonical_alias", Json::object({{"alias", alias}}));
+    alice.raw.setState(roomId, "m.room.avatar", Json::object({{"url", "mxc://localhost/first"}}));
+    alice.raw.setState(roomId, "m.room.topic", Json::object({{"topic", "First"}}));
+    alice.sync();
+    EXPECT_EQ(room().topic(), "First");
+    EXPECT_EQ(room().avatarUrl(), QUrl("mxc://localhost/first"));
+    EXPECT_EQ(room().canonicalAlias(), alias);
+
+    alice.raw.setState(roomId, "m.room.canonical_alias", Json::object());
+    alice.raw.setState(roomId, "m.room.avatar", Json::object({{"url", "mxc://localhost/second"}}));
+    const EventId topic(alice.raw.setState(roomId, "m.room.topic", Json::object({{"topic", "Second"}})));
+    alice.sync();
+    EXPECT_EQ(room().topic(), "Second");
+    EXPECT_EQ(room().avatarUrl(), QUrl("mxc://localhost/second"));
+    EXPECT_EQ(room().canonicalAlias(), "");
+
+    await(room().actions().redact(topic));
+    alice.sync();
+    EXPECT_EQ(room().topic(), "");
+    alice.restart();
+    EXPECT_EQ(room().topic(), "");
+    EXPECT_EQ(room().avatarUrl(), QUrl("mxc://localhost/second"));
+    await(room().load());
+    EXPECT_EQ(room().avatarUrl(), QUrl("mxc://localhost/second"));
+}
+
 TEST_F(OneRoom, KeepsCountsMarkersTagsPinsAndTyping) {
     const EventId hello(bob.sendText(roomId, "hello"));
     const EventId mention(

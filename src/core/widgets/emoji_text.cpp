@@ -3,6 +3,8 @@
 #include <private/qquickitem_p.h>
 #include <private/qquicktext_p_p.h>
 
+#include <functional>
+
 #include <QTextBoundaryFinder>
 
 #include "core/theme/assets.h"
@@ -20,25 +22,25 @@ constexpr int kMostCutLines = 100;
 /// rounding of widths.
 constexpr int kSpareEmoji = 2;
 
-/// The narrowest that an emoji of the colour font is drawn at this size, remembered for each size.
-qreal narrowestEmojiWidth(int pixelSize) {
+/// How wide an emoji of the colour font is drawn at this size, remembered for each size. All of them are as
+/// wide as its widest glyph, which its metrics state: measuring an emoji would decode its picture.
+qreal emojiWidth(int pixelSize) {
     static QHash<int, qreal> widths;
     if (const auto known = widths.constFind(pixelSize); known != widths.cend()) return *known;
     QFont font = emojiFont();
     font.setPixelSize(pixelSize);
-    const QFontMetricsF metrics(font);
-    qreal narrowest = std::numeric_limits<qreal>::max();
-    for (const char16_t* emoji : {u"😀", u"1️⃣", u"❤️", u"🇩🇪"})
-        narrowest = std::min(narrowest, metrics.horizontalAdvance(QString::fromUtf16(emoji)));
-    return widths[pixelSize] = narrowest;
+    return widths[pixelSize] = QFontMetricsF(font).maxWidth();
 }
 
-/// Where the emoji of `text` alone take more than `width`, or the end of the text.
-qsizetype endOfEmojiThatFit(const QString& text, qreal width, qreal emojiWidth) {
-    const qsizetype most = static_cast<qsizetype>(width / emojiWidth) + kSpareEmoji;
+/// Where the emoji of `text` alone take more than `width`, or the end of the text. Emoji are measured only
+/// when there are some.
+qsizetype endOfEmojiThatFit(const QString& text, qreal width, const std::function<qreal()>& emojiWidth) {
+    const QList<TextRun> runs = findEmojiRuns(text);
+    if (runs.isEmpty()) return text.size();
+    const qsizetype most = static_cast<qsizetype>(width / emojiWidth()) + kSpareEmoji;
     qsizetype count = 0;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    for (const TextRun& run : findEmojiRuns(text)) {
+    for (const TextRun& run : runs) {
         graphemes.setPosition(run.start);
         while (graphemes.position() < run.start + run.length) {
             if (++count > most) return graphemes.position();
@@ -135,10 +137,11 @@ QString EmojiText::partThatFits() const {
     // Before it has a width, the text is cut as for the widest window.
     if (width() > 0 && font().pixelSize() > 0) {
         const QString start = _wholeText.first(length);
-        // Letters may be set closer than the font has them.
-        const qreal emojiWidth =
-            narrowestEmojiWidth(font().pixelSize()) + std::min<qreal>(font().letterSpacing(), 0);
-        length = endOfEmojiThatFit(start, lines * width(), std::max<qreal>(emojiWidth, 1));
+        length = endOfEmojiThatFit(start, lines * width(), [this] {
+            // Letters may be set closer than the font has them.
+            const qreal spaced = emojiWidth(font().pixelSize()) + std::min<qreal>(font().letterSpacing(), 0);
+            return std::max<qreal>(spaced, 1);
+        });
     }
     if (length < _wholeText.size() && _wholeText[length].isLowSurrogate()) --length;
     return _wholeText.first(length);

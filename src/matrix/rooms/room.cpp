@@ -163,19 +163,19 @@ QString Room::nameFromMembers() const {
 }
 
 QString Room::name() const {
-    return stateContent(event_type::kName)["name"].toString();
+    return _description.name;
 }
 
 QString Room::topic() const {
-    return stateContent(event_type::kTopic)["topic"].toString();
+    return _description.topic;
 }
 
 QString Room::canonicalAlias() const {
-    return stateContent(event_type::kCanonicalAlias)["alias"].toString();
+    return _description.canonicalAlias;
 }
 
 QUrl Room::avatarUrl() const {
-    if (const QUrl own = mxcUrl(stateContent(event_type::kAvatar)["url"]); !own.isEmpty()) return own;
+    if (!_description.avatarUrl.isEmpty()) return _description.avatarUrl;
     const std::optional<UserId> partner = directPartner();
     return partner ? members().get(*partner).avatarUrl : QUrl();
 }
@@ -190,8 +190,7 @@ QString Room::roomType() const {
 }
 
 bool Room::isSpace() const {
-    // Compared as it is stored: every room of the list is asked.
-    return stateContent(event_type::kCreate)["type"].utf8() == "m.space";
+    return _isSpace;
 }
 
 QList<RoomId> Room::spaceChildren() const {
@@ -265,16 +264,41 @@ void Room::announceChange() {
 }
 
 void Room::applyState(const RoomUpdate& update) {
-    if (update.replacesState) _state.clear();
-    for (const EventPtr& event : update.state) _state[{event->type, *event->stateKey}] = event;
+    if (update.replacesState) {
+        _state.clear();
+        _description = {};
+        _isSpace = false;
+    }
+    // The last event of a kind is the one held, so the description follows each in turn.
+    for (const EventPtr& event : update.state) {
+        _state[{event->type, *event->stateKey}] = event;
+        describe(*event);
+    }
     // A joined room that is new or starts afresh holds what it would hold after a restart; `load` brings the
-    // rest from the store.
+    // rest from the store. What it lets go of is none of what the description holds.
     if (update.replacesState && !_holdsAllState && membership() == Membership::join)
         keepListedState(_state, _summary, _client);
     for (const EventPtr& event : update.loadedState) {
         // An event that is held already keeps its identity, by which views tell that nothing has changed.
         EventPtr& held = _state[{event->type, *event->stateKey}];
         if (!held || held->id != event->id) held = event;
+        describe(*event);
+    }
+}
+
+void Room::describe(const Event& event) {
+    if (!event.stateKey->isEmpty()) return;
+    const JsonView content = event.content.view();
+    if (event.type == event_type::kName) {
+        _description.name = content["name"].toString();
+    } else if (event.type == event_type::kTopic) {
+        _description.topic = content["topic"].toString();
+    } else if (event.type == event_type::kCanonicalAlias) {
+        _description.canonicalAlias = content["alias"].toString();
+    } else if (event.type == event_type::kAvatar) {
+        _description.avatarUrl = mxcUrl(content["url"]);
+    } else if (event.type == event_type::kCreate) {
+        _isSpace = content["type"].utf8() == "m.space";  // compared as it is stored
     }
 }
 

@@ -132,7 +132,18 @@ private:
     };
     using StateKeyView = std::pair<QAnyStringView, QStringView>;
 
+    /// What the room's own state says of it, decoded as that state changes: a list of rooms asks it of every
+    /// room, and more than once.
+    struct Description {
+        QString name;
+        QString topic;
+        QString canonicalAlias;
+        QUrl avatarUrl;  ///< The room's own picture, without a partner's.
+    };
+
     void applyState(const RoomUpdate& update);
+    /// Takes in what `event` says of the room, if it is state that the description holds.
+    void describe(const Event& event);
     /// Emits `changed`, once the list of rooms has put this one in order: every listener finds it in place.
     /// The list is told directly, as a connection to each of thousands of rooms would cost memory.
     void announceChange();
@@ -144,11 +155,14 @@ private:
     /// By type and state key, in one tree: a room holds a handful of types at start, most with a single
     /// event, and a hash or a map for each of them would take more than the events' keys.
     std::map<std::pair<QString, QString>, EventPtr, StateOrder> _state;
+    Description _description;
     QHash<QString, Json> _accountData;
     Receipts _receipts;
     QList<UserId> _typingUsers;
     bool _holdsAllState = false;
     bool _loaded = false;
+    /// Part of the description, kept beside the flags above, where it takes no memory of its own.
+    bool _isSpace = false;
 
     /// Made on first use: most rooms of a long list are never asked.
     mutable std::unique_ptr<RoomMembers> _members;

@@ -43,7 +43,9 @@ void RoomIndex::rebuild(const matrix::Client& client) {
     _rooms.clear();
     _totals = {};
     _spaces = {};
-    for (const matrix::Room* room : client.rooms().all() + client.rooms().archive()) {
+    const QList<matrix::Room*> rooms = client.rooms().all() + client.rooms().archive();
+    _rooms.reserve(rooms.size());
+    for (const matrix::Room* room : rooms) {
         const RoomFactsPtr facts = factsOf(*room);
         _rooms.insert(room->id(), facts);
         _totals.add(facts, +1);
