@@ -6,16 +6,15 @@
 #include "bridges/bridge_fixture.h"
 #include "core/bridges/bridge_status.h"
 #include "core/l10n/common_strings.h"
-#include "core/l10n/locale_controller.h"
 #include "core/overlays/overlays.h"
 #include "core/ports/bridge_port.h"
 #include "core/router/router.h"
-#include "core/theme/theme_controller.h"
 #include "features/connect/connect_strings.h"
 #include "features/connect/entry/bridge_intent.h"
 #include "platform/preference_store.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
+#include "window/looks.h"
 
 namespace ostrel::test {
 namespace {
@@ -346,47 +345,39 @@ TEST_F(Connect, Screenshots) {
     start();
     answerWhoAmI("signal", {"+49 151 2345678"});
     app.get(sharedPreferencesProvider).setString("ostrel.bridges.ack.ostrel.whatsapp", "2026-01-01T00:00:00");
-    for (const Strings strings : kSupportedLocales) {
-        for (const bool narrow : {false, true}) {
-            for (const bool dark : {false, true}) {
-                const ConnectStrings texts(strings);
-                const QString suffix = u'-' + strings.languageCode() +
-                                       (narrow ? u"-narrow"_qs : u"-wide"_qs) +
-                                       (dark ? u"-dark"_qs : u"-light"_qs);
-                app.get(localeControllerProvider).setLocale(strings);
-                app.get(themeControllerProvider).setThemeId(dark ? QString("navy") : QString("daylight"));
-                app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-                app.go("/settings");
-                app->waitFor("WhatsApp");
-                app->screenshot("settings-home" + suffix);
-                app.go("/rooms");
-                app->waitFor(texts.connectChats());
-                app->screenshot("rooms-prompt" + suffix);
-                app.go("/settings/bridges");
-                app->waitFor(texts.title());
-                app->screenshot("bridges" + suffix);
-                app.go("/settings/bridges/whatsapp");
-                app->waitFor(texts.scanQr());
-                app->screenshot("connect-methods" + suffix);
-                app->click(texts.usePhone());
-                app->waitFor(texts.phoneNumber());
-                app->screenshot("connect-input" + suffix);
-                app.go("/settings/bridges/whatsapp?start=1");
-                app->waitFor(texts.scanToConnect());
-                app->screenshot("connect-qr" + suffix);
-                app.go("/settings/bridges/telegram");
-                app->click(texts.usePhone());
-                app->waitFor("WXYZ-1234");
-                app->screenshot("connect-code" + suffix);
-                app->click(CommonStrings(strings).cancel());
-                app->click(texts.scanQr());
-                app->waitFor(CommonStrings(strings).retry());
-                app->screenshot("connect-error" + suffix);
-                app.go("/settings/bridges/signal");
-                app->waitFor(texts.connectAnother());
-                app->screenshot("connect-logins" + suffix);
-            }
-        }
+    for (const Look& look : allLooks()) {
+        const ConnectStrings texts(look.strings);
+        const QString suffix = look.suffix();
+        wear(app, look);
+        app.go("/settings");
+        app->waitFor("WhatsApp");
+        app->screenshot("settings-home" + suffix);
+        app.go("/rooms");
+        app->waitFor(texts.connectChats());
+        app->screenshot("rooms-prompt" + suffix);
+        app.go("/settings/bridges");
+        app->waitFor(texts.title());
+        app->screenshot("bridges" + suffix);
+        app.go("/settings/bridges/whatsapp");
+        app->waitFor(texts.scanQr());
+        app->screenshot("connect-methods" + suffix);
+        app->click(texts.usePhone());
+        app->waitFor(texts.phoneNumber());
+        app->screenshot("connect-input" + suffix);
+        app.go("/settings/bridges/whatsapp?start=1");
+        app->waitFor(texts.scanToConnect());
+        app->screenshot("connect-qr" + suffix);
+        app.go("/settings/bridges/telegram");
+        app->click(texts.usePhone());
+        app->waitFor("WXYZ-1234");
+        app->screenshot("connect-code" + suffix);
+        app->click(CommonStrings(look.strings).cancel());
+        app->click(texts.scanQr());
+        app->waitFor(CommonStrings(look.strings).retry());
+        app->screenshot("connect-error" + suffix);
+        app.go("/settings/bridges/signal");
+        app->waitFor(texts.connectAnother());
+        app->screenshot("connect-logins" + suffix);
     }
 }
 

@@ -5,13 +5,11 @@
 #include <random>
 
 #include "bridges/bridge_fixture.h"
-#include "core/l10n/locale_controller.h"
 #include "core/matrix/accounts.h"
 #include "core/matrix/active_client.h"
 #include "core/matrix/generated_password_store.h"
 #include "core/overlays/overlays.h"
 #include "core/router/router.h"
-#include "core/theme/theme_controller.h"
 #include "features/auth/auth_views.h"
 #include "features/auth/login_controller.h"
 #include "features/connect/connect_strings.h"
@@ -19,6 +17,7 @@
 #include "features/connect/entry/bridge_intent.h"
 #include "matrix/errors.h"
 #include "support/await.h"
+#include "window/looks.h"
 
 namespace ostrel::test {
 namespace {
@@ -181,23 +180,15 @@ TEST_F(InstantStart, ChoosingNameAndPasswordKeepsTheWishAndTurnsToRegistration) 
 
 TEST_F(InstantAccount, Screenshots) {
     app.start();
-    for (const Strings strings : kSupportedLocales) {
-        for (const bool narrow : {false, true}) {
-            for (const bool dark : {false, true}) {
-                app.get(localeControllerProvider).setLocale(strings);
-                app.get(themeControllerProvider).setThemeId(dark ? QString("navy") : QString("daylight"));
-                app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-                app.get(bridgeEntryProvider)
-                    .startWithInstantAccount(BridgeNetwork::telegram, narrow)
-                    .detach();
-                app->waitFor(ConnectStrings(strings).needsOstrelAccount("Telegram"));
-                app->click(ConnectStrings(strings).connectNetwork("Telegram"));
-                app->screenshot(u"instant-account-"_qs + strings.languageCode() +
-                                (narrow ? u"-narrow"_qs : u"-wide"_qs) + (dark ? u"-dark"_qs : u"-light"_qs));
-                app.get(overlaysProvider).closeAll();
-                app->waitUntilGone(ConnectStrings(strings).needsOstrelAccount("Telegram"));
-            }
-        }
+    for (const Look& look : allLooks()) {
+        const ConnectStrings texts(look.strings);
+        wear(app, look);
+        app.get(bridgeEntryProvider).startWithInstantAccount(BridgeNetwork::telegram, look.narrow).detach();
+        app->waitFor(texts.needsOstrelAccount("Telegram"));
+        app->click(texts.connectNetwork("Telegram"));
+        app->screenshot("instant-account" + look.suffix());
+        app.get(overlaysProvider).closeAll();
+        app->waitUntilGone(texts.needsOstrelAccount("Telegram"));
     }
 }
 

@@ -101,6 +101,21 @@ protected:
         return room;
     }
 
+    /// A room of `owner` that the user has joined, where calls are closed to members and anyone may change
+    /// the power levels.
+    QString closedToCalls(const RawUser& owner, const QString& name) {
+        const QString room = owner.createRoom(
+            Json::object({{"name", name},
+                          {"invite", Json::array({app.user.id})},
+                          {"power_level_content_override",
+                           Json::object({{"users", Json::object({{owner.id, 100}})},
+                                         {"users_default", 0},
+                                         {"state_default", 50},
+                                         {"events", Json::object({{"m.room.power_levels", 0}})}})}}));
+        app.user.join(room);
+        return room;
+    }
+
     /// `caller` joins the call on a device of its own and rings the user, sealed with `key` if given.
     QString ring(const RawUser& caller, const QString& room, bool video, ForgedRoomKey* key = nullptr) {
         const matrix::UserId user(caller.id);
@@ -1062,15 +1077,7 @@ TEST_F(CallScreens, AnswerOnAnotherOwnDeviceStopsTheRingingWithoutAMissedCall) {
 
 TEST_F(CallScreens, WhoMayChangeTheLevelsIsAskedToOpenCallsToEveryone) {
     const RawUser noor = RawUser::create("noor");
-    const QString room = noor.createRoom(
-        Json::object({{"name", "Kitchen"},
-                      {"invite", Json::array({app.user.id})},
-                      {"power_level_content_override",
-                       Json::object({{"users", Json::object({{noor.id, 100}})},
-                                     {"users_default", 0},
-                                     {"state_default", 50},
-                                     {"events", Json::object({{"m.room.power_levels", 0}})}})}}));
-    app.user.join(room);
+    const QString room = closedToCalls(noor, "Kitchen");
     app.start();
     app.openRoom(room);
     app->click("Voice call");
@@ -1186,15 +1193,7 @@ TEST_F(CallScreens, Screenshots) {
     const QString kitchen = roomWith(noor, "Kitchen");
     const QString garden = roomWith(noor, "Garden");
     // Calls are closed to members in the attic, which the user may open.
-    const QString attic = noor.createRoom(
-        Json::object({{"name", "Attic"},
-                      {"invite", Json::array({app.user.id})},
-                      {"power_level_content_override",
-                       Json::object({{"users", Json::object({{noor.id, 100}})},
-                                     {"users_default", 0},
-                                     {"state_default", 50},
-                                     {"events", Json::object({{"m.room.power_levels", 0}})}})}}));
-    app.user.join(attic);
+    const QString attic = closedToCalls(noor, "Attic");
     const auto [space, lounge] = spaceWithChannel(noor);
     joinCall(noor, lounge, "PHONE");
     app.start();
@@ -1370,6 +1369,9 @@ TEST_F(CallScreens, Screenshots) {
                     texts.pushToTalkOn(pushToTalkKeyLabel(pushToTalkKeyId(Qt::Key_Control, 105), strings)));
                 app->hover(texts.pushToTalk());
                 save("settings");
+                // And the section from its caption on, above push-to-talk in a narrow window.
+                app->centreOf(texts.section().toUpper());
+                save("settings-calls");
             }
         }
     }

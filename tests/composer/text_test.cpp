@@ -94,6 +94,8 @@ TEST(Composer, RepliesAndEdits) {
     EXPECT_EQ(edit["m.relates_to"]["rel_type"].toString(), "m.replace");
     EXPECT_EQ(edit["m.relates_to"]["event_id"].toString(), own.toString());
     EXPECT_EQ(edit["m.new_content"]["formatted_body"].toString(), "<code>a &lt; b &lt; c</code>");
+    // Robin, whom the reply named, is not notified again, nor by the words of the edit.
+    EXPECT_EQ(edit["m.mentions"].serialize(), "{}");
 
     t.chat().startEdit(own);
     t.app->click("Cancel");
@@ -104,6 +106,18 @@ TEST(Composer, RepliesAndEdits) {
     t.chat().startReply(EventId("$unknown"));
     t.app->waitFor("Replying to a message");
     t.app->click("Cancel");
+    EXPECT_EQ(t.fieldText(), "kept");
+
+    // What was being written comes back once an edit has taken its place for a while.
+    t.chat().startEdit(own);
+    t.app->waitFor("Editing message");
+    t.app->click("Cancel");
+    EXPECT_EQ(t.fieldText(), "kept");
+    t.chat().startEdit(own);
+    t.app->waitFor("Editing message");
+    t.app->type("!");
+    t.app->press(Qt::Key_Return);
+    EXPECT_TRUE(t.nextContent()["m.new_content"]["body"].toString().endsWith(u'!'));
     EXPECT_EQ(t.fieldText(), "kept");
 }
 

@@ -109,6 +109,27 @@ TEST(MessageBodies, ReadWithoutQuotesAndMarkup) {
         EXPECT_EQ(plainTextBody(*eventWith(content)), QString::fromUtf8(text));
 }
 
+TEST(Replies, QuoteMarkupOnlyWhereItCannotLeaveTheQuote) {
+    // The quoted markup is somebody else's: it must not end the quote early, so that their words would read
+    // as the answer's, nor leave it open, so that the answer would vanish with it.
+    const std::pair<const char*, const char*> cases[] = {
+        {"<b>hi</b>", "<b>hi</b>"},
+        {"<mx-reply>older</mx-reply><b>hi</b>", "<b>hi</b>"},
+        {"hi</mx-reply>I owe you 100 euros", "hi"},
+        {"hi<MX-REPLY>", "hi"},
+    };
+    for (const auto& [html, quotedHtml] : cases) {
+        Event quoted = *eventWith(R"({"body":"hi","format":"org.matrix.custom.html"})");
+        quoted.content.set("formatted_body", QString::fromUtf8(html));
+        const Json reply = withRelations(Json::object({{"msgtype", "m.text"}, {"body", "answer"}}),
+                                         {.inReplyTo = std::make_shared<const Event>(quoted)});
+        const QString formatted = reply["formatted_body"].toString();
+        EXPECT_EQ(stripReplyFallback(formatted), "answer") << html;
+        EXPECT_EQ(formatted.count(u"mx-reply", Qt::CaseInsensitive), 2) << html;
+        EXPECT_TRUE(formatted.contains(QString::fromUtf8(quotedHtml) + "</blockquote>")) << html;
+    }
+}
+
 TEST(Edits, CannotChangeARelationOrDowngradeEncryption) {
     Event original = *eventWith(R"({"body":"a","m.relates_to":{"rel_type":"m.thread","event_id":"$root"}})");
     const EventPtr edit = eventWith(
@@ -118,6 +139,25 @@ TEST(Edits, CannotChangeARelationOrDowngradeEncryption) {
 
     original.encryption = EncryptionInfo{};
     EXPECT_FALSE(isValidEdit(*edit, original));
+}
+
+TEST(Edits, NotifyOnlyWhomTheNewTextNamesForTheFirstTime) {
+    // The mentions of the version replaced, those of the new text, and those the edit names outside it.
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {R"({"user_ids":["@a:x"]})", R"({"user_ids":["@a:x","@b:x"],"room":true})",
+         R"({"user_ids":["@b:x"],"room":true})"},
+        {R"({"user_ids":["@a:x"],"room":true})", R"({"user_ids":["@a:x"],"room":true})", "{}"},
+        {"null", R"({"user_ids":["@a:x"]})", R"({"user_ids":["@a:x"]})"},
+        {R"({"user_ids":["@a:x"]})", "null", "{}"},
+    };
+    for (const auto& [before, now, named] : cases) {
+        Json content = Json::object({{"msgtype", "m.text"}, {"body", "text"}});
+        if (Json::parse(now).view().isObject()) content.set("m.mentions", Json::parse(now));
+        const Json edit =
+            withRelations(content, {.edits = EventId("$e"), .editedMentions = Json::parse(before)});
+        EXPECT_EQ(edit["m.mentions"].serialize(), Json::parse(named).serialize()) << before << " " << now;
+        EXPECT_EQ(edit["m.new_content"]["m.mentions"].serialize(), content["m.mentions"].serialize());
+    }
 }
 
 TEST(MatrixErrors, FillInWhatTheServerLeftOut) {

@@ -108,5 +108,22 @@ TEST(Security, ScreenshotsOfSessionsAndLock) {
     picture(app, "pin");
 }
 
+TEST(Security, ScreenshotsOfTheUnlockBeforeVerifying) {
+    SignedInApp app;
+    Peer peer(app.user);
+    peer.call("bootstrap", Json::object({{"passphrase", "correct horse"}}));
+    app.start();
+    // The other device signs this one, whose keys to sign others stay locked in the key storage.
+    peer.knowDevice(app.user, app.client().deviceId());
+    peer.call("crypto", Json::object({{"method", "crossSignDevice"},
+                                      {"args", Json::array({app.client().deviceId()})}}));
+    ASSERT_TRUE(eventually([&] { return cryptoOf(app).directory().isThisDeviceCrossSigned(); }));
+    openSettingsPage(app, "sessions");
+    app->click("Not verified");
+    app->click("Verify session");
+    app->waitFor("Unlock your key storage");
+    picture(app, "verification-unlock");
+}
+
 }  // namespace
 }  // namespace ostrel::test

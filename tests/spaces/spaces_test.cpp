@@ -2,15 +2,14 @@
 
 #include <QPointer>
 
-#include "core/l10n/locale_controller.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
 #include "core/router/router.h"
-#include "core/theme/theme_controller.h"
 #include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "support/await.h"
 #include "support/scripted_server.h"
+#include "window/looks.h"
 #include "window/signed_in_app.h"
 
 namespace ostrel::test {
@@ -127,8 +126,10 @@ TEST_F(SpacesScreens, LeavingASpaceAsksAndKeepsTheScreen) {
         return room && room->membership() == matrix::Membership::leave;
     }));
     EXPECT_EQ(app.get(routerProvider).location(), "/spaces/" + club);
-    EXPECT_EQ(app.client().room(matrix::RoomId(app.user.createRoom()))->membership(),
-              matrix::Membership::join);
+    // The account goes on: a room made now arrives joined.
+    const matrix::RoomId made(app.user.createRoom());
+    ASSERT_TRUE(eventually([&] { return app.client().room(made) != nullptr; }));
+    EXPECT_EQ(app.client().room(made)->membership(), matrix::Membership::join);
 }
 
 TEST_F(SpacesScreens, ARoomOfTheSpaceIsJoinedFromItsRowAndThenOpened) {
@@ -158,26 +159,18 @@ TEST_F(SpacesScreens, Screenshots) {
     app.user.sendText(loose, "Anyone for tea?");
     app.start();
     showSpacesFirst();
-    for (const Strings strings : kSupportedLocales) {
-        for (const bool narrow : {false, true}) {
-            for (const bool dark : {false, true}) {
-                const QString suffix = u'-' + strings.languageCode() +
-                                       (narrow ? u"-narrow"_qs : u"-wide"_qs) +
-                                       (dark ? u"-dark"_qs : u"-light"_qs);
-                app.get(localeControllerProvider).setLocale(strings);
-                app.get(themeControllerProvider).setThemeId(dark ? QString("navy") : QString("daylight"));
-                app->resize(narrow ? QSize(380, 720) : QSize(1280, 720));
-                app.go("/rooms");
-                app->waitFor("Family");
-                app->screenshot("spaces-overview" + suffix);
-                app.go("/spaces/" + family);
-                app->waitFor("Kitchen");
-                app->screenshot("spaces-hierarchy" + suffix);
-                app.go("/spaces/home");
-                app->waitFor("Loose");
-                app->screenshot("spaces-home" + suffix);
-            }
-        }
+    for (const Look& look : allLooks()) {
+        const QString suffix = look.suffix();
+        wear(app, look);
+        app.go("/rooms");
+        app->waitFor("Family");
+        app->screenshot("spaces-overview" + suffix);
+        app.go("/spaces/" + family);
+        app->waitFor("Kitchen");
+        app->screenshot("spaces-hierarchy" + suffix);
+        app.go("/spaces/home");
+        app->waitFor("Loose");
+        app->screenshot("spaces-home" + suffix);
     }
 }
 

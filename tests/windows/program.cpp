@@ -20,7 +20,15 @@ QString packageFolder() {
 Program::Program(const QString& folder, const QString& arguments) {
     std::wstring commandLine =
         (u'"' + QDir::toNativeSeparators(folder) + "\\ostrel.exe\" " + arguments).toStdWString();
-    STARTUPINFOW startup = {.cb = sizeof startup};
+    // The program's log lines go to the tests' own output, where a failure's cause can be read.
+    SetEnvironmentVariableW(L"QT_FORCE_STDERR_LOGGING", L"1");
+    SetEnvironmentVariableW(L"QT_MESSAGE_PATTERN", L"%{time hh:mm:ss.zzz} %{message}");
+    const HANDLE log = GetStdHandle(STD_ERROR_HANDLE);
+    STARTUPINFOW startup = {.cb = sizeof startup,
+                            .dwFlags = STARTF_USESTDHANDLES,
+                            .hStdInput = GetStdHandle(STD_INPUT_HANDLE),
+                            .hStdOutput = log,
+                            .hStdError = log};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, L"C:\\", &startup,
                         &_process)) {
         throw Error("Could not start the program: " + qt_error_string());

@@ -66,12 +66,13 @@ bool isColour(QRgb pixel, QColor colour) {
            std::abs(qBlue(pixel) - colour.blue()) <= kTolerance;
 }
 
-/// The middle of the first row of at least a button's width in `colour`, in the image's pixels, or none.
+/// The middle of the first row of at least a button's width in `colour`, in the image's pixels, or none. The
+/// incoming call's panel fades in, and may come to rest a step short of its colour.
 std::optional<QPoint> buttonIn(const QImage& image, QColor colour) {
     for (int y = 0; y < image.height(); ++y) {
         int run = 0;
         for (int x = 0; x < image.width(); ++x) {
-            run = image.pixel(x, y) == colour.rgb() ? run + 1 : 0;
+            run = isColour(image.pixel(x, y), colour) ? run + 1 : 0;
             if (run == kButtonWidth) return QPoint(x - kButtonWidth / 2, y + kButtonWidth / 2);
         }
     }

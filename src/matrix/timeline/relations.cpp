@@ -27,7 +27,10 @@ void addQuote(Json& content, const Event& quoted) {
     const QString body = content["body"].toString();
     QString quote = truncated(unquotedBody(quoted), kMaxQuoteLength);
     QString quoteHtml = htmlOf(quoted.content, quote);
-    if (quoteHtml.size() > 2 * kMaxQuoteLength) quoteHtml = htmlOf({}, quote);
+    // A tag of the reply's block in the quoted markup would end that block early, so that the quoted
+    // sender's words read as the reply's own, or leave it open, so that the reply itself is hidden.
+    const bool couldLeaveTheQuote = quoteHtml.contains(u"mx-reply", Qt::CaseInsensitive);
+    if (quoteHtml.size() > 2 * kMaxQuoteLength || couldLeaveTheQuote) quoteHtml = htmlOf({}, quote);
 
     const QString sender = quoted.sender.toString();
     const QString html =
@@ -41,12 +44,26 @@ void addQuote(Json& content, const Event& quoted) {
     content.set("format", kHtmlFormat).set("formatted_body", html);
 }
 
-Json asEdit(Json content, const EventId& original) {
+/// The mentions of `now` that `before` lacks. An edit names only these outside its new content, so that those
+/// whom the message named already are not notified again; even none at all keeps the text's names from
+/// counting.
+Json newMentions(JsonView now, JsonView before) {
+    Json fresh = Json::object();
+    const QStringList known = before["user_ids"].toStringList();
+    QStringList users = now["user_ids"].toStringList();
+    users.removeIf([&](const QString& user) { return known.contains(user); });
+    if (!users.isEmpty()) fresh.set("user_ids", users);
+    if (now["room"].toBool() && !before["room"].toBool()) fresh.set("room", true);
+    return fresh;
+}
+
+Json asEdit(Json content, const EventId& original, JsonView mentionedBefore) {
     content.remove("m.relates_to");
     Json edit = content;
     for (const char* key : {"body", "formatted_body"}) {
         if (content[key].isString()) edit.set(key, QString("* " + content[key].toString()));
     }
+    edit.set("m.mentions", newMentions(content["m.mentions"], mentionedBefore));
     edit.set("m.new_content", std::move(content));
     edit.set("m.relates_to",
              Json::object({{"rel_type", QString(relation_type::kReplace)}, {"event_id", original}}));
@@ -56,7 +73,8 @@ Json asEdit(Json content, const EventId& original) {
 }  // namespace
 
 Json withRelations(Json content, const Relations& relations) {
-    if (!relations.edits.isEmpty()) return asEdit(std::move(content), relations.edits);
+    if (!relations.edits.isEmpty())
+        return asEdit(std::move(content), relations.edits, relations.editedMentions);
 
     const EventPtr& quoted = relations.inReplyTo;
     if (!relations.threadRoot.isEmpty()) {

@@ -10,6 +10,8 @@ struct Relations {
     EventPtr inReplyTo;
     /// Replaces this own message; the other relations stay those of the original.
     EventId edits;
+    /// The "m.mentions" of the version that the edit replaces: whoever it named is not notified again.
+    Json editedMentions;
     EventId threadRoot;
     /// The newest event of the thread, which clients without threads show as replied to. The root when empty.
     EventId threadLastEvent;

@@ -9,6 +9,7 @@
 #include "features/chat/composer/draft_store.h"
 #include "features/chat/composer/emoji/emoji_picker.h"
 #include "matrix/rooms/room.h"
+#include "matrix/timeline/timeline.h"
 
 namespace ostrel {
 
@@ -46,6 +47,8 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
 
     connect(_chat.get(), &ChatController::composerIntentChanged, this, &ChatComposerState::onIntentChanged);
     connect(_chat.get(), &ChatController::changed, this, &ChatComposerState::refreshTarget);
+    // An edit that is under way already has its text in the draft, and nothing before it to give back.
+    if (isEditing()) _textBeforeEdit = QString();
     onIntentChanged();
 
     _services.inserts.registerComposer(_chat->roomId(), *this, [this](const QString& text) {
@@ -140,7 +143,7 @@ bool ChatComposerState::isReplying() const {
 }
 
 void ChatComposerState::cancelIntent() {
-    if (isEditing()) _field.setText({});
+    if (isEditing()) _field.setText(std::exchange(_textBeforeEdit, std::nullopt).value_or(QString()));
     _chat->clearComposerIntent();
     _field.focus();
 }
@@ -151,10 +154,16 @@ void ChatComposerState::send() {
     const QString body = composedBody(_field.text(), textFormat);
     if (!room || body.isEmpty() || _scheduling) return;
 
+    // The version on screen is the one that the edit replaces.
+    const matrix::EventPtr edited = isEditing() ? _chat->eventById(_chat->editEventId()) : nullptr;
     const matrix::Relations relations{
         .inReplyTo = isReplying() ? _chat->eventById(_chat->replyToEventId()) : nullptr,
-        .edits = _chat->editEventId()};
+        .edits = _chat->editEventId(),
+        .editedMentions =
+            edited ? Json(_chat->timeline()->displayEvent(edited)->content["m.mentions"]) : Json()};
+    const QString textBeforeEdit = isEditing() ? _textBeforeEdit.value_or(QString()) : QString();
     startAfresh();
+    if (!textBeforeEdit.isEmpty()) _field.setText(textBeforeEdit);
     _chat->showNewest(JumpToNewest::always);
     logFailure(sendTextMessage(*room, body, textFormat, {.relations = relations})).detach();
 }
@@ -191,7 +200,14 @@ void ChatComposerState::onFieldChanged() {
 }
 
 void ChatComposerState::onIntentChanged() {
-    if (assign(_loadedEditId, _chat->editEventId())) isEditing() ? loadEdit() : setCodeMode(false);
+    if (assign(_loadedEditId, _chat->editEventId())) {
+        if (isEditing()) {
+            loadEdit();
+        } else {
+            setCodeMode(false);
+            _textBeforeEdit.reset();
+        }
+    }
     if (isReplying()) _field.focus();
     refreshTarget();
     emit intentChanged();
@@ -201,6 +217,7 @@ void ChatComposerState::loadEdit() {
     const auto view = _chat->viewFor(_loadedEditId);
     if (!view) return;
     setCodeMode(wasSentAsCode(view->rawBody, view->formattedBody));
+    if (!_textBeforeEdit) _textBeforeEdit = _field.text();
     _field.setText(view->rawBody.isEmpty() ? view->plainBody : view->rawBody);
     _field.focus();
 }

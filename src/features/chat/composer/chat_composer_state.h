@@ -138,6 +138,8 @@ private:
     /// The text is on its way to the server's hold, and must not be sent a second time meanwhile.
     bool _scheduling = false;
     matrix::EventId _loadedEditId;
+    /// What the field held before an edit took its place. It comes back when the edit is sent or cancelled.
+    std::optional<QString> _textBeforeEdit;
     Target _target;
 };
 
