@@ -12,7 +12,7 @@ namespace {
 /// many lines at once, as with the first sync, comes a few lines a frame until its first page is there, and
 /// then the rest at once below it: nothing that is shown moves.
 constexpr std::size_t kLinesPerFrame = 4;
-constexpr std::size_t kFirstPage = 16;
+constexpr std::size_t kFirstPage = 12;
 /// Real time, not the `Clock`'s, since it is the window's frames that must come in between.
 constexpr Duration kFrame = 16ms;
 
