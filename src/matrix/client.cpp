@@ -39,6 +39,7 @@ std::optional<StoredAccount> loadAccount(StoreContext& context, const QStringLis
     std::optional<Session> session = store.device();
     if (!session) return std::nullopt;
     context.ownUserId = session->userId;
+    context.importantStateTypes = importantStateTypes;
 
     StoredAccount account{std::move(*session), store.sealedAccessToken(), store.accountData()};
     account.rooms = StoredRoom::listings(context, importantStateTypes, helpers);
@@ -156,10 +157,12 @@ Task<> Client::beginSession(Session session) {
         co_await _store->transact([](Database& database) { return SessionStore(database).device(); });
     if (previous && !previous->isSameDevice(session)) co_await forgetAccount();
 
-    co_await _store->transact([session, key = _config.storeKey](StoreContext& context) {
-        SessionStore(context).save(session, key);
-        context.ownUserId = session.userId;
-    });
+    co_await _store->transact(
+        [session, key = _config.storeKey, types = _config.importantStateTypes](StoreContext& context) {
+            SessionStore(context).save(session, key);
+            context.ownUserId = session.userId;
+            context.importantStateTypes = types;
+        });
     setIdentity(session);
     co_await activate(session.accessToken);
 }

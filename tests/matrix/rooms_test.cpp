@@ -75,6 +75,76 @@ TEST(DirectChats, AreStartedOnceAndKnownAsSuchOnBothSides) {
     EXPECT_EQ(bob->room(id)->avatarUrl(), QUrl("mxc://localhost/a"));
 }
 
+EventId idOf(const EventPtr& event) {
+    return event ? event->id : EventId();
+}
+
+/// The events of the room's state on the server that `room` holds in memory, as "type key id", sorted.
+QStringList heldState(const RawUser& user, const Room& room) {
+    const Json state = user.request("GET", "v3/rooms/" + room.id().toString() + "/state");
+    QStringList held;
+    for (const JsonView event : state.view().elements()) {
+        const QString type = event["type"].toString();
+        const QString key = event["state_key"].toString();
+        if (const EventPtr event = room.state(type, key))
+            held.append(type + u' ' + key + u' ' + event->id.toString());
+    }
+    held.sort();
+    return held;
+}
+
+TEST(RoomState, HeldAfterTheFirstSyncAsAfterARestart) {
+    // A large answer is read a batch of rooms at a time, and what they hold is made apart from the rest.
+    for (const qsizetype padding : {0, 1 << 20}) {
+        SCOPED_TRACE(padding);
+        const RawUser alice = RawUser::create("alice");
+        const RawUser bob = RawUser::create("bob");
+        const RawUser carol = RawUser::create("carol");
+        const QString group =
+            bob.createRoom(Json::object({{"name", "Group"}, {"invite", QStringList{alice.id, carol.id}}}));
+        alice.join(group);
+        carol.join(group);
+        carol.sendText(group, "before the last word");
+        const QString kept = bob.setState(group, "org.example.kept", Json::object({{"a", 1}}));
+        const QString note = bob.setState(group, "org.example.note", Json::object({{"a", 1}}));
+        bob.sendText(group, "the last word");
+        const QString direct =
+            carol.createRoom(Json::object({{"invite", QStringList{alice.id}}, {"is_direct", true}}));
+        alice.join(direct);
+
+        ScriptedServer proxy({.upstream = sharedHomeserver()});
+        // The state comes as state, not as events of the timeline.
+        proxy.on("GET", "/sync", [&, pad = script::rewriteAnswer([&](Json& answer) {
+                                         if (padding)
+                                             answer.set("org.example.padding", QString(padding, u'x'));
+                                     })](Exchange& exchange) {
+            limitSyncs(exchange, 1);
+            pad(exchange);
+        });
+        MatrixUser user(alice, {.via = proxy.url(), .configure = [](ClientConfig& config) {
+                                    config.importantStateTypes = {"org.example.kept"};
+                                }});
+        Room& room = user.room(group);
+        const QStringList groupHeld = heldState(alice, room);
+        const QStringList directHeld = heldState(alice, user.room(direct));
+        EXPECT_EQ(room.displayName(), "Group");
+        EXPECT_EQ(idOf(room.state("org.example.kept")), EventId(kept));
+        EXPECT_TRUE(room.members().find(UserId(bob.id))) << "who wrote the last event";
+        EXPECT_TRUE(room.members().find(UserId(alice.id)));
+        EXPECT_FALSE(room.state("org.example.note") || room.state(event_type::kJoinRules))
+            << "left in the store, as a restart leaves them";
+        EXPECT_TRUE(user.room(direct).members().find(UserId(carol.id))) << "a room of two holds both";
+
+        user.restart();
+        EXPECT_EQ(heldState(alice, user.room(group)), groupHeld);
+        EXPECT_EQ(heldState(alice, user.room(direct)), directHeld);
+
+        await(user.room(group).load());
+        EXPECT_EQ(idOf(user.room(group).state("org.example.note")), EventId(note));
+        EXPECT_TRUE(user.room(group).state(event_type::kJoinRules));
+    }
+}
+
 TEST(Moderation, FollowsThePowerLevelsWithCreatorsAboveAll) {
     const MatrixUser alice;
     const MatrixUser bob;

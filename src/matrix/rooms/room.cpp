@@ -7,6 +7,7 @@
 #include "matrix/client.h"
 #include "matrix/media/mxc.h"
 #include "matrix/rooms/last_event.h"
+#include "matrix/rooms/listed_state.h"
 #include "matrix/rooms/room_actions.h"
 #include "matrix/rooms/room_members.h"
 #include "matrix/rooms/rooms.h"
@@ -31,6 +32,27 @@ QList<RoomId> linkedRooms(const QList<EventPtr>& links) {
     QList<RoomId> rooms;
     for (const EventPtr& link : links) rooms.append(RoomId(*link->stateKey));
     return rooms;
+}
+
+/// Lets go of the state of a room, held by type and state key, that a restart would not load.
+template <typename State>
+void keepListedState(State& state, const RoomSummary& summary, const Client& client) {
+    QList<UserId> members = listedMembers(summary, summary.lastEvent, client.userId());
+    if (isSmallRoom(summary)) {
+        QList<QStringView> keys;
+        for (auto held = state.lower_bound(std::pair(QAnyStringView(event_type::kMember), QStringView()));
+             held != state.end() && held->first.first == event_type::kMember; ++held)
+            keys.append(held->first.second);
+        std::ranges::sort(keys, isStoredBefore);
+        for (const QStringView key : keys.mid(0, kSmallRoomMemberLimit))
+            members.append(UserId(key.toString()));
+    }
+    const QStringList& important = client.config().importantStateTypes;
+    std::erase_if(state, [&](const auto& held) {
+        const auto& [type, key] = held.first;
+        return type == event_type::kMember ? !members.contains(UserId(key))
+                                           : !isListedStateType(type, important);
+    });
 }
 
 }  // namespace
@@ -245,6 +267,10 @@ void Room::announceChange() {
 void Room::applyState(const RoomUpdate& update) {
     if (update.replacesState) _state.clear();
     for (const EventPtr& event : update.state) _state[{event->type, *event->stateKey}] = event;
+    // A joined room that is new or starts afresh holds what it would hold after a restart; `load` brings the
+    // rest from the store.
+    if (update.replacesState && !_holdsAllState && membership() == Membership::join)
+        keepListedState(_state, _summary, _client);
     for (const EventPtr& event : update.loadedState) {
         // An event that is held already keeps its identity, by which views tell that nothing has changed.
         EventPtr& held = _state[{event->type, *event->stateKey}];

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QObject>
+#include <QStringList>
 
 #include "base/task.h"
 #include "base/worker.h"
@@ -17,6 +18,8 @@ class Decryptor;
 struct StoreContext {
     std::unique_ptr<Database> database;
     UserId ownUserId;
+    /// `ClientConfig::importantStateTypes`, which rooms hold in memory before they are loaded.
+    QStringList importantStateTypes;
     /// Set once a session is active.
     QByteArray storeKey;
     /// Null without end-to-end encryption.

@@ -1,13 +1,13 @@
 #include "matrix/store/stored_room.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 
 #include <QScopeGuard>
 #include <QThread>
 
 #include "matrix/errors.h"
+#include "matrix/rooms/listed_state.h"
 #include "matrix/store/outbox_store.h"
 #include "matrix/store/store.h"
 
@@ -15,24 +15,12 @@ namespace ostrel::matrix {
 
 namespace {
 
-/// A room of this size may be a direct chat, or have no heroes to be named after: its members are all listed.
-constexpr int kSmallRoomSize = 2;
-/// Counts those who have left as well.
-constexpr int kSmallRoomMemberLimit = 8;
 /// A start lists every room before it can show any. Below this many rooms for each, more readers cost
 /// more than they save; at 2,000 rooms eight readers list them in two thirds of the time that four take.
 constexpr qsizetype kRoomsPerReader = 250;
 /// What a reader takes at a time: short enough that none is left with much when the others are done.
 constexpr qsizetype kRoomsPerRun = 25;
 constexpr qsizetype kMostReaders = 8;
-
-bool isListedType(const QString& type) {
-    using namespace event_type;
-    static constexpr std::array kTypes = {kCreate,         kName,       kTopic,       kAvatar,
-                                          kCanonicalAlias, kEncryption, kPowerLevels, kPinnedEvents,
-                                          kTombstone,      kSpaceChild, kSpaceParent};
-    return std::ranges::find(kTypes, type) != kTypes.end();
-}
 
 std::optional<int> optionalCount(const Rows& row, int column) {
     return row.isNull(column) ? std::nullopt : std::optional(int(row.integer(column)));
@@ -176,24 +164,15 @@ QList<EventPtr> StoredRoom::membersForList(QSet<UserId> known) const {
         known.insert(UserId(*member->stateKey));
         members.append(std::move(member));
     };
-    if (summary.joinedMemberCount.value_or(0) + summary.invitedMemberCount.value_or(0) <= kSmallRoomSize) {
-        std::ranges::for_each(state().members(kSmallRoomMemberLimit), add);
-    }
-    QList<UserId> wanted = summary.heroes + QList{_context.ownUserId};
-    if (const EventPtr& last = lastEvent.event) {
-        wanted.append(last->sender);
-        if (last->type == event_type::kMember) wanted.append(UserId(last->stateKey.value_or(QString())));
-    }
-    for (const UserId& user : wanted) {
+    if (isSmallRoom(summary)) std::ranges::for_each(state().members(kSmallRoomMemberLimit), add);
+    for (const UserId& user : listedMembers(summary, lastEvent.event, _context.ownUserId)) {
         if (!known.contains(user)) add(state().member(user));
     }
     return members;
 }
 
 RoomUpdate StoredRoom::listing(const QStringList& importantStateTypes) const {
-    const auto isWanted = [&](const QString& type) {
-        return isListedType(type) || importantStateTypes.contains(type);
-    };
+    const auto isWanted = [&](const QString& type) { return isListedStateType(type, importantStateTypes); };
     RoomUpdate update{
         .roomId = _id, .summary = shownSummary(), .loadedState = state().select(isWanted) + membersForList()};
 

@@ -12,6 +12,7 @@
 #include "base/side_thread.h"
 #include "matrix/api/api.h"
 #include "matrix/api/response.h"
+#include "matrix/rooms/listed_state.h"
 #include "matrix/store/outbox_store.h"
 #include "matrix/store/room_writer.h"
 #include "matrix/store/session_store.h"
@@ -102,6 +103,46 @@ std::vector<KeptState> keptStateOf(Json& events, const RoomId& room, const UserI
             kept.push_back({std::make_shared<const Event>(std::move(state.event)), std::move(state.wire)});
     });
     return kept;
+}
+
+/// Moves out of the state of a joined room's `json` what the room is to hold in memory once the sync is in
+/// (see "matrix/rooms/listed_state.h"), leaving the rest, which goes with the update. The last event is
+/// taken to be the newest of the timeline: a wrong guess only leaves its member among what goes.
+Json takeListedState(Json& json, const UserId& ownUserId, const QStringList& importantTypes) {
+    boost::json::object* room = json.raw().if_object();
+    boost::json::value* section = room ? room->if_contains("state") : nullptr;
+    boost::json::value* events =
+        section && section->is_object() ? section->get_object().if_contains("events") : nullptr;
+    if (!events || !events->is_array()) return Json::array();
+
+    RoomSummary summary;
+    readSummary(summary, json);
+    QStringList members;
+    for (const UserId& user : listedMembers(summary, nullptr, ownUserId)) members.append(user.toString());
+    const JsonView timeline = json["timeline"]["events"];
+    if (const JsonView newest = timeline.at(timeline.size() - 1); newest.isObject())
+        members << newest["sender"].toString() << newest["state_key"].toString();
+    const bool holdsAllMembers = isSmallRoom(summary);
+    const std::string_view memberType(event_type::kMember.data(), event_type::kMember.size());
+    const auto isListed = [&](JsonView event) {
+        if (event["type"].utf8() != memberType)
+            return isListedStateType(event["type"].toString(), importantTypes);
+        return holdsAllMembers || members.contains(event["state_key"].toString());
+    };
+
+    boost::json::array& all = events->get_array();
+    boost::json::array listed(all.storage());
+    auto rest = all.begin();
+    for (boost::json::value& event : all) {
+        if (isListed(event)) {
+            listed.push_back(std::move(event));
+            continue;
+        }
+        if (&*rest != &event) *rest = std::move(event);
+        ++rest;
+    }
+    all.erase(rest, all.end());
+    return Json(boost::json::value(std::move(listed)));
 }
 
 /// Writes one response. Rooms are finished last, because keys, sections and echoes may each touch the same
@@ -245,7 +286,11 @@ private:
             _held = &held->second;
             std::vector<Json*> states;
             states.reserve(rooms.size());
-            for (auto& [id, json] : rooms) states.push_back(&keep(takeEvents(json, "state")));
+            // What the rooms do not hold stays in the batch, to be made there and go with the update.
+            for (auto& [id, json] : rooms) {
+                states.push_back(
+                    &keep(takeListedState(json, _context.ownUserId, _context.importantStateTypes)));
+            }
             std::vector<std::vector<KeptState>> kept(rooms.size());
             _keeper->run([&] {
                 for (std::size_t i = 0; i < rooms.size(); ++i) {
