@@ -17,7 +17,11 @@ public:
     bool setRules(ListRules rules);
 
 private:
-    void rebuild();
+    /// How the list takes in many new lines.
+    enum class Fill { atOnce, fromTheTop };
+
+    void rebuild(Fill fill = Fill::atOnce);
+    void fillMore();
     void follow(const RoomFactsPtr& before, const RoomFactsPtr& after);
     /// Where the line stands or would stand.
     int positionOf(const ListLine& line) const;
@@ -25,6 +29,8 @@ private:
 
     RoomIndex& _index;
     ListRules _rules;
+    /// The lines still to come of a list that is filled from the top, in order.
+    std::vector<ListLine> _coming;
 };
 
 }  // namespace ostrel
