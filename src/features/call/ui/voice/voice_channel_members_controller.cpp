@@ -44,9 +44,11 @@ VoiceChannelMembersController::VoiceChannelMembersController(CallController& cal
 void VoiceChannelMembersController::refresh() {
     _present = voiceChannelUserIds(_members->get());
     const QSet<matrix::UserId> speaking = voiceChannelSpeaking(_calls.state(), _room);
-    const matrix::Room* room = _client.room(_room);
+    matrix::Room* room = _client.room(_room);
     std::vector<MemberPillRow> rows;
     for (const matrix::UserId& user : _present.first(std::min<qsizetype>(kShown, _present.size()))) {
+        // A room that was never opened holds few of its members; the others' names follow as they come.
+        if (room && !room->members().find(user)) room->members().request(user);
         const matrix::Member member = room ? room->members().get(user) : matrix::Member{.id = user};
         rows.push_back({.userId = user.toString(),
                         .name = member.name(),
