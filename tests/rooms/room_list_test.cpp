@@ -67,18 +67,6 @@ protected:
     }
 
     QString location() { return app.get(routerProvider).location(); }
-
-    /// A joined room "!manyN" of the sync, whose last message came `time` after all of the server's rooms.
-    matrix::RoomUpdate manyUpdate(int room, qint64 time) {
-        constexpr qint64 kLater = 4'000'000'000'000;
-        const RoomId id("!many" + QString::number(room));
-        const auto message = std::make_shared<matrix::Event>(matrix::Event{.roomId = id,
-                                                                           .sender = matrix::UserId(kim.id),
-                                                                           .type = "m.room.message",
-                                                                           .originServerTs = kLater + time,
-                                                                           .content = textContent("x")});
-        return {.roomId = id, .summary = {{.membership = matrix::Membership::join, .lastEvent = message}}};
-    }
 };
 
 TEST_F(RoomList, ANewMessageMovesItsRoomUpWithPreviewAndBadge) {
@@ -562,57 +550,6 @@ TEST_F(RoomList, FollowsRandomChangesLikeAFreshList) {
         const auto fresh = buildRoomSections(app.get(roomsProvider).rooms(), model().rules());
         ASSERT_TRUE(std::ranges::equal(model().rows(), fresh)) << step;
     }
-}
-
-/// As after the first sync of a large account: the list waits until all rooms are in, and then fills from the
-/// top down, each line below those before, so that nothing shown moves.
-TEST_F(RoomList, ManyRoomsAtOnceFillTheListFromTheTopInTheirFinalOrder) {
-    ownRoom("Seed");
-    start();
-    expectList({"Seed"});
-    constexpr int kRooms = 300;
-    QList<matrix::RoomUpdate> updates;
-    for (int room = 0; room < kRooms; ++room) updates.append(manyUpdate(room, (room * 7919) % kRooms + 1));
-
-    int countWhileApplying = 0;
-    const auto counting = QObject::connect(&app.client().rooms(), &matrix::Rooms::roomChanged, &model(), [&] {
-        countWhileApplying = std::max(countWhileApplying, model().rowCount());
-    });
-    bool appendsOnly = true;
-    const auto appending = QObject::connect(&model(), &QAbstractItemModel::rowsInserted, &model(),
-                                            [&](const QModelIndex&, int, int last) {
-                                                appendsOnly = appendsOnly && last + 1 == model().rowCount();
-                                            });
-    await(app.client().rooms().apply(updates));
-    QObject::disconnect(counting);
-    EXPECT_EQ(countWhileApplying, 1) << "the rooms were held back until all were in";
-    ASSERT_LT(model().rowCount(), kRooms + 1) << "the list fills a few lines a frame";
-    const int shown = model().rowCount();
-    EXPECT_TRUE(std::ranges::equal(
-        model().rows() | std::views::take(shown),
-        buildRoomSections(app.get(roomsProvider).rooms(), model().rules()) | std::views::take(shown)))
-        << "what shows first is the top of the whole list";
-    ASSERT_TRUE(eventually([&] { return model().rowCount() == kRooms + 1; }));
-    QObject::disconnect(appending);
-    EXPECT_TRUE(appendsOnly) << "each line came below those before it";
-}
-
-TEST_F(RoomList, ARoomThatChangesWhileTheListFillsTakesItsNewestPlace) {
-    ownRoom("Seed");
-    start();
-    expectList({"Seed"});
-    RoomListModel& rows = model();
-    constexpr int kRooms = 300;
-    QList<matrix::RoomUpdate> updates;
-    for (int room = 0; room < kRooms; ++room) updates.append(manyUpdate(room, room + 1));
-    await(app.client().rooms().apply(updates));
-    ASSERT_LT(rows.rowCount(), kRooms + 1);
-    // The oldest room becomes the newest.
-    await(app.client().rooms().apply({manyUpdate(0, kRooms + 10)}));
-    ASSERT_TRUE(eventually([&] { return rows.rowCount() == kRooms + 1; }));
-    EXPECT_TRUE(
-        std::ranges::equal(rows.rows(), buildRoomSections(app.get(roomsProvider).rooms(), rows.rules())));
-    EXPECT_EQ(rows.rows().front().key(), "!many0");
 }
 
 TEST_F(RoomList, Screenshots) {

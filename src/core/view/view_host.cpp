@@ -2,10 +2,8 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlIncubator>
 
 #include "base/error.h"
-#include "base/event_loop.h"
 #include "core/view/qml_teardown.h"
 
 namespace ostrel {
@@ -21,26 +19,6 @@ private:
 };
 
 }  // namespace
-
-/// Builds an item under the engine's incubation controller, which gives it a few milliseconds at each frame.
-class ViewIncubator final : public QQmlIncubator {
-public:
-    ViewIncubator(std::function<void(QQuickItem&)> place, std::function<void(bool)> finished)
-        : QQmlIncubator(Asynchronous), _place(std::move(place)), _finished(std::move(finished)) {}
-
-protected:
-    void setInitialState(QObject* object) override {
-        if (auto* item = qobject_cast<QQuickItem*>(object)) _place(*item);
-    }
-
-    void statusChanged(Status status) override {
-        if (status == Ready || status == Error) _finished(status == Ready);
-    }
-
-private:
-    std::function<void(QQuickItem&)> _place;
-    std::function<void(bool)> _finished;
-};
 
 QQuickItem* createViewItem(const View& view, QObject& owner,
                            const std::function<QString(QQuickItem&)>& place) {
@@ -72,16 +50,14 @@ ViewHost::ViewHost(QQuickItem* parent) : QQuickItem(parent) {
 }
 
 ViewHost::~ViewHost() {
-    _incubator.reset();
-    _spentIncubator.reset();
     if (_item) stopBindings(*_item);
     delete _item;
 }
 
-void ViewHost::setView(const View& view, ViewBuild build) {
+void ViewHost::setView(const View& view) {
     if (view == _view) return;
     _view = view;
-    if (isComponentComplete()) show(build);
+    if (isComponentComplete()) show();
     emit viewChanged();
 }
 
@@ -95,65 +71,12 @@ void ViewHost::geometryChange(const QRectF& geometry, const QRectF& previous) {
     if (_item) _item->setSize(geometry.size());
 }
 
-void ViewHost::show(ViewBuild build) {
+void ViewHost::show() {
     retireItem();
-    if (build == ViewBuild::inBackground && !_view.isEmpty()) return buildInBackground();
-    QQuickItem* item = nullptr;
     if (!_view.isEmpty()) {
-        item = create(_view);
-        if (!item) item = create(View(kFailedView));
+        _item = create(_view);
+        if (!_item) _item = create(View(kFailedView));
     }
-    takeItem(item);
-}
-
-QQuickItem* ViewHost::create(const View& view) {
-    return createViewItem(view, *this, [this](QQuickItem& item) {
-        place(item);
-        return QString();
-    });
-}
-
-/// Like `createViewItem`, whose reports and stand-in for a failure it falls back on.
-void ViewHost::buildInBackground() {
-    QQmlEngine& engine = *qmlEngine(this);
-    _component = std::make_unique<QQmlComponent>(&engine, _view.source());
-    if (!_component->isReady()) {
-        _component.reset();
-        return show();
-    }
-    _incubator = std::make_unique<ViewIncubator>([this](QQuickItem& item) { place(item); },
-                                                 [this](bool succeeded) { finishBuilding(succeeded); });
-    if (_view.controller())
-        _incubator->setInitialProperties({{"controller", QVariant::fromValue(_view.controller())}});
-    _component->create(*_incubator, engine.rootContext());
-}
-
-/// Called by the incubator, which must not be deleted while it calls.
-void ViewHost::finishBuilding(bool succeeded) {
-    auto* item = succeeded ? qobject_cast<QQuickItem*>(_incubator->object()) : nullptr;
-    if (!item) {
-        const QString failure =
-            succeeded ? QStringLiteral("it is no item") : _incubator->errors().value(0).toString();
-        reportUncaught(std::make_exception_ptr(Error(_view.source().fileName() + ": " + failure)));
-        if (succeeded) delete _incubator->object();
-        item = create(View(kFailedView));
-    } else {
-        new ControllerHolder(_view, item);
-        item->setParent(this);
-    }
-    _spentIncubator = std::move(_incubator);
-    post(*this, [this] { _spentIncubator.reset(); });
-    takeItem(item);
-}
-
-void ViewHost::place(QQuickItem& item) {
-    item.setParentItem(this);
-    item.setSize(size());
-    item.setFocus(true);
-}
-
-void ViewHost::takeItem(QQuickItem* item) {
-    _item = item;
     if (_item) {
         connect(_item, &QQuickItem::implicitWidthChanged, this, &ViewHost::takeImplicitSize);
         connect(_item, &QQuickItem::implicitHeightChanged, this, &ViewHost::takeImplicitSize);
@@ -162,11 +85,17 @@ void ViewHost::takeItem(QQuickItem* item) {
     emit itemChanged();
 }
 
+QQuickItem* ViewHost::create(const View& view) {
+    return createViewItem(view, *this, [this](QQuickItem& item) {
+        item.setParentItem(this);
+        item.setSize(size());
+        item.setFocus(true);
+        return QString();
+    });
+}
+
 /// The change usually comes from a click inside the item, which must survive its own signal handler.
 void ViewHost::retireItem() {
-    _incubator.reset();
-    _spentIncubator.reset();
-    _component.reset();
     if (!_item) return;
     _item->disconnect(this);
     _item->setVisible(false);

@@ -97,10 +97,6 @@ signals:
     void applied(ostrel::matrix::Room* room, const ostrel::matrix::RoomUpdate& update);
     /// The room is no longer listed, and is about to be deleted.
     void roomRemoved(const ostrel::matrix::RoomId& id);
-    /// A call of `apply` takes in a great many changes, in slices between which the event loop turns. Until
-    /// `manyApplied`, a view that lists all rooms does better to wait and take them in at once.
-    void applyingMany();
-    void manyApplied();
 
 private:
     friend class Room;

@@ -13,16 +13,10 @@ const Provider<RoomIndex> roomsProvider([](ProviderScope& scope) {
 
 RoomIndex::RoomIndex(ActiveClient& active) {
     active.follow(this, [this](matrix::Client& client, QObject* context) {
-        _holding = false;
         connect(&client.rooms(), &matrix::Rooms::roomChanged, context,
                 [this](const matrix::Room* room) { replace(room->id(), factsOf(*room)); });
         connect(&client.rooms(), &matrix::Rooms::roomRemoved, context,
                 [this](const matrix::RoomId& id) { replace(id, nullptr); });
-        connect(&client.rooms(), &matrix::Rooms::applyingMany, context, [this] {
-            if (std::exchange(_holding, true)) return;
-            _totalsBeforeHold = _totals;
-        });
-        connect(&client.rooms(), &matrix::Rooms::manyApplied, context, [this] { release(); });
         connect(&client.accountData(), &matrix::AccountData::changed, context,
                 [this, &client](const QString& type) {
                     if (type == matrix::event_type::kDirect) rebuild(client);
@@ -46,7 +40,6 @@ void RoomIndex::Totals::add(const RoomFactsPtr& room, int sign) {
 }
 
 void RoomIndex::rebuild(const matrix::Client& client) {
-    _heldChanges = _heldSpaceChanges = false;
     _rooms.clear();
     _totals = {};
     _spaces = {};
@@ -58,7 +51,6 @@ void RoomIndex::rebuild(const matrix::Client& client) {
         _totals.add(facts, +1);
         _spaces.update(room->id(), facts);
     }
-    _totalsBeforeHold = _totals;
     emit rebuilt();
     emit spacesChanged();
     emit totalsChanged();
@@ -71,22 +63,10 @@ void RoomIndex::replace(const matrix::RoomId& id, const RoomFactsPtr& after) {
     _totals.add(before, -1);
     _totals.add(after, +1);
     const bool spacesDiffer = _spaces.update(id, after);
-    if (_holding) {
-        _heldChanges = true;
-        _heldSpaceChanges = _heldSpaceChanges || spacesDiffer;
-        return;
-    }
 
     emit roomChanged(before, after);
     if (spacesDiffer) emit spacesChanged();
     if (_totals != totalsBefore) emit totalsChanged();
-}
-
-void RoomIndex::release() {
-    if (!std::exchange(_holding, false) || !std::exchange(_heldChanges, false)) return;
-    emit rebuilt();
-    if (std::exchange(_heldSpaceChanges, false)) emit spacesChanged();
-    if (_totals != _totalsBeforeHold) emit totalsChanged();
 }
 
 }  // namespace ostrel

@@ -47,18 +47,10 @@ private:
 
     void rebuild(const matrix::Client& client);
     void replace(const matrix::RoomId& id, const RoomFactsPtr& after);
-    /// Tells of what changed while the rooms were held back, as one rebuild.
-    void release();
 
     QHash<matrix::RoomId, RoomFactsPtr> _rooms;
     Spaces _spaces;
     Totals _totals;
-    /// While many rooms come in, the changes are told at the end, so that a list does not fill up in the
-    /// order in which they came and move them about in front of the user.
-    bool _holding = false;
-    bool _heldChanges = false;
-    bool _heldSpaceChanges = false;
-    Totals _totalsBeforeHold;
 };
 
 extern const Provider<RoomIndex> roomsProvider;

@@ -17,11 +17,7 @@ public:
     bool setRules(ListRules rules);
 
 private:
-    /// How the list takes in many new lines.
-    enum class Fill { atOnce, fromTheTop };
-
-    void rebuild(Fill fill = Fill::atOnce);
-    void fillMore();
+    void rebuild();
     void follow(const RoomFactsPtr& before, const RoomFactsPtr& after);
     /// Where the line stands or would stand.
     int positionOf(const ListLine& line) const;
@@ -29,8 +25,6 @@ private:
 
     RoomIndex& _index;
     ListRules _rules;
-    /// The lines still to come of a list that is filled from the top, in order.
-    std::vector<ListLine> _coming;
 };
 
 }  // namespace ostrel
