@@ -2,6 +2,7 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlIncubationController>
 #include <QQmlIncubator>
 
 #include "base/error.h"
@@ -10,6 +11,10 @@
 
 namespace ostrel {
 namespace {
+
+/// Of a page built in the background, at each turn: short enough that input still has its answer within a
+/// frame.
+constexpr int kBuildSliceMs = 8;
 
 /// The last child of a view's item, so that the controller outlives every binding to it.
 class ControllerHolder final : public QObject {
@@ -88,6 +93,7 @@ QQuickItem* createViewItem(const View& view, QObject& owner,
 
 ViewHost::ViewHost(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemIsFocusScope);
+    connect(&_building, &QTimer::timeout, this, &ViewHost::buildMore);
 }
 
 ViewHost::~ViewHost() {
@@ -146,6 +152,14 @@ void ViewHost::buildInBackground() {
     if (_view.controller())
         _incubator->setInitialProperties({{"controller", QVariant::fromValue(_view.controller())}});
     _component->create(*_incubator, engine.rootContext());
+    if (isBuilding()) _building.start(0);
+}
+
+void ViewHost::buildMore() {
+    if (!isBuilding()) return _building.stop();
+    QQmlIncubationController* controller = qmlEngine(this)->incubationController();
+    // Without a window there are no frames to wait for.
+    controller ? controller->incubateFor(kBuildSliceMs) : _incubator->forceCompletion();
 }
 
 /// Called by the incubator, which must not be deleted while it calls.
@@ -161,6 +175,7 @@ void ViewHost::finishBuilding(bool succeeded) {
         new ControllerHolder(_view, item);
         item->setParent(this);
     }
+    _building.stop();
     _spentIncubator = std::move(_incubator);
     post(*this, [this] { _spentIncubator.reset(); });
     takeItem(item);
@@ -184,6 +199,7 @@ void ViewHost::takeItem(QQuickItem* item) {
 
 /// The change usually comes from a click inside the item, which must survive its own signal handler.
 void ViewHost::retireItem() {
+    _building.stop();
     _incubator.reset();
     _component.reset();
     if (!_item) return;

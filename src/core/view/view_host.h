@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTimer>
 
 #include "core/view/view.h"
 
@@ -60,6 +61,7 @@ private:
     void show(ViewBuild build = ViewBuild::now);
     QQuickItem* create(const View& view);
     void buildInBackground();
+    void buildMore();
     void finishBuilding(bool succeeded);
     void place(QQuickItem& item);
     void takeItem(QQuickItem* item);
@@ -72,6 +74,8 @@ private:
     std::unique_ptr<ViewIncubator> _incubator;
     /// One that has called back, which must not be deleted while it calls, nor by what it calls.
     std::unique_ptr<ViewIncubator> _spentIncubator;
+    /// Gives the build a slice at every turn of the event loop, and not only at the window's frames.
+    QTimer _building;
 };
 
 }  // namespace ostrel

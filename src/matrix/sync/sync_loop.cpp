@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <deque>
-#include <limits>
-#include <tuple>
 #include <utility>
-#include <vector>
 
 #include "matrix/account/account_data.h"
 #include "matrix/account/users.h"
 #include "matrix/api/api.h"
 #include "matrix/client.h"
 #include "matrix/encryption.h"
-#include "matrix/event_types.h"
 #include "matrix/log.h"
 #include "matrix/media/media.h"
 #include "matrix/push/push_rules.h"
@@ -20,6 +16,7 @@
 #include "matrix/store/session_store.h"
 #include "matrix/store/store.h"
 #include "matrix/store/to_device_inbox.h"
+#include "matrix/sync/list_order.h"
 #include "matrix/sync/sync_writer.h"
 #include "matrix/time_slice.h"
 
@@ -59,30 +56,6 @@ SyncUpdatePtr share(SyncUpdate update, std::deque<Json> leftovers,
                     freeLargeUpdate ? freeLargeUpdate(free) : free();
                 });
             }};
-}
-
-/// The order in which a list of chats shows rooms unless told otherwise: invitations, favourites, and then
-/// the latest first. A first sync taken in this order shows the top of the list with its first slice, and
-/// afterwards the list only grows below what is shown.
-void putInListOrder(QList<RoomUpdate>& rooms) {
-    using Rank = std::tuple<bool, bool, qint64, qsizetype>;
-    std::vector<Rank> ranks;
-    ranks.reserve(rooms.size());
-    for (qsizetype i = 0; i < rooms.size(); ++i) {
-        const RoomUpdate& room = rooms.at(i);
-        const EventPtr last = room.summary ? room.summary->lastEvent : nullptr;
-        const auto tags = room.accountData.constFind(QString(event_type::kTag));
-        const bool isFavourite =
-            tags != room.accountData.cend() && (*tags)["tags"][QString(room_tag::kFavourite)].exists();
-        // A room without messages comes last.
-        ranks.emplace_back(room.membership() != Membership::invite, !isFavourite,
-                           last ? -last->originServerTs : std::numeric_limits<qint64>::max(), i);
-    }
-    std::ranges::sort(ranks);
-    QList<RoomUpdate> ordered;
-    ordered.reserve(rooms.size());
-    for (const Rank& rank : ranks) ordered.append(std::move(rooms[std::get<3>(rank)]));
-    rooms = std::move(ordered);
 }
 
 void throwIfStopped(const std::stop_token& stop) {
