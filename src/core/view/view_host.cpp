@@ -105,7 +105,8 @@ ViewHost::~ViewHost() {
 
 void ViewHost::setView(const View& view, ViewBuild build) {
     if (view == _view) return;
-    _view = view;
+    // The controller of the old view outlives its item, and a build of it that is still under way.
+    const View previous = std::exchange(_view, view);
     if (isComponentComplete()) show(build);
     emit viewChanged();
 }
