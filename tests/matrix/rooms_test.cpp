@@ -65,11 +65,12 @@ TEST(RoomList, AFirstSyncComesInTheOrderOfTheList) {
                             update("!new", Membership::join, 3),
                             update("!star", Membership::join, 2, true),
                             update("!asked", Membership::invite, 0),
+                            update("!starred", Membership::invite, 1, true),
                             update("!tie", Membership::join, 1)};
     putInListOrder(rooms);
     QStringList ids;
     for (const RoomUpdate& room : rooms) ids.append(room.roomId.toString());
-    EXPECT_THAT(ids, TextsAre("!asked", "!star", "!new", "!old", "!tie", "!quiet"));
+    EXPECT_THAT(ids, TextsAre("!starred", "!asked", "!star", "!new", "!old", "!tie", "!quiet"));
 }
 
 TEST(DirectChats, AreStartedOnceAndKnownAsSuchOnBothSides) {

@@ -631,6 +631,25 @@ TEST_F(RoomList, ManyRoomsInAnyOrderEndUpInTheirPlacesWithTheirNewestState) {
     EXPECT_EQ(row(1).title, "Many 0");
 }
 
+/// A list in another order than the sync's would move what it shows: it shows none of them until all are in.
+TEST_F(RoomList, ManyRoomsForAListInAnotherOrderComeOnceAllAreIn) {
+    ownRoom("Aaa");
+    start();
+    app.get(chatPrefsProvider).setSortMode(SortMode::alphabetical);
+    expectList({"Aaa"});
+    constexpr int kRooms = 200;
+    QList<matrix::RoomUpdate> updates;
+    for (int room = 0; room < kRooms; ++room) updates.append(manyUpdate(room, kRooms - room));
+    int mostRows = 0;
+    const auto watching = QObject::connect(&app.client().rooms(), &matrix::Rooms::roomChanged, &model(),
+                                           [&] { mostRows = std::max(mostRows, model().rowCount()); });
+    await(app.client().rooms().apply(updates));
+    QObject::disconnect(watching);
+    EXPECT_EQ(mostRows, 1);
+    ASSERT_TRUE(eventually([&] { return model().rowCount() == kRooms + 1; }));
+    EXPECT_TRUE(std::ranges::equal(model().rows(), wholeList()));
+}
+
 TEST_F(RoomList, AChangeOfOneRoomAfterManyKeepsTheOtherTiles) {
     ownRoom("Seed");
     start();

@@ -19,7 +19,8 @@ void putInListOrder(QList<RoomUpdate>& rooms) {
         const auto tags = room.accountData.constFind(QString(event_type::kTag));
         const bool isFavourite =
             tags != room.accountData.cend() && (*tags)["tags"][QString(room_tag::kFavourite)].exists();
-        ranks.emplace_back(room.membership() != Membership::invite, !isFavourite,
+        const bool isInvite = room.membership() == Membership::invite;
+        ranks.emplace_back(!isInvite, !isFavourite || isInvite,
                            last ? -last->originServerTs : std::numeric_limits<qint64>::max(), i);
     }
     std::ranges::sort(ranks);

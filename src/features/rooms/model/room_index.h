@@ -35,6 +35,8 @@ signals:
     void roomChanged(const ostrel::RoomFactsPtr& before, const ostrel::RoomFactsPtr& after);
     /// Any room may have changed.
     void rebuilt();
+    /// The many rooms of `isTakingMany` are all in.
+    void tookMany();
     void spacesChanged();
     /// `archivedUnreadCount` or `bridgedNetworks`.
     void totalsChanged();

@@ -22,6 +22,9 @@ RoomListModel::RoomListModel(RoomIndex& index, ListRules rules, Presenter presen
     connect(&_fill, &QTimer::timeout, this, &RoomListModel::fillMore);
     connect(&index, &RoomIndex::roomChanged, this, &RoomListModel::follow);
     connect(&index, &RoomIndex::rebuilt, this, &RoomListModel::rebuild);
+    connect(&index, &RoomIndex::tookMany, this, [this] {
+        if (!_coming.empty() && !_fill.isActive()) _fill.start(0ms);
+    });
     rebuild();
 }
 
@@ -116,8 +119,14 @@ bool RoomListModel::holdsBack() const {
     return !_coming.empty() || (_index.isTakingMany() && static_cast<std::size_t>(rowCount()) < kFirstPage);
 }
 
+bool RoomListModel::isInTheSyncsOrder() const {
+    return _rules.sortMode == SortMode::activity && !_rules.groupIntoSections &&
+           QStringView(_rules.query.raw).trimmed().isEmpty();
+}
+
 void RoomListModel::fillMore() {
-    if (_coming.empty()) return;
+    // In another order, what the list showed would move while rooms still come: it waits for all of them.
+    if (_coming.empty() || (_index.isTakingMany() && !isInTheSyncsOrder())) return;
     const auto shown = static_cast<std::size_t>(rowCount());
     const std::size_t count =
         shown + kLinesPerFrame >= kFirstPage ? _coming.size() : std::min(kLinesPerFrame, _coming.size());

@@ -16,7 +16,7 @@ class RoomIndex;
 /// While many rooms come in at once, as with the first sync, the lines of a list that does not fill its first
 /// page yet are handed on a few a frame, so that a view makes only a few delegates in each; the rest wait in
 /// order below them. The first sync brings its rooms in the list's usual order, so that what is shown is
-/// already its top and only grows downwards.
+/// already its top and only grows downwards; a list in another order waits until all are in.
 class RoomListModel : public PresentedListModel<ListLine> {
 public:
     RoomListModel(RoomIndex& index, ListRules rules, Presenter present);
@@ -37,6 +37,8 @@ private:
     void removeLine(int position);
     /// New lines at the end wait to be handed on.
     bool holdsBack() const;
+    /// The order in which a first sync brings its rooms.
+    bool isInTheSyncsOrder() const;
     void fillMore();
 
     RoomIndex& _index;
