@@ -75,6 +75,14 @@ std::optional<Event> headerOf(JsonView json, RoomId roomId) {
     return event;
 }
 
+/// The unsigned data without "age", which tells how old the event was when the server sent it and is stale
+/// once it has been read. Nearly every event has it, and thousands are kept for a list of rooms: each would
+/// hold an object for it alone.
+Json unsignedDataOf(Json data) {
+    data.remove("age");
+    return data.view().size() == 0 ? Json() : data;
+}
+
 }  // namespace
 
 std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
@@ -85,7 +93,7 @@ std::optional<Event> Event::takenFrom(Json& json, RoomId roomId) {
     std::optional<Event> event = headerOf(json, std::move(roomId));
     if (!event) return std::nullopt;
     event->content = take(json, "content");
-    if (json["unsigned"].isObject()) event->unsignedData = take(json, "unsigned");
+    if (json["unsigned"].isObject()) event->unsignedData = unsignedDataOf(take(json, "unsigned"));
     return event;
 }
 
@@ -93,7 +101,7 @@ std::optional<Event> Event::copiedFrom(JsonView json, RoomId roomId) {
     std::optional<Event> event = headerOf(json, std::move(roomId));
     if (!event) return std::nullopt;
     event->content = Json(json["content"]);
-    if (json["unsigned"].isObject()) event->unsignedData = Json(json["unsigned"]);
+    if (json["unsigned"].isObject()) event->unsignedData = unsignedDataOf(Json(json["unsigned"]));
     return event;
 }
 
