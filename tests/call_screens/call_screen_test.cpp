@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPointer>
 #include <QTest>
 
 #include "calls/console_lines.h"
@@ -879,7 +880,9 @@ TEST_F(CallScreens, TheBarOfANarrowWindowKeepsItsTitleWhileReconnecting) {
                item->mapToScene({}).y() < 48;
     });
     ASSERT_NE(title, titles.end());
-    EXPECT_FALSE((*title)->property("truncated").toBool());
+    // The bar lays its row out again at the next frame, under load some frames after the status changed.
+    const QPointer<QQuickItem> shown = *title;
+    EXPECT_TRUE(eventually([shown] { return shown && !shown->property("truncated").toBool(); }));
 }
 
 TEST_F(CallScreens, PushToTalkTakesAFunctionKeyAndClosesTheMicrophoneWhenTheWindowLosesFocus) {
