@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
         /// screen's spinner, only the frame after which the window rests, at the end of the page's slide.
         std::string end;
     };
+    readFromDiskAgain(OSTREL_PROGRAM);
     constexpr double kPeakMegabytes = 600;
     for (const Way& way :
          {Way{measureInProcess, "", "the sign-in screen", false, "painted"},

@@ -72,6 +72,12 @@ int run() {
     qunsetenv("QT_QUICK_BACKEND");
     qunsetenv("QT_XCB_GL_INTEGRATION");
 
+    readFromDiskAgain(OSTREL_ROOM_LIST);
+    // A user's every start but the first finds the compiled drawing of all that the room list shows in its
+    // first seconds in the caches. Without a first start that runs that long, the start measured for memory
+    // would be the first to draw what comes after the first frame, and hold what compiling it leaves: about
+    // 10 MB more than loading it from the cache does.
+    Subject(OSTREL_ROOM_LIST).framesWithin(kStartingUp);
     std::vector<double> emptyMs;
     std::vector<double> roomListMs;
     for (int i = 0; i < kRuns; ++i) {

@@ -1,10 +1,15 @@
 #include "support/report.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -63,6 +68,18 @@ double residentMegabytes(qint64 processId) {
     constexpr double kPagesPerMegabyte = 256;
     return readFile(QStringLiteral("/proc/%1/statm").arg(processId)).split(' ').at(1).toDouble() /
            kPagesPerMegabyte;
+}
+
+void readFromDiskAgain(const QString& program) {
+    const QDir folder = QFileInfo(program).absoluteDir();
+    for (const QString& path :
+         {program, folder.filePath("data/app.so"), folder.filePath("data/assets.rcc")}) {
+        const QByteArray file = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+        const int descriptor = open(file.constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) throw Error("Cannot read " + path);
+        posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        close(descriptor);
+    }
 }
 
 double peakResidentMegabytes(qint64 processId) {

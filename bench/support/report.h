@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QTimer>
 
 namespace ostrel::bench {
@@ -35,6 +36,12 @@ double threadMillisecondsOf(const std::function<void()>& work);
 double percentile(std::vector<double> samples, double fraction);
 
 double residentMegabytes(qint64 processId);
+/// Has the system read `program`, and the library and assets in its folder "data", from the disk again when
+/// they are next used, as it reads an installed program's. A file that was just written stays in memory in
+/// blocks of up to 2 MB, each of which a process maps whole however little of it it reads: a program that
+/// was just built would seem to hold megabytes more than an empty window, whose libraries were read from the
+/// disk.
+void readFromDiskAgain(const QString& program);
 /// The most that the process has held resident at once since it started (its high-water mark).
 double peakResidentMegabytes(qint64 processId);
 /// The processor time that a process has used so far, in user and system mode.

@@ -75,6 +75,14 @@ std::optional<Event> headerOf(JsonView json, RoomId roomId) {
     return event;
 }
 
+/// Whether the unsigned data holds more than "age", which tells how old the event was when the server sent it
+/// and is stale once read. Nearly every event has it, and thousands are kept for a list of rooms: each would
+/// hold an object for it alone. Unsigned data without more stays where it is and goes with the rest of the
+/// answer: freeing it event by event made a first sync of 10,000 rooms a fifth slower.
+bool holdsMoreThanAge(JsonView data) {
+    return data.isObject() && data.size() > (data["age"].exists() ? 1 : 0);
+}
+
 }  // namespace
 
 std::optional<Event> Event::fromJson(Json json, RoomId roomId) {
@@ -85,7 +93,10 @@ std::optional<Event> Event::takenFrom(Json& json, RoomId roomId) {
     std::optional<Event> event = headerOf(json, std::move(roomId));
     if (!event) return std::nullopt;
     event->content = take(json, "content");
-    if (json["unsigned"].isObject()) event->unsignedData = take(json, "unsigned");
+    if (holdsMoreThanAge(json["unsigned"])) {
+        event->unsignedData = take(json, "unsigned");
+        event->unsignedData.remove("age");
+    }
     return event;
 }
 
@@ -93,7 +104,10 @@ std::optional<Event> Event::copiedFrom(JsonView json, RoomId roomId) {
     std::optional<Event> event = headerOf(json, std::move(roomId));
     if (!event) return std::nullopt;
     event->content = Json(json["content"]);
-    if (json["unsigned"].isObject()) event->unsignedData = Json(json["unsigned"]);
+    if (holdsMoreThanAge(json["unsigned"])) {
+        event->unsignedData = Json(json["unsigned"]);
+        event->unsignedData.remove("age");
+    }
     return event;
 }
 

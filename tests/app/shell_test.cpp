@@ -14,6 +14,7 @@
 #include "core/shell/shell_layers.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_controller.h"
+#include "core/view/view_host.h"
 #include "window/signed_in_app.h"
 
 namespace ostrel::test {
@@ -144,6 +145,46 @@ struct ThrowingReceiver : QObject {
         return QObject::event(event);
     }
 };
+
+/// The pages that are being built a few milliseconds a frame.
+int pagesBeingBuilt(const QQuickWindow& window) {
+    int building = 0;
+    QList<QQuickItem*> items{window.contentItem()};
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (const auto* host = qobject_cast<ViewHost*>(items[i]); host && host->isBuilding()) ++building;
+        items += items[i]->childItems();
+    }
+    return building;
+}
+
+QStringList messages;
+
+TEST(PageStack, BuildsAnotherSessionsPageWhileTheOldStaysAndSurvivesAClosedWindowMeanwhile) {
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages.append(message); });
+    {
+        std::optional<SignedInApp> app(std::in_place);
+        app->start();
+        Router& router = app->get(routerProvider);
+        // As when another account becomes the active one.
+        router.rebuild();
+        EXPECT_EQ(pagesBeingBuilt((*app)->window()), 1);
+        EXPECT_TRUE(eventually([&] { return pagesBeingBuilt((*app)->window()) == 0; }));
+        (*app)->waitFor("No chats yet");
+
+        // Elsewhere the page comes at once.
+        router.go(settingsLocation("appearance"));
+        EXPECT_EQ(pagesBeingBuilt((*app)->window()), 0);
+
+        router.rebuild();
+        ASSERT_EQ(pagesBeingBuilt((*app)->window()), 1);
+        app.reset();
+    }
+    settle();
+    qInstallMessageHandler(previous);
+    EXPECT_THAT(messages.filter("being created"), testing::IsEmpty());
+}
 
 TEST(ErrorGuard, RecordsWhatNothingCaughtAndTheProgramGoesOn) {
     const UncaughtHandler failTheTest = setUncaughtHandler({});

@@ -1,6 +1,7 @@
 #include "matrix/account/account_data.h"
 #include "matrix/account/users.h"
 #include "matrix/matrix_test.h"
+#include "matrix/sync/list_order.h"
 
 namespace ostrel::matrix {
 namespace {
@@ -46,6 +47,30 @@ TEST(RoomList, FollowsActivityLeavingAndForgetting) {
     EXPECT_FALSE(alice->room(first));
     EXPECT_TRUE(alice->room(second));
     EXPECT_THAT(await(alice->history().storedEvents(first, 0, 10)), IsEmpty());
+}
+
+TEST(RoomList, AFirstSyncComesInTheOrderOfTheList) {
+    const auto update = [](const QString& id, Membership membership, std::optional<qint64> time,
+                           bool isFavourite = false) {
+        RoomUpdate room{.roomId = RoomId(id), .summary = {{.membership = membership}}};
+        if (time)
+            room.summary->lastEvent =
+                std::make_shared<Event>(Event{.roomId = room.roomId, .originServerTs = *time});
+        if (isFavourite)
+            room.accountData.insert("m.tag", Json().setAt({"tags", "m.favourite"}, Json::object()));
+        return room;
+    };
+    QList<RoomUpdate> rooms{update("!quiet", Membership::join, std::nullopt),
+                            update("!old", Membership::join, 1),
+                            update("!new", Membership::join, 3),
+                            update("!star", Membership::join, 2, true),
+                            update("!asked", Membership::invite, 0),
+                            update("!starred", Membership::invite, 1, true),
+                            update("!tie", Membership::join, 1)};
+    putInListOrder(rooms);
+    QStringList ids;
+    for (const RoomUpdate& room : rooms) ids.append(room.roomId.toString());
+    EXPECT_THAT(ids, TextsAre("!starred", "!asked", "!star", "!new", "!old", "!tie", "!quiet"));
 }
 
 TEST(DirectChats, AreStartedOnceAndKnownAsSuchOnBothSides) {

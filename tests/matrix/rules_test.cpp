@@ -130,6 +130,34 @@ TEST(Replies, QuoteMarkupOnlyWhereItCannotLeaveTheQuote) {
     }
 }
 
+TEST(Events, KeepAllTheirUnsignedDataButItsAge) {
+    struct Case {
+        const char* unsignedData;
+        const char* kept;  ///< null for none
+    };
+    for (const Case& test : {
+             Case{R"({"age":1234})", nullptr},
+             Case{R"({"age":1234,"transaction_id":"t1"})", R"({"transaction_id":"t1"})"},
+             Case{R"({"redacted_because":{"type":"m.room.redaction"},"age":7})",
+                  R"({"redacted_because":{"type":"m.room.redaction"}})"},
+             Case{R"({"prev_content":{"membership":"invite"}})",
+                  R"({"prev_content":{"membership":"invite"}})"},
+         }) {
+        Json json = Json::object({{"type", "m.room.member"},
+                                  {"sender", "@bob:x"},
+                                  {"event_id", "$e"},
+                                  {"content", Json::object({{"membership", "join"}})}});
+        json.set("unsigned", Json::parse(test.unsignedData));
+        const Json expected = test.kept ? Json::parse(test.kept) : Json();
+        for (const std::optional<Event>& event :
+             {Event::fromJson(json, RoomId("!r:x")), Event::copiedFrom(json, RoomId("!r:x"))}) {
+            ASSERT_TRUE(event) << test.unsignedData;
+            EXPECT_EQ(event->unsignedData, expected) << test.unsignedData;
+            EXPECT_EQ(event->content["membership"].toString(), "join");
+        }
+    }
+}
+
 TEST(Edits, CannotChangeARelationOrDowngradeEncryption) {
     Event original = *eventWith(R"({"body":"a","m.relates_to":{"rel_type":"m.thread","event_id":"$root"}})");
     const EventPtr edit = eventWith(

@@ -67,6 +67,35 @@ protected:
     }
 
     QString location() { return app.get(routerProvider).location(); }
+
+    /// A joined room "Many N" whose last message came `time` after 2001, before those of the server's rooms.
+    matrix::RoomUpdate manyUpdate(int room, qint64 time, bool isFavourite = false) {
+        constexpr qint64 kEarlier = 1'000'000'000'000;
+        const RoomId id("!many" + QString::number(room));
+        const auto event = [&](QString type, std::optional<QString> stateKey, Json content) {
+            return std::make_shared<matrix::Event>(
+                matrix::Event{.id = matrix::EventId("$" + type + id.toString()),
+                              .roomId = id,
+                              .sender = matrix::UserId(kim.id),
+                              .type = std::move(type),
+                              .stateKey = std::move(stateKey),
+                              .originServerTs = kEarlier + time,
+                              .content = std::move(content)});
+        };
+        const auto message = event("m.room.message", std::nullopt, textContent("x"));
+        matrix::RoomUpdate update{
+            .roomId = id,
+            .summary = {{.membership = matrix::Membership::join, .lastEvent = message}},
+            .state = {event("m.room.name", "", Json::object({{"name", "Many " + QString::number(room)}}))}};
+        if (isFavourite)
+            update.accountData.insert("m.tag", Json().setAt({"tags", "m.favourite"}, Json::object()));
+        return update;
+    }
+
+    /// Each line in the list's order.
+    std::vector<ListLine> wholeList() {
+        return buildRoomSections(app.get(roomsProvider).rooms(), model().rules());
+    }
 };
 
 TEST_F(RoomList, ANewMessageMovesItsRoomUpWithPreviewAndBadge) {
@@ -550,6 +579,97 @@ TEST_F(RoomList, FollowsRandomChangesLikeAFreshList) {
         const auto fresh = buildRoomSections(app.get(roomsProvider).rooms(), model().rules());
         ASSERT_TRUE(std::ranges::equal(model().rows(), fresh)) << step;
     }
+}
+
+/// As after the first sync of a large account, which brings its rooms in the list's order: the first page
+/// comes a few lines a frame, and the rest below it, so that nothing shown moves.
+TEST_F(RoomList, ManyRoomsInTheListsOrderComeAFewLinesAFrameAndOnlyBelowWhatIsShown) {
+    tag(ownRoom("Seed"), "m.favourite");
+    start();
+    expectList({"Favourites", "Seed"});
+    constexpr int kRooms = 300;
+    QList<matrix::RoomUpdate> updates{manyUpdate(kRooms, 0, true)};
+    for (int room = 0; room < kRooms; ++room) updates.append(manyUpdate(room, kRooms - room));
+
+    int largestFirstStep = 0;
+    bool appendsOnly = true;
+    const auto watching = QObject::connect(
+        &model(), &QAbstractItemModel::rowsInserted, &model(), [&](const QModelIndex&, int first, int last) {
+            // The first page, up to the last step that completes it.
+            if (first < 8) largestFirstStep = std::max(largestFirstStep, last - first + 1);
+            appendsOnly = appendsOnly && last + 1 == model().rowCount();
+        });
+    await(app.client().rooms().apply(updates));
+    ASSERT_TRUE(eventually([&] { return model().comingCount() == 0; }));
+    QObject::disconnect(watching);
+    EXPECT_TRUE(std::ranges::equal(model().rows(), wholeList()));
+    EXPECT_EQ(row(1).title, "Seed");
+    EXPECT_EQ(row(2).title, QString("Many %1").arg(kRooms));
+    EXPECT_TRUE(appendsOnly) << "each line came below those before it";
+    EXPECT_LE(largestFirstStep, 4);
+}
+
+/// Rooms out of order still end up each in its place, and one that changes meanwhile in its newest one.
+TEST_F(RoomList, ManyRoomsInAnyOrderEndUpInTheirPlacesWithTheirNewestState) {
+    ownRoom("Seed");
+    start();
+    expectList({"Seed"});
+    constexpr int kRooms = 300;
+    QList<matrix::RoomUpdate> updates;
+    for (int room = 0; room < kRooms; ++room) updates.append(manyUpdate(room, (room * 7919) % kRooms + 1));
+    // The room at the bottom becomes the newest.
+    updates.append(manyUpdate(0, 2 * kRooms));
+    std::size_t mostComing = 0;
+    const auto watching = QObject::connect(&app.client().rooms(), &matrix::Rooms::roomChanged, &model(),
+                                           [&] { mostComing = std::max(mostComing, model().comingCount()); });
+    await(app.client().rooms().apply(updates));
+    QObject::disconnect(watching);
+    ASSERT_TRUE(eventually([&] { return model().rowCount() == kRooms + 1; }));
+    EXPECT_GT(mostComing, 0u) << "the lines came a few a frame";
+    EXPECT_EQ(model().comingCount(), 0u);
+    EXPECT_TRUE(std::ranges::equal(model().rows(), wholeList()));
+    EXPECT_EQ(row(1).title, "Many 0");
+}
+
+/// A list in another order than the sync's would move what it shows: it shows none of them until all are in.
+TEST_F(RoomList, ManyRoomsForAListInAnotherOrderComeOnceAllAreIn) {
+    ownRoom("Aaa");
+    start();
+    app.get(chatPrefsProvider).setSortMode(SortMode::alphabetical);
+    expectList({"Aaa"});
+    constexpr int kRooms = 200;
+    QList<matrix::RoomUpdate> updates;
+    for (int room = 0; room < kRooms; ++room) updates.append(manyUpdate(room, kRooms - room));
+    int mostRows = 0;
+    const auto watching = QObject::connect(&app.client().rooms(), &matrix::Rooms::roomChanged, &model(),
+                                           [&] { mostRows = std::max(mostRows, model().rowCount()); });
+    await(app.client().rooms().apply(updates));
+    QObject::disconnect(watching);
+    EXPECT_EQ(mostRows, 1);
+    ASSERT_TRUE(eventually([&] { return model().rowCount() == kRooms + 1; }));
+    EXPECT_TRUE(std::ranges::equal(model().rows(), wholeList()));
+}
+
+TEST_F(RoomList, AChangeOfOneRoomAfterManyKeepsTheOtherTiles) {
+    ownRoom("Seed");
+    start();
+    expectList({"Seed"});
+    constexpr int kRooms = 150;
+    QList<matrix::RoomUpdate> updates;
+    for (int room = 0; room < kRooms; ++room) updates.append(manyUpdate(room, kRooms - room));
+    await(app.client().rooms().apply(updates));
+    ASSERT_TRUE(eventually([&] { return model().rowCount() == kRooms + 1; }));
+    QPointer<QQuickItem> seed = &app->waitFor("Seed");
+    QPointer<QQuickItem> first = &app->waitFor("Many 0");
+    QPointer<QQuickItem> second = &app->waitFor("Many 1");
+    QPointer<QQuickItem> third = &app->waitFor("Many 2");
+
+    await(app.client().rooms().apply({manyUpdate(2, kRooms + 1)}));
+    ASSERT_TRUE(eventually([&] { return row(1).title == "Many 2"; }));
+    EXPECT_TRUE(std::ranges::equal(model().rows(), wholeList()));
+    app->waitForFrame();
+    app->waitForFrame();
+    EXPECT_TRUE(seed && first && second && third);
 }
 
 TEST_F(RoomList, Screenshots) {

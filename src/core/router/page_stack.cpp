@@ -50,28 +50,46 @@ void PageStack::followRouter() {
 
     const bool popped = kept > 0 && kept == pages.size();
     const bool pushed = kept > 0 && kept == _layers.size();
+    // The stack of another session, as after signing in, is built while the screen that it replaces stays: a
+    // large page would otherwise hold the window for as long. Elsewhere a page comes at once, in place of the
+    // one that the user has left.
+    const bool replaced =
+        _router->startsOver() && kept == 0 && !pages.empty() && (!_layers.empty() || _replaced);
     const qreal progress = _leaving ? 1 : _progress;
     _transition.stop();
     _swipe.reset();
     if (_leaving) discard(std::exchange(_leaving, nullptr));
+    if (replaced && !_replaced && !_layers.back().host->isBuilding()) {
+        _replaced = _layers.back().host;
+        _layers.pop_back();
+    }
     for (; _layers.size() > kept; _layers.pop_back()) {
         popped && !_leaving ? void(_leaving = _layers.back().host) : discard(_layers.back().host);
     }
     while (_layers.size() < pages.size()) {
         const Router::Page& page = pages[_layers.size()];
-        _layers.push_back({page.id, createHost(page.view)});
+        const bool isTop = _layers.size() + 1 == pages.size();
+        _layers.push_back(
+            {page.id, createHost(page.view, replaced && isTop ? ViewBuild::inBackground : ViewBuild::now)});
     }
     if (!popped && !pushed) return finishTransition();
     setProgress(pushed ? 0 : progress);
     animateTo(pushed ? 1 : 0);
 }
 
-ViewHost* PageStack::createHost(const View& view) {
+ViewHost* PageStack::createHost(const View& view, ViewBuild build) {
     auto* host = new ViewHost(this);
     QQmlEngine::setContextForObject(host, qmlContext(this));
     host->setSize(size());
-    host->setView(view);
+    host->setView(view, build);
+    if (host->isBuilding()) connect(host, &ViewHost::itemChanged, this, &PageStack::arrange);
     return host;
+}
+
+void PageStack::finishReplacement() {
+    if (!_replaced) return;
+    if (!_layers.empty() && _layers.back().host->isBuilding()) return;
+    discard(std::exchange(_replaced, nullptr));
 }
 
 void PageStack::animateTo(qreal progress) {
@@ -93,6 +111,7 @@ void PageStack::setProgress(qreal progress) {
 }
 
 void PageStack::arrange() {
+    finishReplacement();
     std::vector<ViewHost*> hosts;
     for (const Layer& layer : _layers) hosts.push_back(layer.host);
     ViewHost* const current = hosts.empty() ? nullptr : hosts.back();
@@ -106,6 +125,15 @@ void PageStack::arrange() {
         host->setOpacity(_sliding ? 1 : isUpper ? _progress : 1 - _progress);
         host->setEnabled(host == current);
         ++depth;
+    }
+    if (_replaced) {
+        // Above the new page, which shows nothing yet, and out of reach of input.
+        current->setVisible(false);
+        _replaced->setVisible(true);
+        _replaced->setEnabled(false);
+        _replaced->setOpacity(1);
+        _replaced->setX(0);
+        _replaced->setSize(size());
     }
     if (current) current->setFocus(true);
     emit arranged();

@@ -49,7 +49,8 @@ private:
     enum class Direction { back = 1, forward = -1 };
 
     void followRouter();
-    ViewHost* createHost(const View& view);
+    ViewHost* createHost(const View& view, ViewBuild build = ViewBuild::now);
+    void finishReplacement();
     void animateTo(qreal progress);
     void finishTransition();
     void setProgress(qreal progress);
@@ -60,7 +61,9 @@ private:
     bool _swipeForward = false;
     std::vector<Layer> _layers;
     ViewHost* _leaving = nullptr;  ///< A popped page on its way out.
-    qreal _progress = 1;           ///< How far the upper page has come in.
+    /// The page of a stack that another has replaced, shown until the new one is built.
+    ViewHost* _replaced = nullptr;
+    qreal _progress = 1;  ///< How far the upper page has come in.
     QVariantAnimation _transition;
     std::optional<Swipe> _swipe;  ///< While the finger is down.
     std::optional<qreal> _fingerX;

@@ -88,6 +88,7 @@ void Router::refresh() {
     if (_entries.empty()) return;
     const QString target = resolve(location());
     if (target == location()) return;
+    const QScopedValueRollback startingOver(_startingOver, true);
     go(target);
     _forward.clear();
 }
@@ -95,6 +96,7 @@ void Router::refresh() {
 void Router::rebuild() {
     if (_entries.empty()) return;
     for (Entry& entry : _entries) entry.stale = true;
+    const QScopedValueRollback startingOver(_startingOver, true);
     const QString target = resolve(location());
     target == location() ? show(locations(), Arrival::returning) : go(target);
     _forward.clear();
@@ -150,7 +152,12 @@ QStringList Router::paths() const {
 void Router::show(QStringList locations, Arrival arrival) {
     if (_table.routes.empty()) return;
     // A page that navigates while it is being built has to wait until the stack is whole.
-    if (_navigating) return post(*this, [=, this] { show(locations, arrival); });
+    if (_navigating) {
+        return post(*this, [=, this, startingOver = _startingOver] {
+            const QScopedValueRollback later(_startingOver, startingOver);
+            show(locations, arrival);
+        });
+    }
     const QScopedValueRollback navigating(_navigating, true);
 
     const QStringList previousPaths = paths();

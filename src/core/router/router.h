@@ -78,6 +78,10 @@ public:
     /// From the bottom up.
     std::vector<Page> pages() const;
 
+    /// While `changed` is told: the stack starts over because the user has signed in or out, or switched to
+    /// another account, and the pages that were there make way for those of another session.
+    bool startsOver() const { return _startingOver; }
+
     bool isWide() const { return _wide; }
     void setWindowWidth(int width);
 
@@ -110,6 +114,7 @@ private:
     int _lastPageId = 0;
     bool _wide = true;
     bool _navigating = false;
+    bool _startingOver = false;
 };
 
 extern const Provider<Router> routerProvider;

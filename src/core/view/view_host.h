@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
+#include <QTimer>
 
 #include "core/view/view.h"
 
@@ -16,6 +19,15 @@ namespace ostrel {
 /// it, for a view that cannot be built or placed.
 QQuickItem* createViewItem(const View& view, QObject& owner,
                            const std::function<QString(QQuickItem&)>& place);
+
+class ViewIncubator;
+
+/// How a `ViewHost` builds the item of its view.
+enum class ViewBuild {
+    now,
+    /// A few milliseconds at each turn of the event loop, so that a large page does not hold the window.
+    inBackground,
+};
 
 /// Shows a `View` at its own size, takes the view's implicit size, and keeps the controller alive for as long
 /// as the item exists. A view that cannot be built is reported and replaced by `OstrelErrorWidget`.
@@ -30,8 +42,12 @@ public:
     ~ViewHost() override;
 
     View view() const { return _view; }
-    void setView(const View& view);
+    void setView(const View& view) { setView(view, ViewBuild::now); }
+    /// `itemChanged` follows once the item is there.
+    void setView(const View& view, ViewBuild build);
     QQuickItem* item() const { return _item; }
+    /// The item of the view is being built in the background.
+    bool isBuilding() const { return _incubator != nullptr; }
 
 signals:
     void viewChanged();
@@ -42,13 +58,24 @@ protected:
     void geometryChange(const QRectF& geometry, const QRectF& previous) override;
 
 private:
-    void show();
+    void show(ViewBuild build = ViewBuild::now);
     QQuickItem* create(const View& view);
+    void buildInBackground();
+    void buildMore();
+    void finishBuilding(bool succeeded);
+    void place(QQuickItem& item);
+    void takeItem(QQuickItem* item);
     void retireItem();
     void takeImplicitSize();
 
     View _view;
     QPointer<QQuickItem> _item;
+    std::unique_ptr<QQmlComponent> _component;
+    std::unique_ptr<ViewIncubator> _incubator;
+    /// One that has called back, which must not be deleted while it calls, nor by what it calls.
+    std::unique_ptr<ViewIncubator> _spentIncubator;
+    /// Gives the build a slice at every turn of the event loop, and not only at the window's frames.
+    QTimer _building;
 };
 
 }  // namespace ostrel

@@ -19,6 +19,8 @@ namespace {
 
 constexpr Duration kSyncWait = 15s;
 constexpr int kSpaceEventLevel = 100;
+/// More changes than a slice of `apply` takes in.
+constexpr qsizetype kManyUpdates = 100;
 
 Json creationRequest(const NewRoom& room) {
     Json request = Json::object({{"preset", room.isPublic ? "public_chat" : "private_chat"},
@@ -141,6 +143,8 @@ Task<QList<SpaceEntry>> Rooms::hierarchy(RoomId space) {
 Task<> Rooms::apply(QList<RoomUpdate> updates, std::function<void(double)> onProgress) {
     const int generation = _generation;
     const auto turn = co_await _applying.lock();
+    const bool isMany = updates.size() >= kManyUpdates && generation == _generation;
+    if (isMany) emit applyingMany();
     TimeSlice slice;
     for (qsizetype done = 0; done < updates.size() && generation == _generation; ++done) {
         applyNow(updates.at(done));
@@ -148,6 +152,7 @@ Task<> Rooms::apply(QList<RoomUpdate> updates, std::function<void(double)> onPro
         if (onProgress) onProgress(double(done + 1) / double(updates.size()));
         co_await slice.next();
     }
+    if (isMany) emit manyApplied();
 }
 
 void Rooms::applyNow(const RoomUpdate& update) {

@@ -97,6 +97,10 @@ signals:
     void applied(ostrel::matrix::Room* room, const ostrel::matrix::RoomUpdate& update);
     /// The room is no longer listed, and is about to be deleted.
     void roomRemoved(const ostrel::matrix::RoomId& id);
+    /// A call of `apply` takes in a great many changes, in slices between which the event loop turns, until
+    /// `manyApplied`. A view that lists rooms may hand on what comes meanwhile a few lines a frame.
+    void applyingMany();
+    void manyApplied();
 
 private:
     friend class Room;

@@ -16,6 +16,7 @@
 #include "matrix/store/session_store.h"
 #include "matrix/store/store.h"
 #include "matrix/store/to_device_inbox.h"
+#include "matrix/sync/list_order.h"
 #include "matrix/sync/sync_writer.h"
 #include "matrix/time_slice.h"
 
@@ -165,6 +166,7 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop, bool asksAhead) {
                 std::deque<Json> leftovers;
                 SyncUpdate update =
                     storeSync(context, std::exchange(response, {}), since, now, &leftovers, releaseRead);
+                if (update.isFirstSync) putInListOrder(update.rooms);
                 return share(std::move(update), std::move(leftovers), freeLargeUpdate);
             });
         setStatus({SyncPhase::processing});

@@ -13,10 +13,16 @@ const Provider<RoomIndex> roomsProvider([](ProviderScope& scope) {
 
 RoomIndex::RoomIndex(ActiveClient& active) {
     active.follow(this, [this](matrix::Client& client, QObject* context) {
+        _isTakingMany = false;
         connect(&client.rooms(), &matrix::Rooms::roomChanged, context,
                 [this](const matrix::Room* room) { replace(room->id(), factsOf(*room)); });
         connect(&client.rooms(), &matrix::Rooms::roomRemoved, context,
                 [this](const matrix::RoomId& id) { replace(id, nullptr); });
+        connect(&client.rooms(), &matrix::Rooms::applyingMany, context, [this] { _isTakingMany = true; });
+        connect(&client.rooms(), &matrix::Rooms::manyApplied, context, [this] {
+            _isTakingMany = false;
+            emit tookMany();
+        });
         connect(&client.accountData(), &matrix::AccountData::changed, context,
                 [this, &client](const QString& type) {
                     if (type == matrix::event_type::kDirect) rebuild(client);

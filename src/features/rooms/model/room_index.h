@@ -22,6 +22,9 @@ public:
     /// In no order, left rooms and spaces included.
     const QHash<matrix::RoomId, RoomFactsPtr>& rooms() const { return _rooms; }
     const Spaces& spaces() const { return _spaces; }
+    /// Many rooms are coming in, as with the first sync of a large account, a slice at each turn of the event
+    /// loop. Each is told as it comes.
+    bool isTakingMany() const { return _isTakingMany; }
 
     /// Hidden chats count too.
     int archivedUnreadCount() const { return _totals.archivedUnread; }
@@ -32,6 +35,8 @@ signals:
     void roomChanged(const ostrel::RoomFactsPtr& before, const ostrel::RoomFactsPtr& after);
     /// Any room may have changed.
     void rebuilt();
+    /// The many rooms of `isTakingMany` are all in.
+    void tookMany();
     void spacesChanged();
     /// `archivedUnreadCount` or `bridgedNetworks`.
     void totalsChanged();
@@ -51,6 +56,7 @@ private:
     QHash<matrix::RoomId, RoomFactsPtr> _rooms;
     Spaces _spaces;
     Totals _totals;
+    bool _isTakingMany = false;
 };
 
 extern const Provider<RoomIndex> roomsProvider;
