@@ -156,10 +156,18 @@ void Application::takeLaunchTarget(const QStringList& arguments) {
 
 void Application::showOstrelApp() {
     Router& router = _scope.get(routerProvider);
-    router.setWindowWidth(_viewSize->isEmpty() ? view().width() : _viewSize->width());
+    const QSize size = _viewSize->isEmpty() ? view().size() : *_viewSize;
+    router.setWindowWidth(size.width());
     startRouter(_scope);
-    // Made as late as this, the view often finds the graphics driver loaded.
+    // Built before the view, which may wait for the graphics driver meanwhile, and at the view's size, so
+    // that nothing is laid out first for a window of no size.
+    auto* component = new QQmlComponent(&engine(), View(views::app::OstrelApp).source(), &engine());
+    QObject* root =
+        component->isReady()
+            ? component->createWithInitialProperties({{"width", size.width()}, {"height", size.height()}})
+            : nullptr;
     QQuickView& view = this->view();
+    component->setParent(&view);
     _scope.get(mainWindowProvider).attach(view);
     connect(&view, &QWindow::widthChanged, &router, &Router::setWindowWidth);
     const auto inputs = std::make_shared<HistoryNavigationInputs>(
@@ -167,7 +175,7 @@ void Application::showOstrelApp() {
     connect(inputs.get(), &HistoryNavigationInputs::exitConfirmed, this, &Application::exitRequested);
     _scope.get(shellLayersProvider).add(ShellPlace::historyButtons, inputs);
 
-    view.setSource(View(views::app::OstrelApp).source());
+    view.setContent(component->url(), component, root);
     if (view.status() != QQuickView::Ready) throw Error(view.errors().value(0).toString());
 }
 

@@ -12,6 +12,7 @@
 #include "matrix/rooms/rooms.h"
 #include "matrix/session/auth.h"
 #include "matrix/session/interactive_auth.h"
+#include "matrix/store/arriving_rooms.h"
 #include "matrix/store/outbox_store.h"
 #include "matrix/store/secret_box.h"
 #include "matrix/store/session_store.h"
@@ -23,33 +24,60 @@
 
 namespace ostrel::matrix {
 
-/// What a start needs from the store. The access token is still sealed, as it lies in the store.
+/// What a start needs from the store, apart from the rooms. The access token is still sealed, as it lies in
+/// the store.
 struct StoredAccount {
     Session session;
     QByteArray sealedAccessToken;
     AccountDataMap accountData;
-    QList<RoomUpdate> rooms;
+};
+
+/// A stored account as the store reads it for a start: first the session, then the rooms a stretch at a
+/// time.
+struct AccountReading {
+    Task<std::optional<StoredAccount>> account;
+    std::shared_ptr<ArrivingRooms> rooms;
 };
 
 namespace {
 
-std::optional<StoredAccount> loadAccount(StoreContext& context, const QStringList& importantStateTypes,
-                                         StandbyThreads& helpers) {
+std::optional<StoredAccount> loadAccount(StoreContext& context, const QStringList& importantStateTypes) {
     const SessionStore store(context);
     std::optional<Session> session = store.device();
     if (!session) return std::nullopt;
     context.ownUserId = session->userId;
     context.importantStateTypes = importantStateTypes;
-
-    StoredAccount account{std::move(*session), store.sealedAccessToken(), store.accountData()};
-    account.rooms = StoredRoom::listings(context, importantStateTypes, helpers);
-    return account;
+    return StoredAccount{std::move(*session), store.sealedAccessToken(), store.accountData()};
 }
 
-Task<std::optional<StoredAccount>> readAccount(Store& store, const ClientConfig& config,
-                                               std::unique_ptr<StandbyThreads> helpers) {
-    return store.transact([types = config.importantStateTypes, helpers = std::move(helpers)](
-                              StoreContext& context) { return loadAccount(context, types, *helpers); });
+/// Ends `rooms` once the job that lists them has ended, however it ended.
+Task<> closeWhenListed(Task<> listing, std::shared_ptr<ArrivingRooms> rooms) {
+    std::exception_ptr failure;
+    try {
+        co_await std::move(listing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    rooms->close(failure);
+}
+
+AccountReading readAccount(Store& store, const ClientConfig& config,
+                           std::unique_ptr<StandbyThreads> helpers) {
+    AccountReading reading{
+        .account = store.transact([types = config.importantStateTypes](StoreContext& context) {
+            return loadAccount(context, types);
+        }),
+        .rooms = std::make_shared<ArrivingRooms>()};
+    // Given at once, so that the worker goes on to the rooms straight after the session, and nothing writes
+    // in between.
+    Task<> listing = store.transact([types = config.importantStateTypes, helpers = std::move(helpers),
+                                     rooms = reading.rooms](StoreContext& context) {
+        if (context.ownUserId.isEmpty()) return;  // nobody is signed in
+        StoredRoom::listings(context, types, *helpers,
+                             [&](QList<RoomUpdate> run) { rooms->add(std::move(run)); });
+    });
+    closeWhenListed(std::move(listing), reading.rooms).detach();
+    return reading;
 }
 
 std::unique_ptr<StandbyThreads> listingHelpers() {
@@ -82,9 +110,9 @@ Task<std::unique_ptr<Client>> Client::openToRestore(ClientConfig config, Task<QB
     config.storeKey = co_await std::move(storeKey);
     checkStoreKey(config);
     store->openSoon(config.databasePath, config.storeKey);
-    Task<std::optional<StoredAccount>> reading = readAccount(*store, config, std::move(helpers));
+    AccountReading reading = readAccount(*store, config, std::move(helpers));
     std::unique_ptr<Client> client(new Client(std::move(config), std::move(store), clock));
-    client->_reading.emplace(std::move(reading));
+    client->_reading = std::make_unique<AccountReading>(std::move(reading));
     co_return client;
 }
 
@@ -128,16 +156,18 @@ Task<> Client::restore() {
     const auto turn = co_await _sessionChanges.lock();
     if (_loginState != LoginState::loggedOut) co_return;
 
-    std::optional<StoredAccount> stored =
-        co_await (_reading ? std::move(*std::exchange(_reading, std::nullopt))
-                           : readAccount(*_store, _config, listingHelpers()));
+    const std::unique_ptr<AccountReading> begun = std::move(_reading);
+    AccountReading reading = begun ? std::move(*begun) : readAccount(*_store, _config, listingHelpers());
+    std::optional<StoredAccount> stored = co_await std::move(reading.account);
     if (!stored) co_return;
     if (!stored->sealedAccessToken.isEmpty())
         stored->session.accessToken = QString::fromUtf8(unseal(stored->sealedAccessToken, _config.storeKey));
 
     setIdentity(stored->session);
     _accountData->apply(stored->accountData);
-    co_await _rooms->apply(std::move(stored->rooms));
+    // The first rooms are applied while the store still lists the others.
+    while (std::optional<QList<RoomUpdate>> rooms = co_await reading.rooms->next())
+        co_await _rooms->apply(std::move(*rooms));
     auto unsent = co_await _store->transact([](Database& database) { return OutboxStore(database).all(); });
 
     if (stored->session.accessToken.isEmpty()) {

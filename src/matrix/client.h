@@ -34,7 +34,7 @@ class Store;
 class SyncLoop;
 class Users;
 struct Session;
-struct StoredAccount;
+struct AccountReading;
 
 enum class LoginState {
     loggedOut,
@@ -150,7 +150,7 @@ private:
     /// Held while the session begins or ends.
     AsyncMutex _sessionChanges;
     /// What `openToRestore` has begun to read for `restore`.
-    std::optional<Task<std::optional<StoredAccount>>> _reading;
+    std::unique_ptr<AccountReading> _reading;
 
     std::unique_ptr<Store> _store;
     std::unique_ptr<Api> _api;

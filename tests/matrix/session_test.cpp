@@ -273,6 +273,8 @@ TEST(Restore, ListsEveryRoomOfALongListOnce) {
     QByteArrayList joined;
     for (int room = 0; room < kRooms; ++room) {
         const QByteArray n = QByteArray::number(room);
+        // The list's order is not the store's: the messages' times are shuffled.
+        const QByteArray sent = QByteArray::number(2 + room * 389 % kRooms);
         joined.append('"' + idOf(room).toUtf8() +
                       R"(":{"state":{"events":[{"type":"m.room.name","state_key":"",)"
                       R"("sender":"@me:example.org","event_id":"$n)" +
@@ -282,8 +284,8 @@ TEST(Restore, ListsEveryRoomOfALongListOnce) {
                       n +
                       R"("}}]},"timeline":{"events":[{"type":"m.room.message",)"
                       R"("sender":"@me:example.org","event_id":"$m)" +
-                      n +
-                      R"(","origin_server_ts":2,)"
+                      n + R"(","origin_server_ts":)" + sent +
+                      ","
                       R"("content":{"msgtype":"m.text","body":"Message )" +
                       n + R"("}}]}})");
     }
@@ -291,10 +293,18 @@ TEST(Restore, ListsEveryRoomOfALongListOnce) {
     MatrixUser me{server.user(), {.syncsInBackground = false}};
     server.queueSync(R"({"next_batch":"next","rooms":{"join":{)" + joined.join(',') + "}}}");
     me.sync();
+    const auto listedIds = [&] {
+        QStringList ids;
+        for (const Room* room : me->rooms().all()) ids.append(room->id().toString());
+        return ids;
+    };
+    const QStringList listedBefore = listedIds();
 
     server.goDown();
     me.restart();
     ASSERT_EQ(me->rooms().all().size(), kRooms);
+    // They come a stretch at a time, and stand as they stood.
+    EXPECT_EQ(listedIds(), listedBefore);
     for (int room = 0; room < kRooms; ++room) {
         const Room* restored = me->room(RoomId(idOf(room)));
         ASSERT_TRUE(restored) << room;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include <QScopeGuard>
 #include <QThread>
@@ -63,22 +64,31 @@ qsizetype StoredRoom::mostListingHelpers() {
     return std::clamp<qsizetype>(QThread::idealThreadCount(), 1, kMostReaders) - 1;
 }
 
-QList<RoomUpdate> StoredRoom::listings(StoreContext& context, const QStringList& importantStateTypes,
-                                       StandbyThreads& helpers) {
+void StoredRoom::listings(StoreContext& context, const QStringList& importantStateTypes,
+                          StandbyThreads& helpers, const std::function<void(QList<RoomUpdate>)>& handOver) {
     QList<qint64> keys;
     for (auto rows = context.database->query("SELECT key FROM rooms ORDER BY key"); rows.next();)
         keys.append(rows.integer(0));
-    if (keys.isEmpty()) return {};
+    if (keys.isEmpty()) return;
 
     // Rooms differ in what they hold, so the readers take short runs of them in turn until none is left.
     const qsizetype runs = (keys.size() + kRoomsPerRun - 1) / kRoomsPerRun;
-    std::vector<QList<RoomUpdate>> listed(runs);
+    std::vector<std::optional<QList<RoomUpdate>>> listed(runs);
+    qsizetype handedOver = 0;
+    std::mutex handing;
+    // A run goes as soon as those before it have gone, so that the rooms arrive in their order.
+    const auto finish = [&](qsizetype run, QList<RoomUpdate> rooms) {
+        const std::scoped_lock lock(handing);
+        listed[run] = std::move(rooms);
+        for (; handedOver < runs && listed[handedOver]; ++handedOver)
+            handOver(std::move(*listed[handedOver]));
+    };
     std::atomic<qsizetype> nextRun = 0;
     const auto readRuns = [&](StoreContext& reader) {
         for (qsizetype run = nextRun++; run < runs; run = nextRun++) {
             const qsizetype first = run * kRoomsPerRun;
             const qsizetype last = std::min(first + kRoomsPerRun, keys.size()) - 1;
-            listed[run] = listKeys(reader, keys[first], keys[last], importantStateTypes);
+            finish(run, listKeys(reader, keys[first], keys[last], importantStateTypes));
         }
     };
 
@@ -109,11 +119,6 @@ QList<RoomUpdate> StoredRoom::listings(StoreContext& context, const QStringList&
     for (auto& other : others) other.get();
     // What the pass left in the cache is scattered over every room, and a sync writes to few of them.
     context.database->releaseCache();
-
-    QList<RoomUpdate> all;
-    all.reserve(keys.size());
-    for (QList<RoomUpdate>& run : listed) all += std::move(run);
-    return all;
 }
 
 QList<RoomUpdate> StoredRoom::listKeys(StoreContext& context, qint64 first, qint64 last,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,10 +21,12 @@ public:
     /// Adds the room if it is new.
     static StoredRoom obtain(StoreContext& context, const RoomId& id);
     static std::vector<StoredRoom> all(StoreContext& context);
-    /// The `listing` of every room. A long list is read by several connections side by side, on `helpers`
-    /// beside the worker: at most `mostListingHelpers` of them are used.
-    static QList<RoomUpdate> listings(StoreContext& context, const QStringList& importantStateTypes,
-                                      StandbyThreads& helpers);
+    /// The `listing` of every room, handed to `handOver` a stretch at a time in the order of the rooms'
+    /// keys, as soon as all rooms before them are listed too, on the thread that listed the last of them.
+    /// A long list is read by several connections side by side, on `helpers` beside the worker: at most
+    /// `mostListingHelpers` of them are used.
+    static void listings(StoreContext& context, const QStringList& importantStateTypes,
+                         StandbyThreads& helpers, const std::function<void(QList<RoomUpdate>)>& handOver);
     static qsizetype mostListingHelpers();
 
     const RoomId& id() const { return _id; }
