@@ -9,6 +9,7 @@
 #include "matrix/session/interactive_auth.h"
 #include "matrix/store/documents.h"
 #include "matrix/store/store.h"
+#include "matrix/timeline/timeline.h"
 #include "support/scripted_homeserver.h"
 
 namespace ostrel::matrix {
@@ -316,22 +317,28 @@ TEST(Restore, ListsEveryRoomOfALongListOnce) {
 
 TEST(Sync, ALargeFirstSyncGivesEachRoomItsOwnStateAndLastEvent) {
     // Large enough to be read a batch of rooms at a time, whose text is released once it is written; each
-    // room's state is made apart from the rest.
+    // room's state is made apart from the rest, and the rooms' events are read on several threads at once.
     constexpr int kRooms = 600;
     const QByteArray padding(1'000, 'x');
     const auto idOf = [](int room) { return QString("!r%1:x").arg(room); };
     QByteArrayList joined;
     for (int room = 0; room < kRooms; ++room) {
-        const QByteArray n = QByteArray::number(room);
-        joined.append('"' + idOf(room).toUtf8() + R"(":{"state":{"events":[)" +
-                      R"({"type":"m.room.name","state_key":"","sender":"@me:example.org","event_id":"$n)" +
-                      n + R"(","origin_server_ts":1,"content":{"name":"Room )" + n + R"("}},)" +
-                      R"({"type":"m.room.member","state_key":"@p)" + n + R"(:x","sender":"@p)" + n +
-                      R"(:x","event_id":"$p)" + n +
-                      R"(","origin_server_ts":1,"content":{"membership":"join","displayname":"P)" + n +
-                      R"("}}]},"timeline":{"events":[{"type":"m.room.message","sender":"@p)" + n +
-                      R"(:x","event_id":"$m)" + n + R"(","origin_server_ts":2,)" +
-                      R"("content":{"msgtype":"m.text","body":"Message )" + n + ' ' + padding + R"("}}]}})");
+        // A name and a member, which the room holds; a note, which it does not; and two messages.
+        QByteArray json = R"("ID":{"state":{"events":[
+            {"type":"m.room.name","state_key":"","sender":"@me:example.org","event_id":"$n#",
+             "origin_server_ts":1,"content":{"name":"Room #"}},
+            {"type":"m.room.member","state_key":"@p#:x","sender":"@p#:x","event_id":"$p#","origin_server_ts":1,
+             "content":{"membership":"join","displayname":"P#"}},
+            {"type":"org.example.note","state_key":"","sender":"@p#:x","event_id":"$s#","origin_server_ts":1,
+             "content":{"room":#}}]},
+          "timeline":{"events":[
+            {"type":"m.room.message","sender":"@p#:x","event_id":"$f#","origin_server_ts":2,
+             "content":{"msgtype":"m.text","body":"First #"}},
+            {"type":"m.room.message","sender":"@p#:x","event_id":"$m#","origin_server_ts":3,
+             "content":{"msgtype":"m.text","body":"Message # PADDING"}}]}})";
+        joined.append(json.replace("ID", idOf(room).toUtf8())
+                          .replace("#", QByteArray::number(room))
+                          .replace("PADDING", padding));
     }
     ScriptedHomeserver server;
     // The text that has been released reads as lost pages would.
@@ -362,6 +369,15 @@ TEST(Sync, ALargeFirstSyncGivesEachRoomItsOwnStateAndLastEvent) {
     server.goDown();
     me.restart();
     expectRooms();
+    // What the rooms do not hold in memory was stored with the right one, in its order.
+    for (int room = 0; room < kRooms; room += 37) {
+        Room* stored = me->room(RoomId(idOf(room)));
+        await(stored->load());
+        EXPECT_EQ(stored->stateContent(u"org.example.note")["room"].toInt(), room);
+        const auto timeline = await(stored->openTimeline());
+        ASSERT_EQ(timeline->events().size(), 2) << room;
+        EXPECT_EQ(timeline->events().back()->body(), QString("First %1").arg(room));  // newest first
+    }
 }
 
 TEST(Sync, HandsWhatALargeUpdateFreedBackToTheSystemOnceTheUpdateIsGone) {

@@ -157,6 +157,12 @@ Task<> Store::wipe() {
     });
 }
 
+void Store::releaseCache() {
+    _worker.enqueue([this] {
+        if (_context.database) _context.database->releaseCache();
+    });
+}
+
 void Store::checkpointWhenDue() {
     if (_isCheckpointQueued || !_context.database->isCheckpointDue()) return;
     _isCheckpointQueued = true;

@@ -73,6 +73,9 @@ public:
 
     /// Finishes once everything that was given before is on disk.
     Task<> flush();
+    /// Hands the database's cached pages back once the jobs given before have run: after a write that
+    /// went through far more pages than the next ones will touch.
+    void releaseCache();
     /// Empties all tables.
     Task<> wipe();
 

@@ -171,6 +171,8 @@ Task<> SyncLoop::sync(Duration timeout, std::stop_token stop, bool asksAhead) {
             });
         setStatus({SyncPhase::processing});
         SyncUpdatePtr update = co_await std::move(stored);
+        // The cache is full of the rooms that the first sync wrote, and each later sync writes to a few.
+        if (update->isFirstSync) _client.store().releaseCache();
         if (session == _session) _since = update->storedToken;
         // Once a sync has succeeded, the next one is a long poll.
         if (asksAhead && session == _session && !_since->isEmpty() && !stop.stop_requested())

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <QThreadPool>
 
@@ -103,6 +106,42 @@ std::vector<KeptState> keptStateOf(Json& events, const RoomId& room, const UserI
             kept.push_back({std::make_shared<const Event>(std::move(state.event)), std::move(state.wire)});
     });
     return kept;
+}
+
+/// A joined room's events, read from its JSON while other threads read those of the rooms beside it.
+struct ReadEvents {
+    /// What the events leave of their arrays, which goes with the batch.
+    Json stateArray;
+    Json timelineArray;
+    /// The state that the room does not hold, and the timeline.
+    std::vector<IncomingEvent> state;
+    std::vector<IncomingEvent> timeline;
+};
+
+/// Reads the state and timeline events of `rooms`, on `threads` threads beside the caller's, each taking
+/// the next room. Of writing a room, reading its events, each of which is written anew for the store, is
+/// the largest part that needs no database.
+std::vector<ReadEvents> readEventsOf(std::vector<std::pair<QString, Json>>& rooms, const UserId& ownUserId,
+                                     int threads) {
+    std::vector<ReadEvents> read(rooms.size());
+    std::atomic<std::size_t> next = 0;
+    const auto readRooms = [&] {
+        for (std::size_t i = next++; i < rooms.size(); i = next++) {
+            auto& [id, json] = rooms[i];
+            if (!json.view().isObject()) continue;
+            const RoomId room(id);
+            ReadEvents& events = read[i];
+            events.stateArray = takeEvents(json, "state");
+            events.state = readEventsInPlace(events.stateArray, room, ownUserId, EventContent::copied);
+            events.timelineArray = takeEvents(json, "timeline");
+            events.timeline = readEventsInPlace(events.timelineArray, room, ownUserId, EventContent::taken);
+        }
+    };
+    std::vector<std::future<void>> others;
+    for (int i = 0; i < threads; ++i) others.push_back(std::async(std::launch::async, readRooms));
+    readRooms();
+    for (auto& other : others) other.get();
+    return read;
 }
 
 /// Moves out of the state of a joined room's `json` what the room is to hold in memory once the sync is in
@@ -298,19 +337,29 @@ private:
                     kept[i] = keptStateOf(*states[i], RoomId(rooms[i].first), _context.ownUserId);
                 }
             });
-            writeJoinedRooms(rooms, &kept);
+            std::vector<ReadEvents> read = readEventsOf(rooms, _context.ownUserId, readingThreads());
+            writeJoinedRooms(rooms, &kept, &read);
             _held = &_read;
             // Freeing a batch costs about as much as writing it; the worker goes on with the next meanwhile.
             QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
         }
     }
 
-    /// `kept`, when given, holds each room's state, which `rooms` then lack.
+    /// The threads that read a batch's events beside this one: as many as leave the threads that parse the
+    /// next batches and the system a core or so.
+    static int readingThreads() {
+        static const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2 - 1, 0, 3);
+        return threads;
+    }
+
+    /// `kept`, when given, holds each room's state, and `read` its other events, which `rooms` then lack.
     void writeJoinedRooms(std::vector<std::pair<QString, Json>>& rooms,
-                          std::vector<std::vector<KeptState>>* kept = nullptr) {
+                          std::vector<std::vector<KeptState>>* kept = nullptr,
+                          std::vector<ReadEvents>* read = nullptr) {
         struct Joined {
             RoomWriter& room;
             Json& json;
+            ReadEvents* read;
             bool startsAfresh;
         };
         std::vector<Joined> joined;
@@ -318,10 +367,12 @@ private:
             auto& [id, json] = rooms[i];
             if (RoomId(id).isValid() && json.view().isObject()) {
                 RoomWriter& writer = room(RoomId(id));
-                joined.push_back({writer, json, writeJoined(writer, json, kept ? &(*kept)[i] : nullptr)});
+                ReadEvents* events = read ? &(*read)[i] : nullptr;
+                joined.push_back(
+                    {writer, json, events, writeJoined(writer, json, kept ? &(*kept)[i] : nullptr, events)});
             }
         }
-        for (const Joined& room : joined) writeTimeline(room.room, room.json, room.startsAfresh);
+        for (const Joined& room : joined) writeTimeline(room.room, room.json, room.startsAfresh, room.read);
     }
 
     /// A sync that starts over does not say which rooms were left in between.
@@ -368,7 +419,7 @@ private:
     }
 
     /// All but the timeline. Whether the timeline starts afresh.
-    bool writeJoined(RoomWriter& room, Json& json, std::vector<KeptState>* kept) {
+    bool writeJoined(RoomWriter& room, Json& json, std::vector<KeptState>* kept, ReadEvents* read) {
         const bool startsAfresh = _update.isFirstSync || room.summary().membership != Membership::join;
         if (startsAfresh) room.clearState();
         if (_update.isFirstSync && room.hasTimeline()) room.clearTimeline();
@@ -378,29 +429,42 @@ private:
             for (KeptState& state : *kept)
                 room.setState(std::move(state.event), std::exchange(state.wire, {}));
         }
-        writeState(room, json);
+        writeState(room, json, read);
         readEphemeral(room, json["ephemeral"]["events"]);
         return startsAfresh;
     }
 
-    void writeState(RoomWriter& room, Json& json) {
-        // One by one, so that each event's transient memory is used again for the next, not left among
-        // what the room keeps.
-        readEventsInPlace(keep(takeEvents(json, "state")), room.roomId(), _context.ownUserId,
-                          EventContent::copied,
-                          [&](IncomingEvent state) { room.setState(std::move(state)); });
+    /// `read`, when given, holds the state events, which `json` then lacks.
+    void writeState(RoomWriter& room, Json& json, ReadEvents* read = nullptr) {
+        if (read) {
+            keep(std::move(read->stateArray));
+            for (IncomingEvent& state : read->state) room.setState(std::move(state));
+        } else {
+            // One by one, so that each event's transient memory is used again for the next, not left among
+            // what the room keeps.
+            readEventsInPlace(keep(takeEvents(json, "state")), room.roomId(), _context.ownUserId,
+                              EventContent::copied,
+                              [&](IncomingEvent state) { room.setState(std::move(state)); });
+        }
         QHash<QString, Json> accountData = accountDataOf(json["account_data"]["events"]);
         for (auto [type, content] : accountData.asKeyValueRange())
             room.setAccountData(type, std::move(content));
     }
 
-    void writeTimeline(RoomWriter& room, Json& json, bool startsAfresh) {
+    /// `read`, when given, holds the timeline's events, which `json` then lacks.
+    void writeTimeline(RoomWriter& room, Json& json, bool startsAfresh, ReadEvents* read = nullptr) {
         const bool isLimited = json["timeline"]["limited"].toBool();
         QString token = json["timeline"]["prev_batch"].toString();
         // Paging from the sync's own end works too: it passes over the events that are known.
         if (token.isEmpty()) token = _update.nextBatch;
-        auto events = readEventsInPlace(keep(takeEvents(json, "timeline")), room.roomId(), _context.ownUserId,
-                                        EventContent::taken);
+        std::vector<IncomingEvent> events;
+        if (read) {
+            keep(std::move(read->timelineArray));
+            events = std::move(read->timeline);
+        } else {
+            events = readEventsInPlace(keep(takeEvents(json, "timeline")), room.roomId(), _context.ownUserId,
+                                       EventContent::taken);
+        }
         if (isLimited || startsAfresh) {
             room.appendAfterGap(std::move(events), token);
         } else {
