@@ -133,13 +133,14 @@ private:
     qsizetype _at = 0;
 };
 
-/// The members of the object in runs of about `bytes` of text each, in their order.
+/// The members of the object in runs of about `bytes` of text each, in their order; the first is a quarter
+/// of that, so that the caller waits less for it.
 std::vector<std::vector<std::pair<QByteArrayView, QByteArrayView>>> runsOf(
     const std::vector<MemberText>& members, qsizetype bytes) {
     std::vector<std::vector<std::pair<QByteArrayView, QByteArrayView>>> runs(1);
     qsizetype taken = 0;
     for (const MemberText& member : members) {
-        if (taken >= bytes) {
+        if (!runs.back().empty() && taken >= (runs.size() == 1 ? bytes / 4 : bytes)) {
             runs.emplace_back();
             taken = 0;
         }

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <future>
 #include <limits>
 #include <map>
@@ -118,18 +119,21 @@ struct ReadEvents {
     std::vector<IncomingEvent> timeline;
 };
 
-/// Reads the state and timeline events of `rooms`, on `threads` threads beside the caller's, each taking
-/// the next room. Of writing a room, reading its events, each of which is written anew for the store, is
-/// the largest part that needs no database.
-std::vector<ReadEvents> readEventsOf(std::vector<std::pair<QString, Json>>& rooms, const UserId& ownUserId,
-                                     int threads) {
+/// Reads the state and timeline events of `rooms`, which `batch` names, on `threads` threads beside the
+/// caller's, each taking the next room; the caller runs `alongside` first, which must not touch the rooms'
+/// ids or their events, and then joins them. Of writing a room, reading its events, each of which is written
+/// anew for the store, is the largest part that needs no database.
+std::vector<ReadEvents> readEventsOf(std::vector<std::pair<QString, Json>>& rooms,
+                                     const JsonBatches::Batch& batch, const UserId& ownUserId, int threads,
+                                     const std::function<void()>& alongside) {
     std::vector<ReadEvents> read(rooms.size());
     std::atomic<std::size_t> next = 0;
     const auto readRooms = [&] {
         for (std::size_t i = next++; i < rooms.size(); i = next++) {
-            auto& [id, json] = rooms[i];
+            Json& json = rooms[i].second;
             if (!json.view().isObject()) continue;
-            const RoomId room(id);
+            // Not the id beside the JSON, which `alongside` may be making.
+            const RoomId room(QString::fromStdString(batch[i].key));
             ReadEvents& events = read[i];
             events.stateArray = takeEvents(json, "state");
             events.state = readEventsInPlace(events.stateArray, room, ownUserId, EventContent::copied);
@@ -139,6 +143,7 @@ std::vector<ReadEvents> readEventsOf(std::vector<std::pair<QString, Json>>& room
     };
     std::vector<std::future<void>> others;
     for (int i = 0; i < threads; ++i) others.push_back(std::async(std::launch::async, readRooms));
+    alongside();
     readRooms();
     for (auto& other : others) other.get();
     return read;
@@ -331,13 +336,16 @@ private:
                     &keep(takeListedState(json, _context.ownUserId, _context.importantStateTypes)));
             }
             std::vector<std::vector<KeptState>> kept(rooms.size());
-            _keeper->run([&] {
-                for (std::size_t i = 0; i < rooms.size(); ++i) {
-                    rooms[i].first = QString::fromStdString(batch[i].key);
-                    kept[i] = keptStateOf(*states[i], RoomId(rooms[i].first), _context.ownUserId);
-                }
-            });
-            std::vector<ReadEvents> read = readEventsOf(rooms, _context.ownUserId, readingThreads());
+            // The keeper makes what the rooms hold while the other threads read their events.
+            std::vector<ReadEvents> read =
+                readEventsOf(rooms, batch, _context.ownUserId, readingThreads(), [&] {
+                    _keeper->run([&] {
+                        for (std::size_t i = 0; i < rooms.size(); ++i) {
+                            rooms[i].first = QString::fromStdString(batch[i].key);
+                            kept[i] = keptStateOf(*states[i], RoomId(rooms[i].first), _context.ownUserId);
+                        }
+                    });
+                });
             writeJoinedRooms(rooms, &kept, &read);
             _held = &_read;
             // Freeing a batch costs about as much as writing it; the worker goes on with the next meanwhile.
