@@ -241,6 +241,7 @@ void Client::deactivate() {
 }
 
 Task<> Client::forgetAccount() {
+    _sync->forgetPending();
     _rooms->clear();
     _accountData->clear();
     _users->clear();

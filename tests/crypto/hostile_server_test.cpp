@@ -218,6 +218,47 @@ TEST_F(HostileServer, AMessageCannotBeReplayedMovedOrPutInAnothersMouth) {
                 testing::HasSubstr("other than its sender"));
 }
 
+TEST_F(HostileServer, AnotherMemberCannotClaimAKeyOrExplainWhyItIsMissing) {
+    const RawUser carol = RawUser::create("carol");
+    alice.user.invite(room, carol.id);
+    carol.join(room);
+
+    // A withheld key, explained in the clear by anyone: only its sender's word counts.
+    ForgedRoomKey missing(room);
+    const QString unread = bob.send(room, "m.room.encrypted", missing.encryptText("unread"));
+    ASSERT_TRUE(alice.event(room, unread)->isUndecryptable());
+    const Json notice = Json::object({{"algorithm", QString(algorithm::kMegolm)},
+                                      {"room_id", room},
+                                      {"session_id", missing.id()},
+                                      {"code", QString(withheld_code::kBlocked)}});
+    carol.sendToDevice(alice.user.id, alice.keys().id, "m.room_key.withheld", notice);
+    EXPECT_EQ(alice.event(room, unread)->body(), "The key of the message has not arrived.");
+    bob.sendToDevice(alice.user.id, alice.keys().id, "m.room_key.withheld", notice);
+    EXPECT_TRUE(checkUntil(
+        [&] { return alice.event(room, unread)->body() == "The sender has blocked this session."; }));
+
+    // Bob's key came from the backup, naming his device, and Carol, with whom he shared it, hands it over
+    // as her own.
+    const DeviceKeys bobsDevice = alice.lookUp(bob.id, bob.deviceId).value();
+    ForgedRoomKey key(room);
+    ExportedRoomKey restored = ExportedRoomKey::fromForwarded(key.forwarded());
+    restored.senderCurve25519 = bobsDevice.curve25519;
+    restored.senderEd25519 = bobsDevice.ed25519;
+    ASSERT_TRUE(await(alice.crypto().session().keyring.run(
+        [&](Vault& vault) { return vault.inbound.import(restored, InboundKeys::Source::backup); })));
+    ForgedDevice accomplice(carol);
+    accomplice.publish();
+    accomplice.send(alice.keys(), "m.room_key", key.roomKey());
+    const EventPtr read = alice.read(room, bob.send(room, "m.room.encrypted", key.encryptText("mine")));
+    EXPECT_EQ(read->body(), "mine");
+    EXPECT_EQ(read->encryption->trust, SenderTrust::unknown);
+
+    // From the device that it names, the same key proves whose it is.
+    mallory.send(alice.keys(), "m.room_key", key.roomKey());
+    const EventPtr proven = alice.read(room, bob.send(room, "m.room.encrypted", key.encryptText("proven")));
+    EXPECT_EQ(proven->encryption->trust, SenderTrust::unverified);
+}
+
 TEST_F(HostileServer, NoKeyGoesIntoOrComesFromABackupThatIsNotOurs) {
     const QString recoveryKey = alice.bootstrap();
     const Json genuine = alice.user.request("GET", "v3/room_keys/version");

@@ -1,3 +1,5 @@
+#include <future>
+
 #include "base/digest.h"
 #include "base/files.h"
 #include "matrix/account/account.h"
@@ -510,6 +512,46 @@ TEST_F(Session, ASoftLogoutKeepsTheDeviceAndItsStore) {
     bob.sendText(roomId, "welcome back");
     ASSERT_TRUE(eventually([&] { return room().lastEvent()->body() == u"welcome back"; }));
     EXPECT_FALSE(proxy.requests("GET", "/sync").first().query("since").isEmpty());
+}
+
+TEST_F(Session, ASyncBeingStoredAtASoftLogoutStillReachesTheRooms) {
+    // The store's worker waits from the moment that the message is on its way until the session is suspended.
+    std::promise<void> gate;
+    std::optional<Task<>> held;
+    proxy.on("GET", "/sync", script::rewriteAnswer([&](Json& answer) {
+                 if (held || !answer.serialize().contains("stored meanwhile")) return;
+                 held = alice->store().transact(
+                     [opened = gate.get_future().share()](Database&) { opened.wait(); });
+             }));
+    bob.sendText(roomId, "stored meanwhile");
+    ASSERT_TRUE(eventually([&] { return held && alice->sync().status().phase == SyncPhase::processing; }));
+    proxy.once("GET", "/devices",
+               script::json(Json::object({{"errcode", "M_UNKNOWN_TOKEN"}, {"soft_logout", true}}), 401));
+    EXPECT_THROW(await(alice->account().devices()), MatrixError);
+    ASSERT_TRUE(eventually([&] { return alice->loginState() == LoginState::softLoggedOut; }));
+
+    gate.set_value();
+    await(std::move(*held));
+    EXPECT_TRUE(eventually([&] { return room().lastEvent()->body() == u"stored meanwhile"; }));
+}
+
+TEST_F(Session, ASyncIsAnnouncedEvenWhenItsMessagesToTheDeviceCannotBeForgotten) {
+    await(alice->store().transact([](Database& database) {
+        database.execute(
+            "CREATE TEMP TRIGGER full_disk BEFORE DELETE ON to_device_inbox "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }));
+    const Recorder messages(alice->sync(), &SyncLoop::timelineEvent);
+    const Recorder direct(alice->sync(), &SyncLoop::toDeviceEvent);
+    bob.sendToDevice(alice.raw.id, alice->deviceId(), "org.example.ping", Json::object({{"n", 7}}));
+    ASSERT_TRUE(eventually([&] { return !direct.values.isEmpty(); }));
+    bob.sendText(roomId, "announced");
+    EXPECT_TRUE(eventually([&] {
+        return std::ranges::any_of(messages.values,
+                                   [](const EventPtr& event) { return event->body() == u"announced"; });
+    }));
+    // Not forgotten, the message is handed on again.
+    EXPECT_GE(direct.values.size(), 2);
 }
 
 TEST_F(Session, AbortStopsTheLongPollAndOneShotsGoOn) {

@@ -103,10 +103,13 @@ void SyncLoop::endSession() {
     _hasSynced = false;
     _since.reset();
     _ahead.reset();
-    ++_session;
     stopAndRenew(_stopPoll);
     stopAndRenew(_stopOneShots);
     _backOff.end();
+}
+
+void SyncLoop::forgetPending() {
+    ++_session;
 }
 
 Detached SyncLoop::poll() {
@@ -219,10 +222,16 @@ Task<> SyncLoop::publish(SyncUpdatePtr update, int session) {
     if (Encryption* encryption = _client.encryption()) encryption->syncCommitted(*update);
 
     for (const ToDeviceEvent& event : update->toDevice) emit toDeviceEvent(event);
-    // Every receiver has taken them. A crash before this commits hands them on again after the restart.
+    // Every receiver has taken them. A crash before this commits hands them on again after the restart, and
+    // a failure of it with the next sync; the rooms' news goes on all the same, for the sync is stored.
     if (!update->toDevice.isEmpty()) {
-        co_await _client.store().transact(
-            [last = update->lastToDevice](StoreContext& context) { ToDeviceInbox(context).forget(last); });
+        try {
+            co_await _client.store().transact([last = update->lastToDevice](StoreContext& context) {
+                ToDeviceInbox(context).forget(last);
+            });
+        } catch (const std::exception& error) {
+            qCWarning(matrixLog, "handed-on messages to this device not forgotten (%s)", error.what());
+        }
         if (session != _session) co_return;
     }
 

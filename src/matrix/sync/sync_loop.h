@@ -64,7 +64,10 @@ private:
     friend class Client;
 
     void beginSession(bool hasSynced);
+    /// A sync that is being stored still goes on to memory, as memory follows the store.
     void endSession();
+    /// Drops what a sync that is still on its way brings, for the memory that it would go to is forgotten.
+    void forgetPending();
 
     /// A response, or why there is none.
     using Fetched = std::variant<QByteArray, std::exception_ptr>;
@@ -96,7 +99,7 @@ private:
     /// busy with what that sync set off, and the next request should not wait for it.
     std::optional<QString> _since;
     std::optional<Ahead> _ahead;
-    /// Counts ended sessions; what a sync brings for an earlier one is dropped.
+    /// Counts the times that memory was forgotten; what a sync brings for before then is dropped.
     int _session = 0;
     std::stop_source _stopPoll;
     std::stop_source _stopOneShots;

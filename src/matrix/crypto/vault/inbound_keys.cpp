@@ -69,7 +69,11 @@ bool InboundKeys::merge(const RoomKeyId& id, Entry offered, bool isBackedUp) {
         const bool connects = isSameRatchet(known->session, offered.session);
         const bool reachesFurther =
             connects && offered.session.firstKnownIndex() < known->session.firstKnownIndex();
-        const bool provesOwner = known->owner.user.isEmpty() && !offered.owner.user.isEmpty();
+        // Only a copy from the very device that the known one names: a member whom the key was shared
+        // with could otherwise hand it on as their own, and have its owner's messages refused.
+        const bool provesOwner = known->owner.user.isEmpty() && !offered.owner.user.isEmpty() &&
+                                 offered.owner.curve25519 == known->owner.curve25519 &&
+                                 offered.owner.ed25519 == known->owner.ed25519;
         if (!reachesFurther && !provesOwner) return false;
         if (!provesOwner) offered.owner = known->owner;
         if (connects && !reachesFurther) session = &known->session;
@@ -115,7 +119,7 @@ DecryptionResult InboundKeys::decrypt(const Event& event, const KeyDirectory& di
     const std::string_view ciphertext = event.content["ciphertext"].utf8();
     if (id.sessionId.isEmpty() || ciphertext.empty()) return refusal("The message is damaged.");
     Entry* entry = find(id);
-    if (!entry) return missingKey(id);
+    if (!entry) return missingKey(id, event.sender);
 
     const auto info = attribute(entry->owner, event.sender, directory);
     if (!info) return refusal("The message was encrypted by someone other than its sender.");
@@ -147,9 +151,10 @@ bool InboundKeys::isReplay(const Entry& entry, std::uint32_t messageIndex, const
         .next();
 }
 
-DecryptionFailure InboundKeys::missingKey(const RoomKeyId& id) const {
-    auto row = _database.query("SELECT code FROM crypto_withheld WHERE room_id = ? AND session_id = ?",
-                               id.roomId, id.sessionId);
+DecryptionFailure InboundKeys::missingKey(const RoomKeyId& id, const UserId& sender) const {
+    auto row = _database.query(
+        "SELECT code FROM crypto_withheld WHERE room_id = ? AND session_id = ? AND sender = ?", id.roomId,
+        id.sessionId, sender);
     const QString code = row.next() ? row.text(0) : QString();
     if (code == withheld_code::kUnverified)
         return {"The sender does not share keys with unverified sessions.", true};
@@ -157,8 +162,9 @@ DecryptionFailure InboundKeys::missingKey(const RoomKeyId& id) const {
     return {"The key of the message has not arrived.", true};
 }
 
-void InboundKeys::noteWithheld(const RoomKeyId& id, const QString& code) {
-    _database.execute("REPLACE INTO crypto_withheld VALUES (?, ?, ?)", id.roomId, id.sessionId, code);
+void InboundKeys::noteWithheld(const RoomKeyId& id, const UserId& sender, const QString& code) {
+    _database.execute("REPLACE INTO crypto_withheld (room_id, session_id, sender, code) VALUES (?, ?, ?, ?)",
+                      id.roomId, id.sessionId, sender, code);
 }
 
 QString InboundKeys::expect(const RoomKeyId& id) {

@@ -36,8 +36,8 @@ public:
     std::optional<ExportedRoomKey> exportKey(const RoomKeyId& id);
     DecryptionResult decrypt(const Event& event, const KeyDirectory& directory);
 
-    /// Keeps a sender's word on why a key will not come, to show in the message's place.
-    void noteWithheld(const RoomKeyId& id, const QString& code);
+    /// Keeps a sender's word on why a key will not come, to show in the place of that sender's messages.
+    void noteWithheld(const RoomKeyId& id, const UserId& sender, const QString& code);
 
     /// Notes that the own other devices are being asked for the key, and returns the id of that request.
     QString expect(const RoomKeyId& id);
@@ -61,7 +61,7 @@ private:
     Entry* find(const RoomKeyId& id);
     bool merge(const RoomKeyId& id, Entry offered, bool isBackedUp);
     bool isReplay(const Entry& entry, std::uint32_t messageIndex, const EventId& event);
-    DecryptionFailure missingKey(const RoomKeyId& id) const;
+    DecryptionFailure missingKey(const RoomKeyId& id, const UserId& sender) const;
 
     Database& _database;
     QByteArray _storeKey;

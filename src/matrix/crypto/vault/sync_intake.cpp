@@ -34,7 +34,7 @@ public:
         const QString type = event["type"].toString();
         const JsonView content = event["content"];
         if (!sender.isValid() || !content.isObject() || carriesKey(type)) return;
-        if (type == key_event::kWithheld) return takeWithheld(content);
+        if (type == key_event::kWithheld) return takeWithheld(sender, content);
         if (type != event_type::kEncrypted) return _received.events.append({sender, type, content});
         if (const auto authentic = open(sender, content)) take(*authentic);
     }
@@ -110,12 +110,13 @@ private:
             _vault.chores.add(Chore::Kind::withdrawSecretRequest, {}, request);
     }
 
-    void takeWithheld(JsonView content) {
+    /// Anyone may send one, in the clear: it explains only the messages of its own sender.
+    void takeWithheld(const UserId& sender, JsonView content) {
         const RoomKeyId id = keyIdOf(content);
         const QString code = content["code"].toString();
         const bool isExplainable = code == withheld_code::kUnverified || code == withheld_code::kBlocked;
         if (!isExplainable || !id.roomId.isValid() || _vault.inbound.contains(id)) return;
-        _vault.inbound.noteWithheld(id, code);
+        _vault.inbound.noteWithheld(id, sender, code);
         // Trying the waiting events again gives them the better reason.
         _received.newKeys.append(id);
     }

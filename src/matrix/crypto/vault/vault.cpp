@@ -38,11 +38,20 @@ constexpr Database::Sql kChores = R"(
         UNIQUE (kind, user_id, subject));
 )";
 
+/// A notice that a key is withheld holds for the messages of its sender only: the earlier ones, whose sender
+/// is not known, hold for none.
+constexpr Database::Sql kWithheldBySender = R"(
+    DROP TABLE crypto_withheld;
+    CREATE TABLE crypto_withheld (
+        room_id TEXT, session_id TEXT, sender TEXT, code TEXT NOT NULL,
+        PRIMARY KEY (room_id, session_id, sender)) WITHOUT ROWID;
+)";
+
 }  // namespace
 
 std::unique_ptr<Vault> Vault::open(Database& database, const QByteArray& storeKey, const UserId& user,
                                    const QString& deviceId) {
-    database.migrate("crypto", {kFirstSchema, kChores});
+    database.migrate("crypto", {kFirstSchema, kChores, kWithheldBySender});
     return std::unique_ptr<Vault>(new Vault(database, storeKey, user, deviceId));
 }
 
