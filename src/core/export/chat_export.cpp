@@ -1,5 +1,6 @@
 #include "core/export/chat_export.h"
 
+#include <algorithm>
 #include <array>
 #include <future>
 #include <optional>
@@ -370,6 +371,15 @@ QString buildChatMarkdown(const QList<ExportMessage>& messages, const QString& r
     return markdown;
 }
 
+/// What anyone wrote, as a spreadsheet reads it: a cell that begins as a formula does would be run as one,
+/// and could hand the other cells to a site of the writer's.
+QString spreadsheetText(const QString& text) {
+    static constexpr std::array kFormulaStarts = {u'=', u'+', u'-', u'@', u'\t', u'\r'};
+    const bool isFormula =
+        !text.isEmpty() && std::ranges::find(kFormulaStarts, text.front()) != kFormulaStarts.end();
+    return isFormula ? u'\'' + text : text;
+}
+
 QString buildChatCsv(const QList<ExportMessage>& messages) {
     QString csv = QStringLiteral("timestamp,senderName,senderId,text,isOwn\n");
     LocalTimes localTimes;
@@ -377,11 +387,11 @@ QString buildChatCsv(const QList<ExportMessage>& messages) {
     for (const ExportMessage& message : messages) {
         appendLocalIso(csv, localTimes.at(message.timestamp));
         csv += u',';
-        appendCsvField(csv, message.senderName);
+        appendCsvField(csv, spreadsheetText(message.senderName));
         csv += u',';
         appendCsvField(csv, message.senderId);
         csv += u',';
-        appendCsvField(csv, message.body);
+        appendCsvField(csv, spreadsheetText(message.body));
         csv += message.isOwn ? u",true\n" : u",false\n";
     }
     return csv;

@@ -63,7 +63,8 @@ TEST_F(Attachments, TheCacheIsPrivateAndServesSavesThatNeverShareAName) {
 }
 
 TEST_F(Attachments, ProgramsAreNeverStarted) {
-    for (const QString& name : QStringList{"a.EXE", "a.bat. ", ".cmd", "a.pdf.lnk", "a.desktop"}) {
+    for (const QString& name :
+         QStringList{"a.EXE", "a.bat. ", ".cmd", "a.pdf.lnk", "a.desktop", "a.accde", "a.iqy"}) {
         EXPECT_FALSE(await(files->openAttachment(named(name), {}))) << name.toStdString();
     }
     EXPECT_TRUE(await(files->openAttachment(named("notes.txt"), {})));

@@ -50,8 +50,10 @@ bool isProgram(const QString& fileName, const QByteArray& start) {
             "sys xbap xll "
             // Scripts
             "ahk au3 bash bat chm cmd command csh fish hlp hta inf js jse ksh lua mjs msc php pl ps1 ps1xml "
-            "ps2 psc1 psd1 "
-            "psm1 py pyc pyw pyz pyzw rb reg sct sh tcl vb vbe vbs ws wsb wsc wsf wsh zsh "
+            "ps2 ps2xml psc1 psc2 psd1 "
+            "psm1 py pyc pyo pyw pyz pyzw rb reg sct sh tcl vb vbe vbs vsmacros wiz ws wsb wsc wsf wsh zsh "
+            // Databases and sheets that run their own code or fetch from elsewhere as they open
+            "accde ade adp iqy mde mdb slk "
             // Shortcuts that start or mount something else
             "desktop img iso library-ms lnk rdp scf search-ms searchconnector-ms settingcontent-ms shb shs "
             "theme "
