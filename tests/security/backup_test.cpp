@@ -1,3 +1,7 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include "matrix/crypto/formats/recovery_key.h"
 #include "matrix/crypto/formats/storage_key.h"
 #include "matrix/rooms/room.h"
@@ -87,6 +91,8 @@ TEST(KeyBackup, ThePeerOpensWhatTheSheetSetUp) {
     app->waitFor("Done");
     app->click("Copy recovery key");
     app->waitFor("Recovery key copied");
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"), "secret")
+        << "clipboard histories leave it out";
 
     Peer peer(app.user);
     EXPECT_EQ(peer.call("recover", Json::object({{"recoveryKey", app.get(clipboardProvider).text()}}))

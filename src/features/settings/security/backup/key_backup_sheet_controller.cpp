@@ -68,7 +68,7 @@ void KeyBackupSheetController::unlockExisting(const QString& text) {
 }
 
 void KeyBackupSheetController::copyKey() {
-    _clipboard.setText(recoveryKey());
+    _clipboard.setSecretText(recoveryKey());
     _overlays.showInfoSnack(KeyBackupSheetStrings().keyCopied());
 }
 
