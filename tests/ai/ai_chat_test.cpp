@@ -83,6 +83,18 @@ TEST_F(AiChat, ChipsAnswerTheNewestMessageAfterAQuietMomentAndFillTheComposer) {
     EXPECT_EQ(service.completions().size(), 1);
 }
 
+TEST_F(AiChat, WithSuggestionsOnlyWhenAskedNothingGoesToTheServiceUntilAsked) {
+    service.reply(kReply);
+    app.get(chatPrefsProvider).setAiSuggestAutomatically(false);
+    open(3);
+    app->waitFor("Message 2");
+    clock->advance(10s);
+    EXPECT_FALSE(eventually([&] { return !service.completions().isEmpty(); }, 2s));
+    app->click(ComposerStrings().suggestReply());
+    app->waitFor(texts.suggestedReplies());
+    EXPECT_TRUE(eventually([&] { return service.completions().size() == 1; }));
+}
+
 TEST_F(AiChat, TheTimelineStaysPutWhenTheChipsCome) {
     QPointer<Exchange> waiting;
     service.server.once("POST", "/v1/chat/completions$", [&](Exchange& exchange) { waiting = &exchange; });

@@ -4,6 +4,7 @@
 #include "core/ai/style_learning.h"
 #include "core/overlays/overlays.h"
 #include "core/ports/transcription_port.h"
+#include "core/prefs/chat_prefs.h"
 #include "features/ai/chat/composer_suggestions.h"
 #include "features/ai/translation/translation_dialog.h"
 #include "features/chat/base/chat_controller.h"
@@ -38,6 +39,7 @@ std::unique_ptr<ComposerSuggestions> AiFeaturePort::makeSuggestions(ComposerAcce
                   .cache = _scope.get(suggestionCacheProvider),
                   .settings = _settings,
                   .mutes = _scope.get(aiRoomMutesProvider),
+                  .prefs = _scope.get(chatPrefsProvider),
                   .clock = _scope.get(clockProvider)},
         .mutes = _scope.get(aiRoomMutesProvider),
         .overlays = _scope.get(overlaysProvider),

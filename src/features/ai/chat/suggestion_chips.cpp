@@ -2,6 +2,7 @@
 
 #include "core/ai/ai_settings.h"
 #include "core/ai/style_learning.h"
+#include "core/prefs/chat_prefs.h"
 #include "features/chat/base/chat_controller.h"
 #include "features/chat/suggestion_cache.h"
 
@@ -21,13 +22,16 @@ SuggestionChipsController::SuggestionChipsController(Services services, std::sha
     };
     connect(&_services.settings, &AiSettingsController::changed, this, availability);
     connect(&_services.mutes, &AiRoomMutesController::changed, this, availability);
+    connect(&_services.prefs, &ChatPrefsController::changed, this, availability);
     // A chat that stays empty for a while arms without a message to answer, so a later one gets no chips.
     _opening.start(kOpening, [this] { _armed = true; });
     QMetaObject::invokeMethod(this, &SuggestionChipsController::evaluate, Qt::QueuedConnection);
 }
 
 bool SuggestionChipsController::isShown() const {
-    return _services.suggester.isAvailableIn(_chat->roomId().toString()) && !_hasText();
+    // Off, the chat goes to the service only when the user asks.
+    return _services.prefs.prefs().aiSuggestAutomatically &&
+           _services.suggester.isAvailableIn(_chat->roomId().toString()) && !_hasText();
 }
 
 void SuggestionChipsController::forgetComposer() {

@@ -14,6 +14,7 @@ namespace ostrel {
 class AiSettingsController;
 class AiRoomMutesController;
 class ChatController;
+class ChatPrefsController;
 class StyleLearning;
 class SuggestionCache;
 
@@ -25,7 +26,7 @@ class SuggestionChipsController : public QObject {
     QML_UNCREATABLE("")
     Q_PROPERTY(QStringList chips READ chips NOTIFY changed)
     Q_PROPERTY(bool generating READ isGenerating NOTIFY changed)
-    /// AI may be used in this room, and the composer is empty.
+    /// AI may be used in this room, the user wants suggestions without asking, and the composer is empty.
     Q_PROPERTY(bool shown READ isShown NOTIFY changed)
 
 public:
@@ -39,6 +40,8 @@ public:
         SuggestionCache& cache;
         AiSettingsController& settings;
         AiRoomMutesController& mutes;
+        /// Whether to suggest without being asked.
+        ChatPrefsController& prefs;
         Clock& clock;
     };
 
