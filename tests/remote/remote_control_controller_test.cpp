@@ -275,6 +275,38 @@ TEST_F(Pair, aFailedGrantIsToldInPlainWordsAndAPreparationThatHangsEndsAt30Secon
     EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::failed);
 }
 
+TEST_F(Pair, aConsentGoesOnlyToWhomItWasGivenAlsoWhenAnotherTakesUpItsRequest) {
+    louAccount.devices.clear();
+    louAccount.refreshHangs = true;
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    ASSERT_TRUE(louCtl.allow(true));
+    clock.advance(0ms);
+    ASSERT_EQ(louAccount.hangs.size(), 2u) << "for the prompt and for the grant";
+    // While Lou looks up Kim's device, Kim cancels and Max asks under Kim's request id.
+    const QString request = *louCtl.state()->requestId;
+    kimCtl.stop();
+    clock.advance(0ms);
+    LoopChannel maxChannel{max};
+    maxChannel.other = &louChannel;
+    louCtl.onCall({&louChannel,
+                   callRoomId,
+                   call::ScreenSource{"screen:0", false},
+                   {{.identity = lou, .isLocal = true}, {.identity = kim}, {.identity = max}}});
+    maxChannel.send(lou, RcSignal{RcSignalType::request, request}.encode());
+    clock.advance(0ms);
+    ASSERT_EQ(louCtl.state()->phase, RcPhase::pending);
+    ASSERT_EQ(louCtl.state()->peer, max);
+
+    louAccount.devices[kim] = {.curve25519 = "kim-curve", .verified = true};
+    for (Completer<>& hang : louAccount.hangs) hang.complete();
+    clock.advance(0ms);
+    EXPECT_EQ(louCtl.state()->phase, RcPhase::pending) << "Max waits for an answer of its own";
+    EXPECT_FALSE(louCtl.state()->opening);
+    EXPECT_EQ(louCtl.peerVerified(), false) << "Kim's device says nothing of Max's";
+    EXPECT_TRUE(injected.log.empty());
+}
+
 TEST_F(Pair, aGrantFromAnotherDeviceKeyIsIgnored) {
     kimAccount.devices[lou].curve25519 = "someone-else";
     kimCtl.request(lou);

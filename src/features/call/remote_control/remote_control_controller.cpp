@@ -225,7 +225,7 @@ Detached RemoteControlController::lookUpPeer(QString peer, QString requestId) {
         co_return;
     }
     const std::optional<RcDevice> device = co_await peerDevice(*user, *deviceId);
-    if (!pendingStill(requestId)) co_return;
+    if (!pendingStill(peer, requestId)) co_return;
     _peerVerified = device && device->verified;
     emit peerVerifiedChanged();
 }
@@ -240,8 +240,9 @@ Task<std::optional<RcDevice>> RemoteControlController::peerDevice(matrix::UserId
     co_return _account.device(user.toString(), deviceId);
 }
 
-bool RemoteControlController::pendingStill(const QString& requestId) const {
-    return _state->phase == RcPhase::pending && _state->requestId == requestId;
+bool RemoteControlController::pendingStill(const QString& peer, const QString& requestId) const {
+    // A request id is the requester's to choose: another peer may take up one that was cancelled.
+    return _state->phase == RcPhase::pending && _state->peer == peer && _state->requestId == requestId;
 }
 
 // ---- Consent -------------------------------------------------------------------------------------------
@@ -253,8 +254,8 @@ bool RemoteControlController::allow(bool unverifiedConfirmed) {
     const QString requestId = *_state->requestId;
     setState(_state->copyWith(std::nullopt, std::nullopt, true));
     sendSignal(peer, RcSignalType::opening, requestId);
-    _preparation.start(kPreparationLimit, [this, requestId] {
-        if (pendingStill(requestId) && _state->opening) refuse(RcDenyReason::failed);
+    _preparation.start(kPreparationLimit, [this, peer, requestId] {
+        if (pendingStill(peer, requestId) && _state->opening) refuse(RcDenyReason::failed);
     });
     prepare(peer, requestId);
     return true;
@@ -273,7 +274,8 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
         co_return;
     }
     const std::optional<RcDevice> device = co_await peerDevice(*user, *deviceId);
-    if (!pendingStill(requestId)) co_return;
+    // The consent was given to this request of this peer; one that came since has not had it.
+    if (!pendingStill(peer, requestId) || !_state->opening) co_return;
     if (!device || device->curve25519.isEmpty()) {
         refuse(RcDenyReason::noEncryption);
         co_return;

@@ -143,7 +143,7 @@ private:
     void inject(const RcInput& input);
     void tick();
     void startTicker();
-    bool pendingStill(const QString& requestId) const;
+    bool pendingStill(const QString& peer, const QString& requestId) const;
 
     Clock& _clock;
     RcAccount& _account;
