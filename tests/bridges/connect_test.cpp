@@ -9,6 +9,7 @@
 #include "core/overlays/overlays.h"
 #include "core/ports/bridge_port.h"
 #include "core/router/router.h"
+#include "export/account_page.h"
 #include "features/connect/connect_strings.h"
 #include "features/connect/entry/bridge_intent.h"
 #include "platform/preference_store.h"
@@ -313,9 +314,33 @@ TEST_F(Connect, SigningOutOfTheBridgesAwaitsTheDirectoryAndNamesWhatFailed) {
     bridge.on("POST", "/logout/", script::json(Json::object()));
     app.start();
     // Asked at once, while the directory may still be on its way.
-    const QStringList failed = await(app.get(bridgePortProvider).signOutOfBridges());
-    EXPECT_EQ(failed, (QStringList{"WhatsApp", "Telegram"}));
+    const BridgeSignOut signOut = await(app.get(bridgePortProvider).signOutOfBridges());
+    EXPECT_EQ(signOut, (BridgeSignOut{.failedNetworks = {"WhatsApp", "Telegram"}}));
     EXPECT_EQ(bridge.count("POST", "/signal/v3/logout/s1$"), 1);
+}
+
+TEST_F(Connect, AnAccountWhoseBridgesCannotBeListedIsNotDeletedAsThoughSignedOut) {
+    app.start();  // Its server's web site refuses.
+    openAccountPage(app);
+    const auto deactivate = [&] {
+        app->scroll(app->centreOf("Deactivate account"), -30);
+        app->click("Deactivate account");
+        app->fill("@name:server", app.user.id);
+        app->click("Deactivate");
+    };
+    deactivate();
+    app->waitFor("Connection not closed");
+    app->waitForPart("could not be reached just now");
+    app->click("Cancel");
+    app->waitUntilGone("Connection not closed");
+
+    // The server is asked again at once, and the login it now lists is closed before the account goes.
+    publish({"whatsapp"});
+    answerWhoAmI("whatsapp", {"w1"});
+    bridge.on("POST", "/logout/", script::json(Json::object()));
+    deactivate();
+    app->waitFor("Enter your password to permanently deactivate this account.");
+    EXPECT_EQ(bridge.count("POST", "/whatsapp/v3/logout/w1$"), 1);
 }
 
 TEST_F(Connect, TheLoginsOfEachBridgeAreListedInTheDirectorysOrder) {

@@ -93,6 +93,9 @@ TEST(BridgeDirectory, TheDocumentIsReadInTheCharsetItsAnswerNames) {
     EXPECT_ANY_THROW(await(fetchBridgeDirectory(web, kServer, kHosts)));
     web.status = 404;
     EXPECT_EQ(await(fetchBridgeDirectory(web, kServer, kHosts)), BridgeDirectory{kServer});
+    web.status = 503;
+    EXPECT_ANY_THROW(await(fetchBridgeDirectory(web, kServer, kHosts)))
+        << "a server that cannot answer has not said that it offers no bridge";
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ namespace {
 
 /// Bridges whose sign-out fails for the networks named in `failing`.
 struct FakeBridgeSignOut : FakeBridges {
-    Task<QStringList> signOutOfBridges() override {
+    Task<BridgeSignOut> signOutOfBridges() override {
         ++signOuts;
-        co_return failing;
+        co_return BridgeSignOut{.failedNetworks = failing};
     }
 
     QStringList failing;

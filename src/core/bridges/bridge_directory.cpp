@@ -71,6 +71,9 @@ Task<BridgeDirectory> fetchBridgeDirectory(HttpClient& http, QString server, QSt
     address.setAuthority(server);
     const HttpResponse response = co_await http.send(
         {.url = address, .totalTimeout = kFetchTimeout, .maxBodyBytes = kMaxDocumentBytes});
+    // A server error says nothing about what the server publishes; any other answer says it publishes none.
+    if (response.status >= 500)
+        throw Error(QStringLiteral("The list of bridges could not be read: status %1").arg(response.status));
     if (response.status != 200) co_return BridgeDirectory{server};
     co_return BridgeDirectory::parse(server, Json::parse(answerText(response).toUtf8()), allowedHosts);
 }
@@ -106,6 +109,17 @@ Task<BridgeDirectory> ActiveBridgeDirectory::loaded() {
     co_return get();
 }
 
+Task<BridgeDirectory> ActiveBridgeDirectory::readNow() {
+    co_await loaded();
+    if (!_read) {
+        ++_generation;
+        _retry.stop();
+        setLoaded(false);
+        load(kFirstRetryPause);
+    }
+    co_return co_await loaded();
+}
+
 void ActiveBridgeDirectory::setLoaded(bool loaded) {
     if (_loaded == loaded) return;
     _loaded = loaded;
@@ -120,7 +134,9 @@ void ActiveBridgeDirectory::restart() {
     ++_generation;
     _retry.stop();
     const QString server = _active.client().userId().serverName();
-    setLoaded(server.isEmpty());
+    // Without a server there is nothing to read, and no bridge.
+    _read = server.isEmpty();
+    setLoaded(_read);
     set({server});
     if (!server.isEmpty()) load(kFirstRetryPause);
 }
@@ -138,6 +154,7 @@ Detached ActiveBridgeDirectory::load(Duration pauseAfterFailure) {
     if (generation != _generation) co_return;
 
     const BridgeDirectory directory = published.value_or(BridgeDirectory{server});
+    _read = published.has_value();
     set(directory.endpoints.isEmpty() && server == _operatorServer ? ostrelBridges(server) : directory);
     setLoaded(true);
     if (!published)

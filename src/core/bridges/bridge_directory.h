@@ -49,7 +49,7 @@ extern const Provider<OperatorServer> operatorServerProvider;
 /// What the operator's server offers unless it publishes something else.
 BridgeDirectory ostrelBridges(const QString& operatorServer);
 
-/// Empty if the server publishes none.
+/// Empty if the server publishes none. Throws when it cannot be read, also for a server error.
 Task<BridgeDirectory> fetchBridgeDirectory(HttpClient& http, QString server, QStringList allowedHosts);
 
 /// Whether the account lives on the operator's server.
@@ -74,6 +74,12 @@ public:
     /// The directory of whoever is the user once it has been read. Whoever acts on the absence of a bridge
     /// awaits this, since the empty directory of the time in between says nothing.
     Task<BridgeDirectory> loaded();
+    /// Whether the directory in hand is what the server published, rather than what stands in for it after
+    /// the server could not be read.
+    bool isRead() const { return _read; }
+    /// Like `loaded`, but a server that could not be read is asked again at once rather than at the next
+    /// retry. For whoever has to know the bridges now.
+    Task<BridgeDirectory> readNow();
 
 signals:
     void loadedChanged();
@@ -89,6 +95,7 @@ private:
     Timer _retry;
     int _generation = 0;
     bool _loaded = false;
+    bool _read = false;
     /// Finished by the next load.
     Completer<> _loading;
 };

@@ -30,6 +30,17 @@ struct BridgeLogins {
     std::exception_ptr error;
 };
 
+/// How signing out of the bridges went.
+struct BridgeSignOut {
+    /// The display names of the networks whose sign-out failed.
+    QStringList failedNetworks;
+    /// Whether the server's list of bridges could not be read, so that some bridges may not have been asked.
+    bool bridgesUnknown = false;
+
+    bool succeeded() const { return failedNetworks.isEmpty() && !bridgesUnknown; }
+    bool operator==(const BridgeSignOut&) const = default;
+};
+
 /// What earlier features may ask of the bridges to other networks and of instant accounts.
 class BridgePort : public Port {
     Q_OBJECT
@@ -50,9 +61,8 @@ public:
     /// The homeserver on which the user has asked to create an account; each wish is handed out once.
     virtual std::optional<QString> takeLoginPreset() { return std::nullopt; }
 
-    /// Signs the active account out of each bridge it is connected to, before the account goes. Yields the
-    /// display names of the networks whose sign-out failed.
-    virtual Task<QStringList> signOutOfBridges() { co_return QStringList(); }
+    /// Signs the active account out of each bridge it is connected to, before the account goes.
+    virtual Task<BridgeSignOut> signOutOfBridges() { co_return BridgeSignOut(); }
 
     /// The logins of each bridge of the active account's server, in the order of its directory. The bridges
     /// are asked one after the other.

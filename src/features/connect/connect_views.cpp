@@ -78,16 +78,19 @@ std::optional<QString> BridgeFeaturePort::takeLoginPreset() {
     return _scope.get(loginPresetProvider).take();
 }
 
-Task<QStringList> BridgeFeaturePort::signOutOfBridges() {
-    // While the directory loads it lists no bridge, which would let the account go with its logins.
-    const BridgeDirectory directory = co_await _scope.get(bridgeDirectoryProvider).loaded();
+Task<BridgeSignOut> BridgeFeaturePort::signOutOfBridges() {
+    // While the directory loads it lists no bridge, which would let the account go with its logins. A server
+    // that could not be read is asked again now, for what stands in for its list may lack some of them.
+    ActiveBridgeDirectory& bridges = _scope.get(bridgeDirectoryProvider);
+    const BridgeDirectory directory = co_await bridges.readNow();
+    BridgeSignOut result{.bridgesUnknown = !bridges.isRead()};
     try {
         co_await ostrel::signOutOfBridges(
             provisioningClientsFor(activeClient(_scope), directory, _scope.get(bridgeHttpClientProvider)));
     } catch (const BridgeSignOutException& failure) {
-        co_return failure.networks();
+        result.failedNetworks = failure.networks();
     }
-    co_return QStringList();
+    co_return result;
 }
 
 Task<QList<BridgeLogins>> BridgeFeaturePort::bridgeLogins() {

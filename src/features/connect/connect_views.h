@@ -20,7 +20,7 @@ public:
     bool offersInstantAccount() const override;
     Task<bool> startWithInstantAccount() override;
     std::optional<QString> takeLoginPreset() override;
-    Task<QStringList> signOutOfBridges() override;
+    Task<BridgeSignOut> signOutOfBridges() override;
     Task<QList<BridgeLogins>> bridgeLogins() override;
 
 private:

@@ -341,12 +341,16 @@ Detached AccountController::deactivate() {
 }
 
 Task<bool> AccountController::signOutOfBridges() {
-    const QStringList failed = co_await _services.bridges.signOutOfBridges();
-    if (failed.isEmpty()) co_return true;
-    co_return co_await _services.overlays.showConfirmDialog([failed](Strings strings) {
+    const BridgeSignOut signOut = co_await _services.bridges.signOutOfBridges();
+    if (signOut.succeeded()) co_return true;
+    co_return co_await _services.overlays.showConfirmDialog([signOut](Strings strings) {
         const AccountStrings texts(strings);
+        // Bridges that failed are named; without any, the failure is that the bridges were not known.
+        const QString message = signOut.failedNetworks.isEmpty()
+                                    ? texts.bridgesNotReachedMessage()
+                                    : texts.connectionNotClosedMessage(signOut.failedNetworks.join(u", "));
         return ConfirmOptions{.title = texts.connectionNotClosed(),
-                              .message = texts.connectionNotClosedMessage(failed.join(u", ")),
+                              .message = message,
                               .confirmLabel = texts.deleteAnyway(),
                               .destructive = true};
     });
