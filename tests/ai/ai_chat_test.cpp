@@ -136,6 +136,40 @@ TEST_F(AiChat, NotHereStopsAllRequestsForTheRoomUntilTurnedBackOn) {
     EXPECT_FALSE(app.get(aiRoomMutesProvider).isMuted(room.id.toString()));
 }
 
+TEST_F(AiChat, ARequestUnderWayEndsUnansweredWhenTheRoomIsMutedOrTheProviderForgotten) {
+    const QString late = "Too late\nNot wanted\nNever shown";
+    QPointer<Exchange> waiting;
+    const auto hold = [&] {
+        service.server.once("POST", "/v1/chat/completions$",
+                            [&](Exchange& exchange) { waiting = &exchange; });
+    };
+    const auto answerLate = [&] {
+        if (waiting) waiting->answer(AiStandIn::completion(late));
+        EXPECT_FALSE(eventually([&] { return app->shows("Never shown"); }, 1s));
+    };
+    AiRoomMutesController& mutes = app.get(aiRoomMutesProvider);
+    hold();
+    open(3);
+    awaitChips();
+    ASSERT_TRUE(eventually([&] { return !waiting.isNull(); }));
+    mutes.setMuted(room.id.toString(), true);
+    answerLate();
+
+    // Nothing of it was kept, neither answer nor failure: turned back on, the chips ask again.
+    service.reply(kReply);
+    mutes.setMuted(room.id.toString(), false);
+    awaitChips();
+    app->waitFor("Third one");
+    EXPECT_EQ(service.completions().size(), 2);
+
+    hold();
+    app->click(ComposerStrings().suggestReply());
+    app->waitFor(texts.suggestedReplies());
+    ASSERT_TRUE(eventually([&] { return service.completions().size() == 3 && !waiting.isNull(); }));
+    await(app.get(aiSettingsProvider).clearAll());
+    answerLate();
+}
+
 TEST_F(AiChat, AnUnreachableServiceIsReportedAtOnceInTheWindowsLanguage) {
     await(app.get(aiSettingsProvider).setBaseUrl("https://127.0.0.1:9/v1"));  // nothing listens there
     app.get(chatPrefsProvider).setAiSuggestAutomatically(false);

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 
 #include "base/files.h"
+#include "core/ai/ai_settings.h"
 #include "core/jobs/jobs.h"
 #include "core/overlays/overlays.h"
 #include "features/ai/ai_strings.h"
@@ -108,6 +109,55 @@ TEST_F(Learning, AClearOvertakesARunningRebuild) {
     EXPECT_TRUE(style().corpus().pairs().empty());
     EXPECT_FALSE(stored("ai.styleProfile"));
     EXPECT_FALSE(stored("ai.replyCorpus"));
+}
+
+TEST_F(Learning, AMutedRoomTeachesNothingAndMutingForgetsWhatItTaught) {
+    converse(8);
+    StagedRoom secret(app.client(), "Orchard");
+    for (int i = 0; i < 8; ++i) {
+        secret.say(StagedRoom::kBo, u"How is the quince harvest, week %1?"_qs.arg(i));
+        secret.say(secret.me, u"the quince harvest is early %1"_qs.arg(i));
+    }
+    secret.deliver();
+    const QString orchard = secret.id.toString();
+    const auto fromOrchard = [&](const ReplyPair& pair) { return pair.room == orchard; };
+    const auto quoted = [](const StyleProfile& profile) {
+        return std::ranges::any_of(profile.examples,
+                                   [](const QString& text) { return text.contains("quince"); });
+    };
+    AiRoomMutesController& mutes = app.get(aiRoomMutesProvider);
+
+    mutes.setMuted(orchard, true);
+    await(style().refresh());
+    EXPECT_EQ(style().profile().sampleCount, 8);
+    EXPECT_FALSE(quoted(style().profile()));
+    EXPECT_EQ(&style().profileFor(orchard), &style().profile());
+    EXPECT_EQ(style().corpus().pairs().size(), 8);
+    EXPECT_FALSE(std::ranges::any_of(style().corpus().pairs(), fromOrchard));
+
+    mutes.setMuted(orchard, false);
+    await(style().refresh());
+    ASSERT_EQ(style().corpus().pairs().size(), 16);
+    ASSERT_TRUE(quoted(style().profile()));
+    ASSERT_TRUE(quoted(style().profileFor(orchard)));
+
+    // Muted later, the room takes back what it taught, here and in the store.
+    mutes.setMuted(orchard, true);
+    EXPECT_EQ(style().corpus().pairs().size(), 8);
+    EXPECT_FALSE(std::ranges::any_of(style().corpus().pairs(), fromOrchard));
+    EXPECT_FALSE(quoted(style().profile()));
+    EXPECT_EQ(&style().profileFor(orchard), &style().profile());
+    EXPECT_TRUE(style().profile().isStale(QDateTime::currentDateTime()))
+        << "so that it is rebuilt without it";
+    ASSERT_TRUE(eventually([&] {
+        const auto corpus = stored("ai.replyCorpus"), profile = stored("ai.styleProfile"),
+                   rooms = stored("ai.styleProfile.rooms");
+        return corpus && !corpus->contains("quince") && !(profile && profile->contains("quince")) &&
+               !(rooms && rooms->contains("quince"));
+    }));
+    await(style().refresh());
+    EXPECT_EQ(style().profile().sampleCount, 8);
+    EXPECT_FALSE(quoted(style().profile()));
 }
 
 TEST_F(Learning, ACopyOfTheDataFolderReadsNothingThatWasLearnedOrTranscribed) {

@@ -273,8 +273,11 @@ struct AiExchange {
         return request;
     }
 
-    static Task<Json> send(HttpClient& http, QString key, HttpRequest request, Duration timeout) {
+    static Task<Json> send(HttpClient& http, QString key, HttpRequest request, Duration timeout,
+                           std::stop_token stop = {}) {
+        if (stop.stop_requested()) throw Cancelled{};
         const QString host = request.url.host();
+        request.abort = stop;
         HttpResponse response;
         try {
             response = co_await http.send(std::move(request));
@@ -283,6 +286,7 @@ struct AiExchange {
             throw AiException(AiErrorKind::timeout,
                               [seconds](auto& texts) { return texts.noAnswerWithin(seconds); });
         } catch (const HttpError& error) {
+            if (error.kind() == HttpError::Kind::aborted && stop.stop_requested()) throw Cancelled{};
             if (error.kind() == HttpError::Kind::tooLarge)
                 throw AiException(AiErrorKind::badResponse, &AiErrorsStrings::tooLarge);
             throw unreachable(error, host, key);
@@ -306,7 +310,7 @@ struct AiExchange {
                 for (;;) {
                     const Json reply = co_await send(
                         http, provider._apiKey, completionRequest(provider, messages, model, tokens, options),
-                        options.timeout);
+                        options.timeout, options.stop);
                     if (const auto text = firstChoiceText(reply)) {
                         const QString answer = withoutThinkBlocks(*text);
                         if (!answer.trimmed().isEmpty()) co_return answer;
@@ -362,7 +366,7 @@ struct AiExchange {
     }
 
     static Task<QString> transcribe(HttpClient& http, AiProvider provider, QByteArray audio, QString mimeType,
-                                    QString model, std::optional<QString> language) {
+                                    QString model, std::optional<QString> language, std::stop_token stop) {
         HttpRequest request =
             AiExchange::request(provider, "POST", "/audio/transcriptions", AiProvider::kTranscriptionTimeout);
         std::vector<FormField> fields{{.name = "model", .content = model.toUtf8()}};
@@ -373,8 +377,8 @@ struct AiExchange {
                           .fileName = audioFileName(mimeType),
                           .contentType = "application/octet-stream"});
         setMultipartBody(request, fields);
-        const Json reply =
-            co_await send(http, provider._apiKey, std::move(request), AiProvider::kTranscriptionTimeout);
+        const Json reply = co_await send(http, provider._apiKey, std::move(request),
+                                         AiProvider::kTranscriptionTimeout, std::move(stop));
         if (!reply["text"].isString())
             throw AiException(AiErrorKind::badResponse, &AiErrorsStrings::noTranscript);
         co_return reply["text"].toString();
@@ -396,9 +400,9 @@ Task<int> AiProvider::testConnection() const {
 }
 
 Task<QString> AiProvider::transcribe(QByteArray audio, QString mimeType, QString model,
-                                     std::optional<QString> language) const {
+                                     std::optional<QString> language, std::stop_token stop) const {
     return AiExchange::transcribe(*_http, *this, std::move(audio), std::move(mimeType), std::move(model),
-                                  std::move(language));
+                                  std::move(language), std::move(stop));
 }
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include <QPointer>
@@ -100,6 +101,8 @@ QString withoutThinkBlocks(const QString& reply);
 struct AiCompletionOptions {
     double temperature = 0.8;
     Duration timeout = 15s;
+    /// A stop aborts the request under way, and ends the completion with `Cancelled` instead of a retry.
+    std::stop_token stop = {};
 };
 
 /// The client of an OpenAI-compatible chat-completions service. Immutable and cheap: made for each use from
@@ -123,8 +126,9 @@ public:
     Task<std::vector<AiModel>> listModels() const;
     /// The number of models; succeeding at all is the test.
     Task<int> testConnection() const;
+    /// A stop ends it as it does a completion.
     Task<QString> transcribe(QByteArray audio, QString mimeType, QString model,
-                             std::optional<QString> language = std::nullopt) const;
+                             std::optional<QString> language = std::nullopt, std::stop_token stop = {}) const;
 
 private:
     friend struct AiExchange;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <stop_token>
 
 #include "base/provider.h"
 #include "core/ai/reply_corpus.h"
@@ -30,11 +32,13 @@ StyleReference styleReferenceFor(const StyleProfile& profile, const ReplyCorpus&
                                  const std::vector<SuggestionMessage>& messages, const QString& roomId);
 
 /// Suggests replies, drafts one from an instruction and answers questions about a chat. It never sends.
+///
+/// A request ends with `Cancelled`, its exchange with the service aborted, as soon as AI is no longer
+/// available in its room: the room was muted, or the provider forgotten, while it ran.
 class ReplySuggester : public QObject {
 public:
     ReplySuggester(AiSettingsController& settings, AiRoomMutesController& mutes, StyleLearning& style,
-                   Clock& clock)
-        : _settings(settings), _mutes(mutes), _style(style), _clock(clock) {}
+                   Clock& clock);
 
     bool isMutedIn(const QString& roomId) const;
     /// Configured, and not muted in the room.
@@ -47,13 +51,28 @@ public:
 
 private:
     struct Prepared;
+    /// A request under way, and the stop that ends it.
+    struct Running {
+        QString roomId;
+        std::stop_source stop;
+    };
 
-    Task<std::optional<Prepared>> prepare(SuggestionSource source, std::vector<SuggestionMessage> messages);
+    /// The outcome of `work`, given the stop of the request it makes in the room.
+    template <typename T>
+    Task<T> whileAvailable(QString roomId, std::function<Task<T>(std::stop_token)> work);
+    void stopWhereUnavailable();
+
+    Task<QStringList> suggestWith(SuggestionSource source, std::stop_token stop);
+    Task<QString> answerInstructionWith(SuggestionSource source, QString instruction, std::stop_token stop);
+    Task<QString> answerQuestionWith(SuggestionSource source, QString question, std::stop_token stop);
+    Task<std::optional<Prepared>> prepare(SuggestionSource source, std::vector<SuggestionMessage> messages,
+                                          std::stop_token stop);
 
     AiSettingsController& _settings;
     AiRoomMutesController& _mutes;
     StyleLearning& _style;
     Clock& _clock;
+    std::vector<std::shared_ptr<Running>> _running;
 };
 
 extern const Provider<ReplySuggester> replySuggesterProvider;

@@ -6,6 +6,7 @@
 
 #include "base/async.h"
 #include "base/files.h"
+#include "core/ai/ai_settings.h"
 #include "core/l10n/catalogue.h"
 #include "core/matrix/accounts.h"
 #include "core/matrix/active_client.h"
@@ -39,11 +40,13 @@ constexpr qsizetype kLookBehind = 4;
 constexpr int kCorpusDepth = 160;
 constexpr int kStoredPage = 250;
 
-/// Joined rooms, the most recently active first.
-QList<matrix::Room*> activeRooms(matrix::Client& client, qsizetype count) {
+/// Joined rooms in which AI is not muted, the most recently active first.
+QList<matrix::Room*> activeRooms(matrix::Client& client, const AiRoomMutesController& mutes,
+                                 qsizetype count) {
     QList<matrix::Room*> rooms;
     for (matrix::Room* room : client.rooms().all()) {
-        if (room->membership() == matrix::Membership::join) rooms.append(room);
+        if (room->membership() == matrix::Membership::join && !mutes.isMuted(room->id().toString()))
+            rooms.append(room);
     }
     const auto activity = [](const matrix::Room* room) {
         const auto last = room->lastEvent();
@@ -89,9 +92,9 @@ struct StyleLearning::Keys {
 };
 
 const Provider<StyleLearning> styleLearningProvider([](ProviderScope& scope) {
-    return std::make_shared<StyleLearning>(scope.get(accountsProvider), scope.get(clientProvider),
-                                           scope.get(sharedPreferencesProvider),
-                                           scope.get(standardFoldersProvider), scope.get(clockProvider));
+    return std::make_shared<StyleLearning>(
+        scope.get(accountsProvider), scope.get(clientProvider), scope.get(aiRoomMutesProvider),
+        scope.get(sharedPreferencesProvider), scope.get(standardFoldersProvider), scope.get(clockProvider));
 });
 
 std::optional<QString> ownTextBodyOf(const matrix::Event& event, const matrix::UserId& user) {
@@ -135,10 +138,11 @@ std::vector<ReplyPair> pairsFromEvents(const QList<matrix::EventPtr>& events, co
     return pairs;
 }
 
-StyleLearning::StyleLearning(AccountsController& accounts, ActiveClient& active, PreferenceStore& prefs,
-                             const StandardFolders& folders, Clock& clock)
-    : _active(active), _prefs(prefs), _folders(folders), _clock(clock) {
+StyleLearning::StyleLearning(AccountsController& accounts, ActiveClient& active, AiRoomMutesController& mutes,
+                             PreferenceStore& prefs, const StandardFolders& folders, Clock& clock)
+    : _active(active), _mutes(mutes), _prefs(prefs), _folders(folders), _clock(clock), _muted(mutes.rooms()) {
     _active.follow(this, [this](matrix::Client&, QObject*) { load(); });
+    connect(&_mutes, &AiRoomMutesController::changed, this, &StyleLearning::mutesChanged);
     // What it learned lies in the account's database, which goes with it; an earlier version's corpus file
     // may be left.
     connect(&accounts, &AccountsController::slotForgotten, this, [this](const QString& account) {
@@ -193,6 +197,7 @@ Task<std::optional<QByteArray>> StyleLearning::takeOver(matrix::Client& client, 
 
 Task<> StyleLearning::loadStored(matrix::Client& client, quint64 generation) {
     const Keys names = keys();
+    const quint64 mutings = _mutings;
     const auto preference = [&](const QString& key) -> std::optional<QByteArray> {
         const auto text = _prefs.getString(key);
         return text && !text->isEmpty() ? std::optional(text->toUtf8()) : std::nullopt;
@@ -239,7 +244,59 @@ Task<> StyleLearning::loadStored(matrix::Client& client, quint64 generation) {
     } catch (const Error& error) {
         qWarning().noquote() << "Ostrel: reply corpus unreadable, starting empty (" + error.message() + ")";
     }
+    // A room may have been muted on another device since.
+    const bool forgot = forgetMuted(_mutings != mutings);
     emit changed();
+    if (forgot) co_await storeForgotten(client, generation);
+}
+
+void StyleLearning::mutesChanged() {
+    const QStringList muted = _mutes.rooms();
+    const bool added =
+        std::ranges::any_of(muted, [&](const QString& room) { return !_muted.contains(room); });
+    _muted = muted;
+    if (!added) return;
+    ++_mutings;
+    // What is still being read is dropped as it is found, by the end of the load.
+    if (_loading && !_loading->isFinished()) return;
+    if (!forgetMuted(true)) return;
+    emit changed();
+    storeForgotten(_active.client(), _generation).detach();
+}
+
+bool StyleLearning::forgetMuted(bool always) {
+    std::vector<ReplyPair> pairs;
+    std::ranges::copy_if(_corpus.pairs(), std::back_inserter(pairs),
+                         [&](const ReplyPair& pair) { return !pair.room || !_mutes.isMuted(*pair.room); });
+    bool traced = pairs.size() < _corpus.pairs().size();
+    if (traced) _corpus = ReplyCorpus(std::move(pairs), _corpus.updatedAt());
+    traced |= std::erase_if(_roomProfiles, [&](const auto& room) { return _mutes.isMuted(room.first); }) > 0;
+    // It mixes all rooms, so it cannot lose one of them: it goes, and is rebuilt when next needed.
+    const bool dropsProfile = (always || traced) && _profile.sampleCount > 0;
+    if (dropsProfile) _profile = {};
+    return traced || dropsProfile;
+}
+
+Task<> StyleLearning::storeForgotten(matrix::Client& client, quint64 generation) {
+    Json rooms = Json::object();
+    for (const auto& [room, profile] : _roomProfiles) rooms.set(room, profile.toJson());
+    std::optional<QByteArray> roomProfiles, corpus;
+    if (!_roomProfiles.empty()) roomProfiles = rooms.serialize();
+    if (!_corpus.pairs().empty()) corpus = _corpus.toJson().serialize();
+    if (!isStillFor(client, generation)) co_return;
+    try {
+        co_await client.store().transact([roomProfiles, corpus](matrix::Database& database) {
+            const auto put = [&](const QString& name, const std::optional<QByteArray>& content) {
+                content ? matrix::writeDocument(database, name, *content)
+                        : matrix::removeDocument(database, name);
+            };
+            put(kProfileDocument, std::nullopt);
+            put(kRoomProfilesDocument, roomProfiles);
+            put(kCorpusDocument, corpus);
+        });
+    } catch (const Error& error) {
+        qWarning().noquote() << "Ostrel: could not forget what a muted chat taught (" + error.message() + ")";
+    }
 }
 
 const StyleProfile& StyleLearning::profileFor(const QString& roomId) const {
@@ -278,6 +335,7 @@ Task<> StyleLearning::rebuild(quint64 generation) {
     _lastRebuild = {};
     // What it rebuilds is newer than what is stored.
     if (_loading) co_await Task<>(*_loading);
+    _mutingsAtStart = _mutings;
     matrix::Client& client = _active.client();
     if (client.userId().isEmpty()) {
         _lastRebuild = {StyleRebuild::Outcome::nothingFound};
@@ -306,13 +364,14 @@ bool StyleLearning::isStillFor(const matrix::Client& client, quint64 generation)
 }
 
 bool StyleLearning::isCurrent(const matrix::Client& client, quint64 generation) const {
-    return generation == _generation && &_active.client() == &client && !_stop.stop_requested();
+    return generation == _generation && &_active.client() == &client && !_stop.stop_requested() &&
+           _mutings == _mutingsAtStart;
 }
 
 Task<BodiesByRoom> StyleLearning::readOwnTexts(matrix::Client& client, quint64 generation,
                                                StoredEvents& read) {
     BodiesByRoom bodies;
-    for (matrix::Room* room : activeRooms(client, kProfileRooms)) {
+    for (matrix::Room* room : activeRooms(client, _mutes, kProfileRooms)) {
         if (!isCurrent(client, generation)) break;
         // Only what this device has stored; the profile pages in no history.
         QStringList texts;
@@ -361,7 +420,7 @@ Task<> StyleLearning::storeProfile(matrix::Client& client, quint64 generation, T
 
 Task<> StyleLearning::rebuildCorpus(matrix::Client& client, quint64 generation, StoredEvents read) {
     std::vector<ReplyPair> pairs;
-    for (matrix::Room* room : activeRooms(client, kCorpusRooms)) {
+    for (matrix::Room* room : activeRooms(client, _mutes, kCorpusRooms)) {
         if (!isCurrent(client, generation)) co_return;
         const matrix::RoomId id = room->id();
         try {

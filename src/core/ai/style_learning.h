@@ -20,6 +20,7 @@ namespace ostrel {
 
 class AccountsController;
 class ActiveClient;
+class AiRoomMutesController;
 class PreferenceStore;
 struct StandardFolders;
 
@@ -40,7 +41,10 @@ struct StyleRebuild {
 
 /// What the AI learns of the active account's writing: the style profile, global and per room, and the
 /// corpus of past exchanges. Both are rebuilt on demand, from this device's store, and kept in it, encrypted;
-/// a rebuild that is overtaken by a clear or a change of account stores nothing.
+/// a rebuild that is overtaken by a clear, a change of account or a mute stores nothing.
+///
+/// A room in which AI is muted teaches nothing, and once muted it takes back what it taught: its exchanges
+/// and its own profile go, and so does the global profile, which is rebuilt without it when next needed.
 class StyleLearning : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -53,8 +57,8 @@ class StyleLearning : public QObject {
 public:
     static constexpr Duration kCorpusTimelineTimeout = 10s;
 
-    StyleLearning(AccountsController& accounts, ActiveClient& active, PreferenceStore& prefs,
-                  const StandardFolders& folders, Clock& clock);
+    StyleLearning(AccountsController& accounts, ActiveClient& active, AiRoomMutesController& mutes,
+                  PreferenceStore& prefs, const StandardFolders& folders, Clock& clock);
     static StyleLearning* create(QQmlEngine* engine, QJSEngine*);
 
     const StyleProfile& profile() const { return _profile; }
@@ -101,12 +105,19 @@ private:
     Task<BodiesByRoom> readOwnTexts(matrix::Client& client, quint64 generation, StoredEvents& read);
     Task<> storeProfile(matrix::Client& client, quint64 generation, Task<BuiltProfiles> building);
     Task<> rebuildCorpus(matrix::Client& client, quint64 generation, StoredEvents read);
+    /// Drops what came from rooms that have been muted since it was learned.
+    void mutesChanged();
+    /// Drops the muted rooms' exchanges and own profiles; the global profile too when `always`, or when the
+    /// rooms had left a trace. Tells whether anything went.
+    bool forgetMuted(bool always);
+    Task<> storeForgotten(matrix::Client& client, quint64 generation);
     /// Whether the rebuild of `generation` for `client` was neither overtaken nor stopped.
     bool isCurrent(const matrix::Client& client, quint64 generation) const;
     /// Neither a clear nor a change of account came since the load of `generation` began.
     bool isStillFor(const matrix::Client& client, quint64 generation) const;
 
     ActiveClient& _active;
+    AiRoomMutesController& _mutes;
     PreferenceStore& _prefs;
     const StandardFolders& _folders;
     Clock& _clock;
@@ -115,6 +126,11 @@ private:
     ReplyCorpus _corpus;
     /// Counts the clears and switches of account, so that a rebuild knows whether it was overtaken.
     quint64 _generation = 0;
+    /// The muted rooms as last seen, and how often a room was added to them: a rebuild that saw fewer reads
+    /// from a room that is muted now.
+    QStringList _muted;
+    quint64 _mutings = 0;
+    quint64 _mutingsAtStart = 0;
     std::optional<Task<>> _running;
     std::optional<Task<>> _loading;
     /// That of the caller that started the running rebuilds.

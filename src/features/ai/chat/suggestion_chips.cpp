@@ -115,6 +115,11 @@ Detached SuggestionChipsController::generate(matrix::EventId id) {
     try {
         _services.style.refreshIfStale();
         answer = co_await _services.suggester.suggest(suggestionSourceFor(*_chat, _transcriptOf));
+    } catch (const Cancelled&) {
+        // AI was turned off for the room meanwhile: nothing to show, and nothing to remember.
+        _generating = false;
+        evaluate();
+        co_return;
     } catch (const std::exception& error) {
         qWarning().noquote() << "Ostrel: AI reply suggestion failed (" + QString::fromUtf8(error.what()) +
                                     ")";

@@ -22,6 +22,8 @@ Detached AiSuggestionsSheetController::generate() {
         const QStringList answer = co_await _suggester.suggest(_source);
         _suggestions = answer;
         _error = answer.isEmpty() ? AiStrings().noSuggestions() : QString();
+    } catch (const Cancelled&) {
+        // AI was turned off for the room meanwhile.
     } catch (const std::exception& failure) {
         _error = describeError(failure);
     }
@@ -39,6 +41,7 @@ Detached AiSuggestionsSheetController::ask(QString text) {
     try {
         _answer = _questionMode ? co_await _suggester.answerQuestion(_source, text)
                                 : co_await _suggester.answerInstruction(_source, text);
+    } catch (const Cancelled&) {
     } catch (const std::exception& failure) {
         _instructionError = describeError(failure);
     }
