@@ -31,6 +31,9 @@ if (!secret) throw new Error("usage: node server.mjs SECRET");
 const IV_LENGTH = 12;
 const AUDIO = signal.TrackType.AUDIO;
 
+// What a failing test's log shows: when each participant came and went, and each token asked for.
+const note = (...words) => console.log(new Date().toISOString(), ...words);
+
 const rooms = new Map();
 const counts = { tracks: [], data: {} };
 let lastId = 0;
@@ -336,6 +339,7 @@ http.on("upgrade", (request, socket, head) => {
     const token = request.headers.authorization?.replace(/^Bearer /, "") ?? url.searchParams.get("access_token");
     const claims = url.pathname === "/rtc" ? verify(token) : null;
     if (!claims) {
+        note("refused", url.pathname);
         socket.end("HTTP/1.1 401 Unauthorized\r\n\r\n");
         return;
     }
@@ -343,6 +347,7 @@ http.on("upgrade", (request, socket, head) => {
         const name = claims.video.room;
         const room = rooms.get(name) ?? rooms.set(name, new Room(name)).get(name);
         const participant = new Participant(connection, room, claims.sub, claims.video.canPublish !== false);
+        note("joins", claims.sub, name);
         room.join(participant);
         let order = Promise.resolve();
         connection.on("message", (bytes) => {
@@ -350,7 +355,10 @@ http.on("upgrade", (request, socket, head) => {
                 .then(() => participant.handle(signal.SignalRequest.fromBinary(bytes)))
                 .catch((error) => console.error("signal failed", error));
         });
-        connection.on("close", () => room.leave(participant));
+        connection.on("close", () => {
+            note("leaves", claims.sub, name);
+            room.leave(participant);
+        });
     });
 });
 
@@ -384,6 +392,7 @@ function serveTokens([port, homeserver, certificate, key]) {
             } catch (error) {
                 [status, answer] = [400, { errcode: "M_BAD_JSON", error: String(error) }];
             }
+            note("token", request.method, request.url, status);
             response.statusCode = status;
             response.setHeader("content-type", "application/json");
             response.end(JSON.stringify(answer));

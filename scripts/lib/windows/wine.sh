@@ -75,6 +75,8 @@ test_under_wine() (
     # No downloads, no entries in the desktop's menu, and the stand-in below.
     export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=;bcryptprimitives=n'
     export WINEQT_QUICK_BACKEND=software # Wine 8 draws nothing with Direct3D 11
+    # The media library says where its connections stand, for a call test that fails.
+    export RUST_LOG=${RUST_LOG:-warn,livekit=info,livekit_api=info,livekit_ffi=info}
     trap 'kill $media_server $sound_server; wineserver -k || true; wineserver -w; rm -rf "$scratch"' EXIT
     start_peer "$scratch/peer"
     start_call_peers "$scratch/calls"
@@ -91,7 +93,25 @@ test_under_wine() (
     unzip -q "$1" -d "$place"
     cp "$root"/build/windows/bin/{windows_tests.exe,input_target.exe,fake_app.so} "$place/ostrel"
     say "Testing under Wine"
+    local status=0
     xvfb-run -a -s '-screen 0 2560x1440x24' \
         timeout --foreground 900 wine "$place/ostrel/windows_tests.exe" "${@:2}" 2>&1 |
-        sed -u 's/\r$//; /^X connection to /d' # Wine's own services outlive the display by a moment
+        sed -u 's/\r$//; /^X connection to /d' || status=$? # Wine's own services outlive the display by a moment
+    ((status == 0)) || show_call_logs "$scratch"
+    return "$status"
 )
+
+# show_call_logs SCRATCH: what the media server and the call peers said, for a run that failed.
+show_call_logs() {
+    local log
+    if kill -0 "$media_server" 2>/dev/null; then
+        ps -o pid,stat,etime,time,wchan:24,args -p "$media_server" >&2 || true
+    else
+        say "The media server had ended"
+    fi
+    for log in "$1"/media-server/log "$1"/calls/*/log; do
+        [[ -s $log ]] || continue
+        say "The last of $log"
+        tail -n 40 "$log" >&2
+    done
+}

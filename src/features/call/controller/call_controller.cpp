@@ -1,5 +1,7 @@
 #include "features/call/controller/call_controller.h"
 
+#include <QDebug>
+
 #include "base/error.h"
 #include "features/call/prefs/call_prefs.h"
 #include "features/call/rtc/call_member.h"
@@ -191,6 +193,7 @@ CallPhase& CallController::settledPhase() {
 
 void CallController::end(CallEndReason reason, std::optional<QString> error,
                          std::optional<CallSetupError> setupError) {
+    if (error) qWarning().noquote() << QStringLiteral("Ostrel: the call ended (%1)").arg(*error);
     ++_generation;
     _ringTimer.stop();
     _idleTimer.stop();
