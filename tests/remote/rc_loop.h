@@ -61,6 +61,10 @@ public:
         co_await hangs.back().task();
     }
     Task<> sendGrant(QString user, QString deviceId, Json content) override {
+        if (grantHangs) {
+            sending.emplace_back();
+            co_await sending.back().task();
+        }
         if (failGrant) throw Error("The server refused the message");
         if (other && other->identity == user + ":" + deviceId)
             emit other->grantReceived(identity.section(':', 0, 1), curve, content);
@@ -74,6 +78,9 @@ public:
     bool refreshHangs = false;
     int refreshes = 0;
     std::list<Completer<>> hangs;
+    /// Grants on their way while `grantHangs`; failing one fails its sending.
+    bool grantHangs = false;
+    std::list<Completer<>> sending;
     std::map<QString, call::RcDevice> devices;
     LoopAccount* other = nullptr;
 };

@@ -275,6 +275,24 @@ TEST_F(Pair, aFailedGrantIsToldInPlainWordsAndAPreparationThatHangsEndsAt30Secon
     EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::failed);
 }
 
+TEST_F(Pair, aGrantThatFailsWhileTheSharedSurfaceIsResizedEndsTheSession) {
+    louAccount.grantHangs = true;
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    ASSERT_TRUE(louCtl.allow());
+    clock.advance(0ms);
+    ASSERT_EQ(louCtl.state()->phase, RcPhase::controlled);
+    ASSERT_EQ(louAccount.sending.size(), 1u);
+    injected.size = {1280, 720};
+    clock.advance(1s);
+    ASSERT_EQ(louCtl.state()->grant->surface, QSizeF(1280, 720));
+
+    louAccount.sending.front().fail(Error("The server refused the message"));
+    clock.advance(0ms);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::failed);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::failed);
+}
+
 TEST_F(Pair, aConsentGoesOnlyToWhomItWasGivenAlsoWhenAnotherTakesUpItsRequest) {
     louAccount.devices.clear();
     louAccount.refreshHangs = true;

@@ -312,13 +312,14 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
             // The next poll asks again; a surface that is gone ends the session at the next tick.
         }
     });
-    const RcStatePtr granted = _state;
     try {
         co_await _account.sendGrant(user->toString(), *deviceId,
                                     buildGrantContent(peer, grant, *_room, *own));
     } catch (const std::exception& error) {
         warn("Ostrel: remote control grant not sent (%1)", error);
-        if (_state == granted) {
+        // A resize meanwhile replaces the record, not the session: that is the one its grant opened.
+        if (_state->phase == RcPhase::controlled && _state->requestId == requestId && _state->grant &&
+            sameBytes(_state->grant->sessionId, grant.sessionId)) {
             // The requester cannot open a sealed revoke without the grant, so it is told in plain words.
             sendSignal(peer, RcSignalType::deny, requestId, RcDenyReason::failed);
             end(RcEndReason::failed);
