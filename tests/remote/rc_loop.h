@@ -85,8 +85,8 @@ public:
     LoopAccount* other = nullptr;
 };
 
-/// Kim controls, Lou shares the screen `source`; each has its own controller, channel and account, linked to
-/// the other's, and Lou injects through `injectors`.
+/// Kim controls, Lou shares the screen or window `source`; each has its own controller, channel and account,
+/// linked to the other's, and Lou injects through `injectors`.
 struct RcLoop {
     RcLoop(platform::InputInjectorFactory injectors, QString source = QStringLiteral("screen:0"))
         : louCtl(clock, louAccount, std::move(injectors), [] { return true; }) {
@@ -102,7 +102,7 @@ struct RcLoop {
                        {{.identity = kim, .isLocal = true}, {.identity = lou, .screen = true}}});
         louCtl.onCall({&louChannel,
                        callRoomId,
-                       call::ScreenSource{std::move(source), false},
+                       call::ScreenSource{source, source.startsWith(u"window:")},
                        {{.identity = lou, .isLocal = true}, {.identity = kim}}});
     }
 

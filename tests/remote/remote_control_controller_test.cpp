@@ -20,6 +20,7 @@ struct Injected {
     QSizeF size{1920, 1080};
     bool gone = false;
     bool panic = false;
+    bool focused = true;
 };
 
 class FakeInjector final : public platform::InputInjector {
@@ -39,6 +40,7 @@ public:
                    .arg(down ? u"down" : u"up")
                    .arg(text ? QChar(u' ') + *text : QString()));
     }
+    bool focusOnSurface() override { return check(), _into.focused; }
     bool panicPressed() override { return _into.panic; }
 
 private:
@@ -78,6 +80,14 @@ struct Pair : ::testing::Test, InjectedLog, RcLoop {
     void deliverToLou(const QByteArray& bytes) {
         emit louChannel.received({kim, QString::fromLatin1(kRcTopic), bytes});
     }
+
+    /// Lou shares one window in place of the screen.
+    void shareWindow() {
+        louCtl.onCall({&louChannel,
+                       callRoomId,
+                       ScreenSource{"window:7", true},
+                       {{.identity = lou, .isLocal = true}, {.identity = kim}}});
+    }
 };
 
 Json moveTo(double x, double y) {
@@ -105,6 +115,37 @@ TEST_F(Pair, aGrantedControllerDrivesTheSharerAndStoppingReleasesWhatIsHeld) {
     EXPECT_EQ(louCtl.state()->endReason, RcEndReason::released);
     EXPECT_EQ(injected.log, (std::vector<QString>{"move 1 1", "button 0 down", "key 30 down é", "key 30 up",
                                                   "button 0 up"}));
+}
+
+TEST_F(Pair, whatThePeerHoldsIsLetGoWhenTheFocusLeavesTheSharedSurfaceAndNothingIsPressedUntilItIsBack) {
+    shareWindow();
+    grant();
+    kimCtl.sendInput({RcKey{.code = 0x04, .down = true}});
+    kimCtl.sendInput({RcPointerButton{RcButton::left, true, 0.5, 0.5}});
+    clock.advance(0ms);
+    injected.focused = false;
+    clock.advance(100ms);
+    EXPECT_EQ(injected.log,
+              (std::vector<QString>{"key 30 down", "button 0 down", "key 30 up", "button 0 up"}));
+
+    // The peer's repeat and its releases of what was let go, and a new key, do nothing while away.
+    kimCtl.sendInput({RcKey{.code = 0x04, .down = true}});
+    kimCtl.sendInput({RcKey{.code = 0x04, .down = false}});
+    kimCtl.sendInput({RcPointerButton{RcButton::left, false, 0.5, 0.5}});
+    kimCtl.sendInput({RcKey{.code = 0x05, .down = true}});
+    kimCtl.sendInput({RcKey{.code = 0, .down = true, .text = "x"}});
+    clock.advance(200ms);
+    EXPECT_EQ(injected.log.size(), 4u);
+
+    // Back in front, a key goes out at once, without waiting for the next poll.
+    injected.focused = true;
+    kimCtl.sendInput({RcKey{.code = 0x05, .down = true}});
+    clock.advance(0ms);
+    EXPECT_EQ(injected.log.back(), "key 48 down");
+    kimCtl.stop();
+    clock.advance(0ms);
+    EXPECT_EQ(injected.log.back(), "key 48 up");
+    EXPECT_EQ(injected.log.size(), 6u);
 }
 
 TEST_F(Pair, theSharerTakesControlBackByThePanicKeyAndWhenItsSurfaceIsGone) {
