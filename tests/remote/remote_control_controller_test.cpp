@@ -88,6 +88,13 @@ struct Pair : ::testing::Test, InjectedLog, RcLoop {
                        ScreenSource{"window:7", true},
                        {{.identity = lou, .isLocal = true}, {.identity = kim}}});
     }
+
+    void press(std::initializer_list<quint32> usages) {
+        for (const quint32 usage : usages) kimCtl.sendInput({RcKey{.code = usage, .down = true}});
+        for (auto usage = std::rbegin(usages); usage != std::rend(usages); ++usage)
+            kimCtl.sendInput({RcKey{.code = *usage, .down = false}});
+        clock.advance(0ms);
+    }
 };
 
 Json moveTo(double x, double y) {
@@ -146,6 +153,31 @@ TEST_F(Pair, whatThePeerHoldsIsLetGoWhenTheFocusLeavesTheSharedSurfaceAndNothing
     clock.advance(0ms);
     EXPECT_EQ(injected.log.back(), "key 48 up");
     EXPECT_EQ(injected.log.size(), 6u);
+}
+
+TEST_F(Pair, chordsThatReachBeyondASharedWindowAreWithheldAndOnAScreenGoOut) {
+    shareWindow();
+    grant();
+    press({0xE3});              // left GUI: the start menu
+    press({0xE2, 0x2B});        // Alt+Tab
+    press({0xE0, 0xE2, 0x3A});  // Ctrl+Alt+F1
+    press({0xE0, 0x29});        // Ctrl+Esc
+    EXPECT_EQ(injected.log, (std::vector<QString>{"key 56 down", "key 56 up", "key 29 down", "key 56 down",
+                                                  "key 56 up", "key 29 up", "key 29 down", "key 29 up"}));
+    injected.log.clear();
+    press({0xE2, 0x3D});  // Alt+F4 closes the shared window itself.
+    EXPECT_EQ(injected.log, (std::vector<QString>{"key 56 down", "key 62 down", "key 62 up", "key 56 up"}));
+    kimCtl.stop();
+    clock.advance(0ms);
+
+    injected.log.clear();
+    louCtl.onCall({&louChannel,
+                   callRoomId,
+                   ScreenSource{"screen:0", false},
+                   {{.identity = lou, .isLocal = true}, {.identity = kim}}});
+    grant();
+    press({0xE3, 0x2B});
+    EXPECT_EQ(injected.log, (std::vector<QString>{"key 125 down", "key 15 down", "key 15 up", "key 125 up"}));
 }
 
 TEST_F(Pair, theSharerTakesControlBackByThePanicKeyAndWhenItsSurfaceIsGone) {

@@ -311,6 +311,7 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
                         .surface = surface};
     _preparation.stop();
     _injector = std::move(injector);
+    _windowShare = source.window;
     _focusAway = false;
     _bucket.emplace(_clock.elapsed().count());
     openSession(grant);
@@ -484,7 +485,8 @@ void RemoteControlController::inject(const RcInput& input) {
                         withheld = std::erase(_withheldKeys, *key) > 0;
                     }
                     if (record.down) {
-                        if (_focusAway && !followFocus()) {
+                        const bool beyond = key && _windowShare && reachesBeyondWindow(*key, _heldKeys);
+                        if (beyond || (_focusAway && !followFocus())) {
                             if (key) _withheldKeys.push_back(*key);
                             return;
                         }

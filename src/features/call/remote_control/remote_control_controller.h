@@ -170,6 +170,8 @@ private:
     Duration _lastInput{};
     std::unique_ptr<platform::InputInjector> _injector;
     std::optional<TokenBucket> _bucket;
+    /// Whether the shared surface is one window, to which no key goes that acts beyond it.
+    bool _windowShare = false;
     /// Whether the focus was last found away from the shared surface: no key is pressed then.
     bool _focusAway = false;
     /// The keys pressed and not yet released.
