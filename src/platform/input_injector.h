@@ -48,6 +48,10 @@ public:
     /// A key without a code types its text on its key-down.
     virtual void key(std::optional<PhysicalKey> key, bool down, const std::optional<QString>& text) = 0;
 
+    /// Whether key input now reaches the shared surface: the shared window, or a window on the shared screen,
+    /// has the focus, and it is none of this application's windows. Throws `Error` once the surface is gone.
+    virtual bool focusOnSurface() = 0;
+
     /// Whether Ctrl+Alt+Esc is held on this desktop, whichever application is in front.
     virtual bool panicPressed() = 0;
 };

@@ -60,5 +60,41 @@ TEST(KeyMaps, leadBackFromTheLinuxCodeAndTheScanCodeToTheUsage) {
     EXPECT_EQ(hidUsageForNativeScanCode(0), std::nullopt);
 }
 
+TEST(KeyMaps, tellTheChordsThatActBeyondTheFocusedWindow) {
+    const auto key = [](quint32 usage) { return *physicalKeyForHidUsage(usage); };
+    const quint32 ctrl = 0xE0, shift = 0xE1, alt = 0xE2, rightCtrl = 0xE4, altGr = 0xE6;
+    const struct {
+        std::vector<quint32> held;
+        quint32 pressed;
+        bool beyond;
+    } cases[] = {
+        {{}, 0xE3, true},                // left GUI
+        {{ctrl}, 0xE7, true},            // right GUI
+        {{alt}, 0x2B, true},             // Alt+Tab
+        {{alt, shift}, 0x2B, true},      // Alt+Shift+Tab
+        {{ctrl, alt}, 0x2B, true},       // Ctrl+Alt+Tab
+        {{alt}, 0x29, true},             // Alt+Esc
+        {{ctrl}, 0x29, true},            // Ctrl+Esc
+        {{ctrl, shift}, 0x29, true},     // Ctrl+Shift+Esc
+        {{alt}, 0x3B, true},             // Alt+F2
+        {{rightCtrl, alt}, 0x3A, true},  // Ctrl+Alt+F1
+        {{ctrl, altGr}, 0x45, true},     // Ctrl+Alt+F12
+        {{ctrl, alt}, 0x2A, true},       // Ctrl+Alt+Backspace
+        {{ctrl, alt}, 0x4C, true},       // Ctrl+Alt+Delete
+        {{}, 0x2B, false},               // Tab
+        {{ctrl}, 0x2B, false},           // Ctrl+Tab
+        {{shift}, 0x29, false},          // Shift+Esc
+        {{alt}, 0x3D, false},            // Alt+F4 closes the window itself
+        {{ctrl}, 0x3A, false},           // Ctrl+F1
+        {{ctrl, shift}, 0x4C, false},    // Ctrl+Shift+Delete
+        {{ctrl, alt}, 0x14, false},      // Ctrl+Alt+Q, AltGr+Q on many layouts
+    };
+    for (const auto& [held, pressed, beyond] : cases) {
+        std::vector<platform::PhysicalKey> keys;
+        for (const quint32 usage : held) keys.push_back(key(usage));
+        EXPECT_EQ(reachesBeyondWindow(key(pressed), keys), beyond) << std::hex << pressed;
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::test

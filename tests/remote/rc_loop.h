@@ -61,6 +61,10 @@ public:
         co_await hangs.back().task();
     }
     Task<> sendGrant(QString user, QString deviceId, Json content) override {
+        if (grantHangs) {
+            sending.emplace_back();
+            co_await sending.back().task();
+        }
         if (failGrant) throw Error("The server refused the message");
         if (other && other->identity == user + ":" + deviceId)
             emit other->grantReceived(identity.section(':', 0, 1), curve, content);
@@ -74,12 +78,15 @@ public:
     bool refreshHangs = false;
     int refreshes = 0;
     std::list<Completer<>> hangs;
+    /// Grants on their way while `grantHangs`; failing one fails its sending.
+    bool grantHangs = false;
+    std::list<Completer<>> sending;
     std::map<QString, call::RcDevice> devices;
     LoopAccount* other = nullptr;
 };
 
-/// Kim controls, Lou shares the screen `source`; each has its own controller, channel and account, linked to
-/// the other's, and Lou injects through `injectors`.
+/// Kim controls, Lou shares the screen or window `source`; each has its own controller, channel and account,
+/// linked to the other's, and Lou injects through `injectors`.
 struct RcLoop {
     RcLoop(platform::InputInjectorFactory injectors, QString source = QStringLiteral("screen:0"))
         : louCtl(clock, louAccount, std::move(injectors), [] { return true; }) {
@@ -95,7 +102,7 @@ struct RcLoop {
                        {{.identity = kim, .isLocal = true}, {.identity = lou, .screen = true}}});
         louCtl.onCall({&louChannel,
                        callRoomId,
-                       call::ScreenSource{std::move(source), false},
+                       call::ScreenSource{source, source.startsWith(u"window:")},
                        {{.identity = lou, .isLocal = true}, {.identity = kim}}});
     }
 

@@ -20,6 +20,7 @@ struct Injected {
     QSizeF size{1920, 1080};
     bool gone = false;
     bool panic = false;
+    bool focused = true;
 };
 
 class FakeInjector final : public platform::InputInjector {
@@ -39,6 +40,7 @@ public:
                    .arg(down ? u"down" : u"up")
                    .arg(text ? QChar(u' ') + *text : QString()));
     }
+    bool focusOnSurface() override { return check(), _into.focused; }
     bool panicPressed() override { return _into.panic; }
 
 private:
@@ -78,6 +80,21 @@ struct Pair : ::testing::Test, InjectedLog, RcLoop {
     void deliverToLou(const QByteArray& bytes) {
         emit louChannel.received({kim, QString::fromLatin1(kRcTopic), bytes});
     }
+
+    /// Lou shares one window in place of the screen.
+    void shareWindow() {
+        louCtl.onCall({&louChannel,
+                       callRoomId,
+                       ScreenSource{"window:7", true},
+                       {{.identity = lou, .isLocal = true}, {.identity = kim}}});
+    }
+
+    void press(std::initializer_list<quint32> usages) {
+        for (const quint32 usage : usages) kimCtl.sendInput({RcKey{.code = usage, .down = true}});
+        for (auto usage = std::rbegin(usages); usage != std::rend(usages); ++usage)
+            kimCtl.sendInput({RcKey{.code = *usage, .down = false}});
+        clock.advance(0ms);
+    }
 };
 
 Json moveTo(double x, double y) {
@@ -105,6 +122,62 @@ TEST_F(Pair, aGrantedControllerDrivesTheSharerAndStoppingReleasesWhatIsHeld) {
     EXPECT_EQ(louCtl.state()->endReason, RcEndReason::released);
     EXPECT_EQ(injected.log, (std::vector<QString>{"move 1 1", "button 0 down", "key 30 down é", "key 30 up",
                                                   "button 0 up"}));
+}
+
+TEST_F(Pair, whatThePeerHoldsIsLetGoWhenTheFocusLeavesTheSharedSurfaceAndNothingIsPressedUntilItIsBack) {
+    shareWindow();
+    grant();
+    kimCtl.sendInput({RcKey{.code = 0x04, .down = true}});
+    kimCtl.sendInput({RcPointerButton{RcButton::left, true, 0.5, 0.5}});
+    clock.advance(0ms);
+    injected.focused = false;
+    clock.advance(100ms);
+    EXPECT_EQ(injected.log,
+              (std::vector<QString>{"key 30 down", "button 0 down", "key 30 up", "button 0 up"}));
+
+    // The peer's repeat and its releases of what was let go, and a new key, do nothing while away.
+    kimCtl.sendInput({RcKey{.code = 0x04, .down = true}});
+    kimCtl.sendInput({RcKey{.code = 0x04, .down = false}});
+    kimCtl.sendInput({RcPointerButton{RcButton::left, false, 0.5, 0.5}});
+    kimCtl.sendInput({RcKey{.code = 0x05, .down = true}});
+    kimCtl.sendInput({RcKey{.code = 0, .down = true, .text = "x"}});
+    clock.advance(200ms);
+    EXPECT_EQ(injected.log.size(), 4u);
+
+    // Back in front, a key goes out at once, without waiting for the next poll.
+    injected.focused = true;
+    kimCtl.sendInput({RcKey{.code = 0x05, .down = true}});
+    clock.advance(0ms);
+    EXPECT_EQ(injected.log.back(), "key 48 down");
+    kimCtl.stop();
+    clock.advance(0ms);
+    EXPECT_EQ(injected.log.back(), "key 48 up");
+    EXPECT_EQ(injected.log.size(), 6u);
+}
+
+TEST_F(Pair, chordsThatReachBeyondASharedWindowAreWithheldAndOnAScreenGoOut) {
+    shareWindow();
+    grant();
+    press({0xE3});              // left GUI: the start menu
+    press({0xE2, 0x2B});        // Alt+Tab
+    press({0xE0, 0xE2, 0x3A});  // Ctrl+Alt+F1
+    press({0xE0, 0x29});        // Ctrl+Esc
+    EXPECT_EQ(injected.log, (std::vector<QString>{"key 56 down", "key 56 up", "key 29 down", "key 56 down",
+                                                  "key 56 up", "key 29 up", "key 29 down", "key 29 up"}));
+    injected.log.clear();
+    press({0xE2, 0x3D});  // Alt+F4 closes the shared window itself.
+    EXPECT_EQ(injected.log, (std::vector<QString>{"key 56 down", "key 62 down", "key 62 up", "key 56 up"}));
+    kimCtl.stop();
+    clock.advance(0ms);
+
+    injected.log.clear();
+    louCtl.onCall({&louChannel,
+                   callRoomId,
+                   ScreenSource{"screen:0", false},
+                   {{.identity = lou, .isLocal = true}, {.identity = kim}}});
+    grant();
+    press({0xE3, 0x2B});
+    EXPECT_EQ(injected.log, (std::vector<QString>{"key 125 down", "key 15 down", "key 15 up", "key 125 up"}));
 }
 
 TEST_F(Pair, theSharerTakesControlBackByThePanicKeyAndWhenItsSurfaceIsGone) {
@@ -271,6 +344,24 @@ TEST_F(Pair, aFailedGrantIsToldInPlainWordsAndAPreparationThatHangsEndsAt30Secon
     clock.advance(29s);
     EXPECT_EQ(louCtl.state()->phase, RcPhase::pending);
     clock.advance(1s);
+    EXPECT_EQ(louCtl.state()->endReason, RcEndReason::failed);
+    EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::failed);
+}
+
+TEST_F(Pair, aGrantThatFailsWhileTheSharedSurfaceIsResizedEndsTheSession) {
+    louAccount.grantHangs = true;
+    kimCtl.request(lou);
+    clock.advance(0ms);
+    ASSERT_TRUE(louCtl.allow());
+    clock.advance(0ms);
+    ASSERT_EQ(louCtl.state()->phase, RcPhase::controlled);
+    ASSERT_EQ(louAccount.sending.size(), 1u);
+    injected.size = {1280, 720};
+    clock.advance(1s);
+    ASSERT_EQ(louCtl.state()->grant->surface, QSizeF(1280, 720));
+
+    louAccount.sending.front().fail(Error("The server refused the message"));
+    clock.advance(0ms);
     EXPECT_EQ(louCtl.state()->endReason, RcEndReason::failed);
     EXPECT_EQ(kimCtl.state()->endReason, RcEndReason::failed);
 }

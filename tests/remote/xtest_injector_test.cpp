@@ -87,6 +87,13 @@ protected:
         return what;
     }
 
+    bool keyHeld(const PhysicalKey& key) const {
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        const int code = key.linuxCode + 8;
+        return (keys[code / 8] & (1 << (code % 8))) != 0;
+    }
+
     void refreshKeyboard() {
         XSync(display, False);
         XEvent event;
@@ -166,12 +173,6 @@ TEST_F(XDesktop, whatIsHeldIsLetGoAlsoOnceTheSharedWindowIsGone) {
     XSync(display, False);
     auto injector = createXTestInjector(QStringLiteral("window:%1").arg(shared), true);
     const PhysicalKey h = kKeyH;
-    const auto keyHeld = [&] {
-        char keys[32] = {};
-        XQueryKeymap(display, keys);
-        const int code = h.linuxCode + 8;
-        return (keys[code / 8] & (1 << (code % 8))) != 0;
-    };
     const auto buttonHeld = [&] {
         Window root = 0, child = 0;
         int x = 0, y = 0, windowX = 0, windowY = 0;
@@ -181,7 +182,7 @@ TEST_F(XDesktop, whatIsHeldIsLetGoAlsoOnceTheSharedWindowIsGone) {
     };
     injector->key(h, true, std::nullopt);
     injector->pressButton(PointerButton::left, true, 0.5, 0.5);
-    ASSERT_TRUE(keyHeld());
+    ASSERT_TRUE(keyHeld(h));
     ASSERT_TRUE(buttonHeld());
 
     XDestroyWindow(display, shared);
@@ -189,7 +190,7 @@ TEST_F(XDesktop, whatIsHeldIsLetGoAlsoOnceTheSharedWindowIsGone) {
     EXPECT_THROW(injector->key(h, true, std::nullopt), Error) << "nothing new is pressed";
     EXPECT_NO_THROW(injector->key(h, false, std::nullopt));
     EXPECT_NO_THROW(injector->pressButton(PointerButton::left, false, 0.5, 0.5));
-    EXPECT_FALSE(keyHeld());
+    EXPECT_FALSE(keyHeld(h));
     EXPECT_FALSE(buttonHeld());
 }
 
@@ -209,10 +210,25 @@ TEST_F(XDesktop, aControllersInputLandsOnTheSharersDesktopAndWhatItHeldIsLetGo) 
 
     loop.kimCtl.stop();
     loop.clock.advance(0ms);
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    const int h = 35 + 8;
-    EXPECT_FALSE(keys[h / 8] & (1 << (h % 8))) << "the held key was released";
+    EXPECT_FALSE(keyHeld(kKeyH)) << "the held key was released";
+}
+
+TEST_F(XDesktop, aKeyHeldInASharedWindowIsLetGoOnceAnotherWindowHasTheFocus) {
+    const Window shared = open(0, 0, 800, 600);
+    const Window other = open(900, 0, 400, 300);
+    XSetInputFocus(display, shared, RevertToParent, CurrentTime);
+    XSync(display, False);
+    RcLoop loop(createXTestInjector, QStringLiteral("window:%1").arg(shared));
+    ASSERT_TRUE(loop.grant());
+    loop.kimCtl.sendInput({call::RcKey{.code = 0x0B, .down = true}});
+    loop.clock.advance(0ms);
+    ASSERT_TRUE(keyHeld(kKeyH));
+
+    XSetInputFocus(display, other, RevertToParent, CurrentTime);
+    XSync(display, False);
+    loop.clock.advance(100ms);
+    EXPECT_FALSE(keyHeld(kKeyH));
+    EXPECT_EQ(loop.louCtl.state()->phase, call::RcPhase::controlled);
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ public:
              const std::optional<QString>& text) override {
         _inner->key(key, down, text);
     }
+    bool focusOnSurface() override { return _inner->focusOnSurface(); }
     bool panicPressed() override { return _inner->panicPressed(); }
 
 private:

@@ -61,6 +61,7 @@ struct RecordingInjector final : platform::InputInjector {
                    .arg(key ? QString::number(key->linuxCode) : QString("-"),
                         QString::fromLatin1(down ? "down" : "up"), text ? " " + *text : QString());
     }
+    bool focusOnSurface() override { return true; }
     bool panicPressed() override { return false; }
 
     QStringList& log;

@@ -192,6 +192,16 @@ TEST(SendInputInjector, KeepsToTheSharedWindowAndEndsWithIt) {
     EXPECT_THROW(injector->movePointer(0.5, 0.5), Error);
 }
 
+TEST(SendInputInjector, TellsWhetherTheSharedWindowHasTheFocus) {
+    // The target puts its first window in front.
+    Target target({"100,100,800,600", "1000,100,400,300"});
+    auto injector = createSendInputInjector(target.sourceId(0), true);
+    EXPECT_TRUE(injector->focusOnSurface());
+    SetForegroundWindow(target.window(1));
+    EXPECT_TRUE(eventually([&] { return !injector->focusOnSurface(); }));
+    EXPECT_TRUE(createSendInputInjector(target.sourceId(1), true)->focusOnSurface());
+}
+
 TEST(SendInputInjector, LetsGoOfWhatIsHeldAlsoOnceTheSharedWindowIsGone) {
     Target target({"100,100,800,600"});
     auto injector = createSendInputInjector(target.sourceId(0), true);

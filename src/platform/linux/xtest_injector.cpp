@@ -91,16 +91,29 @@ public:
 
     void key(std::optional<PhysicalKey> key, bool down, const std::optional<QString>& text) override {
         // A key-up always goes out, so that no key stays held, also once the surface is gone.
-        if (down) {
-            surface();
-            if (!focusOnTarget()) return;
-        }
+        if (down && !focusOnSurface()) return;
         if (key) {
             XTestFakeKeyEvent(_display, unsigned(key->linuxCode + kXKeyCodeOffset), down, CurrentTime);
         } else if (down && text) {
             for (const char32_t character : text->toUcs4()) typeCharacter(character);
         }
         XSync(_display, False);
+    }
+
+    bool focusOnSurface() override {
+        const Rect shared = surface();
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(_display, &focus, &revert);
+        if (focus == PointerRoot || focus == None) return !_window && pointerOnTarget();
+        const Window top = topLevelOf(focus);
+        if (!top || isOwn(top)) return false;
+        if (_window) return top == topLevelOf(Window(_number));
+        // A screen: the focused window must lie, at least in part, on it.
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(_display, top, &attributes)) return false;
+        return attributes.x < shared.x + shared.width && attributes.x + attributes.width > shared.x &&
+               attributes.y < shared.y + shared.height && attributes.y + attributes.height > shared.y;
     }
 
     bool panicPressed() override {
@@ -205,22 +218,6 @@ private:
         unsigned int mask = 0;
         if (!XQueryPointer(_display, _root, &root, &child, &x, &y, &windowX, &windowY, &mask)) return false;
         return mayTarget(x, y);
-    }
-
-    bool focusOnTarget() {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(_display, &focus, &revert);
-        if (focus == PointerRoot || focus == None) return !_window && pointerOnTarget();
-        const Window top = topLevelOf(focus);
-        if (!top || isOwn(top)) return false;
-        if (_window) return top == topLevelOf(Window(_number));
-        // A screen: the focused window must lie, at least in part, on it.
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(_display, top, &attributes)) return false;
-        const Rect screen = surface();
-        return attributes.x < screen.x + screen.width && attributes.x + attributes.width > screen.x &&
-               attributes.y < screen.y + screen.height && attributes.y + attributes.height > screen.y;
     }
 
     void click(unsigned int button) {

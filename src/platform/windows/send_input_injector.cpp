@@ -120,10 +120,7 @@ public:
 
     void key(std::optional<PhysicalKey> key, bool down, const std::optional<QString>& text) override {
         // A key-up always goes out, so that no key stays held, also once the surface is gone.
-        if (down) {
-            surface();
-            if (!focusOnTarget()) return;
-        }
+        if (down && !focusOnSurface()) return;
         std::vector<INPUT> inputs;
         if (key) {
             DWORD flags = KEYEVENTF_SCANCODE;
@@ -137,6 +134,20 @@ public:
             }
         }
         send(inputs);
+    }
+
+    bool focusOnSurface() override {
+        const QRect shared = surface();
+        const HWND top = topLevelOf(GetForegroundWindow());
+        if (!top) {
+            POINT at{};
+            return !_window && GetCursorPos(&at) && mayTarget({at.x, at.y});
+        }
+        if (isOwn(top)) return false;
+        if (_window) return top == topLevelOf(sharedWindow());
+        // A screen: the focused window must lie, at least in part, on it.
+        const std::optional<QRect> area = windowArea(top);
+        return area && area->intersects(shared);
     }
 
     bool panicPressed() override {
@@ -181,19 +192,6 @@ private:
         const HWND top = topLevelOf(WindowFromPoint({at.x(), at.y()}));
         if (top && isOwn(top)) return false;
         return !_window || (top && top == topLevelOf(sharedWindow()));
-    }
-
-    bool focusOnTarget() const {
-        const HWND top = topLevelOf(GetForegroundWindow());
-        if (!top) {
-            POINT at{};
-            return !_window && GetCursorPos(&at) && mayTarget({at.x, at.y});
-        }
-        if (isOwn(top)) return false;
-        if (_window) return top == topLevelOf(sharedWindow());
-        // A screen: the focused window must lie, at least in part, on it.
-        const std::optional<QRect> area = windowArea(top);
-        return area && area->intersects(surface());
     }
 
     void mouse(QPoint at, DWORD buttonFlag) {

@@ -1,5 +1,6 @@
 #include "features/call/remote_control/key_maps.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ostrel::call {
@@ -59,6 +60,32 @@ std::optional<platform::PhysicalKey> physicalKeyForHidUsage(quint32 usage) {
     const std::optional<ScanCode> scan = windowsScanForHidUsage(usage);
     if (!event || !scan) return std::nullopt;
     return platform::PhysicalKey{.linuxCode = *event, .scan = *scan};
+}
+
+namespace {
+
+// Linux event codes of the keys in system chords.
+constexpr int kEscape = 1, kBackspace = 14, kTab = 15, kLeftCtrl = 29, kLeftAlt = 56, kF1 = 59, kF2 = 60,
+              kF10 = 68, kKeypadDelete = 83, kF11 = 87, kF12 = 88, kRightCtrl = 97, kRightAlt = 100,
+              kDelete = 111, kLeftGui = 125, kRightGui = 126;
+
+}  // namespace
+
+bool reachesBeyondWindow(const platform::PhysicalKey& key, std::span<const platform::PhysicalKey> held) {
+    const auto holds = [held](int left, int right) {
+        return std::ranges::any_of(held, [&](const platform::PhysicalKey& each) {
+            return each.linuxCode == left || each.linuxCode == right;
+        });
+    };
+    const int code = key.linuxCode;
+    if (code == kLeftGui || code == kRightGui) return true;
+    const bool ctrl = holds(kLeftCtrl, kRightCtrl);
+    const bool alt = holds(kLeftAlt, kRightAlt);
+    const bool functionKey = (code >= kF1 && code <= kF10) || code == kF11 || code == kF12;
+    if (alt && (code == kTab || code == kEscape)) return true;
+    if (ctrl && code == kEscape) return true;
+    if (alt && (code == kF1 || code == kF2)) return true;
+    return ctrl && alt && (functionKey || code == kBackspace || code == kDelete || code == kKeypadDelete);
 }
 
 namespace {

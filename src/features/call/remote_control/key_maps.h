@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include <QtGlobal>
 
@@ -24,6 +25,14 @@ std::optional<ScanCode> windowsScanForHidUsage(quint32 usage);
 /// The physical key of a keyboard usage, in the codes of both systems; none where `evdevForHidUsage` has
 /// none.
 std::optional<platform::PhysicalKey> physicalKeyForHidUsage(quint32 usage);
+
+/// Whether pressing `key` while the keys `held` are down acts beyond the window that has the focus: a system
+/// (Windows, Super) key, which opens the start menu or leads its shortcuts; Alt with Tab or Esc, which switch
+/// windows; Alt with F1 or F2, which open the application menu or the run dialog of Linux desktops; Ctrl with
+/// Esc, which opens the start menu or, with Shift, the task manager; Ctrl+Alt with a function key, which
+/// changes the virtual terminal, or with Backspace or Delete, which end the desktop session or open the
+/// system's secure screen.
+bool reachesBeyondWindow(const platform::PhysicalKey& key, std::span<const platform::PhysicalKey> held);
 
 /// The keyboard page of USB HID, in the upper 16 bits of a usage that names its page.
 inline constexpr quint32 kHidKeyboardPage = 0x70000;

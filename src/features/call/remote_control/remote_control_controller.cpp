@@ -48,6 +48,15 @@ std::optional<QString> typable(const std::optional<QString>& text) {
     return control ? std::nullopt : text;
 }
 
+/// Each release goes out whatever became of the others.
+void release(const std::function<void()>& up) {
+    try {
+        up();
+    } catch (const std::exception& error) {
+        warn("Ostrel: release failed (%1)", error);
+    }
+}
+
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size()) return false;
     unsigned char difference = 0;
@@ -302,23 +311,30 @@ Detached RemoteControlController::prepare(QString peer, QString requestId) {
                         .surface = surface};
     _preparation.stop();
     _injector = std::move(injector);
+    _windowShare = source.window;
+    _focusAway = false;
     _bucket.emplace(_clock.elapsed().count());
     openSession(grant);
     setState(rcAllow(_state, grant, _clock.elapsed()));
     _panicPoll.startRepeating(kPanicPoll, [this] {
         try {
-            if (_injector && _injector->panicPressed()) end(RcEndReason::stopped);
+            if (_injector && _injector->panicPressed()) {
+                end(RcEndReason::stopped);
+                return;
+            }
         } catch (const std::exception&) {
             // The next poll asks again; a surface that is gone ends the session at the next tick.
         }
+        followFocus();
     });
-    const RcStatePtr granted = _state;
     try {
         co_await _account.sendGrant(user->toString(), *deviceId,
                                     buildGrantContent(peer, grant, *_room, *own));
     } catch (const std::exception& error) {
         warn("Ostrel: remote control grant not sent (%1)", error);
-        if (_state == granted) {
+        // A resize meanwhile replaces the record, not the session: that is the one its grant opened.
+        if (_state->phase == RcPhase::controlled && _state->requestId == requestId && _state->grant &&
+            sameBytes(_state->grant->sessionId, grant.sessionId)) {
             // The requester cannot open a sealed revoke without the grant, so it is told in plain words.
             sendSignal(peer, RcSignalType::deny, requestId, RcDenyReason::failed);
             end(RcEndReason::failed);
@@ -450,8 +466,11 @@ void RemoteControlController::inject(const RcInput& input) {
                     _lastPointer = {record.x, record.y};
                     _injector->movePointer(record.x, record.y);
                 } else if constexpr (std::is_same_v<Record, RcPointerButton>) {
+                    // A click while the focus is away goes out: on the shared window, it brings the focus
+                    // back, and elsewhere the injector drops it.
                     _lastPointer = {record.x, record.y};
                     std::erase(_heldButtons, record.button);
+                    if (std::erase(_withheldButtons, record.button) && !record.down) return;
                     if (record.down) _heldButtons.push_back(record.button);
                     _injector->pressButton(platformButton(record.button), record.down, record.x, record.y);
                 } else if constexpr (std::is_same_v<Record, RcWheel>) {
@@ -460,9 +479,20 @@ void RemoteControlController::inject(const RcInput& input) {
                     // Held keys are kept by the key they press, of which there are few, whatever the peer
                     // claims as its usage.
                     const std::optional<platform::PhysicalKey> key = physicalKeyForHidUsage(record.code);
+                    bool withheld = false;
                     if (key) {
                         std::erase(_heldKeys, *key);
-                        if (record.down) _heldKeys.push_back(*key);
+                        withheld = std::erase(_withheldKeys, *key) > 0;
+                    }
+                    if (record.down) {
+                        const bool beyond = key && _windowShare && reachesBeyondWindow(*key, _heldKeys);
+                        if (beyond || (_focusAway && !followFocus())) {
+                            if (key) _withheldKeys.push_back(*key);
+                            return;
+                        }
+                        if (key) _heldKeys.push_back(*key);
+                    } else if (withheld) {
+                        return;
                     }
                     _injector->key(key, record.down, typable(record.text));
                 }
@@ -470,6 +500,31 @@ void RemoteControlController::inject(const RcInput& input) {
             input.record);
     } catch (const std::exception& error) {
         warn("Ostrel: input not injected (%1)", error);
+    }
+}
+
+bool RemoteControlController::followFocus() {
+    if (!_injector) return false;
+    bool onSurface = false;
+    try {
+        onSurface = _injector->focusOnSurface();
+    } catch (const std::exception&) {
+        // A surface that is gone has no focus; the next tick ends the session.
+    }
+    if (!onSurface && !_focusAway) letGo(*_injector);
+    _focusAway = !onSurface;
+    return onSurface;
+}
+
+void RemoteControlController::letGo(platform::InputInjector& injector) {
+    for (const platform::PhysicalKey& key : std::exchange(_heldKeys, {})) {
+        release([&] { injector.key(key, false, std::nullopt); });
+        _withheldKeys.push_back(key);
+    }
+    for (const RcButton button : std::exchange(_heldButtons, {})) {
+        release(
+            [&] { injector.pressButton(platformButton(button), false, _lastPointer.x(), _lastPointer.y()); });
+        _withheldButtons.push_back(button);
     }
 }
 
@@ -539,21 +594,12 @@ void RemoteControlController::closeSession() {
     _keys.reset();
     _bucket.reset();
     std::unique_ptr<platform::InputInjector> injector = std::move(_injector);
-    if (!injector) return;
-    // Each release goes out whatever became of the others.
-    const auto release = [](const std::function<void()>& up) {
-        try {
-            up();
-        } catch (const std::exception& error) {
-            warn("Ostrel: release failed (%1)", error);
-        }
-    };
-    for (const platform::PhysicalKey& key : std::exchange(_heldKeys, {}))
-        release([&] { injector->key(key, false, std::nullopt); });
-    for (const RcButton button : std::exchange(_heldButtons, {}))
-        release([&] {
-            injector->pressButton(platformButton(button), false, _lastPointer.x(), _lastPointer.y());
-        });
+    if (injector) letGo(*injector);
+    _heldKeys.clear();
+    _heldButtons.clear();
+    _withheldKeys.clear();
+    _withheldButtons.clear();
+    _focusAway = false;
 }
 
 bool RemoteControlController::eventFilter(QObject* watched, QEvent* event) {

@@ -141,6 +141,11 @@ private:
     void sendFrame(RcFrameType type, Json body = Json::object());
     void sendPacket(const QString& peer, const QByteArray& bytes);
     void inject(const RcInput& input);
+    /// Whether key input reaches the shared surface now; when it has just gone elsewhere, lets go of what the
+    /// peer holds.
+    bool followFocus();
+    /// Releases every key and button the peer holds; their releases from the peer are then swallowed.
+    void letGo(platform::InputInjector& injector);
     void tick();
     void startTicker();
     bool pendingStill(const QString& peer, const QString& requestId) const;
@@ -165,9 +170,16 @@ private:
     Duration _lastInput{};
     std::unique_ptr<platform::InputInjector> _injector;
     std::optional<TokenBucket> _bucket;
+    /// Whether the shared surface is one window, to which no key goes that acts beyond it.
+    bool _windowShare = false;
+    /// Whether the focus was last found away from the shared surface: no key is pressed then.
+    bool _focusAway = false;
     /// The keys pressed and not yet released.
     std::vector<platform::PhysicalKey> _heldKeys;
     std::vector<RcButton> _heldButtons;
+    /// What the peer pressed and this desktop does not hold, withheld or let go, until the peer releases it.
+    std::vector<platform::PhysicalKey> _withheldKeys;
+    std::vector<RcButton> _withheldButtons;
     QPointF _lastPointer{0.5, 0.5};
     std::optional<bool> _peerVerified;
     /// Peers refused by the user, until when they are declined without a prompt.
