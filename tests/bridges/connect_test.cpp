@@ -11,6 +11,7 @@
 #include "core/router/router.h"
 #include "export/account_page.h"
 #include "features/connect/connect_strings.h"
+#include "features/connect/entry/bridge_entry.h"
 #include "features/connect/entry/bridge_intent.h"
 #include "platform/preference_store.h"
 #include "support/await.h"
@@ -359,6 +360,23 @@ TEST_F(Connect, TheLoginsOfEachBridgeAreListedInTheDirectorysOrder) {
     EXPECT_TRUE(bridges[1].error) << "and the next bridge is asked all the same";
     EXPECT_EQ(bridges[2].network, "signal");
     EXPECT_EQ(bridges[2].logins, std::optional(QList<BridgeLogins::Login>()));
+}
+
+// Its button leads to an account on the operator's server, which a build without one cannot offer.
+TEST_F(Connect, AServerWithoutTheBridgeOffersAnOstrelAccountOnlyWhereThereIsOne) {
+    for (const QString& operatorName : {QString("operator.example"), QString()}) {
+        SCOPED_TRACE(operatorName.toStdString());
+        operatorServer = {operatorName};
+        publish({"telegram"});
+        answerWhoAmI("telegram", {});
+        app.start();
+        app.go(connectRoute(BridgeNetwork::whatsapp));
+        app->waitForPart("Your server has no WhatsApp connection of its own.");
+        await(app.get(bridgeStatusProvider).loaded(BridgeNetwork::whatsapp));
+        app->waitForFrame();
+        EXPECT_EQ(app->shows("Create an Ostrel account"), !operatorName.isEmpty());
+        app.quit();
+    }
 }
 
 TEST_F(Connect, Screenshots) {

@@ -69,6 +69,10 @@ public:
     Task<bool> startWithInstantAccount(BridgeNetwork network, bool firstRun);
 
     const QString& operatorServer() const { return _services.operatorServer; }
+    /// Whether `startBridgeConnect` leads anywhere for the network as it stands now.
+    bool offersConnectFor(BridgeNetwork network) const {
+        return offersConnect(_services.statuses.status(network), _services.operatorServer);
+    }
 
 private:
     Services _services;

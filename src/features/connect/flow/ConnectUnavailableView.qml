@@ -22,6 +22,7 @@ ScrollColumn {
         text: root.controller.unavailableText
     }
     FilledButton {
+        visible: root.controller.offersOstrelAccount
         text: ConnectStrings.createOstrelAccount
         onClicked: root.controller.createOstrelAccount()
     }

@@ -41,6 +41,7 @@ InputFieldRow rowOf(const LoginInputField& field, const ConnectStrings& texts) {
 ConnectController::ConnectController(Services services, BridgeNetwork network, bool start)
     : _services(services), _network(network), _start(start), _server(services.directory.get().server) {
     connect(&Strings::installed(), &ObservableBase::changed, this, &ConnectController::changed);
+    connect(&_services.statuses, &BridgeStatuses::changed, this, &ConnectController::changed);
     open();
 }
 
@@ -58,6 +59,11 @@ QString ConnectController::disclosure() const {
 
 QString ConnectController::unavailableText() const {
     return ConnectStrings().noConnectionOfItsOwn(label());
+}
+
+bool ConnectController::offersOstrelAccount() const {
+    // Until the status is known, the button would not know where to lead.
+    return _services.statuses.status(_network) && _services.entry.offersConnectFor(_network);
 }
 
 QList<LoginRow> ConnectController::logins() const {

@@ -85,6 +85,9 @@ class ConnectController : public QObject {
     Q_PROPERTY(QString intro READ intro NOTIFY changed FINAL)
     Q_PROPERTY(QString disclosure READ disclosure NOTIFY changed FINAL)
     Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed FINAL)
+    /// Whether the unavailable view's button leads anywhere: without the operator's server, or for a network
+    /// that is offered nowhere, it would do nothing.
+    Q_PROPERTY(bool offersOstrelAccount READ offersOstrelAccount NOTIFY changed FINAL)
     Q_PROPERTY(QString error MEMBER _error NOTIFY changed FINAL)
     Q_PROPERTY(QList<ostrel::LoginRow> logins READ logins NOTIFY changed FINAL)
     Q_PROPERTY(QList<ostrel::FlowChoice> flows READ flows NOTIFY changed FINAL)
@@ -122,6 +125,7 @@ public:
     QString intro() const;
     QString disclosure() const;
     QString unavailableText() const;
+    bool offersOstrelAccount() const;
     QList<LoginRow> logins() const;
     QList<FlowChoice> flows() const;
     QString stepId() const { return _step ? _step->stepId : QString(); }
