@@ -129,6 +129,29 @@ TEST_F(TwoDevices, AClockThatRunsAheadDoesNotRevertALaterChange) {
     expectSilence();
 }
 
+TEST_F(TwoDevices, AfterARestartNothingIsMergedBeforeTheFirstSyncOfTheRun) {
+    desk.change(kEnter, false);
+    ASSERT_TRUE(laptop.comesToHold(kEnter, false));
+    desk.app.quit();
+    laptop.change(kSort, QString("alphabetical"));
+    ASSERT_TRUE(eventually([&] { return stampsOnServer(user).contains(kSort); }));
+
+    // Until a sync comes, the desk has only the account data of its last run, which lacks the laptop's
+    // change.
+    desk.proxy.on("GET", "/sync", script::stall());
+    desk.proxy.clearRequests();
+    desk.app.start();
+    desk.change("ostrel.fx.reduceMotion", true);
+    settle();
+    EXPECT_EQ(desk.proxy.count("PUT", kUploads), 0);
+
+    desk.proxy.clearRules();
+    desk.reconnect();
+    EXPECT_TRUE(desk.comesToHold(kSort, QString("alphabetical")));
+    EXPECT_TRUE(laptop.comesToHold("ostrel.fx.reduceMotion", true));
+    expectSilence();
+}
+
 TEST(SettingsSync, NothingLeavesWhileSwitchedOffAndDeviceSettingsNever) {
     SettingsDevice device;
     device.app.start();

@@ -88,7 +88,9 @@ Task<> SettingsSync::runRound() {
     // Changes made while nobody takes part have no time, so the next round must be a first one again.
     if (clients.isEmpty()) co_return _store.remove(kStateKey);
 
-    clients.removeIf([](const Client* client) { return !client->sync().hasSynced(); });
+    // The account data stored by the last run may be older than what another device has uploaded since; a
+    // merge against it would write that device's changes back over.
+    clients.removeIf([this](const Client* client) { return !isReady(*client); });
     if (clients.isEmpty()) co_return;
 
     const SettingsRound round = merge(clients);
@@ -119,6 +121,10 @@ SettingsRound SettingsSync::merge(const QList<Client*>& ready) {
 
 bool SettingsSync::participates(const Client& client) const {
     return client.isLoggedIn() && settingsSyncOn(_store, client);
+}
+
+bool SettingsSync::isReady(const Client& client) const {
+    return participates(client) && _heardFrom.contains(client.name());
 }
 
 std::optional<SettingStamps> SettingsSync::readState() const {
