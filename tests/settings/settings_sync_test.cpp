@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "core/matrix/accounts.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/sync/settings_sync_switch.h"
@@ -219,6 +221,32 @@ TEST(SettingsSync, SigningOutOfOneAccountDoesNotWipeItsHiddenChats) {
     device.app.addAccount(second);
     device.switchOn();
     EXPECT_TRUE(device.comesToHold(key, hidden));
+}
+
+TEST(SettingsSync, AnUploadUnderWayDoesNotReachTheNextUserOfTheSlot) {
+    const RawUser second = RawUser::create();
+    const RawUser third = RawUser::create();
+    SyncingDevice device(RawUser::create());
+    const QString slot = device.app.addAccount(second).name();
+    device.switchOn();
+    const QString key = "ostrel.rooms.ghosted." + slot;
+
+    QPointer<Exchange> held;
+    device.proxy.once("PUT", QRegularExpression::escape(device.app.user.id) + kUploads,
+                      [&](Exchange& exchange) { held = &exchange; });
+    device.store().set(kEnter, false);
+    device.change(key, QStringList{"!a:localhost"});
+    ASSERT_TRUE(eventually([&] { return bool(held); }));
+    await(device.app.get(accountsProvider).logout());
+    ASSERT_EQ(device.app.addAccount(third).name(), slot);
+    device.switchOn();
+    held->forward();
+
+    ASSERT_TRUE(eventually([&] { return stampsOnServer(third).contains(kEnter); }));
+    device.runRound();
+    settle();
+    EXPECT_EQ(stampsOnServer(third).keys(), QStringList{kEnter});
+    EXPECT_FALSE(device.store().contains(key));
 }
 
 }  // namespace

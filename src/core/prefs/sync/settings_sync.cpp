@@ -93,9 +93,21 @@ Task<> SettingsSync::runRound() {
     clients.removeIf([this](const Client* client) { return !isReady(*client); });
     if (clients.isEmpty()) co_return;
 
+    struct Session {
+        Client* client;
+        matrix::UserId user;
+        QString device;
+    };
+    QList<Session> sessions;
+    for (Client* client : std::as_const(clients))
+        sessions.append({client, client->userId(), client->deviceId()});
+
     const SettingsRound round = merge(clients);
-    for (Client* client : std::as_const(clients)) {
-        if (!round.uploads.contains(client->name()) || !participates(*client)) continue;
+    for (const auto& [client, user, device] : std::as_const(sessions)) {
+        if (!round.uploads.contains(client->name())) continue;
+        // While an earlier upload was under way, the slot may have been signed out, or taken by someone else
+        // whose account must not receive this one's settings.
+        if (client->userId() != user || client->deviceId() != device || !isReady(*client)) continue;
         const Json settings = encodeStamps(round.uploads[client->name()]);
         co_await client->accountData().set(
             kEventType, Json::object({{"version", kEventVersion}, {"settings", settings}}));
