@@ -12,11 +12,13 @@
 #include "core/lock/lock_state.h"
 #include "core/overlays/overlays.h"
 #include "features/feedback/feedback_sheet_controller.h"
+#include "features/feedback/feedback_speicher.h"
 #include "features/feedback/feedback_strings.h"
 #include "features/rooms/rooms_strings.h"
 #include "feedback/report_fixture.h"
 #include "matrix/api/api.h"
 #include "matrix/rooms/room.h"
+#include "matrix/rooms/room_members.h"
 #include "matrix/rooms/rooms.h"
 #include "platform/clipboard.h"
 #include "support/peer.h"
@@ -146,6 +148,58 @@ TEST_F(Delivery, WithoutAReceiptItGoesAsAnEncryptedDirectMessage) {
 
     for (const JsonView event : recipient.events(plain).view().elements())
         EXPECT_NE(event["sender"].toString(), app.user.id) << "the unencrypted chat was used";
+}
+
+TEST_F(Delivery, TheDirectMessageSkipsAChatThatTheRecipientHasLeft) {
+    const QString left = app.user.createEncryptedRoom({recipient.id});
+    recipient.join(left);
+    recipient.leave(left);
+    app.user.request("PUT", "v3/user/" + app.user.id + "/account_data/m.direct",
+                     Json::object({{recipient.id, Json::array({left})}}));
+    app.start();
+    const matrix::UserId partner(recipient.id);
+    ASSERT_TRUE(eventually([&] {
+        const matrix::Room* room = app.client().room(matrix::RoomId(left));
+        if (!room || room->directPartner() != partner) return false;
+        const std::optional<matrix::Member> member = room->members().find(partner);
+        return member && member->membership == matrix::Membership::leave;
+    }));
+
+    const matrix::RoomId chosen = await(verschluesselterDirektchat(app.client(), partner));
+    EXPECT_NE(chosen.toString(), left);
+    ASSERT_TRUE(eventually([&] {
+        const matrix::Room* room = app.client().room(chosen);
+        return room && room->isEncrypted() && room->directPartner() == partner;
+    }));
+    // One to which the recipient is only invited still counts.
+    EXPECT_EQ(await(verschluesselterDirektchat(app.client(), partner)).toString(), chosen.toString());
+}
+
+TEST_F(Delivery, TheDirectMessageJoinsAnInvitationOfTheRecipient) {
+    const QString invited = recipient.createRoom(Json::object(
+        {{"is_direct", true},
+         {"invite", Json::array({app.user.id})},
+         {"initial_state", Json::array({Json::object(
+                               {{"type", "m.room.encryption"},
+                                {"content", Json::object({{"algorithm", "m.megolm.v1.aes-sha2"}})}})})}}));
+    // A server need not show the inviter's membership with the invitation.
+    proxy.on("GET", "/sync", script::rewriteAnswer([&](Json& answer) {
+                 const Json invitations(answer["rooms"]["invite"]);
+                 for (const auto& [room, invitation] : invitations.view().members()) {
+                     Json shown = Json::array();
+                     for (const JsonView event : invitation["invite_state"]["events"].elements()) {
+                         if (event["state_key"].toString() != recipient.id) shown.append(Json(event));
+                     }
+                     answer.setAt({"rooms", "invite", room, "invite_state", "events"}, std::move(shown));
+                 }
+             }));
+    app.start();
+    ASSERT_TRUE(eventually([&] { return app.client().room(matrix::RoomId(invited)); }));
+    ASSERT_FALSE(app.client().room(matrix::RoomId(invited))->members().find(matrix::UserId(recipient.id)));
+
+    EXPECT_EQ(await(verschluesselterDirektchat(app.client(), matrix::UserId(recipient.id))).toString(),
+              invited);
+    EXPECT_EQ(app.client().room(matrix::RoomId(invited))->membership(), matrix::Membership::join);
 }
 
 TEST_F(Delivery, AReportGoesOnAfterItsSheetHasClosed) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "core/matrix/accounts.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/prefs/sync/settings_sync_switch.h"
@@ -129,6 +131,29 @@ TEST_F(TwoDevices, AClockThatRunsAheadDoesNotRevertALaterChange) {
     expectSilence();
 }
 
+TEST_F(TwoDevices, AfterARestartNothingIsMergedBeforeTheFirstSyncOfTheRun) {
+    desk.change(kEnter, false);
+    ASSERT_TRUE(laptop.comesToHold(kEnter, false));
+    desk.app.quit();
+    laptop.change(kSort, QString("alphabetical"));
+    ASSERT_TRUE(eventually([&] { return stampsOnServer(user).contains(kSort); }));
+
+    // Until a sync comes, the desk has only the account data of its last run, which lacks the laptop's
+    // change.
+    desk.proxy.on("GET", "/sync", script::stall());
+    desk.proxy.clearRequests();
+    desk.app.start();
+    desk.change("ostrel.fx.reduceMotion", true);
+    settle();
+    EXPECT_EQ(desk.proxy.count("PUT", kUploads), 0);
+
+    desk.proxy.clearRules();
+    desk.reconnect();
+    EXPECT_TRUE(desk.comesToHold(kSort, QString("alphabetical")));
+    EXPECT_TRUE(laptop.comesToHold("ostrel.fx.reduceMotion", true));
+    expectSilence();
+}
+
 TEST(SettingsSync, NothingLeavesWhileSwitchedOffAndDeviceSettingsNever) {
     SettingsDevice device;
     device.app.start();
@@ -196,6 +221,32 @@ TEST(SettingsSync, SigningOutOfOneAccountDoesNotWipeItsHiddenChats) {
     device.app.addAccount(second);
     device.switchOn();
     EXPECT_TRUE(device.comesToHold(key, hidden));
+}
+
+TEST(SettingsSync, AnUploadUnderWayDoesNotReachTheNextUserOfTheSlot) {
+    const RawUser second = RawUser::create();
+    const RawUser third = RawUser::create();
+    SyncingDevice device(RawUser::create());
+    const QString slot = device.app.addAccount(second).name();
+    device.switchOn();
+    const QString key = "ostrel.rooms.ghosted." + slot;
+
+    QPointer<Exchange> held;
+    device.proxy.once("PUT", QRegularExpression::escape(device.app.user.id) + kUploads,
+                      [&](Exchange& exchange) { held = &exchange; });
+    device.store().set(kEnter, false);
+    device.change(key, QStringList{"!a:localhost"});
+    ASSERT_TRUE(eventually([&] { return bool(held); }));
+    await(device.app.get(accountsProvider).logout());
+    ASSERT_EQ(device.app.addAccount(third).name(), slot);
+    device.switchOn();
+    held->forward();
+
+    ASSERT_TRUE(eventually([&] { return stampsOnServer(third).contains(kEnter); }));
+    device.runRound();
+    settle();
+    EXPECT_EQ(stampsOnServer(third).keys(), QStringList{kEnter});
+    EXPECT_FALSE(device.store().contains(key));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "features/feedback/feedback_strings.h"
 #include "matrix/account/account_data.h"
 #include "matrix/client.h"
+#include "matrix/event_types.h"
 #include "matrix/rooms/room.h"
+#include "matrix/rooms/room_members.h"
 #include "matrix/rooms/rooms.h"
 #include "matrix/timeline/outbox.h"
 #include "platform/standard_folders.h"
@@ -43,6 +45,25 @@ QString dateiname(const QDateTime& jetzt) {
     return "feedback-" + isoLokal(jetzt).replace(u':', u'-').replace(u'.', u'-');
 }
 
+/// A chat that the recipient has left, though "m.direct" still names it, would take the report to nobody.
+Task<bool> empfaengerIstDarin(matrix::Client& client, matrix::RoomId id, matrix::UserId empfaenger) {
+    const matrix::Room* room = client.room(id);
+    if (!room) co_return false;
+    std::optional<matrix::Member> mitglied = room->members().find(empfaenger);
+    if (!mitglied && room->membership() == matrix::Membership::join) {
+        mitglied = co_await room->members().fetch(empfaenger);
+        if (!(room = client.room(id))) co_return false;
+    }
+    if (mitglied) {
+        const matrix::Membership stand = mitglied->membership;
+        co_return stand == matrix::Membership::join || stand == matrix::Membership::invite;
+    }
+    // An invitation shows little of the room, but whoever sent it was in it.
+    if (room->membership() != matrix::Membership::invite) co_return false;
+    const matrix::EventPtr einladung = room->state(matrix::event_type::kMember, client.userId().toString());
+    co_return einladung && einladung->sender == empfaenger;
+}
+
 }  // namespace
 
 const Provider<FeedbackSpeicher> feedbackSpeicherProvider([](ProviderScope& scope) {
@@ -54,13 +75,19 @@ const Provider<FeedbackSpeicher> feedbackSpeicherProvider([](ProviderScope& scop
 Task<matrix::RoomId> verschluesselterDirektchat(matrix::Client& client, matrix::UserId empfaenger) {
     // An unencrypted chat with the recipient would carry the report in the clear, so only encrypted ones
     // count.
-    matrix::Room* eingeladen = nullptr;
-    for (matrix::Room* room : client.rooms().all()) {
-        if (room->directPartner() != empfaenger || !room->isEncrypted()) continue;
-        if (room->membership() == matrix::Membership::join) co_return room->id();
-        if (room->membership() == matrix::Membership::invite && !eingeladen) eingeladen = room;
+    QList<matrix::RoomId> kandidaten;
+    for (const matrix::Room* room : client.rooms().all()) {
+        if (room->directPartner() == empfaenger && room->isEncrypted()) kandidaten.append(room->id());
     }
-    if (eingeladen) co_return co_await client.rooms().join(eingeladen->id().toString());
+    std::optional<matrix::RoomId> eingeladen;
+    for (const matrix::RoomId& id : std::as_const(kandidaten)) {
+        if (!co_await empfaengerIstDarin(client, id, empfaenger)) continue;
+        const matrix::Room* room = client.room(id);
+        if (!room) continue;
+        if (room->membership() == matrix::Membership::join) co_return id;
+        if (room->membership() == matrix::Membership::invite && !eingeladen) eingeladen = id;
+    }
+    if (eingeladen) co_return co_await client.rooms().join(eingeladen->toString());
     const matrix::RoomId id = co_await client.rooms().create(
         {.encryption = matrix::RoomEncryption::on,
          .invite = {empfaenger},

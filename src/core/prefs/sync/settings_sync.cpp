@@ -88,12 +88,26 @@ Task<> SettingsSync::runRound() {
     // Changes made while nobody takes part have no time, so the next round must be a first one again.
     if (clients.isEmpty()) co_return _store.remove(kStateKey);
 
-    clients.removeIf([](const Client* client) { return !client->sync().hasSynced(); });
+    // The account data stored by the last run may be older than what another device has uploaded since; a
+    // merge against it would write that device's changes back over.
+    clients.removeIf([this](const Client* client) { return !isReady(*client); });
     if (clients.isEmpty()) co_return;
 
+    struct Session {
+        Client* client;
+        matrix::UserId user;
+        QString device;
+    };
+    QList<Session> sessions;
+    for (Client* client : std::as_const(clients))
+        sessions.append({client, client->userId(), client->deviceId()});
+
     const SettingsRound round = merge(clients);
-    for (Client* client : std::as_const(clients)) {
-        if (!round.uploads.contains(client->name()) || !participates(*client)) continue;
+    for (const auto& [client, user, device] : std::as_const(sessions)) {
+        if (!round.uploads.contains(client->name())) continue;
+        // While an earlier upload was under way, the slot may have been signed out, or taken by someone else
+        // whose account must not receive this one's settings.
+        if (client->userId() != user || client->deviceId() != device || !isReady(*client)) continue;
         const Json settings = encodeStamps(round.uploads[client->name()]);
         co_await client->accountData().set(
             kEventType, Json::object({{"version", kEventVersion}, {"settings", settings}}));
@@ -119,6 +133,10 @@ SettingsRound SettingsSync::merge(const QList<Client*>& ready) {
 
 bool SettingsSync::participates(const Client& client) const {
     return client.isLoggedIn() && settingsSyncOn(_store, client);
+}
+
+bool SettingsSync::isReady(const Client& client) const {
+    return participates(client) && _heardFrom.contains(client.name());
 }
 
 std::optional<SettingStamps> SettingsSync::readState() const {

@@ -28,6 +28,8 @@ private:
     Task<> runRound();
     SettingsRound merge(const QList<matrix::Client*>& ready);
     bool participates(const matrix::Client& client) const;
+    /// Taking part, and synced in this run, so that its account data is current.
+    bool isReady(const matrix::Client& client) const;
 
     std::optional<SettingStamps> readState() const;
     void writeState(const SettingStamps& stamps);
