@@ -21,6 +21,7 @@
 #include "features/call/call_providers.h"
 #include "features/call/ring/call_ring_watcher.h"
 #include "features/call/ui/call_views.h"
+#include "features/chat/media/attachment_files.h"
 #include "features/chat/scheduling/scheduled_dispatch.h"
 #include "features/connect/entry/bridge_intent_listener.h"
 #include "features/feedback/feedback_views.h"
@@ -95,6 +96,8 @@ void wireAccounts(ProviderScope& scope, QObject& context) {
     scope.get(deviceTrackingProvider);
     // Transcripts from the user's other devices arrive whatever screen is open.
     scope.get(transcriptSharingProvider);
+    // The decrypted attachments that an earlier run left go now, and those of an account when it signs out.
+    scope.get(attachmentFilesProvider);
     announceStoreFailures(scope.get(accountsProvider), scope.get(overlaysProvider));
     announceLostAccounts(scope.get(accountsProvider), scope.get(overlaysProvider));
 }

@@ -14,6 +14,7 @@
 #include "features/chat/bubbles/html/html_view.h"
 #include "features/chat/effects/chat_effect_controller.h"
 #include "features/chat/media/attachment_loader.h"
+#include "features/chat/media/attachment_names.h"
 #include "features/chat/media/image_controller.h"
 #include "features/chat/media/thumbnail_cache.h"
 #include "features/stickers/packs/user_pack.h"
@@ -63,7 +64,7 @@ protected:
                     const char* info = "{}") {
         files.insert(name, bytes);
         return messageOf(type, name)
-            .setAt({"file", "url"}, "mxc://example.org/a")
+            .setAt({"file", "url"}, "mxc://example.org/" + QString::number(files.size()))
             .set("info", Json::parse(info));
     }
 
@@ -252,7 +253,8 @@ TEST_F(StagedMessages, ALargePictureWaitsForATapAndAFailedOneCanBeReloaded) {
 }
 
 TEST_F(StagedMessages, APictureThatDoesNotDecodeShowsAsBrokenAndAReloadTakesWhatWasCachedMeanwhile) {
-    const matrix::EventId event = stage(attachment("m.image", "cut.png", {}));
+    const Json content = attachment("m.image", "cut.png", {});
+    stage(content);
     room->deliver();
     const auto& controller = *app->waitFor("Reload image").findChild<ImageController*>();
     const auto showsBrokenPicture = [&] {
@@ -276,10 +278,26 @@ TEST_F(StagedMessages, APictureThatDoesNotDecodeShowsAsBrokenAndAReloadTakesWhat
     EXPECT_FALSE(showsBrokenPicture());
 
     loaded.clear();
-    app.get(thumbnailCacheProvider).put(event.toString(), samplePicture({80, 60}, Qt::green));
+    app.get(thumbnailCacheProvider).put(attachmentKey(content), samplePicture({80, 60}, Qt::green));
     app->click("Reload image");
     EXPECT_TRUE(turns("cut.png", Qt::green));
     EXPECT_THAT(loaded, testing::IsEmpty());
+}
+
+TEST_F(StagedMessages, AnEditThatReplacesThePictureShowsTheNewOne) {
+    const matrix::EventId id = stage(attachment("m.image", "leaf.png", samplePicture({80, 60}, Qt::green)));
+    room->deliver();
+    ASSERT_TRUE(turns("leaf.png", Qt::green));
+
+    Json replaced = attachment("m.image", "leaf2.png", samplePicture({80, 60}, Qt::red));
+    room->send(kAnn, "m.room.message",
+               Json::object({{"msgtype", "m.image"},
+                             {"body", "* leaf2.png"},
+                             {"m.new_content", replaced},
+                             {"m.relates_to",
+                              Json::object({{"rel_type", "m.replace"}, {"event_id", id.toString()}})}}));
+    room->deliver();
+    EXPECT_TRUE(turns("leaf2.png", Qt::red));
 }
 
 TEST_F(StagedMessages, OnlyAFreshMessagePlaysItsEffectAndOnlyOnce) {

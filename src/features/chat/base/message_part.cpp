@@ -14,13 +14,15 @@ void MessagePart::setView(const MessageView& view) {
     if (view == _view || !view.displayEvent || !accepts(view)) return;
     const bool isAnother = view.identity != _view.identity;
     _view = view;
-    if (isAnother) {
-        ++_generation;
-        restart();
-    }
+    if (isAnother) renew();
     refresh();
     emit viewChanged();
     emit changed();
+}
+
+void MessagePart::renew() {
+    ++_generation;
+    restart();
 }
 
 }  // namespace ostrel

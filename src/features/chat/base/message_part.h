@@ -39,6 +39,8 @@ protected:
 
     /// Changes with each `restart`, so that work for an earlier message can tell that it is outdated.
     int generation() const { return _generation; }
+    /// Forgets all state as `restart` does, for a message that now shows something else in its place.
+    void renew();
 
 private:
     void classBegin() final;

@@ -1,6 +1,9 @@
 #include "features/chat/media/attachment_files.h"
 
+#include <ranges>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QLocale>
 
 #include "base/deployment.h"
@@ -8,11 +11,13 @@
 #include "base/files.h"
 #include "base/json_number.h"
 #include "base/worker.h"
+#include "core/matrix/accounts.h"
 #include "core/matrix/active_client.h"
 #include "core/prefs/chat_prefs.h"
 #include "features/chat/media/attachment_names.h"
 #include "features/chat/media/attachment_strings.h"
 #include "matrix/api/api.h"
+#include "matrix/sync/sync_loop.h"
 #include "platform/launcher.h"
 #include "platform/standard_folders.h"
 
@@ -20,10 +25,37 @@ namespace ostrel {
 namespace {
 
 constexpr qint64 kSniffedBytes = 1024;
+const QString kCacheFolder = QStringLiteral("/ostrel_media_cache");
+const QString kOpenFolder = QStringLiteral("/ostrel_open");
 
-QString idAsFileName(const matrix::EventId& id) {
+QString asFileName(QString text) {
     static const QRegularExpression kUnsafe(QStringLiteral("[^A-Za-z0-9_-]"));
-    return safeFileName(QString(id.toString()).replace(kUnsafe, "_"));
+    return safeFileName(text.replace(kUnsafe, "_"));
+}
+
+/// Each attachment has its own, so that a message whose file an edit replaces gets the new one. A local echo
+/// has no file on the server yet, and goes by its event.
+QString copyName(const matrix::Event& event) {
+    const QString key = attachmentKey(event.content);
+    return !key.isEmpty() ? key : asFileName(event.id.toString());
+}
+
+/// Deepest first, so that a folder is reached once its content has gone; one that is still in use stays.
+/// Links are removed, never followed.
+void deleteEntriesIf(const QString& folder, const std::function<bool(const QFileInfo&)>& isDoomed) {
+    QFileInfoList entries;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        entries.append(it.nextFileInfo());
+    for (const QFileInfo& entry : std::views::reverse(entries)) {
+        if (!entry.isSymLink() && !isDoomed(entry)) continue;
+        // Windows refuses while another program has the file open; the next pass tries again.
+        if (entry.isDir() && !entry.isSymLink())
+            QDir().rmdir(entry.filePath());
+        else
+            QFile::remove(entry.filePath());
+    }
 }
 
 bool isPresent(const QString& path) {
@@ -74,15 +106,60 @@ Task<MediaSource> streamFrom(matrix::Client& client, QUrl mxc) {
 }  // namespace
 
 const Provider<AttachmentFiles> attachmentFilesProvider([](ProviderScope& scope) {
-    return std::make_unique<AttachmentFiles>(AttachmentFiles::Services{
+    auto files = std::make_unique<AttachmentFiles>(AttachmentFiles::Services{
         .loadBytes = scope.get(attachmentBytesLoaderProvider),
         .streamOf = [&active =
                          scope.get(clientProvider)](QUrl mxc) { return streamFrom(active.client(), mxc); },
+        .account = [&active = scope.get(clientProvider)] { return active.client().name(); },
         .folders = scope.get(standardFoldersProvider),
         .launcher = scope.get(launcherProvider),
         .prefs = scope.get(chatPrefsProvider),
+        .clock = scope.get(clockProvider),
     });
+    files->keepTidyFor(scope.get(accountsProvider));
+    return files;
 });
+
+void AttachmentFiles::keepTidyFor(const AccountsController& accounts) {
+    deleteCopiesWrittenBefore(_services.clock.now()).detach();
+    connect(&accounts, &AccountsController::slotForgotten, this,
+            [this](const QString& account) { deleteCopiesOf(account).detach(); });
+    accounts.forEachClient(this, [this](matrix::Client& client) {
+        connect(&client.sync(), &matrix::SyncLoop::statusChanged, this,
+                [this](const matrix::SyncStatus& status) {
+                    if (status.phase == matrix::SyncPhase::cleaningUp) tidy();
+                });
+    });
+}
+
+Task<> AttachmentFiles::deleteCopiesWrittenBefore(QDateTime cutOff) const {
+    const QStringList folders{_services.folders.temporary + kCacheFolder,
+                              _services.folders.temporary + kOpenFolder};
+    return runInBackground([folders, cutOff] {
+        for (const QString& folder : folders)
+            deleteEntriesIf(folder, [&](const QFileInfo& entry) { return entry.lastModified() < cutOff; });
+    });
+}
+
+void AttachmentFiles::tidy() {
+    const Duration now = _services.clock.elapsed();
+    if (_lastTidied && now - *_lastTidied < kTidyInterval) return;
+    _lastTidied = now;
+    deleteCopiesWrittenBefore(_services.clock.now().addMSecs(-kKeptFor.count())).detach();
+}
+
+Task<> AttachmentFiles::deleteCopiesOf(QString account) const {
+    const QStringList folders = foldersOf(account);
+    return runInBackground([folders] {
+        for (const QString& folder : folders) QDir(folder).removeRecursively();
+    });
+}
+
+QStringList AttachmentFiles::foldersOf(const QString& account) const {
+    const QString folder = u'/' + asFileName(account);
+    return {_services.folders.temporary + kCacheFolder + folder,
+            _services.folders.temporary + kOpenFolder + folder};
+}
 
 Task<QByteArray> AttachmentFiles::download(matrix::EventPtr event, AttachmentProgress onProgress) {
     matrix::Transfer transfer;
@@ -104,9 +181,13 @@ Task<> AttachmentFiles::ensureDownloaded(QString path, matrix::EventPtr event,
 }
 
 QString AttachmentFiles::cachePathOf(const matrix::Event& event) const {
-    const QString name =
-        safeFileName(idAsFileName(event.id) + fileExtension(attachmentFileName(event.content)));
-    return _services.folders.temporary + "/ostrel_media_cache/" + name;
+    return foldersOf(_services.account()).first() + u'/' +
+           safeFileName(copyName(event) + fileExtension(attachmentFileName(event.content)));
+}
+
+QString AttachmentFiles::openPathOf(const matrix::Event& event) const {
+    return foldersOf(_services.account()).last() + u'/' + copyName(event) + u'/' +
+           attachmentFileName(event.content);
 }
 
 Task<QString> AttachmentFiles::downloadAttachmentToCache(matrix::EventPtr event,
@@ -131,8 +212,7 @@ Task<> AttachmentFiles::loadAudioInto(MediaPlayer& player, matrix::EventPtr even
 Task<bool> AttachmentFiles::openAttachment(matrix::EventPtr event, AttachmentProgress onProgress) {
     const QString name = attachmentFileName(event->content);
     if (isProgram(name)) co_return false;
-    const QString path =
-        _services.folders.temporary + "/ostrel_open/" + idAsFileName(event->id) + u'/' + name;
+    const QString path = openPathOf(*event);
     co_await ensureDownloaded(path, event, onProgress);
     co_return !isProgram(name, startOfFile(path)) && _services.launcher.openFile(path);
 }

@@ -1,9 +1,11 @@
 #include "features/chat/media/attachment_names.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include "base/file_names.h"
 #include "base/text.h"
+#include "matrix/media/attachment.h"
 
 namespace ostrel {
 namespace {
@@ -31,6 +33,18 @@ QString attachmentFileName(JsonView content) {
     if (!body.trimmed().isEmpty() && !body.contains(u'\n'))
         return safeFileName(lastPathSegment(body.trimmed()));
     return nameByType(content);
+}
+
+QString attachmentKey(JsonView content) {
+    constexpr qsizetype kKeyLength = 32;
+    const auto attachment = matrix::Attachment::of(content);
+    if (!attachment) return {};
+    QByteArray identity = attachment->mxc.toString().toUtf8();
+    // The key itself must not become a name that others can read.
+    if (attachment->encryptedFile)
+        identity += '\n' + (*attachment->encryptedFile)["key"]["k"].toString().toUtf8();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(kKeyLength));
 }
 
 QString numberedFileName(const QString& name, int copy) {

@@ -10,6 +10,10 @@ namespace ostrel {
 /// name.
 QString attachmentFileName(JsonView content);
 
+/// What tells the file of a message from any other, also when an edit gives the message another one: a digest
+/// of the file's address and, for an encrypted file, of its key. Empty when the content has no file.
+QString attachmentKey(JsonView content);
+
 /// `name` for the first copy (0), then "photo (1).png" and so on.
 QString numberedFileName(const QString& name, int copy);
 

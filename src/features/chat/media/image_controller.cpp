@@ -38,9 +38,20 @@ void ImageController::bind(ProviderScope& scope) {
 
 void ImageController::restart() {
     _state = {};
-    if (!isInlineGif())
-        _state.pictureBytes = _services->cache.get(view().eventId.toString()).value_or(QByteArray());
+    _attachment = attachmentKey(view().displayEvent->content);
+    if (!isInlineGif()) _state.pictureBytes = _services->cache.get(cacheKey()).value_or(QByteArray());
     if (_state.pictureBytes.isEmpty()) load(Asked::no);
+}
+
+void ImageController::refresh() {
+    const QString shown = attachmentKey(view().displayEvent->content);
+    // A local echo has no file on the server yet; when it gets one, that is the picture that it shows.
+    if (const QString before = std::exchange(_attachment, shown); !before.isEmpty() && before != shown)
+        renew();
+}
+
+QString ImageController::cacheKey() const {
+    return _attachment.isEmpty() ? view().eventId.toString() : _attachment;
 }
 
 EncodedPicture ImageController::picture() const {
@@ -107,7 +118,7 @@ Detached ImageController::load(Asked asked) {
         co_return;
     }
     // Another bubble of the same message may have loaded it meanwhile.
-    if (const auto cached = _services->cache.get(view().eventId.toString())) {
+    if (const auto cached = _services->cache.get(cacheKey())) {
         _state.pictureBytes = *cached;
         _state.hasFailed = _state.isTapToLoad = false;
         emit changed();
@@ -121,7 +132,7 @@ Detached ImageController::load(Asked asked) {
     if (!_state.isLoading) co_return;
 
     const int started = generation();
-    const QString key = view().eventId.toString();
+    const QString key = cacheKey();
     const bool isThumbnail = source == StillSource::thumbnail;
     QByteArray bytes;
     try {
@@ -188,7 +199,7 @@ void ImageController::dropUndecodable(const QString& reason) {
 void ImageController::forgetUndecodable(int started, const QString& reason) {
     recordMediaFailure(_services->analyse, "bild-dekodieren", std::make_exception_ptr(ImageError(reason)));
     if (started != generation()) return;
-    _services->cache.remove(view().eventId.toString());
+    _services->cache.remove(cacheKey());
     _state.hasThumbnailFailed |= _state.gifBytes.isEmpty();
     _state.pictureBytes = _state.gifBytes = QByteArray();
     _state.hasFailed = true;

@@ -85,6 +85,10 @@ private:
         return contentKindOf(view) == MessageContentKind::image;
     }
     void restart() override;
+    /// An edit may give the message another picture.
+    void refresh() override;
+    /// The picture goes by the file that it shows, so that an edit that replaces it is not taken for it.
+    QString cacheKey() const;
 
     bool isInlineGif() const;
     StillSource stillSource(Asked asked) const;
@@ -95,6 +99,8 @@ private:
 
     std::optional<Services> _services;
     State _state;
+    /// See `attachmentKey`.
+    QString _attachment;
 };
 
 }  // namespace ostrel

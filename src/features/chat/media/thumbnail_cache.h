@@ -10,7 +10,8 @@
 
 namespace ostrel {
 
-/// The encoded pictures of recently shown messages, by event id. What was stored first goes first.
+/// The encoded pictures of recently shown messages, by event id or, where an edit may replace the file, by
+/// its `attachmentKey`. What was stored first goes first.
 class ThumbnailCache {
 public:
     static constexpr qsizetype kMaxEntries = 120;
