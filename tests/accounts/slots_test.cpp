@@ -135,10 +135,13 @@ TEST(Slots, AnotherUserTakingASlotOverRemovesExactlyItsKeys) {
     PreferenceStore& preferences = app.get(sharedPreferencesProvider);
     AccountsController& accounts = app.get(accountsProvider);
     const QStringList own{"ostrel.x.ostrel", "ostrel.x.ostrel.!room:example.org",
-                          "ostrel.ai.styleProfile@ostrel"};
-    const QStringList others{"ostrel.x.enterToSend", "ostrel.x.ostrel_1",
+                          "ostrel.ai.styleProfile@ostrel", "chat.draft.ostrel.!room:matrix.ostrel.example"};
+    const QStringList others{"ostrel.x.enterToSend",
+                             "ostrel.x.ostrel_1",
                              "chat.draft.!room:matrix.ostrel.example",
-                             "ostrel.x.ostrel_1.!room:matrix.ostrel", "ostrel.x.@ostrel.fan:example.org"};
+                             "chat.draft.ostrel_1.!room:example.org",
+                             "ostrel.x.ostrel_1.!room:matrix.ostrel",
+                             "ostrel.x.@ostrel.fan:example.org"};
     for (const QString& key : own + others) preferences.setBool(key, true);
     QStringList forgotten;
     QObject::connect(&accounts, &AccountsController::slotForgotten,

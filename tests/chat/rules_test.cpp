@@ -307,10 +307,16 @@ TEST(ComposerServices, DraftsInsertsAndMentionCandidates) {
     const auto store = PreferenceStore::open(folder.filePath("preferences.json"));
     const RoomId room("!r");
     DraftStore drafts(*store);
-    drafts.write(room, " hi ");
-    EXPECT_EQ(store->getString("chat.draft.!r"), " hi ");
-    drafts.write(room, " \n");
-    EXPECT_FALSE(store->contains("chat.draft.!r"));
+    drafts.write("ostrel", room, " hi ");
+    EXPECT_EQ(store->getString("chat.draft.ostrel.!r"), " hi ");
+    EXPECT_EQ(drafts.read("ostrel_1", room), "") << "another account's draft";
+    drafts.write("ostrel", room, " \n");
+    EXPECT_FALSE(store->contains("chat.draft.ostrel.!r"));
+
+    store->setString("chat.draft.!r", "from an earlier version");
+    EXPECT_EQ(drafts.read("ostrel_1", room), "from an earlier version");
+    EXPECT_EQ(drafts.read("ostrel", room), "") << "taken over once";
+    EXPECT_EQ(store->keys(), QStringList{"chat.draft.ostrel_1.!r"});
 
     ComposerInsertController inserts;
     const QObject older, newer;

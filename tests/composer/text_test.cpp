@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 
 #include "composer/encrypted_chat.h"
+#include "core/matrix/accounts.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/router/locations.h"
 #include "features/chat/base/chat_controller.h"
@@ -10,6 +11,8 @@
 #include "features/chat/composer/emoji/emoji_library.h"
 #include "features/chat/composer/typing_notifier.h"
 #include "platform/clipboard.h"
+#include "platform/preference_store.h"
+#include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/printers.h"
 #include "views/core.h"
@@ -141,6 +144,29 @@ TEST(Composer, KeepsTheLastWordsOfADraftOnLeavingAndOnQuitting) {
     t.app.restart();
     t.open();
     EXPECT_EQ(t.fieldText(), "");
+}
+
+TEST(Composer, KeepsEachAccountsDraftToItselfUntilItSignsOut) {
+    EncryptedChat t;
+    const RawUser bo = RawUser::create("bo");
+    t.app.user.invite(t.room, bo.id);
+    bo.join(t.room);
+    const QString first = t.app.client().name();
+    t.app->type("only for Robin");
+    t.app.addAccount(bo);
+    t.open();
+    ASSERT_TRUE(eventually([&] { return t.fieldText().isEmpty(); })) << qPrintable(t.fieldText());
+    t.app->type("bo's words");
+
+    AccountsController& accounts = t.app.get(accountsProvider);
+    await(accounts.select(first));
+    t.open();
+    EXPECT_TRUE(eventually([&] { return t.fieldText() == "only for Robin"; }));
+    await(accounts.logout());
+    t.open();
+    EXPECT_TRUE(eventually([&] { return t.fieldText() == "bo's words"; }));
+    const QStringList drafts = t.app.get(sharedPreferencesProvider).keys().filter(u"chat.draft.");
+    EXPECT_EQ(drafts, QStringList{"chat.draft." + t.app.client().name() + "." + t.room});
 }
 
 TEST(Composer, TypesLikeANativeField) {

@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "core/l10n/common_strings.h"
 #include "core/l10n/locale_controller.h"
+#include "core/matrix/accounts.h"
 #include "core/overlays/overlays.h"
 #include "core/theme/theme_controller.h"
 #include "export/account_page.h"
@@ -13,6 +14,7 @@
 #include "features/settings/account/account_controller.h"
 #include "features/settings/account/account_strings.h"
 #include "matrix/rooms/rooms.h"
+#include "platform/preference_store.h"
 #include "support/await.h"
 #include "support/scripted_server.h"
 #include "window/fake_ports.h"
@@ -155,6 +157,28 @@ TEST_F(AccountScreen, ABridgeThatStaysConnectedIsNamedBeforeTheAccountGoes) {
     (*app)->click("Confirm");
     EXPECT_EQ(bridges->signOuts, 2);
     EXPECT_TRUE(eventually([&] { return isDeactivated(); }));
+}
+
+TEST_F(AccountScreen, ADeactivatedAccountIsForgottenHereAndTheNextOneTakesOver) {
+    app->start();
+    const QString slot = app->client().name();
+    const QString other = app->addAccount(RawUser::create("bo")).name();
+    AccountsController& accounts = app->get(accountsProvider);
+    await(accounts.select(slot));
+    PreferenceStore& preferences = app->get(sharedPreferencesProvider);
+    preferences.setBool("ostrel.rooms.ghosted." + slot, true);
+    openAccountPage(*app);
+
+    clickDeactivate();
+    (*app)->fill("@name:server", app->user.id);
+    (*app)->click("Deactivate");
+    (*app)->waitFor("Enter your password to permanently deactivate this account.");
+    (*app)->fill("Password", app->user.password);
+    (*app)->click("Confirm");
+    ASSERT_TRUE(eventually([&] { return isDeactivated(); }));
+    EXPECT_TRUE(eventually([&] { return !preferences.contains("ostrel.rooms.ghosted." + slot); }));
+    EXPECT_EQ(accounts.ownerOf(slot), "");
+    EXPECT_TRUE(eventually([&] { return accounts.state().activeName == other; }));
 }
 
 TEST_F(AccountScreen, TheAccountDataHoldItsPartsInOrderAndAFailingOneDoesNotStopTheRest) {

@@ -110,8 +110,7 @@ Task<> AccountsController::logout() {
     if (!client) co_return;
 
     co_await endSession(*client);
-    forgetAccountLocalData(client->name());
-    if (const Client* next = _state.firstSignedIn()) co_await select(next->name());
+    co_await letGo(client->name());
 }
 
 Task<> AccountsController::logoutAll() {
@@ -128,6 +127,17 @@ Task<> AccountsController::logoutAll() {
         _factory.erase(_state.unreadableNames.first());
         forgetAccountLocalData(_state.unreadableNames.takeFirst());
     }
+}
+
+Task<> AccountsController::deactivate(Client& client, matrix::Account::Messages messages,
+                                      std::optional<Json> auth) {
+    const QString name = client.name();
+    {
+        _signingOut.insert(name);
+        const Finally done(this, [this, name] { _signingOut.remove(name); });
+        co_await client.account().deactivate(messages, std::move(auth));
+    }
+    co_await letGo(name);
 }
 
 Task<> AccountsController::claim(Client& client) {
@@ -198,6 +208,12 @@ Task<> AccountsController::endSession(Client& client) {
     _signingOut.insert(client.name());
     const Finally done(this, [this, name = client.name()] { _signingOut.remove(name); });
     co_await client.auth().logout();
+}
+
+Task<> AccountsController::letGo(QString name) {
+    forgetAccountLocalData(name);
+    if (_state.activeName != name) co_return;
+    if (const Client* next = _state.firstSignedIn()) co_await select(next->name());
 }
 
 void AccountsController::forgetAccountLocalData(const QString& name) {

@@ -9,6 +9,7 @@
 
 #include "base/async.h"
 #include "base/provider.h"
+#include "matrix/account/account.h"
 #include "matrix/forward.h"
 
 namespace ostrel {
@@ -58,6 +59,10 @@ public:
     /// Signs every slot out, on this device alone where the server cannot be told. Slots that could not be
     /// opened are given up too.
     Task<> logoutAll();
+    /// Closes the slot's account on its server for good, and then lets go of the slot as `logout` does. Fails
+    /// as the server's call does, and then changes nothing.
+    Task<> deactivate(matrix::Client& client, matrix::Account::Messages messages,
+                      std::optional<Json> auth = {});
     /// Ties the slot to the user who has just signed in, first forgetting what another one left there.
     Task<> claim(matrix::Client& client);
     /// Fills a free slot by `signUp` and makes it active. Once that has succeeded the account is kept, even
@@ -82,6 +87,8 @@ private:
     /// Makes `name` active, after appending `added` if that is not null.
     Task<> save(QString name, std::shared_ptr<matrix::Client> added = nullptr);
     Task<> endSession(matrix::Client& client);
+    /// Forgets the slot, whose session has ended for good, and moves on to another account if it was active.
+    Task<> letGo(QString name);
     void forgetAccountLocalData(const QString& name);
     void watchSession(matrix::Client& client);
 

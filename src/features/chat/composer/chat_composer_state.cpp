@@ -8,6 +8,7 @@
 #include "features/chat/composer/composer_insert_controller.h"
 #include "features/chat/composer/draft_store.h"
 #include "features/chat/composer/emoji/emoji_picker.h"
+#include "matrix/client.h"
 #include "matrix/rooms/room.h"
 #include "matrix/timeline/timeline.h"
 
@@ -39,7 +40,7 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
       _voice(_services.makeVoice([this](bool isFirstAttempt) { return takeVoiceRelations(isFirstAttempt); })),
       _typing(*_chat, _services.prefs, _services.clock),
       _draftTimer(_services.clock) {
-    _field.setText(_services.drafts.read(_chat->roomId()));
+    _field.setText(_services.drafts.read(account(), _chat->roomId()));
     connect(&_field, &ComposerField::changed, this, &ChatComposerState::onFieldChanged);
     connect(&_field, &ComposerField::submitted, this, &ChatComposerState::send);
     connect(&_field, &ComposerField::codeShortcutPressed, this, &ChatComposerState::toggleCodeMode);
@@ -69,11 +70,15 @@ ChatComposerState::ChatComposerState(std::shared_ptr<ChatController> chat, Servi
 
 ChatComposerState::~ChatComposerState() {
     _services.inserts.unregisterComposer(_chat->roomId(), *this);
-    _services.drafts.commit(_chat->roomId());
+    _services.drafts.commit(account(), _chat->roomId());
 }
 
 matrix::RoomId ChatComposerState::room() const {
     return _chat->roomId();
+}
+
+QString ChatComposerState::account() const {
+    return _chat->client()->name();
 }
 
 void ChatComposerState::replaceText(const QString& text) {
@@ -182,7 +187,7 @@ void ChatComposerState::startAfresh() {
     _field.clear();
     setCodeMode(false);
     _chat->clearComposerIntent();
-    _services.drafts.write(_chat->roomId(), {});
+    _services.drafts.write(account(), _chat->roomId(), {});
 }
 
 TextFormat ChatComposerState::format() const {
@@ -194,8 +199,8 @@ void ChatComposerState::setCodeMode(bool on) {
 }
 
 void ChatComposerState::onFieldChanged() {
-    _services.drafts.stage(_chat->roomId(), _field.text());
-    _draftTimer.start(kDraftSaveDelay, [this] { _services.drafts.commit(_chat->roomId()); });
+    _services.drafts.stage(account(), _chat->roomId(), _field.text());
+    _draftTimer.start(kDraftSaveDelay, [this] { _services.drafts.commit(account(), _chat->roomId()); });
     _field.hasText() ? _typing.poke() : _typing.stop();
 }
 

@@ -107,6 +107,8 @@ private:
         bool operator==(const Target&) const = default;
     };
 
+    /// The name of the slot whose chat this is.
+    QString account() const;
     void addDictation();
     void addSuggestions();
     void send();

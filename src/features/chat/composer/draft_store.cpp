@@ -5,8 +5,16 @@
 namespace ostrel {
 namespace {
 
-QString draftKey(const matrix::RoomId& room) {
-    return "chat.draft." + room.toString();
+constexpr QLatin1StringView kPrefix{"chat.draft."};
+
+/// The account's name comes before the room id, where forgetting the slot finds it.
+QString draftKey(const QString& account, const matrix::RoomId& room) {
+    return kPrefix + account + u'.' + room.toString();
+}
+
+/// Where drafts were kept while they belonged to no account.
+QString unownedDraftKey(const matrix::RoomId& room) {
+    return kPrefix + room.toString();
 }
 
 }  // namespace
@@ -15,18 +23,33 @@ const Provider<DraftStore> draftStoreProvider([](ProviderScope& scope) {
     return std::make_unique<DraftStore>(scope.get(sharedPreferencesProvider));
 });
 
-QString DraftStore::read(const matrix::RoomId& room) const {
-    return _staged.value(room, _store.getString(draftKey(room)).value_or(QString()));
+QString DraftStore::read(const QString& account, const matrix::RoomId& room) {
+    const QString key = draftKey(account, room);
+    if (const auto staged = _staged.constFind(key); staged != _staged.constEnd()) return *staged;
+    if (const std::optional<QString> own = _store.getString(key)) return *own;
+
+    const QString unownedKey = unownedDraftKey(room);
+    const std::optional<QString> unowned = _store.getString(unownedKey);
+    if (!unowned) return {};
+    _store.setString(key, *unowned);
+    _store.remove(unownedKey);
+    return *unowned;
 }
 
-void DraftStore::write(const matrix::RoomId& room, const QString& text) {
-    _staged.remove(room);
-    if (text.trimmed().isEmpty()) return _store.remove(draftKey(room));
-    _store.setString(draftKey(room), text);
+void DraftStore::write(const QString& account, const matrix::RoomId& room, const QString& text) {
+    const QString key = draftKey(account, room);
+    _staged.remove(key);
+    if (text.trimmed().isEmpty()) return _store.remove(key);
+    _store.setString(key, text);
 }
 
-void DraftStore::commit(const matrix::RoomId& room) {
-    if (_staged.contains(room)) write(room, _staged.value(room));
+void DraftStore::stage(const QString& account, const matrix::RoomId& room, const QString& text) {
+    _staged.insert(draftKey(account, room), text);
+}
+
+void DraftStore::commit(const QString& account, const matrix::RoomId& room) {
+    if (const auto staged = _staged.constFind(draftKey(account, room)); staged != _staged.constEnd())
+        write(account, room, QString(*staged));
 }
 
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 #include "core/export/export_strings.h"
 #include "core/export/room_export.h"
 #include "core/jobs/jobs.h"
+#include "core/matrix/accounts.h"
 #include "core/matrix/display_names.h"
 #include "core/matrix/mxc_image.h"
 #include "core/matrix/own_profile.h"
@@ -329,8 +330,9 @@ Detached AccountController::deactivate() {
             co_await _services.reauth.runWithReauth(
                 _services.client, this,
                 [](Strings strings) { return AccountStrings(strings).deactivationPassword(); },
-                [&account = _services.client.account(), messages](std::optional<Json> auth) {
-                    return account.deactivate(messages, std::move(auth));
+                [&accounts = _services.accounts, &client = _services.client,
+                 messages](std::optional<Json> auth) {
+                    return accounts.deactivate(client, messages, std::move(auth));
                 },
                 [](Strings strings) { return AccountStrings(strings).confirmDeactivation(); });
         }

@@ -14,6 +14,7 @@
 
 namespace ostrel {
 
+class AccountsController;
 class BridgePort;
 class ChatPrefsController;
 class Clipboard;
@@ -61,6 +62,7 @@ class AccountController : public QObject {
 public:
     struct Services {
         matrix::Client& client;
+        AccountsController& accounts;
         OwnProfile& profile;
         std::shared_ptr<Fetched<matrix::Presence>> presence;
         Overlays& overlays;

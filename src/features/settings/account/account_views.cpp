@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/deployment.h"
 #include "core/jobs/jobs.h"
+#include "core/matrix/accounts.h"
 #include "core/matrix/active_client.h"
 #include "core/matrix/own_profile.h"
 #include "core/overlays/overlays.h"
@@ -26,6 +27,7 @@ View accountScreen(ProviderScope& scope) {
     const QString user = client.userId().toString();
     const auto generatedPassword = user.isEmpty() ? nullptr : scope.hold(hasGeneratedPasswordProvider, user);
     AccountController::Services services{.client = client,
+                                         .accounts = scope.get(accountsProvider),
                                          .profile = scope.get(ownProfileProvider),
                                          .presence = scope.hold(ownPresenceProvider, &client),
                                          .overlays = scope.get(overlaysProvider),
