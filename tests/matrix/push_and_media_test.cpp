@@ -193,5 +193,26 @@ TEST(CachedMedia, GoesAfterThirtyDaysAndIsNeverLarge) {
     EXPECT_TRUE(QFile::exists(folder.filePath("sub/kept")));
 }
 
+TEST(CachedMedia, WhatWasUsedLeastLatelyGoesFirstWhenTheWholeIsTooLarge) {
+    const QTemporaryDir folder;
+    const MediaCache cache(folder.path());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto& [key, daysAgo] : {std::pair<QString, int>("read", 3), {"older", 2}, {"newer", 1}}) {
+        cache.write(key, QByteArray(10, 'x'));
+        QFile file(folder.filePath(QDir(folder.path()).entryList(QDir::Files, QDir::Time).first()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const auto time : {QFileDevice::FileModificationTime, QFileDevice::FileAccessTime})
+            ASSERT_TRUE(file.setFileTime(now.addDays(-daysAgo), time));
+    }
+    EXPECT_TRUE(cache.read("read"));
+
+    deleteLeastUsedMediaFiles(folder.path(), 30);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+    deleteLeastUsedMediaFiles(folder.path(), 29);
+    EXPECT_FALSE(cache.read("older"));
+    EXPECT_TRUE(cache.read("read"));
+    EXPECT_TRUE(cache.read("newer"));
+}
+
 }  // namespace
 }  // namespace ostrel::matrix

@@ -139,6 +139,7 @@ void Media::tidyCache() {
     _lastTidied = now;
     runInBackground([folder = _cache.folder(), today = _client.clock().now()] {
         deleteOldMediaFiles(folder, today);
+        deleteLeastUsedMediaFiles(folder, MediaCache::kMaxTotalSize);
     }).detach();
 }
 

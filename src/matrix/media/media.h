@@ -64,7 +64,8 @@ public:
     /// In bytes; none when the server names no limit.
     Task<std::optional<qint64>> uploadLimit();
 
-    /// Removes old files from the cache in the background; does nothing if that was done within the hour.
+    /// Removes old files from the cache, and then the least used while it holds more than
+    /// `MediaCache::kMaxTotalSize`, in the background; does nothing if that was done within the hour.
     void tidyCache();
     /// Forgets what belongs to the session that has ended.
     Task<> clear();
