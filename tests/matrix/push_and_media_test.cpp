@@ -169,6 +169,18 @@ TEST_F(Files, DownloadsAreAuthenticatedAndCachedButNeverInPart) {
     EXPECT_TRUE(await(alice->media().download(mxc)) == bytes);
 }
 
+TEST_F(Files, ADownloadWithABoundFailsPastItWhetherFetchedOrCached) {
+    const QByteArray bytes(100'000, 'b');
+    const QUrl mxc(bob.upload(bytes, "text/plain"));
+    const auto failureWithin = [&](qint64 bound) {
+        return failureOf<HttpError>(alice->media().download(mxc, {.maxBytes = bound})).kind();
+    };
+    EXPECT_EQ(failureWithin(bytes.size() - 1), HttpError::Kind::tooLarge);
+    EXPECT_TRUE(await(alice->media().download(mxc, {.maxBytes = bytes.size()})) == bytes);
+    EXPECT_EQ(failureWithin(bytes.size() - 1), HttpError::Kind::tooLarge) << "from the cache";
+    EXPECT_EQ(proxy.count("GET", "/download/"), 2);
+}
+
 TEST_F(Files, AFileAboveTheLimitIsRefusedBeforeItTravels) {
     proxy.on("GET", "/media/config", script::json(Json::object({{"m.upload.size", 5}})));
     EXPECT_EQ(

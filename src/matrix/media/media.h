@@ -36,6 +36,9 @@ struct MediaFile {
 struct Transfer {
     HttpProgress onProgress;
     std::stop_token abort;
+    /// A longer download fails as `HttpError::Kind::tooLarge`, also one that the cache holds. None leaves the
+    /// HTTP client's own bound.
+    std::optional<qint64> maxBytes;
 };
 
 /// The homeserver's content repository, behind a disk cache and over a connection of its own.
