@@ -14,6 +14,7 @@
 #include "features/chat/bubbles/html/html_view.h"
 #include "features/chat/effects/chat_effect_controller.h"
 #include "features/chat/media/attachment_loader.h"
+#include "features/chat/media/gif_controller.h"
 #include "features/chat/media/image_controller.h"
 #include "features/chat/media/thumbnail_cache.h"
 #include "features/stickers/packs/user_pack.h"
@@ -294,6 +295,28 @@ TEST_F(StagedMessages, WhatIsLargerThanItStatesIsFetchedWholeOnlyOnATap) {
     EXPECT_TRUE(turns("thumbed.png", Qt::blue));
     EXPECT_THAT(boundsOf("thumbed.png"),
                 testing::ElementsAre(Load{AttachmentPart::thumbnail, ThumbnailCache::kMaxBytes}));
+}
+
+TEST_F(StagedMessages, OnlyAClipOfAFewMegabytesPlaysWithoutATap) {
+    const QByteArray large = sampleVideo().leftJustified(kMaxUnaskedGifBytes + 1, '\0');
+    const auto clips = [&](const QString& name) {
+        return std::ranges::count(bounds, name, [](const auto& load) { return std::get<0>(load); });
+    };
+    stage(attachment("m.video", "large.mp4", large, R"({"fi.mau.gif": true, "size": 3145729})"));
+    show(attachment("m.video", "liar.mp4", large, R"({"fi.mau.gif": true, "size": 900})"));
+    QList<GifController*> gifs;
+    ASSERT_TRUE(eventually([&] {
+        gifs = app->window().contentItem()->findChildren<GifController*>();
+        return gifs.size() == 2;
+    }));
+    const GifController& liar = *gifs[gifs[0]->view().fileName == u"liar.mp4" ? 0 : 1];
+
+    // It starts, and stops as soon as it proves larger than it says.
+    ASSERT_TRUE(eventually([&] { return clips("liar.mp4") == 1 && !liar.player(); }));
+    app->clickAt(lowest("GIF"));
+    EXPECT_TRUE(eventually([&] { return isAt(lowest("GIF"), Qt::red); }));
+    EXPECT_EQ(clips("liar.mp4"), 2);
+    EXPECT_EQ(clips("large.mp4"), 0);
 }
 
 TEST_F(StagedMessages, APictureThatDoesNotDecodeShowsAsBrokenAndAReloadTakesWhatWasCachedMeanwhile) {
