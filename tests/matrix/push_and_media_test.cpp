@@ -169,6 +169,18 @@ TEST_F(Files, DownloadsAreAuthenticatedAndCachedButNeverInPart) {
     EXPECT_TRUE(await(alice->media().download(mxc)) == bytes);
 }
 
+TEST_F(Files, ADownloadWithABoundFailsPastItWhetherFetchedOrCached) {
+    const QByteArray bytes(100'000, 'b');
+    const QUrl mxc(bob.upload(bytes, "text/plain"));
+    const auto failureWithin = [&](qint64 bound) {
+        return failureOf<HttpError>(alice->media().download(mxc, {.maxBytes = bound})).kind();
+    };
+    EXPECT_EQ(failureWithin(bytes.size() - 1), HttpError::Kind::tooLarge);
+    EXPECT_TRUE(await(alice->media().download(mxc, {.maxBytes = bytes.size()})) == bytes);
+    EXPECT_EQ(failureWithin(bytes.size() - 1), HttpError::Kind::tooLarge) << "from the cache";
+    EXPECT_EQ(proxy.count("GET", "/download/"), 2);
+}
+
 TEST_F(Files, AFileAboveTheLimitIsRefusedBeforeItTravels) {
     proxy.on("GET", "/media/config", script::json(Json::object({{"m.upload.size", 5}})));
     EXPECT_EQ(
@@ -191,6 +203,27 @@ TEST(CachedMedia, GoesAfterThirtyDaysAndIsNeverLarge) {
     deleteOldMediaFiles(folder.path(), now.addDays(31));
     EXPECT_FALSE(cache.read("../small"));
     EXPECT_TRUE(QFile::exists(folder.filePath("sub/kept")));
+}
+
+TEST(CachedMedia, WhatWasUsedLeastLatelyGoesFirstWhenTheWholeIsTooLarge) {
+    const QTemporaryDir folder;
+    const MediaCache cache(folder.path());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto& [key, daysAgo] : {std::pair<QString, int>("read", 3), {"older", 2}, {"newer", 1}}) {
+        cache.write(key, QByteArray(10, 'x'));
+        QFile file(folder.filePath(QDir(folder.path()).entryList(QDir::Files, QDir::Time).first()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const auto time : {QFileDevice::FileModificationTime, QFileDevice::FileAccessTime})
+            ASSERT_TRUE(file.setFileTime(now.addDays(-daysAgo), time));
+    }
+    EXPECT_TRUE(cache.read("read"));
+
+    deleteLeastUsedMediaFiles(folder.path(), 30);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+    deleteLeastUsedMediaFiles(folder.path(), 29);
+    EXPECT_FALSE(cache.read("older"));
+    EXPECT_TRUE(cache.read("read"));
+    EXPECT_TRUE(cache.read("newer"));
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ Detached MediaPlayer::download(MediaSource source, std::shared_ptr<StreamBuffer>
     const std::stop_token replaced = _source.get_token();
     HttpRequest request{.url = source.location, .headers = source.headers, .headTimeout = kHeadTimeout};
     request.abort = replaced;
+    if (source.maxBytes) request.maxBodyBytes = *source.maxBytes;
     request.onHead = [stream](const HttpResponse& head) {
         if (!head.isSuccess())
             throw PlaybackError(PlaybackStrings().cannotPlay("HTTP " + QString::number(head.status)));

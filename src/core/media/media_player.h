@@ -27,6 +27,8 @@ struct Event;
 struct MediaSource {
     QUrl location;
     HttpHeaders headers;
+    /// A longer download fails the source; none leaves the HTTP client's own bound.
+    std::optional<qint64> maxBytes;
 
     static MediaSource file(const QString& path) { return {QUrl::fromLocalFile(path)}; }
 };

@@ -29,6 +29,13 @@ Query queryOf(const ThumbnailOptions& options) {
             {"animated", options.animated ? QString("true") : QString("false")}};
 }
 
+/// The same failure as a download that passes the limit, for a copy at hand.
+void checkBound(qsizetype size, std::optional<qint64> maxBytes) {
+    if (maxBytes && size > *maxBytes)
+        throw HttpError(HttpError::Kind::tooLarge,
+                        QStringLiteral("The file is larger than %1 bytes").arg(*maxBytes));
+}
+
 QString cacheKey(const QUrl& mxc, const Query& query = {}) {
     QString key = mxc.toString();
     for (const auto& [name, value] : query) key += u' ' + value;
@@ -139,6 +146,7 @@ void Media::tidyCache() {
     _lastTidied = now;
     runInBackground([folder = _cache.folder(), today = _client.clock().now()] {
         deleteOldMediaFiles(folder, today);
+        deleteLeastUsedMediaFiles(folder, MediaCache::kMaxTotalSize);
     }).detach();
 }
 
@@ -159,13 +167,16 @@ Task<Path> Media::endpoint(QString action, QUrl mxc) {
 
 Task<QByteArray> Media::fetch(QString action, QUrl mxc, Query query, Transfer transfer) {
     const QString key = cacheKey(mxc, query);
-    if (auto cached = co_await runInBackground([cache = _cache, key] { return cache.read(key); }))
+    if (auto cached = co_await runInBackground([cache = _cache, key] { return cache.read(key); })) {
+        checkBound(cached->size(), transfer.maxBytes);
         co_return *cached;
+    }
 
     const Path path = co_await endpoint(action, mxc);
     HttpRequest request = _client.api().request("GET", path, query);
     request.onDownloadProgress = std::move(transfer.onProgress);
     request.abort = std::move(transfer.abort);
+    if (transfer.maxBytes) request.maxBodyBytes = *transfer.maxBytes;
     const QByteArray bytes = (co_await _client.api().send(std::move(request), _http.get())).body;
     co_await runInBackground([cache = _cache, key, bytes] { cache.write(key, bytes); });
     co_return bytes;

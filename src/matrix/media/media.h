@@ -36,6 +36,9 @@ struct MediaFile {
 struct Transfer {
     HttpProgress onProgress;
     std::stop_token abort;
+    /// A longer download fails as `HttpError::Kind::tooLarge`, also one that the cache holds. None leaves the
+    /// HTTP client's own bound.
+    std::optional<qint64> maxBytes;
 };
 
 /// The homeserver's content repository, behind a disk cache and over a connection of its own.
@@ -64,7 +67,8 @@ public:
     /// In bytes; none when the server names no limit.
     Task<std::optional<qint64>> uploadLimit();
 
-    /// Removes old files from the cache in the background; does nothing if that was done within the hour.
+    /// Removes old files from the cache, and then the least used while it holds more than
+    /// `MediaCache::kMaxTotalSize`, in the background; does nothing if that was done within the hour.
     void tidyCache();
     /// Forgets what belongs to the session that has ended.
     Task<> clear();

@@ -13,10 +13,13 @@ namespace ostrel::matrix {
 class MediaCache {
 public:
     static constexpr qint64 kMaxFileSize = 20 * 1024 * 1024;
+    /// What the tidy pass leaves of the whole.
+    static constexpr qint64 kMaxTotalSize = qint64{1} << 30;
 
     /// With an empty `folder` nothing is kept.
     explicit MediaCache(QString folder) : _folder(std::move(folder)) {}
 
+    /// Marks the file as used, so that the tidy pass keeps it longer.
     std::optional<QByteArray> read(const QString& key) const;
     /// Larger files than `kMaxFileSize` are not kept.
     void write(const QString& key, const QByteArray& bytes) const;
@@ -32,5 +35,9 @@ private:
 
 /// Deletes the files directly in `folder` that were last modified more than 30 days before `now`.
 void deleteOldMediaFiles(const QString& folder, const QDateTime& now);
+
+/// Deletes the files directly in `folder` that were used least lately, written or read, until the rest take
+/// no more than `maxBytes`.
+void deleteLeastUsedMediaFiles(const QString& folder, qint64 maxBytes);
 
 }  // namespace ostrel::matrix

@@ -74,6 +74,16 @@ TEST_F(Playback, StreamsBeforeTheDownloadEndsAndKeepsTheTokenFromOtherHosts) {
     EXPECT_FALSE(storage.requests().first().headers.contains("authorization"));
 }
 
+TEST_F(Playback, AStreamPastItsBoundFails) {
+    const QByteArray bytes = sampleVideo();
+    ScriptedServer server;
+    server.on("GET", "/video", script::answer({.body = bytes}));
+    EXPECT_THAT([&] { await(video.open({server.url("/video"), {}, bytes.size() - 1})); },
+                ThrowsMessage<HttpError>(HasSubstr("larger than")));
+    EXPECT_FALSE(video.hasSource());
+    await(video.open({server.url("/video"), {}, bytes.size()}));
+}
+
 TEST_F(Playback, FilesThatPointElsewhereFailAndFetchNothing) {
     ScriptedServer bait;
     const QByteArray url = bait.url("/a.ts").toEncoded();

@@ -15,6 +15,7 @@
 #include "features/chat/effects/chat_effect_controller.h"
 #include "features/chat/media/attachment_loader.h"
 #include "features/chat/media/attachment_names.h"
+#include "features/chat/media/gif_controller.h"
 #include "features/chat/media/image_controller.h"
 #include "features/chat/media/thumbnail_cache.h"
 #include "features/stickers/packs/user_pack.h"
@@ -44,9 +45,8 @@ protected:
         : MessageWindow({.prepare = [this](ProviderScope& scope) {
               scope.override(attachmentBytesLoaderProvider,
                              std::make_shared<AttachmentBytesLoader>(
-                                 [this](matrix::EventPtr event, matrix::AttachmentPart, matrix::Transfer) {
-                                     return load(event);
-                                 }));
+                                 [this](matrix::EventPtr event, matrix::AttachmentPart part,
+                                        matrix::Transfer transfer) { return load(event, part, transfer); }));
               scope.override(userPackEditorProvider, std::make_shared<AddingPackEditor>());
           }}) {
         start();
@@ -55,9 +55,15 @@ protected:
         app.openRoom(room->id.toString());
     }
 
-    Task<QByteArray> load(matrix::EventPtr event) {
+    /// As a download does: within its bound, and reporting what it received.
+    Task<QByteArray> load(matrix::EventPtr event, matrix::AttachmentPart part, matrix::Transfer transfer) {
         loaded.append(event->body());
-        co_return files.value(event->body());
+        bounds.append({event->body(), part, transfer.maxBytes});
+        const QByteArray bytes = files.value(event->body());
+        if (transfer.maxBytes && bytes.size() > *transfer.maxBytes)
+            throw HttpError(HttpError::Kind::tooLarge, "The answer is too large");
+        if (transfer.onProgress) transfer.onProgress(bytes.size(), bytes.size());
+        co_return bytes;
     }
 
     Json attachment(const QString& type, const QString& name, const QByteArray& bytes,
@@ -91,6 +97,7 @@ protected:
 
     QHash<QString, QByteArray> files;
     QStringList loaded;
+    QList<std::tuple<QString, matrix::AttachmentPart, std::optional<qint64>>> bounds;
     std::optional<StagedRoom> room;
 };
 
@@ -250,6 +257,67 @@ TEST_F(StagedMessages, ALargePictureWaitsForATapAndAFailedOneCanBeReloaded) {
     QTest::mousePress(&app->window(), Qt::LeftButton, {}, app->centreOf("large.png"));
     app->waitFor("View source");
     QTest::mouseRelease(&app->window(), Qt::LeftButton);
+}
+
+TEST_F(StagedMessages, WhatIsLargerThanItStatesIsFetchedWholeOnlyOnATap) {
+    using matrix::AttachmentPart;
+    using Load = std::pair<AttachmentPart, std::optional<qint64>>;
+    constexpr qint64 kMiB = 1024 * 1024;
+    const auto boundsOf = [&](const QString& name) {
+        QList<Load> found;
+        for (const auto& [loadedName, part, maxBytes] : bounds) {
+            if (loadedName == name) found.emplace_back(part, maxBytes);
+        }
+        return found;
+    };
+    // Past the end of a picture, where no decoder looks.
+    const auto padded = [](QByteArray bytes, qint64 size) { return bytes.leftJustified(size, '\0'); };
+
+    show(attachment("m.image", "liar.png", padded(samplePicture({80, 60}, Qt::green), 25 * kMiB + 1),
+                    R"({"size": 1000})"));
+    app->waitForPart("Load image · ");
+    app->click(app->visibleNames().filter("Load image · ").first());
+    EXPECT_TRUE(turns("liar.png", Qt::green));
+    EXPECT_THAT(boundsOf("liar.png"),
+                testing::ElementsAre(Load{AttachmentPart::file, 25 * kMiB}, Load{AttachmentPart::file, {}}));
+
+    show(attachment("m.image", "liar.gif", padded(sampleGif(), 3 * kMiB + 1),
+                    R"({"mimetype": "image/gif", "size": 900})"));
+    const auto& gif = *app->waitFor("liar.gif").findChild<ImageController*>();
+    ASSERT_TRUE(eventually([&] { return gif.offersPlay() && !boundsOf("liar.gif").isEmpty(); }));
+    EXPECT_FALSE(gif.hasFailed());
+    app->click("liar.gif");
+    EXPECT_TRUE(eventually([&] { return gif.isAnimating(); }));
+    EXPECT_THAT(boundsOf("liar.gif"),
+                testing::ElementsAre(Load{AttachmentPart::file, 3 * kMiB}, Load{AttachmentPart::file, {}}));
+
+    show(attachment("m.image", "thumbed.png", samplePicture({80, 60}, Qt::blue),
+                    R"({"thumbnail_url": "mxc://example.org/t"})"));
+    EXPECT_TRUE(turns("thumbed.png", Qt::blue));
+    EXPECT_THAT(boundsOf("thumbed.png"),
+                testing::ElementsAre(Load{AttachmentPart::thumbnail, ThumbnailCache::kMaxBytes}));
+}
+
+TEST_F(StagedMessages, OnlyAClipOfAFewMegabytesPlaysWithoutATap) {
+    const QByteArray large = sampleVideo().leftJustified(kMaxUnaskedGifBytes + 1, '\0');
+    const auto clips = [&](const QString& name) {
+        return std::ranges::count(bounds, name, [](const auto& load) { return std::get<0>(load); });
+    };
+    stage(attachment("m.video", "large.mp4", large, R"({"fi.mau.gif": true, "size": 3145729})"));
+    show(attachment("m.video", "liar.mp4", large, R"({"fi.mau.gif": true, "size": 900})"));
+    QList<GifController*> gifs;
+    ASSERT_TRUE(eventually([&] {
+        gifs = app->window().contentItem()->findChildren<GifController*>();
+        return gifs.size() == 2;
+    }));
+    const GifController& liar = *gifs[gifs[0]->view().fileName == u"liar.mp4" ? 0 : 1];
+
+    // It starts, and stops as soon as it proves larger than it says.
+    ASSERT_TRUE(eventually([&] { return clips("liar.mp4") == 1 && !liar.player(); }));
+    app->clickAt(lowest("GIF"));
+    EXPECT_TRUE(eventually([&] { return isAt(lowest("GIF"), Qt::red); }));
+    EXPECT_EQ(clips("liar.mp4"), 2);
+    EXPECT_EQ(clips("large.mp4"), 0);
 }
 
 TEST_F(StagedMessages, APictureThatDoesNotDecodeShowsAsBrokenAndAReloadTakesWhatWasCachedMeanwhile) {

@@ -12,6 +12,16 @@ const Provider<AttachmentBytesLoader> attachmentBytesLoaderProvider([](ProviderS
         });
 });
 
+bool isTooLarge(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError& error) {
+        return error.kind() == HttpError::Kind::tooLarge;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool announcesThumbnail(const matrix::Event& event) {
     const JsonView info = event.content["info"];
     return info["thumbnail_url"].isString() || info["thumbnail_file"].isObject();

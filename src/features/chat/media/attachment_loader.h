@@ -13,6 +13,12 @@ using AttachmentBytesLoader =
 
 extern const Provider<AttachmentBytesLoader> attachmentBytesLoaderProvider;
 
+/// The largest GIF, a picture or a clip, that is fetched and played without a tap.
+inline constexpr qint64 kMaxUnaskedGifBytes = 3 * 1024 * 1024;
+
+/// Whether a load failed because the file was longer than the `maxBytes` of its transfer.
+bool isTooLarge(const std::exception_ptr& failure);
+
 bool announcesThumbnail(const matrix::Event& event);
 
 }  // namespace ostrel

@@ -1,9 +1,11 @@
 #include "features/chat/media/gif_controller.h"
 
+#include "base/event_loop.h"
 #include "core/overlays/overlays.h"
 #include "core/prefs/chat_prefs.h"
 #include "core/theme/theme.h"
 #include "features/chat/media/attachment_files.h"
+#include "features/chat/media/attachment_loader.h"
 #include "features/chat/media/media_box.h"
 #include "platform/main_window.h"
 
@@ -12,13 +14,16 @@ namespace {
 
 constexpr Duration kKeepPausedPlayer = 20s;
 
-Task<> openClip(AttachmentFiles& files, MediaPlayer& player, matrix::EventPtr event) {
-    try {
-        const MediaSource source = co_await files.playableMediaFor(event);
-        co_await player.open(source);
-    } catch (const std::exception& error) {
-        qWarning("Ostrel: GIF did not play (%s)", error.what());
-    }
+/// Ends the download of a clip to be decrypted once it passes `maxBytes`, as the HTTP client ends one that
+/// passes its own bound.
+AttachmentProgress endingPast(std::optional<qint64> maxBytes) {
+    if (!maxBytes) return {};
+    return [maxBytes = *maxBytes](qint64 received, std::optional<qint64>) {
+        if (received > maxBytes) {
+            throw HttpError(HttpError::Kind::tooLarge,
+                            QStringLiteral("The clip is larger than %1 bytes").arg(maxBytes));
+        }
+    };
 }
 
 }  // namespace
@@ -38,6 +43,7 @@ void GifController::bind(ProviderScope& scope) {
 void GifController::restart() {
     release();
     _userChoice.reset();
+    _isLargerThanStated = false;
     apply();
 }
 
@@ -50,11 +56,16 @@ void GifController::toggle() {
     apply();
 }
 
+bool GifController::isSmall() const {
+    return !_isLargerThanStated && view().size >= 1 && view().size <= kMaxUnaskedGifBytes;
+}
+
 bool GifController::shouldPlay() const {
     const bool isSeen = _isInView && !_services->overlays.hasOpen() &&
                         _services->window.lifecycle().get() == Lifecycle::resumed;
-    return isSeen &&
-           _userChoice.value_or(_services->prefs.prefs().autoplayGifs && !_services->theme.reduceMotion());
+    const bool playsByItself =
+        _services->prefs.prefs().autoplayGifs && !_services->theme.reduceMotion() && isSmall();
+    return isSeen && _userChoice.value_or(playsByItself);
 }
 
 void GifController::apply() {
@@ -67,10 +78,30 @@ void GifController::apply() {
     _releaseTimer->stop();
     if (!_player) {
         _player = std::make_unique<MediaPlayer>(_services->backend, MediaPlayer::Kind::silentLoop);
-        openClip(_services->files, *_player, view().displayEvent).detach();
+        // A tap has no bound; a clip that plays by itself has the one that let it.
+        openClip(*_player, _userChoice ? std::nullopt : std::optional(kMaxUnaskedGifBytes));
         emit changed();
     }
     _player->play();
+}
+
+Detached GifController::openClip(MediaPlayer& player, std::optional<qint64> maxBytes) {
+    const matrix::EventPtr event = view().displayEvent;
+    try {
+        MediaSource source = co_await _services->files.playableMediaFor(event, endingPast(maxBytes));
+        source.maxBytes = maxBytes;
+        co_await player.open(source);
+    } catch (const std::exception& error) {
+        qWarning("Ostrel: GIF did not play (%s)", error.what());
+        if (maxBytes && isTooLarge(std::current_exception())) {
+            // It waits for a tap now, which opens it afresh; the player goes once its opening has ended.
+            _isLargerThanStated = true;
+            post(*this, [this] {
+                release();
+                apply();
+            });
+        }
+    }
 }
 
 void GifController::release() {

@@ -45,8 +45,11 @@ private:
     }
     void restart() override;
 
+    /// Small enough to be fetched and played without a tap.
+    bool isSmall() const;
     bool shouldPlay() const;
     void apply();
+    Detached openClip(MediaPlayer& player, std::optional<qint64> maxBytes);
     void release();
 
     std::optional<Services> _services;
@@ -55,6 +58,8 @@ private:
     bool _isInView = false;
     /// The last tap, which overrules the preference.
     std::optional<bool> _userChoice;
+    /// Its file proved larger than the message states.
+    bool _isLargerThanStated = false;
 };
 
 }  // namespace ostrel

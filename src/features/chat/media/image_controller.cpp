@@ -17,7 +17,6 @@ namespace {
 
 using matrix::AttachmentPart;
 
-constexpr qint64 kMaxInlineGifBytes = 3 * 1024 * 1024;
 constexpr qint64 kMaxUnaskedBytes = 25 * 1024 * 1024;
 constexpr qreal kStickerWidthPx = 140;
 
@@ -75,7 +74,7 @@ bool ImageController::isGif() const {
 }
 
 bool ImageController::isInlineGif() const {
-    return isGif() && view().size >= 1 && view().size <= kMaxInlineGifBytes;
+    return isGif() && !_state.isGifTooLarge && view().size >= 1 && view().size <= kMaxUnaskedGifBytes;
 }
 
 bool ImageController::isAnimating() const {
@@ -99,10 +98,11 @@ StillSource ImageController::stillSource(Asked asked) const {
     return StillSource::original;
 }
 
-Task<QByteArray> ImageController::fetch(AttachmentPart part, QString subject) {
+Task<QByteArray> ImageController::fetch(AttachmentPart part, QString subject,
+                                        std::optional<qint64> maxBytes) {
     const matrix::EventPtr event = view().displayEvent;
     try {
-        const QByteArray bytes = co_await _services->loadBytes(event, part, {});
+        const QByteArray bytes = co_await _services->loadBytes(event, part, {.maxBytes = maxBytes});
         if (bytes.isEmpty()) throw ImageError("The picture is empty");
         co_return bytes;
     } catch (const std::exception&) {
@@ -114,7 +114,7 @@ Task<QByteArray> ImageController::fetch(AttachmentPart part, QString subject) {
 Detached ImageController::load(Asked asked) {
     if (_state.isLoading) co_return;
     if (isInlineGif()) {
-        loadGif();
+        loadGif(asked);
         co_return;
     }
     // Another bubble of the same message may have loaded it meanwhile.
@@ -135,12 +135,20 @@ Detached ImageController::load(Asked asked) {
     const QString key = cacheKey();
     const bool isThumbnail = source == StillSource::thumbnail;
     QByteArray bytes;
+    // A file larger than it says waits for a tap, as one that says so does.
+    bool waitsForTap = false;
     try {
-        bytes = co_await (isThumbnail ? fetch(AttachmentPart::thumbnail, "[Ostrel] thumbnail of ")
-                                      : fetch(AttachmentPart::file, "[Ostrel] picture of "));
+        // What the cache would not keep is no thumbnail; a file that the user asks for has no bound.
+        bytes = co_await (
+            isThumbnail
+                ? fetch(AttachmentPart::thumbnail, "[Ostrel] thumbnail of ", ThumbnailCache::kMaxBytes)
+                : fetch(AttachmentPart::file, "[Ostrel] picture of ",
+                        asked == Asked::no ? std::optional(kMaxUnaskedBytes) : std::nullopt));
         _services->cache.put(key, bytes);
     } catch (const std::exception&) {
-        if (!isThumbnail) recordMediaFailure(_services->analyse, "bild", std::current_exception());
+        waitsForTap = !isThumbnail && asked == Asked::no && isTooLarge(std::current_exception());
+        if (!isThumbnail && !waitsForTap)
+            recordMediaFailure(_services->analyse, "bild", std::current_exception());
     }
     if (started != generation()) co_return;
     _state.isLoading = false;
@@ -150,21 +158,34 @@ Detached ImageController::load(Asked asked) {
         co_return;
     }
     _state.pictureBytes = bytes;
-    _state.hasFailed = bytes.isEmpty();
+    _state.hasFailed = bytes.isEmpty() && !waitsForTap;
+    _state.isTapToLoad = waitsForTap;
     emit changed();
 }
 
-Detached ImageController::loadGif() {
+Detached ImageController::loadGif(Asked asked) {
     if (!_state.gifBytes.isEmpty() || std::exchange(_state.isLoadingGif, true)) co_return;
     emit changed();
     const int started = generation();
     QByteArray bytes;
+    bool isTooLargeToPlayUnasked = false;
     try {
-        bytes = co_await fetch(AttachmentPart::file, "[Ostrel] GIF of ");
+        bytes = co_await fetch(AttachmentPart::file, "[Ostrel] GIF of ",
+                               asked == Asked::no ? std::optional(kMaxUnaskedGifBytes) : std::nullopt);
     } catch (const std::exception&) {
-        recordMediaFailure(_services->analyse, "gif-original", std::current_exception());
+        isTooLargeToPlayUnasked = asked == Asked::no && isTooLarge(std::current_exception());
+        if (!isTooLargeToPlayUnasked)
+            recordMediaFailure(_services->analyse, "gif-original", std::current_exception());
     }
     if (started != generation()) co_return;
+    if (isTooLargeToPlayUnasked) {
+        // Larger than it says: from now on it is shown as a large GIF, which plays on a tap.
+        _state.isGifTooLarge = true;
+        _state.isLoadingGif = false;
+        emit changed();
+        load(Asked::no);
+        co_return;
+    }
     _state.gifBytes = bytes;
     _state.hasFailed = picture().isEmpty();
     _state.isLoadingGif = false;
@@ -178,7 +199,7 @@ void ImageController::tap() {
         load(Asked::byUser);
     } else if (isGif() && !isAnimating() && !_services->theme.reduceMotion()) {
         _state.hasUserStarted = true;
-        loadGif();
+        loadGif(Asked::byUser);
     } else {
         const QByteArray& atHand = _state.pictureBytes.isEmpty() ? _state.gifBytes : _state.pictureBytes;
         _services->pages.openViewer(view().displayEvent, atHand, view().fileName).detach();

@@ -76,6 +76,8 @@ private:
         bool isTapToLoad = false;
         bool hasThumbnailFailed = false;
         bool hasUserStarted = false;
+        /// The file of an inline GIF proved larger than it may be without a tap.
+        bool isGifTooLarge = false;
         /// Reported once until the next load.
         bool isUndecodable = false;
     };
@@ -93,8 +95,9 @@ private:
     bool isInlineGif() const;
     StillSource stillSource(Asked asked) const;
     Detached load(Asked asked);
-    Detached loadGif();
-    Task<QByteArray> fetch(matrix::AttachmentPart part, QString subject);
+    Detached loadGif(Asked asked);
+    /// `maxBytes` bounds a load that the user did not ask for.
+    Task<QByteArray> fetch(matrix::AttachmentPart part, QString subject, std::optional<qint64> maxBytes);
     void forgetUndecodable(int started, const QString& reason);
 
     std::optional<Services> _services;

@@ -22,8 +22,8 @@ Detached VideoController::loadPoster() {
     const int started = generation();
     const QString kind = failureKind();
     try {
-        const QByteArray bytes =
-            co_await _services->loadBytes(view().displayEvent, matrix::AttachmentPart::thumbnail, {});
+        const QByteArray bytes = co_await _services->loadBytes(
+            view().displayEvent, matrix::AttachmentPart::thumbnail, {.maxBytes = ThumbnailCache::kMaxBytes});
         _services->cache.put(key, bytes);
         if (started != generation()) co_return;
         _poster.bytes = bytes;
